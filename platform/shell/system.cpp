@@ -1,0 +1,26 @@
+#include "platform/shell/system.h"
+
+#include <QLocale>
+#include <sys/utsname.h>
+
+namespace shell {
+
+bool isItalianSystem()
+{
+    return QLocale::system().language() == QLocale::Italian;
+}
+
+QString processorIdentifier()
+{
+    struct utsname u {};
+    if (uname(&u) != 0)
+        return QString();
+    return QString::fromLocal8Bit(u.machine);
+}
+
+double twipsPerPixel(double logicalDpi)
+{
+    return logicalDpi > 0 ? 1440.0 / logicalDpi : 0.0;
+}
+
+} // namespace shell

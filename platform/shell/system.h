@@ -1,0 +1,16 @@
+#pragma once
+// Facts about the machine that the programs decide on.
+#include <QString>
+
+namespace shell {
+
+// The user's locale language is Italian (stands for the Windows "c:\Programmi" test).
+bool isItalianSystem();
+
+// The processor identifier (the machine name of the running system, e.g. "x86_64").
+QString processorIdentifier();
+
+// Twips (1/1440 inch) per screen pixel at a logical resolution: 15 at 96 dots per inch.
+double twipsPerPixel(double logicalDpi);
+
+} // namespace shell

@@ -1,0 +1,54 @@
+#include "platform/vb/cp1252.h"
+
+#include <array>
+
+namespace vb {
+namespace {
+
+// Bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined, which map to the
+// C1 control of the same value as the system converter does.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+char cp1252Byte(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    for (size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == u)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+QByteArray toCp1252(const QString& text)
+{
+    QByteArray out;
+    out.resize(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = cp1252Byte(text[i]);
+    return out;
+}
+
+QString fromCp1252(const char* data, qsizetype size)
+{
+    QString out(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    return fromCp1252(bytes.constData(), bytes.size());
+}
+
+} // namespace vb

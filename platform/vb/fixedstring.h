@@ -1,0 +1,34 @@
+#pragma once
+// Fixed-length texts: always exactly N characters, a shorter text padded with blanks and a
+// longer one cut, as the sheet cells and the file records hold them.
+#include <QString>
+
+namespace vb {
+
+inline QString padFixed(const QString& text, qsizetype length)
+{
+    if (text.size() >= length)
+        return text.left(length);
+    return text + QString(length - text.size(), QLatin1Char(' '));
+}
+
+template <int N>
+class FixedString {
+public:
+    FixedString() : text_(N, QLatin1Char(' ')) {}
+    FixedString(const QString& text) : text_(padFixed(text, N)) {} // NOLINT: converts like the assignment
+    FixedString& operator=(const QString& text) { text_ = padFixed(text, N); return *this; }
+
+    const QString& str() const { return text_; }
+    operator const QString&() const { return text_; } // NOLINT: reads like a String
+    QString trimmed() const { return text_.trimmed(); }
+    static constexpr int length() { return N; }
+
+    bool operator==(const FixedString& other) const { return text_ == other.text_; }
+    bool operator==(const QString& other) const { return text_ == other; }
+
+private:
+    QString text_;
+};
+
+} // namespace vb

@@ -1,0 +1,92 @@
+#include "platform/vb/numeric.h"
+
+#include "platform/vb/err.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vb {
+
+double RoundHalfEven(double value)
+{
+    // nearbyint follows the current rounding mode, which is to-nearest-even by default.
+    return std::nearbyint(value);
+}
+
+int16_t CInt(double value)
+{
+    const double r = RoundHalfEven(value);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        raise(ErrOverflow, QStringLiteral("CInt"));
+    return static_cast<int16_t>(r);
+}
+
+int32_t CLng(double value)
+{
+    const double r = RoundHalfEven(value);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        raise(ErrOverflow, QStringLiteral("CLng"));
+    return static_cast<int32_t>(r);
+}
+
+double Val(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            s.append(c);
+
+    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
+        const bool hex = s[1].toUpper() == QLatin1Char('H');
+        const int base = hex ? 16 : 8;
+        uint64_t v = 0;
+        int digits = 0;
+        for (qsizetype i = 2; i < s.size(); ++i) {
+            const int d = s[i].isDigit() ? s[i].digitValue()
+                        : (hex && s[i].toUpper() >= QLatin1Char('A') && s[i].toUpper() <= QLatin1Char('F'))
+                            ? s[i].toUpper().unicode() - 'A' + 10 : -1;
+            if (d < 0 || d >= base)
+                break;
+            v = v * base + d;
+            ++digits;
+            if (v > 0xFFFFFFFFull)
+                break;
+        }
+        if (digits == 0)
+            return 0;
+        // Up to four hex digits read as a signed 16-bit value, more as signed 32-bit.
+        if (v <= 0xFFFF && digits <= (hex ? 4 : 6))
+            return static_cast<int16_t>(static_cast<uint16_t>(v));
+        return static_cast<int32_t>(static_cast<uint32_t>(v));
+    }
+
+    // Sign, digits, optional fraction, optional exponent (E or D).
+    qsizetype i = 0;
+    QString num;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        num.append(s[i++]);
+    bool mantissa = false;
+    while (i < s.size() && s[i].isDigit()) { num.append(s[i++]); mantissa = true; }
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        num.append(s[i++]);
+        while (i < s.size() && s[i].isDigit()) { num.append(s[i++]); mantissa = true; }
+    }
+    if (!mantissa)
+        return 0;
+    if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
+        QString exp = QStringLiteral("e");
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == QLatin1Char('+') || s[j] == QLatin1Char('-')))
+            exp.append(s[j++]);
+        bool any = false;
+        while (j < s.size() && s[j].isDigit()) { exp.append(s[j++]); any = true; }
+        if (any)
+            num.append(exp);
+    }
+    bool ok = false;
+    const double v = num.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+} // namespace vb

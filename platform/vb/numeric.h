@@ -1,0 +1,24 @@
+#pragma once
+// Number conversions with the rules the stored files and the controllers rely on.
+#include <QString>
+#include <cstdint>
+
+namespace vb {
+
+// Flags are 16-bit integers: true = -1, false = 0.
+constexpr int16_t True = -1;
+constexpr int16_t False = 0;
+constexpr int16_t Flag(bool b) { return b ? True : False; }
+
+// Rounding half to even, as the conversion of a floating value to an integer does.
+double RoundHalfEven(double value);
+
+// Integer conversions with half-to-even rounding; a result outside the type raises error 6.
+int16_t CInt(double value);
+int32_t CLng(double value);
+
+// Val: the leading number of a text. Blanks, tabs and line feeds are skipped anywhere;
+// "&H" and "&O" prefixes give hexadecimal and octal; no number gives 0.
+double Val(const QString& text);
+
+} // namespace vb

@@ -1,0 +1,142 @@
+#include "platform/vb/record.h"
+
+#include "platform/vb/cp1252.h"
+#include "platform/vb/err.h"
+#include "platform/vb/fixedstring.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cstring>
+
+namespace vb {
+
+namespace {
+template <typename T>
+void appendLe(QByteArray& out, T v)
+{
+    char buf[sizeof(T)];
+    qToLittleEndian(v, buf);
+    out.append(buf, sizeof(T));
+}
+} // namespace
+
+RecordWriter& RecordWriter::i16(int16_t v) { appendLe(bytes_, v); return *this; }
+RecordWriter& RecordWriter::i32(int32_t v) { appendLe(bytes_, v); return *this; }
+RecordWriter& RecordWriter::u8(uint8_t v) { bytes_.append(static_cast<char>(v)); return *this; }
+
+RecordWriter& RecordWriter::f32(float v)
+{
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    appendLe(bytes_, u);
+    return *this;
+}
+
+RecordWriter& RecordWriter::f64(double v)
+{
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    appendLe(bytes_, u);
+    return *this;
+}
+
+RecordWriter& RecordWriter::fixedText(const QString& text, qsizetype length)
+{
+    bytes_.append(toCp1252(padFixed(text, length)));
+    return *this;
+}
+
+RecordWriter& RecordWriter::bytes(const QByteArray& b)
+{
+    bytes_.append(b);
+    return *this;
+}
+
+const char* RecordReader::take(qsizetype length)
+{
+    if (length < 0 || length > remaining())
+        raise(ErrInputPastEnd, source_);
+    const char* p = bytes_.constData() + pos_;
+    pos_ += length;
+    return p;
+}
+
+int16_t RecordReader::i16() { return qFromLittleEndian<int16_t>(take(2)); }
+int32_t RecordReader::i32() { return qFromLittleEndian<int32_t>(take(4)); }
+uint8_t RecordReader::u8() { return static_cast<uint8_t>(*take(1)); }
+
+float RecordReader::f32()
+{
+    const uint32_t u = qFromLittleEndian<uint32_t>(take(4));
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+double RecordReader::f64()
+{
+    const uint64_t u = qFromLittleEndian<uint64_t>(take(8));
+    double v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+QString RecordReader::fixedText(qsizetype length)
+{
+    const char* p = take(length);
+    return fromCp1252(p, length);
+}
+
+QByteArray RecordReader::bytes(qsizetype length)
+{
+    const char* p = take(length);
+    return QByteArray(p, length);
+}
+
+void RecordReader::skip(qsizetype length) { take(length); }
+
+void RecordReader::seek(qsizetype pos)
+{
+    if (pos < 0 || pos > bytes_.size())
+        raise(ErrInputPastEnd, source_);
+    pos_ = pos;
+}
+
+QByteArray readWholeFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists())
+        raise(ErrFileNotFound, path);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(ErrPathFileAccess, path, f.errorString());
+    return f.readAll();
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        raise(ErrPathFileAccess, path, f.errorString());
+    if (f.write(bytes) != bytes.size()) {
+        const QString why = f.errorString();
+        f.cancelWriting();
+        raise(ErrPathFileAccess, path, why);
+    }
+    if (!f.commit())
+        raise(ErrPathFileAccess, path, f.errorString());
+}
+
+void patchFileAtomically(const QString& path, qsizetype offset, const QByteArray& bytes)
+{
+    QByteArray content;
+    if (QFileInfo::exists(path))
+        content = readWholeFile(path);
+    if (content.size() < offset + bytes.size())
+        content.resize(std::max(content.size(), offset + bytes.size()), '\0');
+    std::memcpy(content.data() + offset, bytes.constData(), bytes.size());
+    writeFileAtomically(path, content);
+}
+
+} // namespace vb

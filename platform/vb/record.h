@@ -1,0 +1,63 @@
+#pragma once
+// Little-endian fixed-layout records, and the file writes every writer of the suite uses:
+// the new content goes to a temporary file beside the target, which is then renamed over it,
+// so a failure never leaves a half-written file behind.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace vb {
+
+class RecordWriter {
+public:
+    explicit RecordWriter(qsizetype reserve = 0) { bytes_.reserve(reserve); }
+    RecordWriter& i16(int16_t v);
+    RecordWriter& i32(int32_t v);
+    RecordWriter& f32(float v);
+    RecordWriter& f64(double v);
+    RecordWriter& u8(uint8_t v);
+    // Text in the single-byte code page, blank-padded or cut to exactly length bytes.
+    RecordWriter& fixedText(const QString& text, qsizetype length);
+    RecordWriter& bytes(const QByteArray& b);
+    qsizetype size() const { return bytes_.size(); }
+    const QByteArray& data() const { return bytes_; }
+
+private:
+    QByteArray bytes_;
+};
+
+// Reads fields in order; reading past the end raises error 62 (input past end of file).
+class RecordReader {
+public:
+    explicit RecordReader(QByteArray bytes, QString source = QString())
+        : bytes_(std::move(bytes)), source_(std::move(source)) {}
+    int16_t i16();
+    int32_t i32();
+    float f32();
+    double f64();
+    uint8_t u8();
+    QString fixedText(qsizetype length);
+    QByteArray bytes(qsizetype length);
+    void skip(qsizetype length);
+    void seek(qsizetype pos);
+    qsizetype pos() const { return pos_; }
+    qsizetype remaining() const { return bytes_.size() - pos_; }
+
+private:
+    const char* take(qsizetype length);
+    QByteArray bytes_;
+    QString source_;
+    qsizetype pos_ = 0;
+};
+
+// Whole file; raises error 53 when it does not exist, 75 when it cannot be read.
+QByteArray readWholeFile(const QString& path);
+
+// Replaces the file's content through a temporary file and a rename; raises error 75 on failure.
+void writeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Writes bytes at a 0-based offset, keeping the rest of the file as it was (a file shorter than
+// the offset is extended with zero bytes); the file is created when missing. Same error rules.
+void patchFileAtomically(const QString& path, qsizetype offset, const QByteArray& bytes);
+
+} // namespace vb

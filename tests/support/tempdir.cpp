@@ -1,0 +1,46 @@
+#include "tests/support/tempdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace testsupport {
+
+TempDir::TempDir()
+{
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TempDir::file(const QString& relative) const
+{
+    return QDir(dir_.path()).filePath(relative);
+}
+
+void TempDir::write(const QString& relative, const QByteArray& bytes) const
+{
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file " + target.toStdString());
+}
+
+QByteArray TempDir::read(const QString& relative) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+QString distDir()
+{
+    const QByteArray env = qgetenv("LADRIX_DIST");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QString();
+}
+
+} // namespace testsupport
