@@ -1,0 +1,128 @@
+#include "core/sheet.h"
+
+#include "platform/vb/err.h"
+
+#include <algorithm>
+
+namespace core {
+
+void raiseSubscript(int row, int col)
+{
+    vb::raise(vb::ErrSubscript, QStringLiteral("Sheet"),
+              QStringLiteral("Subscript out of range (row %1, column %2)").arg(row).arg(col));
+}
+
+Sheet& sheet()
+{
+    static Sheet s;
+    return s;
+}
+
+std::function<void(int)>& pageScrolMaxRaised()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+void InizializzaMemoriaCelle()
+{
+    Sheet& s = sheet();
+    s = Sheet{};
+    s.SheetRows = StartSheetRows;
+    const int rows = StartSheetRows;
+    s.IndiceBitMapCella_RC.allocate(rows);
+    s.TestoFunzioneLogicaEnumero_RC.allocate(rows);
+    s.IndiceTipoFunzioneLogicaCella_RC.allocate(rows);
+    s.NumeroFunzioneLogicaCella_RC.allocate(rows);
+    s.TestoDescrizioneCella_RC.allocate(rows);
+    s.TestoParametriFunzioneLogica_RC.allocate(rows);
+    s.ValoreParametro_NRC0.allocate(rows);
+    s.TipoParametro_NRC0.allocate(rows);
+    s.AuxALParametro_NRC0.allocate(rows);
+    s.NumeroNodo.allocate(rows);
+    s.TestoNomeFunzione_RC.allocate(rows);
+    s.TestoNomeParametro_NRC.allocate(rows);
+    s.TreeNodeRow.assign(size_t(rows) + 1, 0);
+}
+
+namespace {
+// The blank state of one cell, shared by clearing and growth; slot 3 is never touched here.
+void blankCell(Sheet& s, int r, int c)
+{
+    s.IndiceBitMapCella_RC(r, c) = BLANK;
+    s.TestoFunzioneLogicaEnumero_RC(r, c) = QString();
+    s.TestoParametriFunzioneLogica_RC(r, c) = QString();
+    s.TestoDescrizioneCella_RC(r, c) = QString();
+    s.IndiceTipoFunzioneLogicaCella_RC(r, c) = -1;
+    s.NumeroFunzioneLogicaCella_RC(r, c) = 0;
+    for (int slot = 0; slot < 3; ++slot) {
+        s.ValoreParametro_NRC0(slot, r, c) = -1;
+        s.TipoParametro_NRC0(slot, r, c) = 0;
+        s.AuxALParametro_NRC0(slot, r, c) = -1;
+    }
+}
+} // namespace
+
+void InizializzaFoglioVariabili()
+{
+    Sheet& s = sheet();
+    for (int r = 0; r < s.SheetRows; ++r)
+        for (int c = 0; c < SheetColumns; ++c)
+            blankCell(s, r, c);
+}
+
+} // namespace core
+
+namespace Variabili_A {
+
+void GrowSheet(int16_t n)
+{
+    using namespace core;
+    Sheet& s = sheet();
+    if (n < 0)
+        vb::raise(vb::ErrInvalidCall, QStringLiteral("GrowSheet"),
+                  QStringLiteral("The sheet cannot grow by a negative number of rows (%1).").arg(n));
+    const int oldRows = s.SheetRows;
+    const int newRows = oldRows + n;
+    if (newRows > MaxSheetRows)
+        vb::raise(vb::ErrOverflow, QStringLiteral("GrowSheet"),
+                  QStringLiteral("The sheet cannot grow beyond %1 rows (it has %2, %3 more were asked).")
+                      .arg(MaxSheetRows).arg(oldRows).arg(n));
+
+    // The arrays are stored row by row, so resizing keeps rows 0 to oldRows - 1 in place.
+    s.IndiceBitMapCella_RC.grow(newRows);
+    s.TestoFunzioneLogicaEnumero_RC.grow(newRows);
+    s.IndiceTipoFunzioneLogicaCella_RC.grow(newRows);
+    s.NumeroFunzioneLogicaCella_RC.grow(newRows);
+    s.TestoDescrizioneCella_RC.grow(newRows);
+    s.TestoParametriFunzioneLogica_RC.grow(newRows);
+    s.ValoreParametro_NRC0.grow(newRows);
+    s.TipoParametro_NRC0.grow(newRows);
+    s.AuxALParametro_NRC0.grow(newRows);
+    s.NumeroNodo.grow(newRows);
+    s.TestoNomeFunzione_RC.grow(newRows);
+    s.TestoNomeParametro_NRC.grow(newRows);
+    // After a growth the tree rows match the sheet rows one to one (the allocation gave one
+    // more); only rows 0 to oldRows - 1 keep their entries.
+    s.TreeNodeRow.resize(size_t(newRows), 0);
+    std::fill(s.TreeNodeRow.begin() + oldRows, s.TreeNodeRow.end(), int16_t(0));
+
+    for (int r = oldRows; r < newRows; ++r) {
+        for (int c = 0; c < SheetColumns; ++c) {
+            blankCell(s, r, c);
+            s.TestoNomeFunzione_RC(r, c) = QString();
+            for (int slot = 0; slot < 3; ++slot)
+                s.TestoNomeParametro_NRC(slot, r, c) = QString();
+            s.ValoreParametro_NRC0(3, r, c) = 0;
+            s.TipoParametro_NRC0(3, r, c) = 0;
+            s.AuxALParametro_NRC0(3, r, c) = 0;
+            s.NumeroNodo(r, c) = 0;
+        }
+    }
+    s.SheetRows = static_cast<int16_t>(newRows);
+
+    if (pageScrolMaxRaised())
+        pageScrolMaxRaised()(n);
+}
+
+} // namespace Variabili_A

@@ -1,0 +1,52 @@
+#include "core/texts.h"
+
+#include "core/state.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/err.h"
+
+namespace Variabili_A {
+namespace {
+std::unique_ptr<dao::Recordset>& lingue()
+{
+    static std::unique_ptr<dao::Recordset> rs;
+    return rs;
+}
+} // namespace
+
+void SetLingueRecordset(std::unique_ptr<dao::Recordset> recordset)
+{
+    lingue() = std::move(recordset);
+}
+
+dao::Recordset* LingueRecordset()
+{
+    return lingue().get();
+}
+
+QString LangText(int16_t n)
+{
+    static const QString kSource = QStringLiteral("LangText");
+    dao::Recordset* rs = lingue().get();
+    if (!rs)
+        vb::raise(vb::ErrObjectNotSet, kSource);
+
+    rs->SetIndex(QStringLiteral("Indice"));
+    rs->Seek(QStringLiteral("="), {QVariant(int(n))});
+    if (rs->NoMatch())
+        vb::raise(vb::ErrNoCurrentRecord, kSource, QStringLiteral("Text %1 is missing from table Lingue.").arg(n));
+
+    const char* field = nullptr;
+    switch (core::settings().LanguageIndex) {
+    case 0: field = "Italiano"; break;
+    case 1: field = "Inglese"; break;
+    case 2: field = "Francese"; break;
+    case 3: field = "Tedesco"; break;
+    default: return QString();
+    }
+    const QVariant v = rs->Field(QString::fromLatin1(field));
+    if (v.isNull())
+        vb::raise(vb::ErrInvalidNull, kSource, QStringLiteral("Text %1 has no %2 wording.").arg(n).arg(QLatin1String(field)));
+    return v.toString();
+}
+
+} // namespace Variabili_A

@@ -1,0 +1,131 @@
+#include "platform/vb/cp1252.h"
+#include "platform/vb/err.h"
+#include "platform/vb/fixedstring.h"
+#include "platform/vb/numeric.h"
+#include "platform/vb/record.h"
+#include "tests/support/tempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using testsupport::TempDir;
+
+TEST(Cp1252, MapsTheHighRangeBothWaysAndReplacesWhatItLacks)
+{
+    struct Case { QString text; QByteArray bytes; };
+    const Case cases[] = {
+        {QStringLiteral("abc"), QByteArray("abc")},
+        {QString(QChar(0x20AC)), QByteArray("\x80", 1)},      // euro sign
+        {QString(QChar(0x00E8)), QByteArray("\xE8", 1)},      // e grave
+        {QString(QChar(0x0178)), QByteArray("\x9F", 1)},      // Y diaeresis
+        {QString(QChar(0x2019)), QByteArray("\x92", 1)},      // right single quote
+        {QString(QChar(0x00A0)), QByteArray("\xA0", 1)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vb::toCp1252(c.text), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(vb::fromCp1252(c.bytes), c.text) << c.text.toStdString();
+    }
+    EXPECT_EQ(vb::toCp1252(QString(QChar(0x03A9))), QByteArray("?")); // Greek omega is not in the code page
+}
+
+TEST(FixedString, PadsAndCutsToItsLength)
+{
+    vb::FixedString<4> f;
+    EXPECT_EQ(f.str(), QStringLiteral("    "));
+    f = QStringLiteral("ab");
+    EXPECT_EQ(f.str(), QStringLiteral("ab  "));
+    f = QStringLiteral("abcdef");
+    EXPECT_EQ(f.str(), QStringLiteral("abcd"));
+}
+
+TEST(Conversions, RoundHalfToEvenAndRaiseOverflowOutsideTheType)
+{
+    struct Case { double in; int expected; };
+    const Case ints[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+                         {2.4999, 2}, {32767.4, 32767}, {-32768.5, -32768}};
+    for (const Case& c : ints)
+        EXPECT_EQ(vb::CInt(c.in), c.expected) << c.in;
+    EXPECT_EQ(vb::CLng(2147483646.5), 2147483646);
+    EXPECT_EQ(vb::CLng(-2147483648.4), -2147483647 - 1);
+
+    const double overflowInt[] = {32767.5, -32768.6, 1e9, NAN};
+    for (double v : overflowInt) {
+        try {
+            vb::CInt(v);
+            ADD_FAILURE() << "no overflow for " << v;
+        } catch (const vb::Error& e) {
+            EXPECT_EQ(e.number(), vb::ErrOverflow);
+        }
+    }
+    EXPECT_THROW(vb::CLng(2147483647.5), vb::Error);
+}
+
+TEST(Conversions, ValReadsTheLeadingNumber)
+{
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {
+        {"123", 123}, {"  12 34", 1234}, {"-3.7x", -3.7}, {"1.5E2", 150}, {"1D3", 1000},
+        {"&HFF", 255}, {"&hffff", -1}, {"&H10000", 65536}, {"&O17", 15}, {"abc", 0},
+        {"", 0}, {".5", 0.5}, {"+7", 7}, {"12e", 12}, {"\t9\n9", 99},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
+TEST(Records, WriteLittleEndianFieldsAndFixedTexts)
+{
+    vb::RecordWriter w;
+    w.i16(-2).i32(0x01020304).fixedText(QStringLiteral("Caff") + QChar(0xE8), 8).fixedText(QStringLiteral("toolong"), 3).u8(0xAB);
+    const QByteArray expected("\xFE\xFF\x04\x03\x02\x01" "Caff\xE8   " "too" "\xAB", 2 + 4 + 8 + 3 + 1);
+    EXPECT_EQ(w.data(), expected);
+
+    vb::RecordReader r(w.data());
+    EXPECT_EQ(r.i16(), -2);
+    EXPECT_EQ(r.i32(), 0x01020304);
+    EXPECT_EQ(r.fixedText(8), QStringLiteral("Caff") + QChar(0xE8) + QStringLiteral("   "));
+    r.skip(3);
+    EXPECT_EQ(r.u8(), 0xAB);
+    try {
+        r.i16();
+        ADD_FAILURE() << "read past the end";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), vb::ErrInputPastEnd);
+    }
+}
+
+TEST(Records, FloatsRoundTripBitForBit)
+{
+    vb::RecordWriter w;
+    w.f32(1.5f).f64(-0.1);
+    EXPECT_EQ(w.data().left(4), QByteArray("\x00\x00\xC0\x3F", 4));
+    vb::RecordReader r(w.data());
+    EXPECT_EQ(r.f32(), 1.5f);
+    EXPECT_EQ(r.f64(), -0.1);
+}
+
+TEST(AtomicFiles, PatchKeepsTheRestAndExtendsWithZeros)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("data.bin"));
+    vb::patchFileAtomically(path, 2, QByteArray("xy"));
+    EXPECT_EQ(dir.read(QStringLiteral("data.bin")), QByteArray("\0\0xy", 4));
+
+    dir.write(QStringLiteral("data.bin"), QByteArray("0123456789"));
+    vb::patchFileAtomically(path, 3, QByteArray("ab"));
+    EXPECT_EQ(dir.read(QStringLiteral("data.bin")), QByteArray("012ab56789"));
+}
+
+TEST(AtomicFiles, FailuresRaiseAndLeaveNoFile)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("notafolder"), QByteArray("x"));
+    const QString path = dir.file(QStringLiteral("notafolder/data.bin"));
+    try {
+        vb::writeFileAtomically(path, QByteArray("abc"));
+        ADD_FAILURE() << "wrote below a file";
+    } catch (const vb::Error& e) {
+        EXPECT_EQ(e.number(), vb::ErrPathFileAccess);
+    }
+    EXPECT_THROW(vb::readWholeFile(dir.file(QStringLiteral("missing.bin"))), vb::Error);
+}
