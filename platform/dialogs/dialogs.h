@@ -1,0 +1,143 @@
+#pragma once
+// Message boxes, input boxes and the common dialogs behind one interface, so that tests can
+// install scripted answers and nothing waits for a human.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPrinter;
+
+namespace dialogs {
+
+enum Buttons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5 };
+enum Icon { vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64 };
+enum Result { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+struct FileRequest { // open and save dialogs
+    QString title;
+    QString filter; // Windows style "Ladder project (*.lxp)|*.lxp|All files|*.*"
+    int filterIndex = 1;
+    QString initDir;
+    QString fileName;
+    QString defaultExt;
+};
+
+struct FontChoice {
+    QString name;
+    int size = 8;
+    bool bold = false, italic = false, strike = false, underline = false;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Closing the box counts as Cancel (or OK for an OK-only box).
+    virtual int MsgBox(const QString& prompt, int buttonsAndIcon = vbOKOnly, const QString& title = QString()) = 0;
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title = QString(),
+                                            const QString& defaultText = QString()) = 0; // nullopt = Cancel
+    virtual std::optional<QString> ShowOpen(const FileRequest& request) = 0; // nullopt = Cancel
+    virtual std::optional<QString> ShowSave(const FileRequest& request) = 0;
+    virtual std::optional<QColor> ShowColor(const QColor& initial) = 0;
+    virtual std::optional<FontChoice> ShowFont(const FontChoice& initial) = 0;
+    virtual bool ShowPrinter(QPrinter& printer) = 0; // false = Cancel
+    virtual void Beep() = 0;
+};
+
+Dialogs& current();                       // the installed implementation (QtDialogs by default)
+void install(std::unique_ptr<Dialogs> d); // replaces it (nullptr: back to QtDialogs)
+// Installs d (nullptr: QtDialogs) and hands back the one it replaced (nullptr if that was the default).
+std::unique_ptr<Dialogs> exchange(std::unique_ptr<Dialogs> d);
+
+// Button-and-icon code helpers, also used by the Qt implementation.
+int buttonsOf(int buttonsAndIcon); // vbOKOnly .. vbRetryCancel
+int iconOf(int buttonsAndIcon);    // 0 or vbCritical .. vbInformation
+int cancelResultOf(int buttonsAndIcon); // what closing the box answers
+// Message-box text: CR LF, CR alone and LF alone all break a line.
+QString normalizeLineBreaks(const QString& text);
+// "Desc (*.a)|*.a|All files|*.*" -> Qt name filters "Desc (*.a)", "All files (*.*)".
+QStringList qtNameFilters(const QString& windowsFilter);
+
+// Real Qt dialogs, window-modal on the active window.
+class QtDialogs : public Dialogs {
+public:
+    int MsgBox(const QString& prompt, int buttonsAndIcon = vbOKOnly, const QString& title = QString()) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title = QString(),
+                                    const QString& defaultText = QString()) override;
+    std::optional<QString> ShowOpen(const FileRequest& request) override;
+    std::optional<QString> ShowSave(const FileRequest& request) override;
+    std::optional<QColor> ShowColor(const QColor& initial) override;
+    std::optional<FontChoice> ShowFont(const FontChoice& initial) override;
+    bool ShowPrinter(QPrinter& printer) override;
+    void Beep() override;
+};
+
+// Test double: answers from a script; records every call. Nothing waits for a human.
+class ScriptedDialogs : public Dialogs {
+public:
+    // kind: "MsgBox","InputBox","ShowOpen","ShowSave","ShowColor","ShowFont","ShowPrinter","Beep"
+    struct Call {
+        QString kind;
+        QString prompt;
+        QString title;
+        int buttons = 0;
+    };
+    void answerMsgBox(int result);
+    void answerInput(std::optional<QString> text);
+    void answerFile(std::optional<QString> path); // for ShowOpen and ShowSave, in call order
+    void answerColor(std::optional<QColor> color);
+    void answerFont(std::optional<FontChoice> font);
+    void answerPrinter(bool ok);
+    const std::vector<Call>& calls() const;
+    int beeps() const;
+    // A call with no scripted answer is recorded as unexpected and answered Cancel (OK for
+    // vbOKOnly); tests check unexpected().
+    const std::vector<Call>& unexpected() const;
+    // Scripted answers no call has used yet.
+    int pendingAnswers() const;
+    // The last file request seen by ShowOpen/ShowSave.
+    const FileRequest& lastFileRequest() const;
+
+    int MsgBox(const QString& prompt, int buttonsAndIcon = vbOKOnly, const QString& title = QString()) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title = QString(),
+                                    const QString& defaultText = QString()) override;
+    std::optional<QString> ShowOpen(const FileRequest& request) override;
+    std::optional<QString> ShowSave(const FileRequest& request) override;
+    std::optional<QColor> ShowColor(const QColor& initial) override;
+    std::optional<FontChoice> ShowFont(const FontChoice& initial) override;
+    bool ShowPrinter(QPrinter& printer) override;
+    void Beep() override;
+
+private:
+    void record(const Call& call, bool answered);
+    std::deque<int> msgBoxAnswers_;
+    std::deque<std::optional<QString>> inputAnswers_;
+    std::deque<std::optional<QString>> fileAnswers_;
+    std::deque<std::optional<QColor>> colorAnswers_;
+    std::deque<std::optional<FontChoice>> fontAnswers_;
+    std::deque<bool> printerAnswers_;
+    std::vector<Call> calls_;
+    std::vector<Call> unexpected_;
+    FileRequest lastFileRequest_;
+    int beeps_ = 0;
+};
+
+// RAII helper for tests: installs a ScriptedDialogs and restores the previous one.
+class ScopedScriptedDialogs {
+public:
+    ScopedScriptedDialogs();
+    ~ScopedScriptedDialogs();
+    ScopedScriptedDialogs(const ScopedScriptedDialogs&) = delete;
+    ScopedScriptedDialogs& operator=(const ScopedScriptedDialogs&) = delete;
+    ScriptedDialogs& operator*();
+    ScriptedDialogs* operator->();
+
+private:
+    ScriptedDialogs* scripted_;
+    std::unique_ptr<Dialogs> previous_;
+};
+
+} // namespace dialogs
