@@ -1,0 +1,282 @@
+#include "platform/comm/mscomm.h"
+
+#include "platform/shell/ports.h"
+#include "platform/vb/err.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QSerialPort>
+
+namespace comm {
+namespace {
+
+const QString kSource = QStringLiteral("MSComm");
+
+[[noreturn]] void fail(int number, const QString& description)
+{
+    vb::raise(number, kSource, description);
+}
+
+} // namespace
+
+LineSettings parseSettings(const QString& text)
+{
+    LineSettings s;
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return s;
+    bool ok = false;
+    const qint64 baud = parts[0].trimmed().toLongLong(&ok);
+    if (!ok || baud < 50 || baud > 4000000)
+        return s;
+    const QString p = parts[1].trimmed().toUpper();
+    if (p.size() != 1 || !QStringLiteral("NEOMS").contains(p))
+        return s;
+    const int data = parts[2].trimmed().toInt(&ok);
+    if (!ok || data < 5 || data > 8)
+        return s;
+    const QString stop = parts[3].trimmed();
+    if (stop != QLatin1String("1") && stop != QLatin1String("1.5") && stop != QLatin1String("2"))
+        return s;
+    s.baud = static_cast<qint32>(baud);
+    s.parity = p[0].toLatin1();
+    s.dataBits = data;
+    s.stopBits = stop;
+    s.ok = true;
+    return s;
+}
+
+MSComm::MSComm() = default;
+MSComm::~MSComm() = default;
+
+void MSComm::setCommPort(int n)
+{
+    if (PortOpen())
+        fail(ErrPortAlreadyOpen, QStringLiteral("Port already open"));
+    if (n < 1 || n > 255)
+        fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
+    commPort_ = n;
+}
+
+void MSComm::setSettings(const QString& s)
+{
+    if (!parseSettings(s).ok)
+        fail(ErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    settings_ = s;
+    if (PortOpen())
+        applySettings();
+}
+
+bool MSComm::PortOpen() const
+{
+    return port_ && port_->isOpen();
+}
+
+void MSComm::setPortOpen(bool open)
+{
+    if (!open) {
+        if (port_) {
+            port_->close();
+            port_.reset();
+        }
+        buffer_.clear();
+        devicePath_.clear();
+        return;
+    }
+    if (PortOpen())
+        fail(ErrPortAlreadyOpen, QStringLiteral("Port already open"));
+    const QString path = shell::comPortPath(commPort_);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(path);
+    if (!port->open(QIODevice::ReadWrite)) {
+        const auto err = port->error();
+        if (err == QSerialPort::DeviceNotFoundError)
+            fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
+        fail(ErrPortAlreadyOpen, QStringLiteral("Port already open"));
+    }
+    port_ = std::move(port);
+    devicePath_ = path;
+    buffer_.clear();
+    try {
+        applySettings();
+        port_->setFlowControl(QSerialPort::NoFlowControl);
+        port_->setDataTerminalReady(dtr_);
+        port_->setRequestToSend(rts_);
+    } catch (...) {
+        port_->close();
+        port_.reset();
+        devicePath_.clear();
+        throw;
+    }
+    // Whatever the driver held from before the open is not ours.
+    port_->clear(QSerialPort::AllDirections);
+}
+
+void MSComm::applySettings()
+{
+    const LineSettings s = parseSettings(settings_);
+    // Settings are only kept once parsed, so s.ok holds here.
+    bool ok = port_->setBaudRate(s.baud);
+    ok = port_->setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) && ok;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (s.parity) {
+    case 'E': parity = QSerialPort::EvenParity; break;
+    case 'O': parity = QSerialPort::OddParity; break;
+    case 'M': parity = QSerialPort::MarkParity; break;
+    case 'S': parity = QSerialPort::SpaceParity; break;
+    default: break;
+    }
+    ok = port_->setParity(parity) && ok;
+    const QSerialPort::StopBits stop = s.stopBits == QLatin1String("2") ? QSerialPort::TwoStop
+        : s.stopBits == QLatin1String("1.5")                             ? QSerialPort::OneAndHalfStop
+                                                                         : QSerialPort::OneStop;
+    ok = port_->setStopBits(stop) && ok;
+    if (!ok)
+        fail(ErrSetCommState, QStringLiteral("Could not set comm state: %1").arg(port_->errorString()));
+}
+
+void MSComm::setInBufferCount(int n)
+{
+    if (n != 0)
+        fail(ErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    if (!PortOpen())
+        fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
+    pull();
+    buffer_.clear();
+}
+
+int MSComm::InBufferCount()
+{
+    if (!PortOpen())
+        fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
+    pull();
+    return static_cast<int>(buffer_.size());
+}
+
+void MSComm::setInputLen(int n)
+{
+    if (n < 0 || n > 32767)
+        fail(ErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    inputLen_ = n;
+}
+
+void MSComm::setInputMode(int m)
+{
+    if (m != comInputModeText && m != comInputModeBinary)
+        fail(ErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    inputMode_ = m;
+}
+
+void MSComm::setDTREnable(bool on)
+{
+    dtr_ = on;
+    if (PortOpen())
+        port_->setDataTerminalReady(on);
+}
+
+void MSComm::setRTSEnable(bool on)
+{
+    rts_ = on;
+    if (PortOpen())
+        port_->setRequestToSend(on);
+}
+
+void MSComm::pull()
+{
+    // A zero wait lets the port take in what the driver holds even when no event loop runs.
+    if (port_->bytesAvailable() == 0)
+        port_->waitForReadyRead(0);
+    QByteArray in = port_->readAll();
+    if (nullDiscard_)
+        in.replace(QByteArray(1, '\0'), QByteArray());
+    buffer_.append(in);
+}
+
+QByteArray MSComm::take(qsizetype max)
+{
+    if (!PortOpen())
+        fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
+    pull();
+    const qsizetype n = (max == 0 || max > buffer_.size()) ? buffer_.size() : max;
+    QByteArray out = buffer_.left(n);
+    buffer_.remove(0, n);
+    return out;
+}
+
+QByteArray MSComm::InputBytes()
+{
+    return take(inputLen_);
+}
+
+QString MSComm::InputText()
+{
+    const QByteArray b = take(inputLen_);
+    QString s(b.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < b.size(); ++i)
+        s[i] = QChar(static_cast<uchar>(b[i]));
+    return s;
+}
+
+QVariant MSComm::Input()
+{
+    if (inputMode_ == comInputModeBinary)
+        return QVariant(InputBytes());
+    return QVariant(InputText());
+}
+
+void MSComm::setOutput(const QString& text)
+{
+    QByteArray b(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort c = text[i].unicode();
+        if (c > 255)
+            fail(ErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+        b[i] = static_cast<char>(c);
+    }
+    setOutput(b);
+}
+
+void MSComm::setOutput(const QByteArray& bytes)
+{
+    if (!PortOpen())
+        fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
+    if (port_->write(bytes) != bytes.size())
+        fail(ErrWriteFailed, QStringLiteral("Write failed: %1").arg(port_->errorString()));
+    // Hand the bytes to the driver now: callers poll for the answer without an event loop.
+    port_->flush();
+}
+
+bool MSComm::waitForInput(int ms)
+{
+    if (!PortOpen())
+        return false;
+    if (port_->bytesAvailable() > 0) {
+        pull();
+        return true;
+    }
+    const bool got = port_->waitForReadyRead(ms < 0 ? 0 : ms);
+    pull();
+    return got;
+}
+
+bool MSComm::waitForOutput(int ms)
+{
+    if (!PortOpen())
+        return false;
+    QDeadlineTimer deadline(ms < 0 ? 0 : ms);
+    while (port_->bytesToWrite() > 0) {
+        if (deadline.hasExpired())
+            return false;
+        port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
+    }
+    return true;
+}
+
+qint32 MSComm::appliedBaudRate() const
+{
+    return PortOpen() ? port_->baudRate() : 0;
+}
+
+} // namespace comm

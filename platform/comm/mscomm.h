@@ -1,0 +1,105 @@
+#pragma once
+// The serial control the loaders, the KR470 1.02 test program and the downloader drive: a COM
+// port by number, a line settings text, and a byte stream read by polling. Bytes travel
+// unchanged in both input modes (text mode maps byte v to the character with code v).
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QSerialPort;
+
+namespace comm {
+
+// Run-time errors the control raises (as vb::Error, source "MSComm").
+enum CommError : int {
+    ErrInvalidPropertyValue = 380,
+    ErrInvalidPort = 8002,      // no such port
+    ErrPortAlreadyOpen = 8005,  // the port is open here or held by another program
+    ErrPortNotOpen = 8012,
+    ErrSetCommState = 8015,     // the driver refused the line settings
+    ErrWriteFailed = 8020,
+};
+
+// A settings text such as "19200,n,8,1" taken apart; ok is false when it is not one.
+struct LineSettings {
+    qint32 baud = 9600;
+    char parity = 'N'; // N, E, O, M, S
+    int dataBits = 8;
+    QString stopBits = QStringLiteral("1"); // "1", "1.5" or "2"
+    bool ok = false;
+};
+LineSettings parseSettings(const QString& text);
+
+class MSComm {
+public:
+    enum InputModeValue { comInputModeText = 0, comInputModeBinary = 1 };
+
+    MSComm();
+    ~MSComm();
+    MSComm(const MSComm&) = delete;
+    MSComm& operator=(const MSComm&) = delete;
+
+    int CommPort() const { return commPort_; }
+    void setCommPort(int n); // 8005 while open, 8002 outside 1..255
+
+    QString Settings() const { return settings_; }
+    void setSettings(const QString& s); // 380 for a malformed text; applied at once when open
+
+    bool PortOpen() const;
+    void setPortOpen(bool open); // 8002 no such port, 8005 in use or already open
+
+    int InBufferCount(); // bytes waiting (pulls what the driver holds, without waiting)
+    void setInBufferCount(int n); // only 0: drops the waiting bytes
+
+    int InputLen() const { return inputLen_; }
+    void setInputLen(int n); // 0 = everything waiting
+
+    int InputMode() const { return inputMode_; }
+    void setInputMode(int m);
+
+    bool NullDiscard() const { return nullDiscard_; }
+    void setNullDiscard(bool on) { nullDiscard_ = on; }
+
+    bool DTREnable() const { return dtr_; }
+    void setDTREnable(bool on);
+    bool RTSEnable() const { return rts_; }
+    void setRTSEnable(bool on);
+
+    // Input: a string in text mode, a byte array in binary mode; at most InputLen bytes.
+    QVariant Input();
+    QByteArray InputBytes(); // the same bytes whatever the mode
+    QString InputText();
+
+    // Output of a string (character codes 0..255, one byte each; 380 otherwise) or of bytes.
+    void setOutput(const QString& text);
+    void setOutput(const QByteArray& bytes);
+
+    // Waits at most ms for more input to arrive; true when some arrived. For callers that
+    // block with a time-out instead of polling.
+    bool waitForInput(int ms);
+    // Waits at most ms until everything written has left the driver's buffer.
+    bool waitForOutput(int ms);
+
+    // Line speed the port object was last set to (0 while closed).
+    qint32 appliedBaudRate() const;
+    QString devicePath() const { return devicePath_; }
+
+private:
+    void applySettings();
+    void pull();
+    QByteArray take(qsizetype max);
+
+    std::unique_ptr<QSerialPort> port_;
+    int commPort_ = 1;
+    QString settings_ = QStringLiteral("9600,n,8,1");
+    int inputLen_ = 0;
+    int inputMode_ = comInputModeText;
+    bool nullDiscard_ = false;
+    bool dtr_ = false;
+    bool rts_ = false;
+    QString devicePath_;
+    QByteArray buffer_;
+};
+
+} // namespace comm

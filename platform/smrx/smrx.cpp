@@ -1,0 +1,231 @@
+#include "platform/smrx/smrx.h"
+
+#include "platform/comm/mscomm.h"
+#include "platform/vb/err.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace smrx {
+
+SMRX::SMRX()
+    : com_(std::make_unique<comm::MSComm>())
+{
+}
+
+SMRX::~SMRX() = default;
+
+QString SMRX::textOf(int16_t code)
+{
+    switch (code) {
+    case ResultOk: return QStringLiteral("No error");
+    case ExIllegalFunction: return QStringLiteral("Slave exception 1: illegal function");
+    case ExIllegalDataAddress: return QStringLiteral("Slave exception 2: illegal data address");
+    case ExIllegalDataValue: return QStringLiteral("Slave exception 3: illegal data value");
+    case ExSlaveDeviceFailure: return QStringLiteral("Slave exception 4: slave device failure");
+    case ExAcknowledge: return QStringLiteral("Slave exception 5: acknowledge");
+    case ExSlaveBusy: return QStringLiteral("Slave exception 6: slave device busy");
+    case ExNegativeAcknowledge: return QStringLiteral("Slave exception 7: negative acknowledge");
+    case ExMemoryParity: return QStringLiteral("Slave exception 8: memory parity error");
+    case ExGatewayPath: return QStringLiteral("Slave exception 10: gateway path unavailable");
+    case ExGatewayTarget: return QStringLiteral("Slave exception 11: gateway target failed to respond");
+    case ErrTimeout: return QStringLiteral("No reply from the slave within the time-out");
+    case ErrPortUnavailable: return QStringLiteral("Serial port missing or in use");
+    case ErrPortNotOpen: return QStringLiteral("Serial port not open");
+    case ErrCrc: return QStringLiteral("Reply with a wrong CRC");
+    case ErrWrongSlave: return QStringLiteral("Reply from another slave");
+    case ErrWrongFunction: return QStringLiteral("Reply with another function code");
+    case ErrBadReply: return QStringLiteral("Incomplete or malformed reply");
+    case ErrBadArgument: return QStringLiteral("Request not sent: argument or setting out of range");
+    default: return QStringLiteral("Error %1").arg(code);
+    }
+}
+
+void SMRX::setCommPort(int16_t n)
+{
+    if (n < 1) {
+        finish(ErrBadArgument);
+        return;
+    }
+    commPort_ = n;
+}
+
+void SMRX::setSettings(const QString& s)
+{
+    if (!comm::parseSettings(s).ok) {
+        lastError_ = finish(ErrBadArgument);
+        return;
+    }
+    if (PortOpen()) {
+        try {
+            com_->setSettings(s);
+        } catch (const vb::Error& e) {
+            lastError_ = finish(ErrBadArgument);
+            errorText_ += QStringLiteral(" (%1)").arg(e.description());
+            return;
+        }
+    }
+    settings_ = s;
+}
+
+bool SMRX::PortOpen() const
+{
+    return com_->PortOpen();
+}
+
+void SMRX::setPortOpen(bool open)
+{
+    if (!open) {
+        com_->setPortOpen(false);
+        return;
+    }
+    if (PortOpen())
+        return;
+    try {
+        com_->setCommPort(commPort_);
+        if (!settings_.isEmpty())
+            com_->setSettings(settings_);
+        com_->setInputLen(0);
+        com_->setInputMode(comm::MSComm::comInputModeBinary);
+        com_->setPortOpen(true);
+        lastError_ = finish(ResultOk);
+        lineIdleSince_.start();
+    } catch (const vb::Error& e) {
+        lastError_ = finish(ErrPortUnavailable);
+        errorText_ += QStringLiteral(" (%1)").arg(e.description());
+    }
+}
+
+int32_t SMRX::appliedBaudRate() const
+{
+    return com_->appliedBaudRate();
+}
+
+int16_t SMRX::finish(int16_t code)
+{
+    errorText_ = textOf(code);
+    return code;
+}
+
+int64_t SMRX::charTimeUs() const
+{
+    const comm::LineSettings s = comm::parseSettings(com_->Settings());
+    const int bits = 1 + s.dataBits + (s.parity == 'N' ? 0 : 1) + (s.stopBits == QLatin1String("1") ? 1 : 2);
+    return (static_cast<int64_t>(bits) * 1000000 + s.baud - 1) / s.baud;
+}
+
+// RTU frames are told apart by silence: keep 3.5 character times (at least 1.75 ms at
+// high speeds) between the end of the last traffic and the next request.
+void SMRX::waitLineIdle()
+{
+    const int64_t gapUs = std::max<int64_t>(charTimeUs() * 35 / 10, 1750);
+    const int64_t elapsedUs = lineIdleSince_.isValid() ? lineIdleSince_.nsecsElapsed() / 1000 : gapUs;
+    if (elapsedUs < gapUs)
+        QThread::usleep(static_cast<unsigned long>(gapUs - elapsedUs));
+}
+
+int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
+{
+    if (!PortOpen())
+        return finish(ErrPortNotOpen);
+    const uint8_t slave = static_cast<uint8_t>(request[0]);
+    const int expected = expectedReplyLength(request);
+    const int64_t charUs = charTimeUs();
+    try {
+        com_->setInBufferCount(0); // whatever is left of an earlier reply is stale
+        waitLineIdle();
+        com_->setOutput(request);
+        const int sendMs = static_cast<int>((charUs * request.size()) / 1000) + 1;
+        com_->waitForOutput(sendMs + replyTimeoutMs_);
+    } catch (const vb::Error& e) {
+        lastError_ = finish(ErrPortUnavailable);
+        errorText_ += QStringLiteral(" (%1)").arg(e.description());
+        return lastError_;
+    }
+    // The request is on the wire for its own length; the reply time-out runs from its end.
+    const int64_t requestWireMs = (charUs * request.size() + 999) / 1000;
+    if (slave == 0) {
+        lineIdleSince_.start();
+        return finish(ResultOk);
+    }
+    QDeadlineTimer deadline(requestWireMs + replyTimeoutMs_);
+    QDeadlineTimer gapDeadline(QDeadlineTimer::Forever);
+    QByteArray reply;
+    int need = expected;
+    bool started = false;
+    while (reply.size() < need) {
+        QDeadlineTimer limit = deadline;
+        if (auxTimeoutMs_ > 0 && started && gapDeadline.deadline() < limit.deadline())
+            limit = gapDeadline;
+        const qint64 left = limit.remainingTime();
+        if (left <= 0)
+            break;
+        com_->waitForInput(static_cast<int>(left));
+        const QByteArray got = com_->InputBytes();
+        if (got.isEmpty())
+            continue;
+        reply.append(got);
+        if (!started) {
+            started = true;
+            // Once the reply has begun it gets its own time on the line, with some slack for
+            // the operating system's scheduling.
+            const qint64 wireMs = (charUs * expected + 999) / 1000 + 50;
+            if (deadline.remainingTime() < wireMs)
+                deadline = QDeadlineTimer(wireMs);
+        }
+        if (auxTimeoutMs_ > 0)
+            gapDeadline = QDeadlineTimer(auxTimeoutMs_);
+        if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80))
+            need = 5;
+    }
+    lineIdleSince_.start();
+    if (reply.isEmpty())
+        return finish(ErrTimeout);
+    if (reply.size() < need)
+        return finish(ErrBadReply);
+    return finish(checkReply(request, reply.left(need), values));
+}
+
+int16_t SMRX::read(uint8_t function, int16_t slave, int16_t first, int16_t count, int16_t* data)
+{
+    if (slave < 1 || slave > 255 || count < 1 || count > 125 || !data)
+        return finish(ErrBadArgument);
+    std::vector<uint16_t> values;
+    const int16_t code = transact(readRequest(static_cast<uint8_t>(slave), function, static_cast<uint16_t>(first),
+                                              static_cast<uint16_t>(count)),
+                                  &values);
+    if (code == ResultOk)
+        for (int16_t i = 0; i < count; ++i)
+            data[i] = static_cast<int16_t>(values[static_cast<std::size_t>(i)]);
+    return code;
+}
+
+int16_t SMRX::ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data)
+{
+    return read(3, slave, first, count, data);
+}
+
+int16_t SMRX::ReadInputRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data)
+{
+    return read(4, slave, first, count, data);
+}
+
+int16_t SMRX::WriteRegister(int16_t slave, int16_t reg, int16_t value)
+{
+    if (slave < 0 || slave > 255)
+        return finish(ErrBadArgument);
+    return transact(writeOneRequest(static_cast<uint8_t>(slave), static_cast<uint16_t>(reg), static_cast<uint16_t>(value)),
+                    nullptr);
+}
+
+int16_t SMRX::WriteRegisters(int16_t slave, int16_t first, int16_t count, const int16_t* data)
+{
+    if (slave < 0 || slave > 255 || count < 1 || count > 123 || !data)
+        return finish(ErrBadArgument);
+    std::vector<uint16_t> values(static_cast<std::size_t>(count));
+    for (int16_t i = 0; i < count; ++i)
+        values[static_cast<std::size_t>(i)] = static_cast<uint16_t>(data[i]);
+    return transact(writeManyRequest(static_cast<uint8_t>(slave), static_cast<uint16_t>(first), values), nullptr);
+}
+
+} // namespace smrx

@@ -1,0 +1,78 @@
+#pragma once
+// SMRX: the Modbus RTU master the link, monitor, memory backup and test programs talk
+// through. One instance holds one serial port; each request is synchronous and waits at most
+// the reply time-out (plus the reply's own time on the line once it has started to arrive).
+// Slave, register, count and value travel as 16-bit signed numbers, as the callers hold them:
+// register 0x8010 is passed as -32752, a value as its 16-bit pattern.
+#include "platform/smrx/rtu.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace comm {
+class MSComm;
+}
+
+namespace smrx {
+
+class SMRX {
+public:
+    SMRX();
+    ~SMRX();
+    SMRX(const SMRX&) = delete;
+    SMRX& operator=(const SMRX&) = delete;
+
+    int16_t CommPort() const { return commPort_; }
+    void setCommPort(int16_t n);
+
+    // Empty until put. A text the port cannot take leaves LastError 27 and the old settings.
+    QString Settings() const { return settings_; }
+    void setSettings(const QString& s);
+
+    bool PortOpen() const;
+    void setPortOpen(bool open); // never throws: a port that cannot be opened gives LastError 21
+
+    int32_t ReplyTimeout() const { return replyTimeoutMs_; }
+    void setReplyTimeout(int32_t ms) { replyTimeoutMs_ = ms < 0 ? 0 : ms; }
+
+    // Longest silence between two bytes of one reply once it has begun (0: no such limit).
+    int32_t AuxTimeout() const { return auxTimeoutMs_; }
+    void setAuxTimeout(int32_t ms) { auxTimeoutMs_ = ms < 0 ? 0 : ms; }
+
+    // Function 3 and function 4: count registers into first[0 .. count-1]. 0 = done.
+    int16_t ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data);
+    int16_t ReadInputRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data);
+    // Function 6 and function 16. Slave 0 is a broadcast: sent, no reply awaited, 0.
+    int16_t WriteRegister(int16_t slave, int16_t reg, int16_t value);
+    int16_t WriteRegisters(int16_t slave, int16_t first, int16_t count, const int16_t* data);
+
+    // Status of the port after opening: 0 ready, 21 missing or in use.
+    int16_t LastError() const { return lastError_; }
+    // Text of the last error of any request or of the opening.
+    QString ErrorText() const { return errorText_; }
+
+    // Speed the port object was last set to (0 while closed).
+    int32_t appliedBaudRate() const;
+
+    static QString textOf(int16_t code);
+
+private:
+    int16_t read(uint8_t function, int16_t slave, int16_t first, int16_t count, int16_t* data);
+    int16_t transact(const QByteArray& request, std::vector<uint16_t>* values);
+    int16_t finish(int16_t code);
+    void waitLineIdle();
+    int64_t charTimeUs() const;
+
+    std::unique_ptr<comm::MSComm> com_;
+    int16_t commPort_ = 1;
+    QString settings_;
+    int32_t replyTimeoutMs_ = 1000;
+    int32_t auxTimeoutMs_ = 0;
+    int16_t lastError_ = 0;
+    QString errorText_;
+    QElapsedTimer lineIdleSince_;
+};
+
+} // namespace smrx

@@ -1,0 +1,27 @@
+#pragma once
+// The controller models the simulator can stand for, and the register map each one starts with.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace ctlsim {
+
+struct ModelInfo {
+    int id = 0;            // the device identifier register 0 reports
+    QString name;          // the model's folder name
+    int commandRegister = -1; // command word (bit 0 = run); -1 none
+    int clockBase = -1;       // seven clock registers; -1 none
+    std::vector<int> calibrationStatus; // status registers of the calibration points
+};
+
+// The known models; KR470AUC and ZELTON carry no identifier until the catalogue gives one
+// (--id sets it).
+const std::vector<ModelInfo>& knownModels();
+// By identifier or by name (case-insensitive); nullptr when unknown.
+const ModelInfo* findModel(int id);
+const ModelInfo* findModel(const QString& name);
+
+// A model not in the table: its identifier only.
+ModelInfo genericModel(int id);
+
+} // namespace ctlsim
