@@ -1,0 +1,45 @@
+#pragma once
+// A simulated controller on a pseudo-terminal, reachable as COM<port> by the serial layers.
+#include "tools/ctlsim/simulator.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+class SimulatedController {
+public:
+    explicit SimulatedController(ctlsim::Config cfg, int comPort = 7)
+        : sim_(std::make_unique<ctlsim::Simulator>(std::move(cfg)))
+        , comPort_(comPort)
+    {
+        QString error;
+        started_ = sim_->start(&error);
+        EXPECT_TRUE(started_) << error.toStdString();
+        qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim_->slavePath().toLocal8Bit());
+    }
+    ~SimulatedController()
+    {
+        sim_->stop();
+        qunsetenv(QStringLiteral("LADRIX_COM%1").arg(comPort_).toLatin1().constData());
+    }
+    ctlsim::Simulator& operator*() { return *sim_; }
+    ctlsim::Simulator* operator->() { return sim_.get(); }
+    int comPort() const { return comPort_; }
+    bool started() const { return started_; }
+
+private:
+    std::unique_ptr<ctlsim::Simulator> sim_;
+    int comPort_;
+    bool started_ = false;
+};
+
+inline ctlsim::Config modelConfig(const char* model)
+{
+    ctlsim::Config cfg;
+    cfg.model = *ctlsim::findModel(QString::fromLatin1(model));
+    return cfg;
+}
+
+} // namespace testsupport

@@ -1,0 +1,183 @@
+// The Modbus master against a simulated controller on a pseudo-terminal.
+#include "platform/smrx/smrx.h"
+#include "tests/smrx/simfixture.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace smrx;
+using testsupport::SimulatedController;
+
+namespace {
+
+class SmrxLink : public ::testing::Test {
+protected:
+    SmrxLink()
+        : sim(config())
+    {
+    }
+    static ctlsim::Config config()
+    {
+        ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+        cfg.slave = 3;
+        cfg.programName = QStringLiteral(".lxpPlant 1A2B");
+        return cfg;
+    }
+    void open(const QString& settings = QStringLiteral("19200,n,8,1"))
+    {
+        m.setCommPort(static_cast<int16_t>(sim.comPort()));
+        m.setSettings(settings);
+        m.setReplyTimeout(200);
+        m.setPortOpen(true);
+        ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
+    }
+    SimulatedController sim;
+    SMRX m;
+};
+
+TEST_F(SmrxLink, ReadsAndWritesRegistersOfTheController)
+{
+    open();
+    int16_t w[4] = {};
+    ASSERT_EQ(m.ReadRegisters(255, 0, 1, w), 0);
+    EXPECT_EQ(w[0], 2); // KR470A identifier
+
+    ASSERT_EQ(m.WriteRegister(3, 2000, -32767), 0);
+    EXPECT_EQ(sim->reg(2000), 0x8001);
+    const int16_t block[3] = {10, -1, 300};
+    ASSERT_EQ(m.WriteRegisters(3, 1500, 3, block), 0);
+    ASSERT_EQ(m.ReadInputRegisters(3, 1500, 3, w), 0);
+    EXPECT_EQ(w[0], 10);
+    EXPECT_EQ(w[1], -1);
+    EXPECT_EQ(w[2], 300);
+
+    // Registers from 0x8000 up travel as negative numbers: the program name area.
+    ASSERT_EQ(m.WriteRegister(255, 11, 1), 0);
+    ASSERT_EQ(m.ReadRegisters(255, static_cast<int16_t>(0x8010), 2, w), 0);
+    EXPECT_EQ(static_cast<uint16_t>(w[0]), ('.' << 8) | 'l');
+    EXPECT_EQ(static_cast<uint16_t>(w[1]), ('x' << 8) | 'p');
+}
+
+TEST_F(SmrxLink, BroadcastIsExecutedWithoutAReply)
+{
+    open();
+    const int repliesBefore = sim->stats().replies;
+    EXPECT_EQ(m.WriteRegister(0, 9, 1), 0);
+    int16_t w = 0;
+    ASSERT_EQ(m.ReadRegisters(3, 9, 1, &w), 0); // the next request still lines up with its reply
+    EXPECT_EQ(w, 1);
+    EXPECT_EQ(sim->stats().broadcasts, 1);
+    EXPECT_EQ(sim->stats().replies, repliesBefore + 1);
+}
+
+struct FaultCase {
+    const char* name;
+    void (*inject)(ctlsim::Faults&);
+    int16_t slave;
+    int16_t expected;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SmrxFaults : public SmrxLink, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SmrxFaults, FailedRequestIsReportedAndTheNextOneSucceeds)
+{
+    open();
+    ctlsim::Faults f;
+    GetParam().inject(f);
+    sim->setFaults(f);
+    int16_t w = 99;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(m.ReadRegisters(GetParam().slave, 0, 1, &w), GetParam().expected);
+    EXPECT_LT(t.elapsed(), 200 + 150); // bounded by the reply time-out
+    EXPECT_EQ(w, 99);                  // nothing written into the buffer
+    EXPECT_FALSE(m.ErrorText().isEmpty());
+    EXPECT_TRUE(m.PortOpen());         // a failed request leaves the port open
+    sim->setFaults({});
+    ASSERT_EQ(m.ReadRegisters(255, 0, 1, &w), 0);
+    EXPECT_EQ(w, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmrxFaults,
+    ::testing::Values(
+        FaultCase{"silence", [](ctlsim::Faults& f) { f.silence = 1; }, 255, ErrTimeout},
+        FaultCase{"another_address_is_silent", [](ctlsim::Faults&) {}, 4, ErrTimeout},
+        FaultCase{"corrupted_crc", [](ctlsim::Faults& f) { f.corruptCrc = 1; }, 255, ErrCrc},
+        FaultCase{"wrong_slave", [](ctlsim::Faults& f) { f.wrongSlave = 1; }, 3, ErrWrongSlave},
+        FaultCase{"exception_reply", [](ctlsim::Faults& f) { f.exceptionCode = 2; f.exceptionCount = 1; }, 255, ExIllegalDataAddress},
+        FaultCase{"register_exception", [](ctlsim::Faults& f) { f.registerExceptions[0] = 6; }, 3, ExSlaveBusy}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
+{
+    open();
+    ctlsim::Faults f;
+    f.silence = -1;
+    sim->setFaults(f);
+    int16_t w = 0;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrTimeout);
+    EXPECT_GE(t.elapsed(), 200);
+    EXPECT_LT(t.elapsed(), 350);
+}
+
+TEST_F(SmrxLink, FastLineSpeedIsSetOnThePort)
+{
+    open(QStringLiteral("625000,n,8,1"));
+    EXPECT_EQ(m.appliedBaudRate(), 625000);
+    int16_t w = 0;
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), 0);
+    m.setSettings(QStringLiteral("57600,n,8,1")); // also while open, as the speed scan does
+    EXPECT_EQ(m.appliedBaudRate(), 57600);
+    EXPECT_EQ(m.Settings(), QStringLiteral("57600,n,8,1"));
+}
+
+TEST_F(SmrxLink, PortAndArgumentErrors)
+{
+    EXPECT_TRUE(m.Settings().isEmpty());
+    int16_t w = 0;
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrPortNotOpen);
+
+    SMRX missing;
+    qunsetenv("LADRIX_COM9");
+    missing.setCommPort(9); // no such device on this machine: /dev/ttyS8 is not a pty we made
+    missing.setSettings(QStringLiteral("19200,n,8,1"));
+    qputenv("LADRIX_COM9", "/nonexistent/tty");
+    missing.setPortOpen(true);
+    EXPECT_EQ(missing.LastError(), ErrPortUnavailable);
+    EXPECT_FALSE(missing.PortOpen());
+    qunsetenv("LADRIX_COM9");
+
+    open();
+    SMRX second;
+    second.setCommPort(static_cast<int16_t>(sim.comPort()));
+    second.setPortOpen(true);
+    EXPECT_EQ(second.LastError(), ErrPortUnavailable); // in use
+
+    EXPECT_EQ(m.ReadRegisters(256, 0, 1, &w), ErrBadArgument);
+    EXPECT_EQ(m.ReadRegisters(1, 0, 126, &w), ErrBadArgument);
+    EXPECT_EQ(m.ReadRegisters(0, 0, 1, &w), ErrBadArgument); // a read cannot be broadcast
+    m.setSettings(QStringLiteral("fast"));
+    EXPECT_EQ(m.LastError(), ErrBadArgument);
+    EXPECT_EQ(m.Settings(), QStringLiteral("19200,n,8,1"));
+}
+
+TEST_F(SmrxLink, ReplyDelayOfTheControllerIsWaitedFor)
+{
+    open();
+    ASSERT_EQ(m.WriteRegister(0, 12, 60), 0); // controllers delay their replies by register 12
+    int16_t w = 0;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(m.ReadRegisters(3, 0, 1, &w), 0);
+    EXPECT_GE(t.elapsed(), 60);
+}
+
+} // namespace
