@@ -22,8 +22,16 @@ function(ladrix_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LADRIX_DIST=${LADRIX_DIST};LADRIX_SOURCE=${PROJECT_SOURCE_DIR}"
-               TIMEOUT ${ARG_TIMEOUT})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  # gtest_discover_tests flattens a list-valued property, which would keep only the first
+  # variable; ctest reads this script after the discovery and sets the whole environment.
+  set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${env_script}"
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT "
+    "\"QT_QPA_PLATFORM=offscreen;LADRIX_DIST=${LADRIX_DIST};LADRIX_SOURCE=${PROJECT_SOURCE_DIR}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
 endfunction()
 
 # ladrix_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; built with the rest,
