@@ -1,0 +1,93 @@
+#pragma once
+// The ladder compiler: node numbering and connection check of the sheet, the program checksum,
+// and the C sources of the four compile modes. Everything reads the shared sheet arrays.
+#include <QString>
+#include <cstdint>
+
+namespace B_Compiler {
+
+// Shared values of the compiler, one program-wide instance.
+struct CompilerState {
+    int16_t NodesUsed = 0;    // node counter after the numbering: one above the highest number
+    int16_t EdgeBitCount = 0; // edge bits handed out by the sequential compiler
+    bool DigitFlag = false;   // the last StripDigits removed at least one digit
+
+    // Set by NumberNodes when the sheet needs more node numbers than a 16-bit counter holds:
+    // the first cell left without its own number (row -1: none).
+    int32_t NodeOverflowRow = -1;
+    int16_t NodeOverflowCol = -1;
+};
+CompilerState& state();
+
+// Values of the project's controller model that the generation reads; the caller fills them
+// when the model is selected.
+struct ModelInputs {
+    QString PlcFileExtension; // name of the user C file in the model folder
+};
+ModelInputs& model();
+
+void resetState();
+
+// Largest value of the 16-bit counters of the numbering and the emitters.
+constexpr int32_t MaxCounter = 32767;
+
+// ---- Node numbering and connection check ----
+void NumberNodes();
+int16_t FindChainNode(int16_t row, int16_t col);
+bool CheckConnections();
+
+// ---- Checksum primitives ----
+int32_t ChecksumText(int16_t& ordinal, const QString& line, int16_t& stepState);
+int32_t ChecksumFile(const QString& path);
+QString StripDigits(const QString& code);
+// " [ChkSum: XXXX]" of a 16-bit sum.
+QString ChecksumTextOf(int32_t sum);
+// The four upper-case hexadecimal digits of a sum.
+QString ChecksumDigits(int32_t sum);
+
+// ---- Rung emitters (default, O-SPEED, O-ROW) ----
+int32_t EmitColumnsCalls(int16_t firstRow, int16_t endRow, bool write, int16_t fileNo);
+int32_t EmitColumnsInline(int16_t firstRow, int16_t endRow, bool write, int16_t fileNo);
+int32_t EmitRowsInline(int16_t firstRow, int16_t endRow, bool write, int16_t fileNo);
+QString BitMaskText(int bit);
+QString NodeBitTest(int node);
+QString NodeBitSet(int node);
+
+// ---- C source generation ----
+void GenerateLadderC();
+QString EmitAreaHeader(int16_t& row);
+int16_t EmitSeqAreaHeader(int16_t& row);
+void FindNextArea(int16_t& row);
+int32_t EmitArea(const QString& name, int16_t firstRow, int16_t endRow, int32_t& sum, int16_t modeCode);
+int16_t CountOpenBraces(const QString& line);
+int16_t CountCloseBraces(const QString& line);
+void WriteLadderC(int32_t& sum, const QString& mode);
+
+// Generate step of the compile command: numbering, check, sources. False when the check stopped.
+bool Compile();
+
+// The checksum the generation would write, computed without writing; stored in
+// ProgramChecksumText and returned.
+QString ProgramChecksum();
+
+// ---- Helpers shared by the emitters ----
+// Signed decimal with a sign position: " 5", " 0", "-5".
+QString NumText(int64_t value);
+// Text placed between double quotes in the generated C: the characters keep their value, but
+// quotes, backslashes, question marks and control characters are written as escapes, so that
+// a comment or a file name can never end the string early or add code.
+QString CStringBody(const QString& text);
+// The compile mode word of the sheet (comment of row 1, column 0, trimmed).
+QString CompileModeWord();
+// The sheet is divided into program areas (row 0, column 0 is a separator).
+bool SheetHasAreas();
+// Area name from a separator title "(" name ")"; empty when the title gives none.
+QString AreaNameOf(const QString& title);
+// The model folder "c:\Ladrix40\Vostek\" + PlcType, resolved.
+QString ModelFolder();
+bool IsPanelModel();
+
+// Numbered output files while a generation runs (1 to 5).
+void WriteLine(int16_t fileNo, const QString& line);
+
+} // namespace B_Compiler

@@ -1,0 +1,91 @@
+#include "compiler/b_compiler.h"
+
+#include "platform/vb/cp1252.h"
+#include "platform/vb/err.h"
+#include "platform/vb/record.h"
+
+namespace B_Compiler {
+
+CompilerState& state()
+{
+    static CompilerState s;
+    return s;
+}
+
+ModelInputs& model()
+{
+    static ModelInputs m;
+    return m;
+}
+
+void resetState()
+{
+    state() = CompilerState{};
+    model() = ModelInputs{};
+}
+
+int32_t ChecksumText(int16_t& ordinal, const QString& line, int16_t& stepState)
+{
+    stepState = int16_t((stepState + 1) % 5);
+    const int k = stepState + 1;
+    // Characters count as the bytes the file will hold.
+    const QByteArray bytes = vb::toCp1252(line);
+    uint32_t s = 0;
+    for (qsizetype p = 0; p < bytes.size(); p += k)
+        s = (s + static_cast<unsigned char>(bytes[p])) & 0xFFFF;
+    return int32_t(ordinal) ^ int32_t(s);
+}
+
+int32_t ChecksumFile(const QString& path)
+{
+    QByteArray bytes;
+    try {
+        bytes = vb::readWholeFile(path);
+    } catch (const vb::Error& e) {
+        vb::raise(e.number(), QStringLiteral("ChecksumFile"),
+                  QStringLiteral("The user C file %1 cannot be read: %2").arg(path, e.description()));
+    }
+    uint32_t sum = 0;
+    uint32_t n = 0;
+    qsizetype i = 0;
+    const qsizetype size = bytes.size();
+    while (i < size) {
+        // One line: up to a carriage return (optionally followed by a line feed).
+        while (i < size && bytes[i] != '\r') {
+            sum = ((sum + static_cast<unsigned char>(bytes[i])) & 0xFFFF) ^ n;
+            ++i;
+        }
+        if (i < size) {
+            ++i;
+            if (i < size && bytes[i] == '\n')
+                ++i;
+        }
+        ++n;
+    }
+    return int32_t(sum & 0xFFFF);
+}
+
+QString StripDigits(const QString& code)
+{
+    QString out;
+    out.reserve(code.size());
+    for (QChar ch : code)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            out += ch;
+    state().DigitFlag = out.size() < code.size();
+    out.remove(QLatin1Char(' '));
+    return out;
+}
+
+QString ChecksumDigits(int32_t sum)
+{
+    const uint32_t v = uint32_t(((sum % 65536) + 65536) % 65536);
+    return QStringLiteral("%1").arg(v, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString ChecksumTextOf(int32_t sum)
+{
+    return QStringLiteral(" [ChkSum: ") + ChecksumDigits(sum) + QStringLiteral("]");
+}
+
+} // namespace B_Compiler

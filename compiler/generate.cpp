@@ -1,0 +1,472 @@
+#include "compiler/b_compiler.h"
+#include "compiler/comp_opt.h"
+
+#include "core/sheet.h"
+#include "core/state.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/cp1252.h"
+#include "platform/vb/err.h"
+#include "platform/vb/record.h"
+
+#include <QList>
+#include <array>
+#include <optional>
+
+namespace B_Compiler {
+namespace {
+
+using namespace core;
+
+const QByteArray kCrLf("\r\n");
+
+// The numbered text files of one generation, kept in memory and written whole when closed.
+struct OutFile {
+    QString path;
+    QByteArray bytes;
+};
+std::array<std::optional<OutFile>, 6>& files()
+{
+    static std::array<std::optional<OutFile>, 6> f;
+    return f;
+}
+
+void openFile(int16_t no, const QString& path)
+{
+    files()[size_t(no)] = OutFile{path, QByteArray()};
+}
+
+void closeFile(int16_t no)
+{
+    auto& f = files()[size_t(no)];
+    if (!f)
+        return;
+    vb::writeFileAtomically(f->path, f->bytes);
+    f.reset();
+}
+
+// Abandons the files of a generation that failed; nothing half-written reaches the folder.
+void dropFiles()
+{
+    for (auto& f : files())
+        f.reset();
+}
+
+qsizetype fileLength(int16_t no)
+{
+    const auto& f = files()[size_t(no)];
+    return f ? f->bytes.size() : 0;
+}
+
+// Lines as the line reader gives them: ended by CR LF or a lone CR.
+QList<QByteArray> splitLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (bytes[i] == '\r') {
+            lines.append(bytes.mid(start, i - start));
+            ++i;
+            if (i < bytes.size() && bytes[i] == '\n')
+                ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < bytes.size())
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+const QString kIncludes[3] = {
+    QStringLiteral("#include     \"defvar.h\""),
+    QStringLiteral("#include     \"defplc.h\""),
+    QStringLiteral("#include     \"ptypeplc.h\""),
+};
+
+QString modelFile(const QString& name)
+{
+    return ModelFolder() + QLatin1Char('/') + name;
+}
+
+QString userCFile()
+{
+    return shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + settings().PlcType + QLatin1Char('\\')
+                              + model().PlcFileExtension);
+}
+
+// Area name of the separator row; the connection check has made sure it is usable.
+QString areaNameAt(int row)
+{
+    return AreaNameOf(sheet().TestoDescrizioneCella_RC(row, 0));
+}
+
+int16_t nextSeparatorAfter(int16_t row)
+{
+    Sheet& s = sheet();
+    for (int r = row + 1; r < s.SheetRows; ++r)
+        if (s.IndiceBitMapCella_RC(r, 0) == SEPA)
+            return int16_t(r);
+    return s.SheetRows;
+}
+
+// Closed flags of ladder1.c to ladder3.c, so that every file ends with its function closed.
+std::array<bool, 5>& panelFilesClosed()
+{
+    static std::array<bool, 5> closed{};
+    return closed;
+}
+
+void closePanelFunctions()
+{
+    for (int16_t f = 2; f <= 4; ++f) {
+        WriteLine(f, QStringLiteral("}"));
+        panelFilesClosed()[size_t(f)] = true;
+    }
+}
+
+void splitLongMain(const QByteArray& tmp)
+{
+    const QList<QByteArray> lines = splitLines(tmp);
+    if (lines.isEmpty())
+        return;
+    const qsizetype third = tmp.size() / 3;
+    int16_t current = 2;
+    int open = 0, close = 0;
+    QString line = vb::fromCp1252(lines[0]);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const int o = CountOpenBraces(line);
+        const int c = CountCloseBraces(line);
+        WriteLine(current, line);
+        line = vb::fromCp1252(lines[i]);
+        open += o;
+        close += c;
+        if (fileLength(current) > third && open == close && !line.contains(QLatin1Char('{'))
+            && (current == 2 || current == 3)) {
+            ++current;
+            open = 0;
+            close = 0;
+        }
+    }
+    WriteLine(current, line);
+}
+
+} // namespace
+
+void WriteLine(int16_t fileNo, const QString& line)
+{
+    auto& f = files()[size_t(fileNo)];
+    if (!f)
+        vb::raise(52, QStringLiteral("WriteLine"), QStringLiteral("Output file %1 is not open.").arg(fileNo));
+    f->bytes += vb::toCp1252(line);
+    f->bytes += kCrLf;
+}
+
+QString NumText(int64_t value)
+{
+    return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
+}
+
+QString CStringBody(const QString& text)
+{
+    // Characters the code page lacks become '?' first, so the string holds exactly the bytes
+    // the file will hold.
+    const QString plain = vb::fromCp1252(vb::toCp1252(text));
+    QString out;
+    out.reserve(plain.size() + 8);
+    for (QChar ch : plain) {
+        const char16_t u = ch.unicode();
+        if (u == '"' || u == '\\' || u == '?') {
+            out += QLatin1Char('\\');
+            out += ch;
+        } else if (u < 0x20 || u == 0x7F) {
+            out += QStringLiteral("\\%1").arg(int(u), 3, 8, QLatin1Char('0'));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+QString CompileModeWord()
+{
+    Sheet& s = sheet();
+    if (s.SheetRows < 2)
+        return QString();
+    return s.TestoDescrizioneCella_RC(1, 0).trimmed();
+}
+
+bool SheetHasAreas()
+{
+    Sheet& s = sheet();
+    return s.SheetRows > 0 && s.IndiceBitMapCella_RC(0, 0) == SEPA;
+}
+
+QString AreaNameOf(const QString& title)
+{
+    const qsizetype close = title.indexOf(QLatin1Char(')'));
+    if (close < 2)
+        return QString();
+    return title.mid(1, close - 1);
+}
+
+QString ModelFolder()
+{
+    return shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + settings().PlcType);
+}
+
+bool IsPanelModel()
+{
+    const QString& t = settings().PlcType;
+    return t == QLatin1String("MT560") || t == QLatin1String("MT640");
+}
+
+int16_t CountOpenBraces(const QString& line)
+{
+    return int16_t(line.count(QLatin1Char('{')));
+}
+
+int16_t CountCloseBraces(const QString& line)
+{
+    return int16_t(line.count(QLatin1Char('}')));
+}
+
+void FindNextArea(int16_t& row)
+{
+    row = nextSeparatorAfter(row);
+}
+
+QString EmitAreaHeader(int16_t& row)
+{
+    Sheet& s = sheet();
+    const int16_t sep = row;
+    const QString name = areaNameAt(sep);
+    WriteLine(1, QStringLiteral("void Ladder") + name + QStringLiteral("  (void)"));
+    WriteLine(1, QStringLiteral("{"));
+    row = nextSeparatorAfter(sep);
+    const int32_t firstWord = s.NumeroNodo(sep, 0) / 16;
+    const int32_t count = row < s.SheetRows ? s.NumeroNodo(row, 0) / 16 - firstWord
+                                            : state().NodesUsed / 16 + 1 - firstWord;
+    WriteLine(1, QStringLiteral("     ResetNodi(") + NumText(firstWord) + QLatin1Char(',') + NumText(count)
+                     + QStringLiteral(");"));
+    if (IsPanelModel() && name == QLatin1String("Main")) {
+        WriteLine(1, QStringLiteral("     Ladder1();"));
+        WriteLine(1, QStringLiteral("     Ladder2();"));
+        WriteLine(1, QStringLiteral("     Ladder3();"));
+        WriteLine(1, QStringLiteral("}"));
+    }
+    return name;
+}
+
+int16_t EmitSeqAreaHeader(int16_t& row)
+{
+    WriteLine(1, QString());
+    WriteLine(1, QStringLiteral("void Ladder") + areaNameAt(row) + QStringLiteral("  (void)"));
+    WriteLine(1, QStringLiteral("{"));
+    return nextSeparatorAfter(row);
+}
+
+int32_t EmitArea(const QString& name, int16_t firstRow, int16_t endRow, int32_t& sum, int16_t modeCode)
+{
+    auto emitInto = [&](int16_t fileNo) {
+        int32_t share = 0;
+        switch (modeCode) {
+        case 1: share = EmitColumnsInline(firstRow, endRow, true, fileNo); break;
+        case 2: share = EmitRowsInline(firstRow, endRow, true, fileNo); break;
+        default: share = EmitColumnsCalls(firstRow, endRow, true, fileNo); break;
+        }
+        sum = (sum + share) % 65536;
+    };
+    if (!IsPanelModel() || name != QLatin1String("Main")) {
+        emitInto(1);
+        WriteLine(1, QStringLiteral("}"));
+        return sum;
+    }
+    if (int32_t(endRow) <= int32_t(firstRow) + 1000) {
+        emitInto(2);
+    } else {
+        openFile(5, modelFile(QStringLiteral("LadderMain_TMP.c")));
+        emitInto(5);
+        const QByteArray tmp = files()[5]->bytes;
+        closeFile(5);
+        splitLongMain(tmp);
+    }
+    closePanelFunctions();
+    return sum;
+}
+
+void WriteLadderC(int32_t& sum, const QString& mode)
+{
+    QByteArray out;
+    auto line = [&](const QString& text) {
+        out += vb::toCp1252(text);
+        out += kCrLf;
+    };
+    line(QStringLiteral("/* Funzione da richiamare in modo ciclico */"));
+    for (const QString& inc : kIncludes)
+        line(inc);
+    line(QStringLiteral("#pragma memory = constseg(OUT_STOP)"));
+    line(QStringLiteral("const long TabUsciteInStop[] = { 0x00000000 };"));
+
+    // The name is counted in bytes of the code page, as the controller's 80-byte field holds it.
+    QString name = QStringLiteral(".lxp");
+    const AppState& a = app();
+    if (!a.NewProject) {
+        QString file = a.ProjectFile;
+        file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+        name += file.size() >= 4 ? file.left(file.size() - 4) : QString();
+    }
+    name = vb::fromCp1252(vb::toCp1252(name));
+    const QString digits = ChecksumDigits(sum);
+    if (name.size() + 1 + 4 > 80)
+        name = name.left(75);
+    line(QStringLiteral("const char NomePLC[80] = { \"") + CStringBody(name + QLatin1Char(' ') + digits)
+         + QStringLiteral("\" };"));
+    line(QStringLiteral("#pragma memory = default"));
+    if (mode == QLatin1String("O-SEQ")) {
+        line(QStringLiteral("unsigned char Fronte(unsigned int, unsigned int, unsigned char, unsigned int cond);"));
+        line(QString());
+        static const struct { int tabs; const char* text; } kFronte[] = {
+            {0, "unsigned char Fronte(unsigned int wordNodo, unsigned int bitMaskNodo, unsigned char fronteSalita, unsigned int cond)"},
+            {1, "{"}, {1, "if (cond)"}, {2, "{"}, {2, "StatoNodi[wordNodo] |= bitMaskNodo;"}, {2, "if (fronteSalita)"},
+            {3, "{"}, {3, "if (!(OldStatoNodi[wordNodo] & bitMaskNodo))"}, {4, "return 1;"}, {3, "else"},
+            {4, "return 0;"}, {3, "}"}, {2, "else"}, {3, "return 0;"}, {2, "}"}, {1, "else"}, {2, "{"},
+            {2, "if (fronteSalita)"}, {3, "return 0;"}, {2, "else"}, {3, "{"},
+            {3, "if (OldStatoNodi[wordNodo] & bitMaskNodo)"}, {4, "return 1;"}, {3, "else"}, {4, "return 0;"},
+            {3, "}"}, {2, "}"}, {1, "}"},
+        };
+        for (const auto& l : kFronte)
+            line(QString(l.tabs, QLatin1Char('\t')) + QLatin1String(l.text));
+    }
+    app().ProgramChecksumText = ChecksumTextOf(sum);
+
+    const QString bodyPath = a.AppPath + QStringLiteral("/ladder.c");
+    out += vb::readWholeFile(bodyPath);
+    vb::writeFileAtomically(modelFile(QStringLiteral("ladder.c")), out);
+}
+
+void GenerateLadderC()
+{
+    Sheet& s = sheet();
+    CompilerState& st = state();
+    st.EdgeBitCount = 0;
+    const bool areas = SheetHasAreas();
+    // Without areas the user file does not enter the checksum, so it is not read.
+    int32_t sum = areas ? ChecksumFile(userCFile()) : 0;
+    const QString mode = CompileModeWord();
+    const bool seq = mode == QLatin1String("O-SEQ");
+    const bool panel = IsPanelModel();
+
+    try {
+        openFile(1, app().AppPath + QStringLiteral("/ladder.c"));
+        for (int16_t f = 2; f <= 4; ++f) {
+            openFile(f, modelFile(QStringLiteral("ladder%1.c").arg(f - 1)));
+            for (const QString& inc : kIncludes)
+                WriteLine(f, inc);
+            WriteLine(f, QStringLiteral("void Ladder%1(void)").arg(f - 1));
+            WriteLine(f, QStringLiteral("{"));
+        }
+        panelFilesClosed().fill(false);
+        if (seq)
+            closePanelFunctions();
+        if (!panel)
+            closePanelFunctions();
+
+        if (!areas) {
+            static const char* const kFixed[] = {
+                "void LadderInit (void)", "{", "     ResetNodi(0,32);", "}",
+                "void LadderInterrupt1 (void)", "{", "     ResetNodi(30,1);", "}",
+                "void LadderInterrupt2 (void)", "{", "     ResetNodi(31,1);", "}",
+                "void LadderMain (void)", "{", "     ResetNodi(0,30);",
+            };
+            for (const char* l : kFixed)
+                WriteLine(1, QLatin1String(l));
+            sum = EmitColumnsCalls(0, s.SheetRows, true, 1);
+            WriteLine(1, QStringLiteral("}"));
+        } else {
+            const int16_t modeCode = mode == QLatin1String("O-SPEED") ? 1 : mode == QLatin1String("O-ROW") ? 2 : 0;
+            int16_t row = 0;
+            while (row < s.SheetRows) {
+                const int16_t first = row;
+                if (seq) {
+                    const int16_t end = EmitSeqAreaHeader(row);
+                    // The area's edge bits start on a word boundary; its reset clears the words
+                    // it takes.
+                    const int32_t old = st.EdgeBitCount;
+                    int16_t nodes = st.NodesUsed;
+                    Mod_CompOpt::BuildGraph(nodes, first, end);
+                    const int32_t e = st.EdgeBitCount;
+                    st.EdgeBitCount = int16_t(e - e % 16 + 16);
+                    WriteLine(1, QStringLiteral("ResetNodi(") + NumText(old / 16) + QLatin1Char(',')
+                                     + QString::number((st.EdgeBitCount - old) / 16) + QStringLiteral(");"));
+                    row = end;
+                    sum = (sum + Mod_CompOpt::EmitBlock(1, true)) % 65536;
+                } else {
+                    const QString name = EmitAreaHeader(row);
+                    EmitArea(name, first, row, sum, modeCode);
+                }
+            }
+        }
+        // A panel sheet without a Main area still needs its three functions closed.
+        if (!panelFilesClosed()[2])
+            closePanelFunctions();
+
+        for (int16_t f = 1; f <= 4; ++f)
+            closeFile(f);
+    } catch (...) {
+        dropFiles();
+        throw;
+    }
+    WriteLadderC(sum, mode);
+}
+
+bool Compile()
+{
+    NumberNodes();
+    if (!CheckConnections())
+        return false;
+    GenerateLadderC();
+    return true;
+}
+
+QString ProgramChecksum()
+{
+    Sheet& s = sheet();
+    CompilerState& st = state();
+    NumberNodes();
+    st.EdgeBitCount = 0;
+    int64_t sum = 0;
+    if (SheetHasAreas()) {
+        sum = ChecksumFile(userCFile());
+        int16_t row = 0;
+        while (row < s.SheetRows) {
+            const QString mode = CompileModeWord();
+            const int16_t first = row;
+            FindNextArea(row);
+            const int16_t end = row;
+            int32_t r = 0;
+            if (mode == QLatin1String("O-SEQ")) {
+                int16_t nodes = st.NodesUsed;
+                Mod_CompOpt::BuildGraph(nodes, first, end);
+                const int32_t e = st.EdgeBitCount;
+                st.EdgeBitCount = int16_t(e - e % 16 + 16);
+                r = Mod_CompOpt::EmitBlock(1, false);
+            } else if (mode == QLatin1String("O-ROW")) {
+                r = EmitRowsInline(first, end, false, 1);
+            } else if (mode == QLatin1String("O-SPEED")) {
+                r = EmitColumnsInline(first, end, false, 1);
+            } else {
+                r = EmitColumnsCalls(first, end, false, 1);
+            }
+            sum = (sum + r) % 65536;
+        }
+    } else {
+        sum = EmitColumnsCalls(0, s.SheetRows, false, 1);
+    }
+    app().ProgramChecksumText = ChecksumTextOf(int32_t(sum));
+    return app().ProgramChecksumText;
+}
+
+} // namespace B_Compiler
