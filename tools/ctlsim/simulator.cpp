@@ -785,10 +785,12 @@ void Simulator::closeTransfer()
         for (uint32_t i = region + 8; i < region + 8 + length; ++i)
             sum += byteAt(memory_, i);
         const uint32_t beyond = region + 8 + length;
-        // The byte one beyond the region is the next real byte, or the last one repeated when
-        // the region ends the image.
-        const bool match = ((sum + byteAt(memory_, beyond - 1)) ^ comm::kImageHeaderMask) == stored
-            || (beyond < end && ((sum + byteAt(memory_, beyond)) ^ comm::kImageHeaderMask) == stored);
+        // The sum also takes the byte one beyond the region: the last byte repeated when the
+        // region ends the image, else the next byte; when a region header starts right there,
+        // that byte was overwritten after the sum was taken, so any one byte stands for it.
+        const uint32_t rest = (stored ^ comm::kImageHeaderMask) - sum;
+        const bool match = rest == byteAt(memory_, beyond - 1)
+            || (beyond < end && (rest == byteAt(memory_, beyond) || (beyond % 0x1000 == 0 && rest <= 0xFF)));
         if (!match) {
             rec.header = TransferRecord::Invalid;
             return;

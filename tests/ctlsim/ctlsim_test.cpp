@@ -1,0 +1,366 @@
+// The controller simulator: its boot mode played byte by byte as the loaders play it, its
+// register map, its pacing and its life as a child process.
+#include "platform/comm/framemask.h"
+#include "platform/comm/imageheadermask.h"
+#include "platform/comm/mscomm.h"
+#include "platform/smrx/accesscodes.h"
+#include "platform/smrx/smrx.h"
+#include "tests/smrx/simfixture.h"
+#include "tests/support/tempdir.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using testsupport::SimulatedController;
+
+namespace {
+
+// The bytes of a boot-mode download, sent over the serial control with bounded waits.
+class Loader {
+public:
+    explicit Loader(int comPort)
+    {
+        com.setCommPort(comPort);
+        com.setSettings(QStringLiteral("19200,N,8,1"));
+        com.setPortOpen(true);
+        com.setInputLen(1);
+        com.setInputMode(comm::MSComm::comInputModeBinary);
+    }
+    // The answer byte, or -1 after ms of silence.
+    int answer(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (com.InBufferCount() == 0) {
+            if (deadline.hasExpired())
+                return -1;
+            com.waitForInput(static_cast<int>(deadline.remainingTime()));
+        }
+        return static_cast<uint8_t>(com.InputBytes()[0]);
+    }
+    int exchange(uint8_t b, int ms = 1000)
+    {
+        com.setOutput(QByteArray(1, static_cast<char>(b)));
+        return answer(ms);
+    }
+    bool sync()
+    {
+        com.setInBufferCount(0);
+        return exchange(0x00, 200) >= 0 && exchange(0x55) == 0xAA;
+    }
+    bool kernel(const QByteArray& k)
+    {
+        com.setSettings(QStringLiteral("57600,N,8,1"));
+        const int n = static_cast<int>(k.size());
+        if (exchange(static_cast<uint8_t>(n / 256)) != n / 256 || exchange(static_cast<uint8_t>(n % 256)) != n % 256)
+            return false;
+        for (char c : k)
+            if (exchange(static_cast<uint8_t>(c)) < 0)
+                return false;
+        return answer(1000) == 0xAA;
+    }
+    static QByteArray frame(uint32_t address, const QByteArray& data, uint16_t mask = comm::kFrameChecksumMask)
+    {
+        QByteArray f;
+        f.append(static_cast<char>(address >> 16));
+        f.append(static_cast<char>(address >> 8));
+        f.append(static_cast<char>(address));
+        f.append(data.leftJustified(128, char(0xFF), true));
+        uint32_t sum = 0;
+        for (char c : f)
+            sum += static_cast<uint8_t>(c);
+        const uint16_t check = static_cast<uint16_t>(sum ^ mask);
+        f.append(static_cast<char>(check >> 8));
+        f.append(static_cast<char>(check & 0xFF));
+        return f;
+    }
+    int sendFrame(const QByteArray& f, int ms = 1000)
+    {
+        com.setInBufferCount(0);
+        com.setOutput(f);
+        return answer(ms);
+    }
+    // Every frame of an image from start; true when each was acknowledged.
+    bool image(uint32_t start, const QByteArray& img)
+    {
+        for (qsizetype off = 0; off < img.size(); off += 128)
+            if (sendFrame(frame(start + static_cast<uint32_t>(off), img.mid(off, 128))) != 0x0F)
+                return false;
+        return true;
+    }
+    comm::MSComm com;
+};
+
+// An 8-byte image header over the region [start, start + n), as the build writes it.
+void writeHeader(QByteArray& img, uint32_t start, uint32_t n)
+{
+    const uint32_t L = n - 8;
+    uint32_t sum = 0;
+    for (uint32_t i = start + 8; i <= start + 8 + L; ++i)
+        sum += static_cast<uint8_t>(img[std::min<qsizetype>(i, img.size() - 1)]);
+    const uint32_t s = sum ^ comm::kImageHeaderMask;
+    for (int k = 0; k < 4; ++k) {
+        img[start + k] = static_cast<char>(L >> (24 - 8 * k));
+        img[start + 4 + k] = static_cast<char>(s >> (24 - 8 * k));
+    }
+}
+
+QByteArray pattern(qsizetype n, int seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = static_cast<char>((i * 31 + seed) & 0xFF);
+    return b;
+}
+
+TEST(CtlsimBoot, DownloadIsAcknowledgedKeptInTheMemoryFileAndHeaderChecked)
+{
+    testsupport::TempDir dir;
+    ctlsim::Config cfg = testsupport::modelConfig("KR310");
+    cfg.memoryFile = dir.file(QStringLiteral("memory.bin"));
+    SimulatedController sim(cfg);
+    const QByteArray kernel = pattern(300, 1);
+    QByteArray img = pattern(200, 7); // two frames, the second with 72 image bytes
+    writeHeader(img, 0, static_cast<uint32_t>(img.size()));
+    {
+        Loader l(sim.comPort());
+        ASSERT_TRUE(l.sync());
+        ASSERT_TRUE(l.kernel(kernel));
+        ASSERT_TRUE(l.image(0, img));
+    }
+    sim->flushMemory();
+    EXPECT_EQ(sim->kernel(), kernel);
+    const QByteArray mem = dir.read(QStringLiteral("memory.bin"));
+    ASSERT_EQ(mem.size(), 256);
+    EXPECT_EQ(mem.left(200), img);
+    ASSERT_EQ(sim->transfers().size(), 1u);
+    EXPECT_EQ(sim->transfers()[0].frames, 2);
+    EXPECT_EQ(sim->transfers()[0].header, ctlsim::TransferRecord::Valid);
+
+    // A Modbus request after the transfer finds the controller running again.
+    smrx::SMRX m;
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setSettings(QStringLiteral("19200,n,8,1"));
+    m.setReplyTimeout(300);
+    m.setPortOpen(true);
+    int16_t id = 0;
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &id), 0);
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(sim->mode(), ctlsim::Mode::Modbus);
+}
+
+TEST(CtlsimBoot, FirmwareAndProgramRegionsOfOneImageAreBothChecked)
+{
+    SimulatedController sim(testsupport::modelConfig("KR470A"));
+    QByteArray img = pattern(0xF000 + 0x300, 3); // the 64 KB program layout
+    writeHeader(img, 0, 0xF000);
+    writeHeader(img, 0xF000, static_cast<uint32_t>(img.size()) - 0xF000);
+    QByteArray bad = img;
+    bad[0xF100] = static_cast<char>(bad[0xF100] ^ 1); // inside the program region
+    for (const QByteArray& image : {img, bad}) {
+        Loader l(sim.comPort());
+        ASSERT_TRUE(l.sync());
+        ASSERT_TRUE(l.kernel(pattern(16, 2)));
+        ASSERT_TRUE(l.image(0, image));
+    }
+    sim->flushMemory();
+    const auto t = sim->transfers();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].header, ctlsim::TransferRecord::Valid);
+    EXPECT_EQ(t[0].regions, 2);
+    EXPECT_EQ(t[1].header, ctlsim::TransferRecord::Invalid);
+    EXPECT_EQ(t[1].regions, 1);
+}
+
+TEST(CtlsimBoot, FramesAreChecked)
+{
+    SimulatedController sim(testsupport::modelConfig("MT640"));
+    Loader l(sim.comPort());
+    ASSERT_TRUE(l.sync());
+    ASSERT_TRUE(l.kernel(pattern(8, 0)));
+    const QByteArray data = pattern(128, 5);
+    EXPECT_NE(l.sendFrame(Loader::frame(0, data, comm::kFrameChecksumMask ^ 1)), 0x0F); // wrong check value
+    EXPECT_NE(l.sendFrame(Loader::frame(0x1000, data)), 0x0F);                           // no transfer starts there
+    EXPECT_EQ(l.sendFrame(Loader::frame(0x20000, data)), 0x0F);                          // the second image's start
+    EXPECT_NE(l.sendFrame(Loader::frame(0x20100, data)), 0x0F);                          // a frame skipped
+
+    ctlsim::Faults f;
+    f.withholdAcks = 1;
+    sim->setFaults(f);
+    const QByteArray next = Loader::frame(0x20080, data);
+    EXPECT_EQ(l.sendFrame(next, 100), -1);  // withheld: the master sends it again
+    EXPECT_EQ(l.sendFrame(next), 0x0F);
+    const ctlsim::Stats s = sim->stats();
+    EXPECT_EQ(s.framesRefused, 3);
+    EXPECT_EQ(s.framesRepeated, 1);
+    EXPECT_EQ(s.acksWithheld, 1);
+}
+
+TEST(CtlsimBoot, SynchronisationAndKernelFaults)
+{
+    SimulatedController sim(testsupport::modelConfig("KR480x1"));
+    ctlsim::Faults f;
+    f.ignoreSync = 1;
+    f.refuseErase = true;
+    sim->setFaults(f);
+    Loader l(sim.comPort());
+    EXPECT_EQ(l.exchange(0x00, 100), -1); // unanswered try
+    EXPECT_EQ(l.exchange(0x00, 200), 0x00);
+    EXPECT_NE(l.exchange(0x55), 0xAA);
+
+    f = {};
+    f.refuseKernel = true;
+    sim->setFaults(f);
+    ASSERT_TRUE(l.sync());
+    EXPECT_FALSE(l.kernel(pattern(4, 0)));
+    sim->setFaults({});
+    ASSERT_TRUE(l.sync());
+    EXPECT_TRUE(l.kernel(pattern(4, 0)));
+}
+
+TEST(CtlsimRegisters, IdentificationNameClockAndCalibration)
+{
+    ctlsim::Config cfg = testsupport::modelConfig("MT560");
+    cfg.bootSoftware = true;
+    cfg.fastCable = true;
+    cfg.programName = QStringLiteral(".lxpPlant 1A2B");
+    cfg.accessCode = smrx::calibrationAccessCode();
+    cfg.presets = {{1030, 59}};
+    SimulatedController sim(cfg);
+    smrx::SMRX m;
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setSettings(QStringLiteral("57600,n,8,1"));
+    m.setReplyTimeout(300);
+    m.setPortOpen(true);
+    int16_t w[40] = {};
+    ASSERT_EQ(m.ReadRegisters(255, 0, 1, w), 0);
+    EXPECT_EQ(static_cast<uint16_t>(w[0]), 0x8000 | 41);
+    ASSERT_EQ(m.ReadRegisters(255, 8, 1, w), 0);
+    EXPECT_EQ(w[0], 1);
+
+    ASSERT_EQ(m.ReadRegisters(255, static_cast<int16_t>(0x8010), 10, w), 0);
+    EXPECT_EQ(w[0], 0); // the name shows only while register 11 asks for it
+    ASSERT_EQ(m.WriteRegister(255, 11, 1), 0);
+    ASSERT_EQ(m.ReadRegisters(255, static_cast<int16_t>(0x8010), 40, w), 0);
+    QByteArray name;
+    for (int16_t v : w) {
+        name.append(static_cast<char>(static_cast<uint16_t>(v) >> 8));
+        name.append(static_cast<char>(v & 0xFF));
+    }
+    EXPECT_TRUE(name.startsWith(".lxpPlant 1A2B"));
+
+    // The clock runs on the host's time until the PC sets a field.
+    ASSERT_EQ(m.ReadRegisters(255, 1030, 7, w), 0);
+    EXPECT_LE(w[0], 59);
+    EXPECT_GE(w[4], 1);
+    EXPECT_LE(w[4], 12);
+    ASSERT_EQ(m.WriteRegister(255, 1035, 24), 0);
+    ASSERT_EQ(m.ReadRegisters(255, 1035, 1, w), 0);
+    EXPECT_EQ(w[0], 24);
+
+    // Calibration commands act only after the access code.
+    ASSERT_EQ(m.WriteRegister(255, 61, 5), 0);
+    ASSERT_EQ(m.ReadRegisters(255, 64, 1, w), 0);
+    EXPECT_EQ(w[0], 0);
+    const int16_t code = smrx::calibrationAccessCode();
+    ASSERT_EQ(m.WriteRegisters(255, 63, 1, &code), 0);
+    ASSERT_EQ(m.WriteRegister(255, 61, 5), 0);
+    ASSERT_EQ(m.WriteRegister(255, 61, 4), 0);
+    ASSERT_EQ(m.ReadRegisters(255, 64, 4, w), 0);
+    EXPECT_EQ(w[0], 9);
+    EXPECT_EQ(w[3], 9);
+    ASSERT_EQ(m.WriteRegister(255, 60, 18), 0);
+    ASSERT_EQ(m.WriteRegister(255, 61, 2), 0);
+    ASSERT_EQ(m.ReadRegisters(255, 1986, 1, w), 0);
+    EXPECT_EQ(static_cast<uint16_t>(w[0]), 0xFFFB); // point 18 saved: bit 2 of the second word
+}
+
+TEST(CtlsimPacing, RepliesTakeTheTimeOfTheLine)
+{
+    for (int rate : {19200, 9600}) {
+        ctlsim::Config cfg = testsupport::modelConfig("KR310");
+        cfg.paceBaud = rate == 19200 ? 19200 : -1; // fixed, or the speed the port is set to
+        SimulatedController sim(cfg);
+        smrx::SMRX m;
+        m.setCommPort(static_cast<int16_t>(sim.comPort()));
+        m.setSettings(QStringLiteral("%1,n,8,1").arg(rate));
+        m.setReplyTimeout(300);
+        m.setPortOpen(true);
+        EXPECT_EQ(sim->lineRate(), rate);
+        int16_t w[10] = {};
+        QElapsedTimer t;
+        t.start();
+        ASSERT_EQ(m.ReadRegisters(255, 0, 10, w), 0);
+        // 8 request bytes, a 3.5-character gap and 25 reply bytes at 10 bits a byte.
+        const double lineMs = (8 + 4 + 25) * 10.0 * 1000.0 / rate;
+        EXPECT_GE(t.nsecsElapsed() / 1e6, lineMs * 0.95) << rate;
+        EXPECT_LT(t.nsecsElapsed() / 1e6, lineMs + 60) << rate;
+    }
+}
+
+TEST(CtlsimProcess, AnswersOnItsTerminalAndEndsWithItsParent)
+{
+    testsupport::TempDir dir;
+    for (bool viaStdin : {true, false}) {
+        QProcess p;
+        p.start(QStringLiteral(CTLSIM_EXE),
+                {QStringLiteral("--model"), QStringLiteral("KR480x2"), QStringLiteral("--slave"), QStringLiteral("4"),
+                 QStringLiteral("--set"), QStringLiteral("2000=0x8001"), QStringLiteral("--memory"),
+                 dir.file(QStringLiteral("mem.bin"))});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        QDeadlineTimer deadline(5000);
+        while (!p.canReadLine() && !deadline.hasExpired())
+            p.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
+        ASSERT_TRUE(line.startsWith(QLatin1String("PTY /dev/"))) << line.toStdString();
+        qputenv("LADRIX_COM8", line.mid(4).toLocal8Bit());
+        {
+            smrx::SMRX m;
+            m.setCommPort(8);
+            m.setSettings(QStringLiteral("19200,n,8,1"));
+            m.setReplyTimeout(300);
+            m.setPortOpen(true);
+            int16_t w = 0;
+            ASSERT_EQ(m.ReadRegisters(4, 0, 1, &w), 0);
+            EXPECT_EQ(w, 6);
+            ASSERT_EQ(m.ReadRegisters(4, 2000, 1, &w), 0);
+            EXPECT_EQ(static_cast<uint16_t>(w), 0x8001);
+            ASSERT_EQ(m.WriteRegister(4, 1500, 77), 0);
+        }
+        qunsetenv("LADRIX_COM8");
+        p.write("get 1500\n");
+        deadline = QDeadlineTimer(5000);
+        while (!p.canReadLine() && !deadline.hasExpired())
+            p.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        EXPECT_EQ(QString::fromLocal8Bit(p.readLine()).trimmed(), QStringLiteral("1500 77"));
+        if (viaStdin)
+            p.closeWriteChannel();
+        else
+            p.terminate();
+        EXPECT_TRUE(p.waitForFinished(5000));
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(2000);
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+}
+
+TEST(CtlsimProcess, RejectsBadOptions)
+{
+    for (const QStringList& args : {QStringList{QStringLiteral("--model"), QStringLiteral("NOPE")},
+                                    QStringList{QStringLiteral("--slave"), QStringLiteral("255")},
+                                    QStringList{QStringLiteral("--model"), QStringLiteral("ZELTON")},
+                                    QStringList{QStringLiteral("--set"), QStringLiteral("70000=1")}}) {
+        QProcess p;
+        p.start(QStringLiteral(CTLSIM_EXE), args);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
+        EXPECT_FALSE(p.readAllStandardError().isEmpty());
+    }
+}
+
+} // namespace
