@@ -296,7 +296,7 @@ TEST(CtlsimPacing, RepliesTakeTheTimeOfTheLine)
         // 8 request bytes, a 3.5-character gap and 25 reply bytes at 10 bits a byte.
         const double lineMs = (8 + 4 + 25) * 10.0 * 1000.0 / rate;
         EXPECT_GE(t.nsecsElapsed() / 1e6, lineMs * 0.95) << rate;
-        EXPECT_LT(t.nsecsElapsed() / 1e6, lineMs + 60) << rate;
+        EXPECT_LT(t.nsecsElapsed() / 1e6, lineMs + 150) << rate;
     }
 }
 

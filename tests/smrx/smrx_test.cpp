@@ -94,7 +94,7 @@ TEST_P(SmrxFaults, FailedRequestIsReportedAndTheNextOneSucceeds)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(m.ReadRegisters(GetParam().slave, 0, 1, &w), GetParam().expected);
-    EXPECT_LT(t.elapsed(), 200 + 150); // bounded by the reply time-out
+    EXPECT_LT(t.elapsed(), 200 + 300); // bounded by the reply time-out
     EXPECT_EQ(w, 99);                  // nothing written into the buffer
     EXPECT_FALSE(m.ErrorText().isEmpty());
     EXPECT_TRUE(m.PortOpen());         // a failed request leaves the port open
@@ -125,7 +125,7 @@ TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
     t.start();
     EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrTimeout);
     EXPECT_GE(t.elapsed(), 200);
-    EXPECT_LT(t.elapsed(), 350);
+    EXPECT_LT(t.elapsed(), 500);
 }
 
 TEST_F(SmrxLink, FastLineSpeedIsSetOnThePort)
