@@ -91,10 +91,12 @@ void MSComm::setPortOpen(bool open)
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
     if (!port->open(QIODevice::ReadWrite)) {
+        // Held by another program (lock or exclusive use) reads as "already open"; anything
+        // else means there is no usable port of that number.
         const auto err = port->error();
-        if (err == QSerialPort::DeviceNotFoundError)
-            fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
-        fail(ErrPortAlreadyOpen, QStringLiteral("Port already open"));
+        if (err == QSerialPort::PermissionError || err == QSerialPort::OpenError)
+            fail(ErrPortAlreadyOpen, QStringLiteral("Port already open"));
+        fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
     }
     port_ = std::move(port);
     devicePath_ = path;
