@@ -26,6 +26,7 @@
 namespace dao {
 
 enum DaoErr {
+    ErrNoCurrentIndex = 3019, // Seek before SetIndex
     ErrUpdateWithoutEdit = 3020,
     ErrNoCurrentRecord = 3021,
     ErrDuplicateKey = 3022,
@@ -37,6 +38,7 @@ enum DaoErr {
     ErrReadOnly = 3027,
     ErrSql = 3000,
     ErrDatabaseExists = 3204,
+    ErrNotSupported = 3251, // index operations on a query set
     ErrObjectClosed = 3420,
 };
 

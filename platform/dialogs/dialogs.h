@@ -15,6 +15,9 @@ namespace dialogs {
 
 enum Buttons { vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4, vbRetryCancel = 5 };
 enum Icon { vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64 };
+// Buttons and icon combine into one code, as in vbYesNo | vbQuestion.
+constexpr int operator|(Buttons b, Icon i) { return int(b) | int(i); }
+constexpr int operator|(Icon i, Buttons b) { return int(b) | int(i); }
 enum Result { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
 struct FileRequest { // open and save dialogs

@@ -1,0 +1,130 @@
+#include "platform/dialogs/dialogs.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace dialogs;
+
+namespace {
+
+QStringList kinds(const std::vector<ScriptedDialogs::Call>& calls)
+{
+    QStringList out;
+    for (const auto& c : calls)
+        out << c.kind;
+    return out;
+}
+
+TEST(ScriptedDialogs, AnswersEachKindInCallOrderAndRecordsEveryCall)
+{
+    ScopedScriptedDialogs script;
+    script->answerMsgBox(vbNo);
+    script->answerMsgBox(vbYes);
+    script->answerInput(QStringLiteral("12"));
+    script->answerFile(QStringLiteral("/tmp/a.lxp"));
+    script->answerFile(std::nullopt);
+    script->answerColor(QColor(Qt::red));
+    script->answerFont(FontChoice{QStringLiteral("Arial"), 10, true});
+    script->answerPrinter(true);
+
+    Dialogs& d = current();
+    FileRequest open;
+    open.title = QStringLiteral("Apri");
+    open.fileName = QStringLiteral("x.lxp");
+    FileRequest save;
+    save.title = QStringLiteral("Salva");
+    EXPECT_EQ(d.ShowOpen(open), QStringLiteral("/tmp/a.lxp"));
+    EXPECT_EQ(d.MsgBox(QStringLiteral("Salvare?"), vbYesNoCancel | vbQuestion, QStringLiteral("Ladrix")), vbNo);
+    d.Beep();
+    EXPECT_EQ(d.InputBox(QStringLiteral("Indirizzo")), QStringLiteral("12"));
+    EXPECT_EQ(d.MsgBox(QStringLiteral("Sicuro?"), vbYesNo), vbYes);
+    EXPECT_EQ(d.ShowSave(save), std::nullopt); // a scripted Cancel
+    EXPECT_EQ(d.ShowColor(Qt::black), QColor(Qt::red));
+    EXPECT_EQ(d.ShowFont(FontChoice{})->name, QStringLiteral("Arial"));
+    QPrinter printer;
+    EXPECT_TRUE(d.ShowPrinter(printer));
+
+    EXPECT_EQ(kinds(script->calls()), (QStringList{"ShowOpen", "MsgBox", "Beep", "InputBox", "MsgBox", "ShowSave",
+                                                   "ShowColor", "ShowFont", "ShowPrinter"}));
+    const auto& box = script->calls()[1];
+    EXPECT_EQ(box.prompt, QStringLiteral("Salvare?"));
+    EXPECT_EQ(box.title, QStringLiteral("Ladrix"));
+    EXPECT_EQ(box.buttons, vbYesNoCancel | vbQuestion);
+    EXPECT_EQ(script->calls()[0].title, QStringLiteral("Apri"));
+    EXPECT_EQ(script->lastFileRequest().title, QStringLiteral("Salva"));
+    EXPECT_EQ(script->beeps(), 1);
+    EXPECT_TRUE(script->unexpected().empty());
+    EXPECT_EQ(script->pendingAnswers(), 0);
+}
+
+TEST(ScriptedDialogs, UnscriptedCallsAreRecordedAndCancelled)
+{
+    ScopedScriptedDialogs script;
+    script->answerMsgBox(vbRetry);
+    Dialogs& d = current();
+    EXPECT_EQ(d.MsgBox(QStringLiteral("a"), vbRetryCancel), vbRetry);
+    EXPECT_EQ(d.MsgBox(QStringLiteral("b"), vbOKOnly | vbExclamation), vbOK);
+    EXPECT_EQ(d.MsgBox(QStringLiteral("c"), vbYesNo), vbCancel);
+    EXPECT_EQ(d.InputBox(QStringLiteral("d")), std::nullopt);
+    EXPECT_EQ(d.ShowOpen({}), std::nullopt);
+    EXPECT_EQ(d.ShowColor(Qt::white), std::nullopt);
+    EXPECT_EQ(d.ShowFont({}), std::nullopt);
+    QPrinter printer;
+    EXPECT_FALSE(d.ShowPrinter(printer));
+    d.Beep(); // needs no answer
+    EXPECT_EQ(kinds(script->unexpected()),
+              (QStringList{"MsgBox", "MsgBox", "InputBox", "ShowOpen", "ShowColor", "ShowFont", "ShowPrinter"}));
+    EXPECT_EQ(script->unexpected()[0].prompt, QStringLiteral("b"));
+}
+
+TEST(ScriptedDialogs, ScopesRestoreWhatWasInstalledBefore)
+{
+    Dialogs* before = &current();
+    EXPECT_NE(dynamic_cast<QtDialogs*>(before), nullptr); // the real dialogs by default
+    {
+        ScopedScriptedDialogs outer;
+        EXPECT_EQ(&current(), &*outer);
+        {
+            ScopedScriptedDialogs inner;
+            EXPECT_EQ(&current(), &*inner);
+            current().MsgBox(QStringLiteral("inner"));
+            EXPECT_EQ(inner->calls().size(), 1u);
+        }
+        EXPECT_EQ(&current(), &*outer);
+        EXPECT_TRUE(outer->calls().empty());
+        install(std::make_unique<ScriptedDialogs>());
+        EXPECT_NE(&current(), &*outer);
+        install(nullptr);
+        EXPECT_NE(dynamic_cast<QtDialogs*>(&current()), nullptr);
+    }
+    EXPECT_EQ(&current(), before);
+}
+
+TEST(DialogHelpers, WindowsFiltersBecomeQtNameFilters)
+{
+    struct Case {
+        const char* windows;
+        QStringList qt;
+    };
+    const Case cases[] = {
+        {"Ladder project (*.lxp)|*.lxp|All files|*.*", {"Ladder project (*.lxp)", "All files (*)"}},
+        {"Pictures|*.bmp;*.jpg", {"Pictures (*.bmp *.jpg)"}},
+        {"|*.txt", {"*.txt (*.txt)"}},
+        {"Odd trailing part|*.a|Dangling", {"Odd trailing part (*.a)"}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qtNameFilters(QString::fromLatin1(c.windows)), c.qt) << c.windows;
+}
+
+TEST(DialogHelpers, ButtonCodesAndLineBreaks)
+{
+    const int code = vbYesNoCancel | vbCritical | 256; // second button is the default
+    EXPECT_EQ(buttonsOf(code), vbYesNoCancel);
+    EXPECT_EQ(iconOf(code), vbCritical);
+    EXPECT_EQ(cancelResultOf(code), vbCancel);
+    EXPECT_EQ(cancelResultOf(vbOKOnly | vbInformation), vbOK);
+    EXPECT_EQ(normalizeLineBreaks(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
+}
+
+} // namespace
