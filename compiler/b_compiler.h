@@ -3,6 +3,7 @@
 // and the C sources of the four compile modes. Everything reads the shared sheet arrays.
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace B_Compiler {
 
@@ -18,13 +19,6 @@ struct CompilerState {
     int16_t NodeOverflowCol = -1;
 };
 CompilerState& state();
-
-// Values of the project's controller model that the generation reads; the caller fills them
-// when the model is selected.
-struct ModelInputs {
-    QString PlcFileExtension; // name of the user C file in the model folder
-};
-ModelInputs& model();
 
 void resetState();
 
@@ -62,6 +56,9 @@ int32_t EmitArea(const QString& name, int16_t firstRow, int16_t endRow, int32_t&
 int16_t CountOpenBraces(const QString& line);
 int16_t CountCloseBraces(const QString& line);
 void WriteLadderC(int32_t& sum, const QString& mode);
+
+// The main window's first status panel; the generate step writes its progress there.
+std::function<void(const QString&)>& StatusPanel();
 
 // Generate step of the compile command: numbering, check, sources. False when the check stopped.
 bool Compile();

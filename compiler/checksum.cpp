@@ -12,16 +12,9 @@ CompilerState& state()
     return s;
 }
 
-ModelInputs& model()
-{
-    static ModelInputs m;
-    return m;
-}
-
 void resetState()
 {
     state() = CompilerState{};
-    model() = ModelInputs{};
 }
 
 int32_t ChecksumText(int16_t& ordinal, const QString& line, int16_t& stepState)

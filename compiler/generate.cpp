@@ -1,8 +1,10 @@
 #include "compiler/b_compiler.h"
 #include "compiler/comp_opt.h"
 
+#include "core/model_state.h"
 #include "core/sheet.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "platform/shell/paths.h"
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
@@ -93,7 +95,7 @@ QString modelFile(const QString& name)
 QString userCFile()
 {
     return shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + settings().PlcType + QLatin1Char('\\')
-                              + model().PlcFileExtension);
+                              + core::model().PlcFileExtension);
 }
 
 // Area name of the separator row; the connection check has made sure it is usable.
@@ -422,8 +424,16 @@ void GenerateLadderC()
     WriteLadderC(sum, mode);
 }
 
+std::function<void(const QString&)>& StatusPanel()
+{
+    static std::function<void(const QString&)> panel;
+    return panel;
+}
+
 bool Compile()
 {
+    if (StatusPanel())
+        StatusPanel()(Variabili_A::LangText(877));
     NumberNodes();
     if (!CheckConnections())
         return false;

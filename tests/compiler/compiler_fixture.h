@@ -1,0 +1,64 @@
+#pragma once
+// A blank sheet, a model folder under a scratch installation root, the compiler's texts and
+// scripted message boxes: what every compiler test starts from.
+#include "compiler/b_compiler.h"
+
+#include "core/model_state.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "tests/support/tempdir.h"
+
+#include <QDir>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace compilertest {
+
+// One cell as a word: a kind ("VCC", "NA", "NC", "BOB", "WIRE", "NODO", "NODOV", "WIREV",
+// "CURVA1", "CURVA2", "NODOVD", "IFF", "NOTT", "NAP", "NAN", "SEPA", "_" for blank), optionally
+// followed by ":" and the instruction code as the element dialogs write it ("I4", "Q1", "IF");
+// the operand number is taken from the code's digits.
+void putCell(int row, int col, const QString& word);
+// A row from words separated by blanks, from column 0.
+void putRow(int row, const QString& words);
+// Parameter slot k of a cell: identifier, sub-range, value.
+void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t value);
+void putComment(int row, int col, const QString& comment);
+// A separator row with its title.
+void putSeparator(int row, const QString& title);
+
+class CompilerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString modelDir() const { return root.file(QStringLiteral("Vostek/") + core::settings().PlcType); }
+    QString appDir() const { return root.file(QStringLiteral("app")); }
+    void writeUserFile(const QByteArray& bytes) const;
+    QByteArray readModelFile(const QString& name) const;
+    // A generated file as its lines (split at CR LF).
+    QStringList modelLines(const QString& name) const;
+    void usePlcType(const QString& type);
+
+    testsupport::TempDir root;
+    std::unique_ptr<dao::Database> db;
+    dialogs::ScopedScriptedDialogs dialogs;
+};
+
+// Texts of the compiler's messages as the test database holds them.
+inline const QString kLabel = QStringLiteral("Cell");
+inline const QString kGoOn = QStringLiteral("Faulty connection, go on?");
+inline const QString kStop = QStringLiteral("Compile stopped");
+inline const QString kTitle = QStringLiteral("Warning");
+
+// The prompt of a connection message at (row, col) with text 858 or 859.
+QString cellPrompt(int row, int col, bool fatal);
+
+} // namespace compilertest

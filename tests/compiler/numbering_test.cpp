@@ -1,0 +1,301 @@
+// Node numbering and the connection check on small sheets.
+#include "tests/compiler/compiler_fixture.h"
+
+#include "compiler/comp_opt.h"
+
+using namespace compilertest;
+using core::sheet;
+
+namespace {
+
+class NumberingTest : public CompilerTest {
+protected:
+    int16_t node(int r, int c) const { return sheet().NumeroNodo(r, c); }
+    std::vector<int16_t> rowNodes(int r, int count) const
+    {
+        std::vector<int16_t> out;
+        for (int c = 0; c < count; ++c)
+            out.push_back(node(r, c));
+        return out;
+    }
+    QStringList prompts()
+    {
+        QStringList out;
+        for (const auto& call : dialogs->calls())
+            out << call.prompt;
+        return out;
+    }
+};
+
+TEST_F(NumberingTest, ParallelPairAndSeriesContactShareTheJunctionNode)
+{
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, QStringLiteral("VCC NA:I1 NODO NA:I2 WIRE BOB:Q1"));
+    putRow(2, QStringLiteral("VCC NA:I3 CURVA1"));
+    B_Compiler::NumberNodes();
+    EXPECT_EQ(rowNodes(0, 18), std::vector<int16_t>(18, 1));
+    EXPECT_EQ(rowNodes(1, 6), (std::vector<int16_t>{0, 0, 1, 0, 2, 0}));
+    EXPECT_EQ(rowNodes(2, 3), (std::vector<int16_t>{0, 0, 1}));
+    EXPECT_EQ(B_Compiler::state().NodesUsed, 3);
+}
+
+TEST_F(NumberingTest, SmallSheets)
+{
+    struct Case {
+        const char* name;
+        std::vector<QString> rows;
+        int row;                       // the row whose numbers are checked
+        std::vector<int16_t> expected; // from column 0
+        int16_t nodesUsed;
+    };
+    const Case cases[] = {
+        {"no elements", {QStringLiteral("VCC WIRE WIRE NODO")}, 0, {0, 0, 0, 0}, 1},
+        {"contact and coil without separators", {QStringLiteral("VCC NA:I1 WIRE BOB:Q1")}, 0, {0, 0, 1, 0}, 2},
+        {"wire from the rail", {QStringLiteral("VCC WIRE WIRE NA:I1 WIRE BOB:Q1")}, 0, {0, 0, 0, 0, 1, 0}, 2},
+        {"wires after a contact up to the edge",
+         {QStringLiteral("VCC NA:I1 WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE")},
+         0, std::vector<int16_t>(18, 0), 1},
+        {"lower branch rejoining through a vertical junction",
+         {QStringLiteral("VCC NA:I1 WIRE NODO NA:I2 WIRE BOB:Q1"), QStringLiteral("VCC NA:I3 WIRE NODOV")},
+         1, {0, 0, 1, 1}, 3},
+        {"vertical junction in the first row", {QStringLiteral("VCC NA:I1 WIRE NODOV")}, 0, {0, 0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        core::InizializzaFoglioVariabili();
+        for (size_t r = 0; r < c.rows.size(); ++r)
+            putRow(int(r), c.rows[r]);
+        B_Compiler::NumberNodes();
+        EXPECT_EQ(rowNodes(c.row, int(c.expected.size())), c.expected) << c.name;
+        EXPECT_EQ(B_Compiler::state().NodesUsed, c.nodesUsed) << c.name;
+    }
+}
+
+TEST_F(NumberingTest, AreasStartOnAFreshNodeWord)
+{
+    const QString eight = QStringLiteral(
+        "VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1");
+    const QString seven = QStringLiteral(
+        "VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1");
+    // Area one spends nodes 1 to 16 (counter 17): the next separator raises it to 32.
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, eight);
+    putRow(2, eight);
+    putSeparator(3, QStringLiteral("(Two)"));
+    putRow(4, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
+    putSeparator(5, QStringLiteral("(Three)"));
+    B_Compiler::NumberNodes();
+    EXPECT_EQ(node(0, 0), 1);
+    EXPECT_EQ(node(1, 2), 1);
+    EXPECT_EQ(node(2, 16), 16);
+    EXPECT_EQ(rowNodes(3, 18), std::vector<int16_t>(18, 32));
+    EXPECT_EQ(node(4, 2), 32);
+    EXPECT_EQ(node(5, 0), 48);
+    EXPECT_EQ(B_Compiler::state().NodesUsed, 48);
+
+    // A separator met with the counter on a multiple of 16 keeps it.
+    core::InizializzaFoglioVariabili();
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, eight);
+    putRow(2, seven);
+    putSeparator(3, QStringLiteral("(Two)"));
+    B_Compiler::NumberNodes();
+    EXPECT_EQ(node(2, 14), 15);
+    EXPECT_EQ(node(3, 0), 16);
+}
+
+TEST_F(NumberingTest, RunsAgainWithTheSameResult)
+{
+    putRow(0, QStringLiteral("VCC NA:I1 NODO NA:I2 BOB:Q1"));
+    putRow(1, QStringLiteral("VCC NA:I3 CURVA1"));
+    B_Compiler::NumberNodes();
+    const auto first = rowNodes(0, 18);
+    sheet().NumeroNodo(0, 2) = 99;
+    B_Compiler::NumberNodes();
+    EXPECT_EQ(rowNodes(0, 18), first);
+}
+
+TEST_F(NumberingTest, CleanSheetPassesWithoutMessages)
+{
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, QStringLiteral("VCC NA:I1 NODO NA:I2 WIRE BOB:Q1"));
+    putRow(2, QStringLiteral("VCC NA:I3 CURVA1"));
+    B_Compiler::NumberNodes();
+    EXPECT_TRUE(B_Compiler::CheckConnections());
+    EXPECT_TRUE(dialogs->calls().empty());
+}
+
+// Each drawing fault with the position it is reported at. Answers Yes go on.
+TEST_F(NumberingTest, ConnectionFaultsAreReportedWithTheirPosition)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, QString>> rows;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"contact leads into an empty cell (one message for two faults of one cell)",
+         {{3, QStringLiteral("VCC NA:I1 _ NA:I2 BOB:Q1")}}, {cellPrompt(3, 2, false)}},
+        {"corner under an empty cell", {{3, QStringLiteral("VCC NA:I1 WIRE BOB:Q1")}, {4, QStringLiteral("_ _ _ _ _ CURVA1")}},
+         {cellPrompt(4, 5, false), cellPrompt(4, 4, false)}},
+        {"vertical wire in the last row", {{775, QStringLiteral("_ _ WIREV")}}, {cellPrompt(775, 2, false)}},
+        {"vertical wire with a wrong cell below, then nothing above",
+         {{4, QStringLiteral("_ _ WIREV")}, {5, QStringLiteral("_ _ _")}},
+         {cellPrompt(5, 2, false), cellPrompt(3, 2, false)}},
+        {"vertical wire in the first row", {{0, QStringLiteral("_ _ WIREV")}, {1, QStringLiteral("_ _ WIREV")}, {2, QStringLiteral("_ _ CURVA1 _")}},
+         {cellPrompt(0, 2, false), cellPrompt(2, 1, false)}},
+        {"corner with an element on its left (and under an empty cell, and before one)",
+         {{3, QStringLiteral("VCC NA:I1 CURVA2")}},
+         {cellPrompt(3, 2, false), cellPrompt(3, 1, false), cellPrompt(3, 3, false)}},
+        {"wire into a junction of another net",
+         {{3, QStringLiteral("VCC NA:I1 WIRE WIRE WIRE NODO NA:I2 BOB:Q1")}, {4, QStringLiteral("_ _ _ _ WIRE NODOV")}},
+         {cellPrompt(4, 3, false), cellPrompt(4, 5, false)}},
+    };
+    for (const Case& c : cases) {
+        core::InizializzaFoglioVariabili();
+        dialogs::ScopedScriptedDialogs scripted;
+        for (int i = 0; i < 6; ++i)
+            scripted->answerMsgBox(dialogs::vbYes);
+        for (const auto& [r, words] : c.rows)
+            putRow(r, words);
+        B_Compiler::NumberNodes();
+        EXPECT_TRUE(B_Compiler::CheckConnections()) << c.name;
+        QStringList seen;
+        for (const auto& call : scripted->calls()) {
+            seen << call.prompt;
+            EXPECT_EQ(call.buttons, dialogs::vbYesNo) << c.name;
+            EXPECT_EQ(call.title, kTitle) << c.name;
+        }
+        EXPECT_EQ(seen, c.expected) << c.name;
+    }
+}
+
+TEST_F(NumberingTest, NoStopsAtTheFirstFault)
+{
+    putRow(3, QStringLiteral("VCC NA:I1 _ NA:I2 BOB:Q1"));
+    putRow(5, QStringLiteral("VCC NA:I1 _ NA:I2 BOB:Q1"));
+    dialogs->answerMsgBox(dialogs::vbNo);
+    B_Compiler::NumberNodes();
+    EXPECT_FALSE(B_Compiler::CheckConnections());
+    EXPECT_EQ(prompts(), QStringList{cellPrompt(3, 2, false)});
+}
+
+TEST_F(NumberingTest, FatalFaultsStopWithOk)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        QString expected; // empty: passes
+    };
+    const Case cases[] = {
+        {"contact in the last column",
+         [] { putRow(2, QStringLiteral("VCC WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE NA:I1")); },
+         cellPrompt(2, 17, true)},
+        {"contact in column 15 passes",
+         [] { putRow(2, QStringLiteral("VCC WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE NA:I1 WIRE BOB:Q1")); },
+         QString()},
+        {"element without a chosen type",
+         [] {
+             putRow(2, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
+             sheet().IndiceTipoFunzioneLogicaCella_RC(2, 3) = -1;
+         },
+         cellPrompt(2, 3, true)},
+        {"separator title without a closing parenthesis",
+         [] {
+             putSeparator(0, QStringLiteral("(Main)"));
+             putSeparator(4, QStringLiteral("(Second"));
+         },
+         cellPrompt(4, 0, true)},
+        {"separator title with an empty name",
+         [] { putSeparator(0, QStringLiteral("()")); }, cellPrompt(0, 0, true)},
+        {"separator title that is no C name",
+         [] { putSeparator(0, QStringLiteral("(My area) tests")); }, cellPrompt(0, 0, true)},
+        {"separator rows of a sheet without areas are not titles",
+         [] { putSeparator(4, QStringLiteral("no title")); }, QString()},
+    };
+    for (const Case& c : cases) {
+        core::InizializzaFoglioVariabili();
+        dialogs::ScopedScriptedDialogs scripted;
+        c.draw();
+        B_Compiler::NumberNodes();
+        const bool ok = B_Compiler::CheckConnections();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(ok) << c.name;
+            EXPECT_TRUE(scripted->calls().empty()) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(ok) << c.name;
+        ASSERT_EQ(scripted->calls().size(), 1u) << c.name;
+        EXPECT_EQ(scripted->calls()[0].prompt, c.expected) << c.name;
+        EXPECT_EQ(scripted->calls()[0].buttons, dialogs::vbOKOnly) << c.name;
+    }
+}
+
+// A contact drawn between two cells of one net makes that node feed itself. The default modes
+// just write a statement that changes nothing; the sequential mode would expand the node
+// without end, so the check reports the contact when the sheet is compiled in that mode.
+TEST_F(NumberingTest, SequentialLoopIsAConnectionError)
+{
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, QStringLiteral("VCC NA:I1 NODO WIRE WIRE NODO WIRE WIRE WIRE BOB:Q1"));
+    putRow(2, QStringLiteral("_ _ NODOV NA:I2 WIRE CURVA1"));
+    B_Compiler::NumberNodes();
+    ASSERT_EQ(sheet().NumeroNodo(2, 2), sheet().NumeroNodo(2, 4));
+    EXPECT_TRUE(B_Compiler::CheckConnections()) << "default mode";
+    EXPECT_TRUE(dialogs->calls().empty());
+
+    putComment(1, 0, QStringLiteral(" O-SEQ "));
+    EXPECT_FALSE(B_Compiler::CheckConnections());
+    EXPECT_EQ(prompts(), QStringList{cellPrompt(2, 3, true)});
+}
+
+// A coil on a node no element of its area feeds (here from a numbering that no longer matches
+// the drawing) has no condition to be written with: reported at the coil.
+TEST_F(NumberingTest, SequentialUnfedNodeIsReportedAtItsReader)
+{
+    putSeparator(0, QStringLiteral("(Main)"));
+    putComment(1, 0, QStringLiteral("O-SEQ"));
+    putRow(1, QStringLiteral("VCC NA:I1 WIRE WIRE BOB:Q1"));
+    putRow(2, QStringLiteral("VCC NA:I2 WIRE BOB:Q2"));
+    B_Compiler::NumberNodes();
+    int row = -1, col = -1;
+    EXPECT_FALSE(Mod_CompOpt::FindGraphFault(0, 3, row, col));
+    sheet().NumeroNodo(1, 3) = 2; // the coil of row 1 now hangs on the node row 2 feeds
+    EXPECT_FALSE(Mod_CompOpt::FindGraphFault(0, 3, row, col));
+    sheet().NumeroNodo(2, 2) = 0; // and nothing feeds it any more
+    ASSERT_TRUE(Mod_CompOpt::FindGraphFault(0, 3, row, col));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 4);
+}
+
+// More node numbers than the 16-bit counter holds: the first cell left without a number of
+// its own stops the compile.
+TEST_F(NumberingTest, NodeOverflowStopsTheCompile)
+{
+    const int rows = 4200; // eight new nodes a row
+    Variabili_A::GrowSheet(int16_t(rows - sheet().SheetRows));
+    for (int r = 0; r < rows; ++r)
+        putRow(r, QStringLiteral("VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1"));
+    B_Compiler::NumberNodes();
+    EXPECT_EQ(B_Compiler::state().NodesUsed, 32767);
+    // Node 32766 is the last one: row 4095, column 12 (32766 = 4095 * 8 + 6 -> sixth wire).
+    EXPECT_EQ(sheet().NumeroNodo(4095, 12), 32766);
+    EXPECT_EQ(sheet().NumeroNodo(4095, 14), 0);
+    EXPECT_FALSE(B_Compiler::CheckConnections());
+    EXPECT_EQ(prompts(), QStringList{cellPrompt(4095, 14, true)});
+}
+
+// One program area with more statements than the emitters' 16-bit counter holds.
+TEST_F(NumberingTest, TooManyStatementsInOneAreaStopTheCompile)
+{
+    const int rows = 3700; // nine elements a row
+    Variabili_A::GrowSheet(int16_t(rows - sheet().SheetRows));
+    putSeparator(0, QStringLiteral("(Main)"));
+    for (int r = 1; r < rows; ++r)
+        putRow(r, QStringLiteral("VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1"));
+    B_Compiler::NumberNodes();
+    EXPECT_FALSE(B_Compiler::CheckConnections());
+    // The 32768th element, 3640 full rows after row 1: the eighth element of row 3641.
+    EXPECT_EQ(prompts(), QStringList{cellPrompt(3641, 15, true)});
+}
+
+} // namespace
