@@ -1,0 +1,376 @@
+#include "mainwin/formnuovoplc.h"
+
+#include "core/c_file.h"
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/modulo_db.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "link/formleggidatiplc.h"
+#include "mainwin/dlgenableinternal.h"
+#include "mainwin/showmodal.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/vb/err.h"
+#include "platform/vb/numeric.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+QPointer<FormNuovoPlc>& current()
+{
+    static QPointer<FormNuovoPlc> form;
+    return form;
+}
+
+const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
+const QString kUserTable = QStringLiteral("TabUTENTE");
+
+// The coil position a protocol enables: the field's number, 0 when it is empty, not a number
+// or beyond 16 bits.
+int16_t coilPosition(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const double v = vb::Val(text);
+    if (v < -32768.5 || v > 32767.5)
+        return 0;
+    return vb::CInt(v);
+}
+} // namespace
+
+FormNuovoPlc::FormNuovoPlc()
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    Label1 = new QLabel(this);
+    ComboTipoPlc = new QComboBox(this);
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    CmdInternalUse = new QPushButton(QStringLiteral("i"), this);
+    CmdInternalUse->setFixedWidth(24);
+    TimerExit = new QTimer(this);
+    TimerExit->setInterval(1000);
+    TimerExit->setSingleShot(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(ComboTipoPlc, 0, 1);
+    grid->addWidget(CmdInternalUse, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    for (int n = 0; n < 3; ++n) {
+        LabelSER[n] = new QLabel(this);
+        LabelSER[n]->setStyleSheet(QStringLiteral("color: blue"));
+        LabelSER[n]->hide();
+        ComboProtocolloSER[n] = new QComboBox(this);
+        ComboProtocolloSER[n]->hide();
+        grid->addWidget(LabelSER[n], n + 1, 0);
+        grid->addWidget(ComboProtocolloSER[n], n + 1, 1);
+    }
+    grid->addWidget(Command1, 4, 1, Qt::AlignRight);
+
+    connect(ComboTipoPlc, &QComboBox::currentIndexChanged, this, &FormNuovoPlc::onComboTipoPlcChanged);
+    connect(Command1, &QPushButton::clicked, this, &FormNuovoPlc::onCommand1Clicked);
+    connect(CmdInternalUse, &QPushButton::clicked, this, &FormNuovoPlc::CmdInternalUse_Click);
+    connect(TimerExit, &QTimer::timeout, this, &FormNuovoPlc::TimerExit_Timer);
+}
+
+FormNuovoPlc* FormNuovoPlc::instance()
+{
+    return current().data();
+}
+
+bool FormNuovoPlc::IsLoaded()
+{
+    return !current().isNull();
+}
+
+FormNuovoPlc& FormNuovoPlc::Load()
+{
+    if (!current()) {
+        auto* form = new FormNuovoPlc;
+        current() = form;
+        try {
+            form->Form_Load();
+        } catch (...) {
+            current().clear();
+            delete form;
+            throw;
+        }
+    }
+    return *current();
+}
+
+void FormNuovoPlc::ShowModal()
+{
+    FormNuovoPlc& form = Load();
+    QPointer<FormNuovoPlc> guard(&form);
+    mainwin::showModal(form);
+    // Leaving the modal loop without OK is the close box.
+    if (guard && current() == guard)
+        Unload();
+}
+
+void FormNuovoPlc::Unload()
+{
+    FormNuovoPlc* form = current().data();
+    if (!form)
+        return;
+    current().clear();
+    form->TimerExit->stop();
+    form->hide();
+    if (form->isModal())
+        form->done(QDialog::Rejected);
+    form->deleteLater();
+}
+
+QString FormNuovoPlc::GetPlcDatabaseNameOf(const QString& model)
+{
+    return core::userDatabaseNameOf(model);
+}
+
+void FormNuovoPlc::Form_Load()
+{
+    core::ModelState& m = core::model();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::instance();
+    if (!tables.OfflineFlag) {
+        tables.dbsOrig.reset();
+        tables.SetOffLine();
+    }
+
+    m.ChosenPlcType.clear();
+    Label1->setText(Variabili_A::LangText(343));
+    for (int n = 0; n < 3; ++n) {
+        LabelSER[n]->setText(Variabili_A::LangText(int16_t(344 + n)));
+        ComboProtocolloSER[n]->setPlaceholderText(Variabili_A::LangText(int16_t(348 + n)));
+    }
+    ComboTipoPlc->setPlaceholderText(Variabili_A::LangText(347));
+    setWindowTitle(Variabili_A::LangText(351));
+
+    // The project's protocols are what the lists preselect at load.
+    PreselectProtocol = m.ProtocolSer;
+
+    Entries.clear();
+    m.ManualPdfNames.clear();
+    m.PlcFileExtensions.clear();
+    const bool internalUse = core::settings().InternalUseFlag;
+    const QString& plcType = core::settings().PlcType;
+    int select = -1;
+    {
+        std::unique_ptr<dao::Database> db = dao::Database::Open(C_File::VarDatabasePath());
+        std::unique_ptr<dao::Recordset> rs =
+            db->OpenQuery(QStringLiteral("SELECT * FROM PLC_Supportati ORDER BY DescrizionePLC ASC"));
+        const QSignalBlocker block(ComboTipoPlc);
+        ComboTipoPlc->clear();
+        for (; !rs->EOF(); rs->MoveNext()) {
+            // (Not UsoInterno) Or InternalUseFlag, an empty UsoInterno counting as unknown.
+            const std::optional<bool> usoInterno = core::yesNoField(rs->Field(QStringLiteral("UsoInterno")));
+            // The silent load applies the project's own model even when it is for internal use
+            // and the flag is off, so the project keeps its description and protocols.
+            const bool projectModel = m.SilentPlcSetup && rs->Field(QStringLiteral("NomeDIRPlc")).toString() == plcType;
+            if (!(internalUse || (usoInterno && !*usoInterno) || projectModel))
+                continue;
+            Entry e;
+            e.folder = rs->Field(QStringLiteral("NomeDIRPlc")).toString();
+            e.description = rs->Field(QStringLiteral("DescrizionePLC")).toString();
+            for (int n = 0; n < 3; ++n) {
+                const QString suffix = QString::number(n + 1);
+                const std::optional<bool> on = core::yesNoField(rs->Field(QStringLiteral("Ser%1Abilitata").arg(suffix)));
+                if (on && *on) {
+                    e.ports[n].enabled = true;
+                    e.ports[n].table = rs->Field(QStringLiteral("Nome Tabella Protocolli SER%1").arg(suffix)).toString();
+                    e.ports[n].caption = rs->Field(QStringLiteral("DescrizioneComboSER%1").arg(suffix)).toString();
+                }
+            }
+            ComboTipoPlc->addItem(e.description);
+            m.ManualPdfNames << rs->Field(QStringLiteral("NomeFilePDFManuale")).toString();
+            m.PlcFileExtensions << rs->Field(QStringLiteral("NomeFileEstensione")).toString();
+            if (e.folder == plcType)
+                select = int(Entries.size());
+            Entries.push_back(e);
+        }
+        ComboTipoPlc->setCurrentIndex(-1);
+    }
+    // A project model that is not listed (internal use while the flag is off) starts the
+    // interactive dialog on the first listed model.
+    if (select < 0 && !Entries.empty())
+        select = 0;
+
+    Loading = true;
+    ComboTipoPlc->setCurrentIndex(select); // runs the model choice in loading mode
+    if (select < 0)
+        Loading = false;
+
+    if (m.SilentPlcSetup) {
+        TimerExit->start();
+        setVisible(false);
+        core::app().PlcChosen = true;
+    }
+}
+
+void FormNuovoPlc::onComboTipoPlcChanged()
+{
+    ComboTipoPlc_Click();
+}
+
+void FormNuovoPlc::ComboTipoPlc_Click()
+{
+    const int i = ComboTipoPlc->currentIndex();
+    if (i < 0 || i >= int(Entries.size()))
+        return;
+    if (!Loading)
+        PreselectProtocol.fill(kModbusSlave);
+
+    // Each failing step is skipped: an unreachable protocol table leaves its port's list empty.
+    std::unique_ptr<dao::Database> db;
+    try {
+        db = dao::Database::Open(C_File::VarDatabasePath(), true);
+    } catch (const vb::Error&) {
+    }
+    const Entry& entry = Entries[size_t(i)];
+    for (int n = 0; n < 3; ++n) {
+        LabelSER[n]->hide();
+        ComboProtocolloSER[n]->hide();
+        PortShown[n] = false;
+        Protocols[n].clear();
+        if (!entry.ports[n].enabled)
+            continue;
+        QComboBox* list = ComboProtocolloSER[n];
+        const QSignalBlocker block(list);
+        list->clear();
+        list->show();
+        LabelSER[n]->setText(entry.ports[n].caption);
+        list->setPlaceholderText(entry.ports[n].caption);
+        LabelSER[n]->show();
+        PortShown[n] = true;
+        int selection = 0;
+        try {
+            if (!db)
+                continue;
+            std::unique_ptr<dao::Recordset> rs = db->OpenTable(entry.ports[n].table);
+            for (int k = 0; !rs->EOF(); rs->MoveNext(), ++k) {
+                Protocol p;
+                p.type = rs->Field(QStringLiteral("TipoProtocollo")).toString();
+                p.library = rs->Field(QStringLiteral("PathNomeFileLibreriaProtocollo")).toString();
+                p.destination = rs->Field(QStringLiteral("PathNomeFileDestinazione")).toString();
+                p.coil = rs->Field(QStringLiteral("ID_Bobina_Da_Abilitare")).toString();
+                list->addItem(p.type);
+                Protocols[n].push_back(p);
+                if (p.type == PreselectProtocol[n])
+                    selection = k;
+            }
+        } catch (const vb::Error&) {
+        }
+        list->setCurrentIndex(Protocols[n].empty() ? -1 : selection);
+    }
+
+    if (Loading) {
+        SettaDatiProtocolliPlc();
+        Loading = false;
+    }
+}
+
+void FormNuovoPlc::SettaDatiProtocolliPlc()
+{
+    const int i = ComboTipoPlc->currentIndex();
+    if (i < 0 || i >= int(Entries.size()))
+        return;
+    core::ModelState& m = core::model();
+    m.ManualPdfName = m.ManualPdfNames.value(i);
+    m.PlcFileExtension = m.PlcFileExtensions.value(i);
+    m.PlcDescription = Entries[size_t(i)].description;
+    for (int n = 0; n < 3; ++n) {
+        if (!PortShown[n]) {
+            m.ProtocolSer[n].clear();
+            continue;
+        }
+        m.PortLabelSer[n] = LabelSER[n]->text();
+        const int k = ComboProtocolloSER[n]->currentIndex();
+        if (k < 0 || k >= int(Protocols[n].size())) {
+            m.ProtocolSer[n].clear();
+            continue;
+        }
+        const Protocol& p = Protocols[n][size_t(k)];
+        m.ProtocolSer[n] = p.type;
+        m.ProtocolLibSer[n] = p.library;
+        m.ProtocolDestSer[n] = p.destination;
+        m.EnabledCoilSer[n] = coilPosition(p.coil);
+    }
+}
+
+void FormNuovoPlc::onCommand1Clicked()
+{
+    try {
+        Command1_Click();
+    } catch (const vb::Error& e) {
+        vb::Err().Set(e);
+        C_File::LogError(QStringLiteral("FormNuovoPlc.Command1_Click"));
+        vb::Err().Clear();
+    }
+}
+
+void FormNuovoPlc::Command1_Click()
+{
+    const int i = ComboTipoPlc->currentIndex();
+    bool complete = i >= 0 && i < int(Entries.size());
+    for (int n = 0; n < 3 && complete; ++n)
+        if (PortShown[n] && ComboProtocolloSER[n]->currentIndex() < 0)
+            complete = false;
+    if (!complete) {
+        dialogs::current().Beep();
+        return;
+    }
+
+    core::ModelState& m = core::model();
+    core::AppState& app = core::app();
+    const QString chosen = Entries[size_t(i)].folder;
+
+    // The user table first: when carrying it fails, the choice is not made.
+    C_File::LogLine(QStringLiteral("FormNuovoPlc: esporta tabella utente in DBswap"));
+    const QString swap = core::fileIncPath(QStringLiteral("DBswap.mdb"));
+    const QString current = FormLeggiDatiPLC::instance().NomeDatabase;
+    if (!m.DeleteUserTable && core::isPlainFileName(current))
+        Modulo_DB::CopyUserTable(core::fileIncPath(current), swap, kUserTable);
+    const QString name = GetPlcDatabaseNameOf(chosen);
+    if (m.DeleteUserTable) {
+        C_File::LogLine(QStringLiteral("FormNuovoPlc: file nuovo, cancella tab utente"));
+        if (!name.isEmpty())
+            Modulo_DB::EmptyTable(core::fileIncPath(name), kUserTable);
+    } else {
+        C_File::LogLine(QStringLiteral("FormNuovoPlc: associa al nuovo plc - ") + name + QStringLiteral(" - la tab utente salvata in DBswap"));
+        if (!name.isEmpty())
+            Modulo_DB::CopyUserTable(swap, core::fileIncPath(name), kUserTable);
+    }
+
+    SettaDatiProtocolliPlc();
+    m.ChosenPlcType = chosen;
+    app.PlcChosen = true;
+    app.DownloadMode = core::DownloadIdle;
+    const bool fast = chosen == QLatin1String("MT560") || chosen == QLatin1String("MT640") || chosen == QLatin1String("KR310");
+    app.SerialSettings = fast ? QStringLiteral("57600,n,8,1") : QStringLiteral("19200,n,8,1");
+    m.DeleteUserTable = false;
+    if (!app.NewProject)
+        app.SheetModified = true;
+    Unload();
+}
+
+void FormNuovoPlc::CmdInternalUse_Click()
+{
+    DlgEnableInternal::ShowModal(this);
+}
+
+void FormNuovoPlc::TimerExit_Timer()
+{
+    TimerExit->stop();
+    Unload();
+}
+
+void FormNuovoPlc::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (current() == this)
+        Unload();
+}

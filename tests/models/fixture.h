@@ -1,0 +1,89 @@
+#pragma once
+// A program folder in a scratch directory with copies of the installed databases, the shared
+// state reset, scripted dialogs and the modal hook cleared.
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/state.h"
+#include "link/formleggidatiplc.h"
+#include "mainwin/dlgenableinternal.h"
+#include "mainwin/formnuovoplc.h"
+#include "mainwin/showmodal.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "tests/support/tempdir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace modeltest {
+
+inline QString installedFileInc()
+{
+    return QDir(testsupport::distDir()).filePath(QStringLiteral("FileInc"));
+}
+
+class ProgramFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::resetState();
+        core::resetModelState();
+        FormLeggiDatiPLC::resetForTests();
+        mainwin::setModalHookForTests({});
+        QDir().mkpath(fileInc());
+        const QDir installed(installedFileInc());
+        for (const QString& name : installed.entryList({QStringLiteral("*.mdb")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(installed.filePath(name), fileInc(name))) << name.toStdString();
+        ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
+        core::app().AppPath = dir.path();
+        shell::setExeDirForTests(dir.path());
+    }
+    void TearDown() override
+    {
+        FormNuovoPlc::Unload();
+        DlgEnableInternal::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mainwin::setModalHookForTests({});
+        FormLeggiDatiPLC::resetForTests();
+        core::resetModelState();
+        shell::setExeDirForTests(QString());
+    }
+
+    QString fileInc(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? dir.file(QStringLiteral("FileInc")) : dir.file(QStringLiteral("FileInc/") + name);
+    }
+    std::unique_ptr<dao::Database> open(const QString& name) const { return dao::Database::Open(fileInc(name)); }
+
+    // Rows of TabUTENTE of a database of the folder, as "description@register".
+    QStringList userRows(const QString& name) const
+    {
+        QStringList out;
+        auto db = open(name);
+        auto rs = db->OpenQuery(QStringLiteral("SELECT Descrizione, IDWord FROM TabUTENTE ORDER BY IndiceOrdinamento"));
+        for (; !rs->EOF(); rs->MoveNext())
+            out << rs->Field(0).toString() + QLatin1Char('@') + rs->Field(1).toString();
+        return out;
+    }
+    void addUserRow(const QString& name, int index, const QString& description, int reg) const
+    {
+        open(name)->Execute(QStringLiteral("INSERT INTO TabUTENTE (IndiceOrdinamento, Descrizione, IDWord, Visualizzazione, AbilitaModifica) VALUES (?, ?, ?, 'x', 63)"),
+                            {index, description, reg});
+    }
+
+    // Selects a model as the start-up does and lets the data-table window know its database.
+    void selectModel(const QString& folder)
+    {
+        core::settings().PlcType = folder;
+        C_File::SelectPlcModel();
+        FormLeggiDatiPLC::instance().SetOffLine();
+    }
+
+    testsupport::TempDir dir;
+    dialogs::ScopedScriptedDialogs scripted;
+};
+
+} // namespace modeltest

@@ -1,0 +1,301 @@
+// The controller model dialog, interactive and silent, and the access-code dialog.
+#include "core/model_state.h"
+#include "core/state.h"
+#include "fixture.h"
+#include "platform/vb/err.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ports = std::array<QString, 3>;
+
+class ModelDialog : public modeltest::ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        selectModel(QStringLiteral("KR470A"));
+        core::app().NewProject = false;
+    }
+
+    // Loads the dialog for interactive use.
+    FormNuovoPlc& load()
+    {
+        core::model().SilentPlcSetup = false;
+        return FormNuovoPlc::Load();
+    }
+    static int entryOf(FormNuovoPlc& form, const QString& folder)
+    {
+        for (size_t i = 0; i < form.Entries.size(); ++i)
+            if (form.Entries[i].folder == folder)
+                return int(i);
+        return -1;
+    }
+    static void choose(FormNuovoPlc& form, const QString& folder)
+    {
+        const int i = entryOf(form, folder);
+        ASSERT_GE(i, 0) << folder.toStdString();
+        form.ComboTipoPlc->setCurrentIndex(i);
+    }
+    static QStringList listed(FormNuovoPlc& form)
+    {
+        QStringList out;
+        for (const auto& e : form.Entries)
+            out << e.folder;
+        return out;
+    }
+};
+
+// After opening a project the silent dialog re-derives the protocol data from the project's
+// model and protocols, then closes itself on its timer.
+TEST_F(ModelDialog, SilentLoadAppliesTheProjectsProtocols)
+{
+    selectModel(QStringLiteral("MT640"));
+    core::model().ProtocolSer = Ports{QStringLiteral("MODBUS-MASTER"), QString(), QStringLiteral("NOT-THERE")};
+    core::model().SilentPlcSetup = true;
+    FormNuovoPlc& form = FormNuovoPlc::Load();
+    const core::ModelState& m = core::model();
+    EXPECT_TRUE(core::app().PlcChosen);
+    EXPECT_EQ(m.ChosenPlcType, QString());
+    EXPECT_EQ(m.ProtocolSer, (Ports{QStringLiteral("MODBUS-MASTER"), QStringLiteral("MODBUS-SLAVE"), QStringLiteral("MODBUS-SLAVE")}));
+    EXPECT_EQ(m.EnabledCoilSer, (std::array<int16_t, 3>{9, 0, 0}));
+    EXPECT_EQ(m.PortLabelSer[2], QStringLiteral("SER3 (RS485)"));
+    EXPECT_EQ(m.PlcDescription, QStringLiteral("MT640"));
+    EXPECT_EQ(m.ManualPdfName, QStringLiteral("ManualeMT640"));
+    EXPECT_EQ(m.PlcFileExtension, QStringLiteral("Utente.c"));
+    EXPECT_EQ(m.ManualPdfNames.size(), int(form.Entries.size()));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.TimerExit->isActive());
+    EXPECT_EQ(form.TimerExit->interval(), 1000);
+    form.TimerExit_Timer();
+    EXPECT_FALSE(FormNuovoPlc::IsLoaded());
+}
+
+// A port the model does not have gets no protocol; its other data stay as they were.
+TEST_F(ModelDialog, PortsTheModelLacksGetNoProtocol)
+{
+    core::model().ProtocolSer = Ports{QStringLiteral("FREE-PORT"), QStringLiteral("MODBUS-MASTER"), QStringLiteral("MODBUS-MASTER")};
+    core::model().EnabledCoilSer = {1, 2, 3};
+    selectModel(QStringLiteral("JB700"));
+    core::model().SilentPlcSetup = true;
+    FormNuovoPlc::Load();
+    EXPECT_EQ(core::model().ProtocolSer, (Ports{QStringLiteral("FREE-PORT"), QString(), QString()}));
+    EXPECT_EQ(core::model().EnabledCoilSer, (std::array<int16_t, 3>{8, 2, 3}));
+}
+
+// An internal-use model stays the project's model when a project of it is opened while the
+// flag is off; the interactive dialog does not offer it.
+TEST_F(ModelDialog, SilentLoadKeepsAnInternalUseModel)
+{
+    selectModel(QStringLiteral("ZELTON"));
+    core::model().SilentPlcSetup = true;
+    FormNuovoPlc& form = FormNuovoPlc::Load();
+    EXPECT_EQ(core::model().PlcDescription, QStringLiteral("ZELTON"));
+    EXPECT_EQ(core::model().ProtocolSer[0], QStringLiteral("MODBUS-SLAVE"));
+    form.TimerExit_Timer();
+    FormNuovoPlc& interactive = load();
+    EXPECT_FALSE(listed(interactive).contains(QStringLiteral("ZELTON")));
+    EXPECT_EQ(interactive.ComboTipoPlc->currentIndex(), 0);
+}
+
+// The lists grow with the catalogue; internal-use rows (and rows whose flag is empty) are
+// listed only while the internal-use flag is on.
+TEST_F(ModelDialog, InternalUseRowsAreListedOnlyWithTheFlag)
+{
+    auto var = open(QStringLiteral("var.mdb"));
+    var->Execute(QStringLiteral("UPDATE PLC_Supportati SET UsoInterno = NULL WHERE NomeDIRPlc = 'JB700'"));
+    for (int i = 0; i < 30; ++i)
+        var->Execute(QStringLiteral("INSERT INTO PLC_Supportati (IDPLC, DescrizionePLC, NomeDIRPlc, \"Tipo Compilatore\", \"Dim Flash\", \"Num Nodi\", "
+                                    "\"Nome Tabella Contatti\", \"Nome Tabella Bobine\", \"Nome Tabella Parametri\", UsoInterno) "
+                                    "VALUES (?, ?, ?, 'H8-2134', 32768, 512, 'Contatti_KR470', 'Bobine_KR470', 'Parametri_KR470', 0)"),
+                     {100 + i, QStringLiteral("X%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("X%1").arg(i)});
+    var.reset();
+
+    FormNuovoPlc& plain = load();
+    EXPECT_EQ(plain.Entries.size(), 40u);
+    EXPECT_FALSE(listed(plain).contains(QStringLiteral("ZELTON")));
+    EXPECT_FALSE(listed(plain).contains(QStringLiteral("JB700")));
+    EXPECT_EQ(core::model().PlcFileExtensions.size(), 40);
+    FormNuovoPlc::Unload();
+
+    core::settings().InternalUseFlag = true;
+    FormNuovoPlc& internal = load();
+    EXPECT_EQ(internal.Entries.size(), 42u);
+    EXPECT_TRUE(listed(internal).contains(QStringLiteral("ZELTON")));
+    EXPECT_TRUE(listed(internal).contains(QStringLiteral("JB700")));
+    EXPECT_EQ(listed(internal).first(), QStringLiteral("JB700")) << "listed by description";
+}
+
+// Closing the dialog without OK changes nothing, the protocols included.
+TEST_F(ModelDialog, ClosingWithoutOkChangesNothing)
+{
+    core::model().ProtocolSer = Ports{QStringLiteral("FREE-PORT"), QStringLiteral("MODBUS-MASTER"), QString()};
+    const core::AppState before = core::app();
+    mainwin::setModalHookForTests([this](QDialog& d) {
+        auto& form = static_cast<FormNuovoPlc&>(d);
+        choose(form, QStringLiteral("KR310"));
+        // Picking a model preselects MODBUS-SLAVE on every shown port.
+        EXPECT_EQ(form.ComboProtocolloSER[0]->currentText(), QStringLiteral("MODBUS-SLAVE"));
+        EXPECT_EQ(form.ComboProtocolloSER[1]->currentText(), QStringLiteral("MODBUS-SLAVE"));
+        form.close();
+    });
+    FormNuovoPlc::ShowModal();
+    EXPECT_FALSE(FormNuovoPlc::IsLoaded());
+    EXPECT_EQ(core::model().ChosenPlcType, QString());
+    EXPECT_EQ(core::model().ProtocolSer, (Ports{QStringLiteral("FREE-PORT"), QStringLiteral("MODBUS-MASTER"), QString()}));
+    EXPECT_EQ(core::app().SerialSettings, before.SerialSettings);
+    EXPECT_EQ(core::app().PlcChosen, before.PlcChosen);
+    EXPECT_FALSE(core::app().SheetModified);
+}
+
+// OK sets the serial settings of the chosen model and marks an opened project modified.
+TEST_F(ModelDialog, OkSetsTheModelsSerialSettings)
+{
+    const std::pair<const char*, const char*> cases[] = {{"MT560", "57600,n,8,1"}, {"MT640", "57600,n,8,1"}, {"KR310", "57600,n,8,1"},
+                                                         {"KR480x1", "19200,n,8,1"}, {"RCQ900", "19200,n,8,1"}};
+    for (const auto& [folder, settings] : cases) {
+        core::app().SerialSettings.clear();
+        core::app().SheetModified = false;
+        core::model().DeleteUserTable = true;
+        FormNuovoPlc& form = load();
+        choose(form, QString::fromLatin1(folder));
+        form.Command1_Click();
+        EXPECT_FALSE(FormNuovoPlc::IsLoaded());
+        EXPECT_EQ(core::model().ChosenPlcType, QString::fromLatin1(folder));
+        EXPECT_EQ(core::app().SerialSettings, QString::fromLatin1(settings)) << folder;
+        EXPECT_TRUE(core::app().PlcChosen);
+        EXPECT_EQ(core::app().DownloadMode, 100);
+        EXPECT_TRUE(core::app().SheetModified);
+        EXPECT_FALSE(core::model().DeleteUserTable);
+    }
+    // A project made by New is not marked.
+    core::app().NewProject = true;
+    core::app().SheetModified = false;
+    FormNuovoPlc& form = load();
+    form.Command1_Click();
+    EXPECT_FALSE(core::app().SheetModified);
+}
+
+// A shown port without a protocol (its table empty): OK only beeps.
+TEST_F(ModelDialog, OkWithoutAProtocolOnlyBeeps)
+{
+    open(QStringLiteral("var.mdb"))->Execute(QStringLiteral("DELETE FROM Protocolli_SER2"));
+    FormNuovoPlc& form = load();
+    choose(form, QStringLiteral("KR480x1"));
+    EXPECT_EQ(form.ComboProtocolloSER[1]->count(), 0);
+    form.Command1_Click();
+    EXPECT_EQ(scripted->beeps(), 1);
+    EXPECT_TRUE(FormNuovoPlc::IsLoaded());
+    EXPECT_EQ(core::model().ChosenPlcType, QString());
+    choose(form, QStringLiteral("JB700")); // no SER2
+    form.Command1_Click();
+    EXPECT_EQ(core::model().ChosenPlcType, QStringLiteral("JB700"));
+}
+
+// Changing the model of an open project carries the user's own table to the new model's
+// database, through DBswap.mdb.
+TEST_F(ModelDialog, ChangingModelCarriesTheUserTable)
+{
+    addUserRow(QStringLiteral("DatiKR470A_ita.mdb"), 1, QStringLiteral("level"), 4000);
+    addUserRow(QStringLiteral("DatiKR470A_ita.mdb"), 2, QStringLiteral("speed"), 4001);
+    addUserRow(QStringLiteral("DatiKR480x1_ita.mdb"), 1, QStringLiteral("stale"), 9);
+    core::model().DeleteUserTable = false;
+    FormNuovoPlc& form = load();
+    choose(form, QStringLiteral("KR480x1"));
+    form.Command1_Click();
+    const QStringList expected{QStringLiteral("level@4000"), QStringLiteral("speed@4001")};
+    EXPECT_EQ(userRows(QStringLiteral("DatiKR480x1_ita.mdb")), expected);
+    EXPECT_EQ(userRows(QStringLiteral("DBswap.mdb")), expected);
+    EXPECT_EQ(core::model().ChosenPlcType, QStringLiteral("KR480x1"));
+}
+
+// For a new project the new model's user table starts empty and the current one stays out of
+// DBswap.mdb.
+TEST_F(ModelDialog, NewProjectEmptiesTheUserTable)
+{
+    addUserRow(QStringLiteral("DatiKR470A_ita.mdb"), 1, QStringLiteral("current"), 1);
+    addUserRow(QStringLiteral("DatiMT560_ita.mdb"), 1, QStringLiteral("left over"), 2);
+    core::model().DeleteUserTable = true;
+    FormNuovoPlc& form = load();
+    choose(form, QStringLiteral("MT560"));
+    form.Command1_Click();
+    EXPECT_TRUE(userRows(QStringLiteral("DatiMT560_ita.mdb")).isEmpty());
+    EXPECT_TRUE(userRows(QStringLiteral("DBswap.mdb")).isEmpty());
+    EXPECT_FALSE(core::model().DeleteUserTable);
+}
+
+// When the table cannot be carried the choice is not made: nothing of the project changes and
+// the dialog stays open.
+TEST_F(ModelDialog, FailedCarryMakesNoChoice)
+{
+    core::model().DeleteUserTable = false;
+    core::model().ProtocolSer = Ports{QStringLiteral("FREE-PORT"), QString(), QString()};
+    QFile::remove(fileInc(QStringLiteral("DatiKR310_ita.mdb")));
+    FormNuovoPlc& form = load();
+    choose(form, QStringLiteral("KR310"));
+    EXPECT_THROW(form.Command1_Click(), vb::Error);
+    EXPECT_TRUE(FormNuovoPlc::IsLoaded());
+    EXPECT_EQ(core::model().ChosenPlcType, QString());
+    EXPECT_FALSE(core::app().PlcChosen);
+    EXPECT_EQ(core::model().ProtocolSer[0], QStringLiteral("FREE-PORT"));
+    EXPECT_FALSE(core::app().SheetModified);
+}
+
+// The right access code switches the internal-use listing and closes both dialogs without a
+// choice; anything else changes nothing.
+TEST_F(ModelDialog, AccessCodeSwitchesInternalUse)
+{
+    const struct { const char* typed; bool accepted; } cases[] = {{"7590", true}, {"7590 ", false}, {"", false}, {"759", false}};
+    for (const auto& c : cases) {
+        core::settings().InternalUseFlag = false;
+        mainwin::setModalHookForTests([&](QDialog& d) {
+            if (auto* form = qobject_cast<FormNuovoPlc*>(&d)) {
+                form->CmdInternalUse_Click();
+                return;
+            }
+            auto& access = static_cast<DlgEnableInternal&>(d);
+            EXPECT_EQ(access.TxtPwd->echoMode(), QLineEdit::Password);
+            access.TxtPwd->setText(QString::fromLatin1(c.typed));
+            access.OKButton_Click();
+            EXPECT_EQ(DlgEnableInternal::IsLoaded(), !c.accepted);
+        });
+        FormNuovoPlc::ShowModal();
+        EXPECT_EQ(core::settings().InternalUseFlag, c.accepted) << c.typed;
+        EXPECT_FALSE(DlgEnableInternal::IsLoaded());
+        EXPECT_FALSE(FormNuovoPlc::IsLoaded());
+        EXPECT_EQ(core::model().ChosenPlcType, QString());
+    }
+}
+
+TEST_F(ModelDialog, AccessCodeIsASetting)
+{
+    qputenv("LADRIX_INTERNAL_CODE", "1234");
+    EXPECT_EQ(internalUseAccessCode(), QStringLiteral("1234"));
+    DlgEnableInternal& access = DlgEnableInternal::Load();
+    access.TxtPwd->setText(QStringLiteral("7590"));
+    access.OKButton_Click();
+    EXPECT_FALSE(core::settings().InternalUseFlag);
+    access.TxtPwd->setText(QStringLiteral("1234"));
+    access.OKButton_Click();
+    EXPECT_TRUE(core::settings().InternalUseFlag);
+    qunsetenv("LADRIX_INTERNAL_CODE");
+    EXPECT_EQ(internalUseAccessCode(), QStringLiteral("7590"));
+}
+
+// The dialog takes the data-table window off-line before it changes anything.
+TEST_F(ModelDialog, LoadTakesTheDataTableWindowOffLine)
+{
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::instance();
+    tables.OfflineFlag = false;
+    tables.NomeDatabase.clear();
+    load();
+    EXPECT_TRUE(tables.OfflineFlag);
+    EXPECT_EQ(tables.NomeDatabase, QStringLiteral("DatiKR470A_ita.mdb"));
+}
+
+} // namespace
