@@ -60,6 +60,8 @@ struct AppState {
     double MessagesFileDate = 0; // 0: no date
     bool OpenFromCommandLine = false;
     QString CommandLine;
+    QString CommonDialogFileName; // the main window's file dialog keeps the last name
+    bool ShowSymbolNames = false;
 
     // Controller and link
     int16_t IdPlc = 0;
