@@ -1,5 +1,6 @@
 #include "platform/dao/dao.h"
 
+#include "platform/shell/paths.h"
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 
@@ -128,6 +129,9 @@ struct RecordsetData {
     qsizetype pos = 0;                        // in order; -1 before the first, size() after the last
     bool currentDeleted = false;
 
+    QHash<qint64, qsizetype> positions; // rowid -> place in order, for Seek; rebuilt on demand
+    bool positionsValid = false;
+
     QString indexName;
     std::vector<KeyColumn> keys;
     bool noMatch = false;
@@ -208,6 +212,7 @@ struct RecordsetData {
     {
         Row* keep = current();
         const bool wasBof = !keep && pos < 0;
+        positionsValid = false;
         order.clear();
         order.reserve(stored.size());
         if (keys.empty()) {
@@ -242,6 +247,7 @@ struct RecordsetData {
 
     void removeRow(Row* row)
     {
+        positionsValid = false;
         order.erase(std::remove(order.begin(), order.end(), row), order.end());
         stored.erase(std::remove_if(stored.begin(), stored.end(), [row](const auto& p) { return p.get() == row; }),
                      stored.end());
@@ -322,23 +328,30 @@ std::shared_ptr<Connection> connect(const QString& path, bool readOnly)
 
 std::unique_ptr<Database> Database::Open(const QString& path, bool readOnly)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    // File names are matched without regard to case ("Var.mdb" is var.mdb), as the callers expect.
+    const QString file = path.isEmpty() ? path : shell::resolvePath(path);
+    const QFileInfo info(file);
+    if (file.isEmpty() || !info.exists())
         fail(ErrFileNotFound, kDb, QStringLiteral("Could not find file '%1'.").arg(path));
     if (!info.isFile())
         fail(ErrCannotOpen, kDb, QStringLiteral("Cannot open database '%1': not a file").arg(path));
-    return std::unique_ptr<Database>(new Database(connect(path, readOnly)));
+    auto conn = connect(file, readOnly);
+    conn->path = path;
+    return std::unique_ptr<Database>(new Database(std::move(conn)));
 }
 
 std::unique_ptr<Database> Database::Create(const QString& path)
 {
     if (path.isEmpty())
         fail(ErrCannotOpen, kDb, QStringLiteral("Cannot create a database without a file name"));
-    if (QFileInfo::exists(path))
+    const QString file = shell::resolvePath(path);
+    if (QFileInfo::exists(file))
         fail(ErrDatabaseExists, kDb, QStringLiteral("Database '%1' already exists.").arg(path));
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+    if (!QFileInfo(QFileInfo(file).absolutePath()).isDir())
         fail(ErrCannotOpen, kDb, QStringLiteral("Cannot create database '%1': the folder does not exist").arg(path));
-    return std::unique_ptr<Database>(new Database(connect(path, false)));
+    auto conn = connect(file, false);
+    conn->path = path;
+    return std::unique_ptr<Database>(new Database(std::move(conn)));
 }
 
 QString Database::Name() const
@@ -767,13 +780,16 @@ void Recordset::Seek(const QString& comparison, const QVariantList& keys)
                            d->orderBy(backwards)),
                   params, kRs);
     execOrFail(query, kRs);
-    QHash<qint64, qsizetype> positions;
-    for (qsizetype i = 0; i < qsizetype(d->order.size()); ++i)
-        positions.insert(d->order[size_t(i)]->rowid, i);
+    if (!d->positionsValid) {
+        d->positions.clear();
+        for (qsizetype i = 0; i < qsizetype(d->order.size()); ++i)
+            d->positions.insert(d->order[size_t(i)]->rowid, i);
+        d->positionsValid = true;
+    }
     d->currentDeleted = false;
     while (query.next()) {
-        const auto it = positions.constFind(query.value(0).toLongLong());
-        if (it != positions.constEnd()) {
+        const auto it = d->positions.constFind(query.value(0).toLongLong());
+        if (it != d->positions.constEnd()) {
             d->pos = it.value();
             d->noMatch = false;
             return;
@@ -923,10 +939,10 @@ void Recordset::Delete()
 
 void CopyDatabaseFile(const QString& from, const QString& to)
 {
-    const QFileInfo info(from);
-    if (from.isEmpty() || !info.isFile())
+    const QString source = from.isEmpty() ? from : shell::resolvePath(from);
+    if (source.isEmpty() || !QFileInfo(source).isFile())
         fail(ErrFileNotFound, kDb, QStringLiteral("Could not find file '%1'.").arg(from));
-    vb::writeFileAtomically(to, vb::readWholeFile(from));
+    vb::writeFileAtomically(shell::resolvePath(to), vb::readWholeFile(source));
 }
 
 } // namespace dao

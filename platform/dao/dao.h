@@ -11,6 +11,8 @@
 // "PrimaryKey" means the table's primary key (a PRIMARY KEY constraint, or an index named so).
 //
 // Identifiers are always quoted and table names checked before use; values are always bound.
+// File paths go through shell::resolvePath: backslashes and letter case as the callers write them.
+// Execute runs one statement; a second one in the same text is refused (3000), nothing runs.
 #include <QString>
 #include <QStringList>
 #include <QVariant>

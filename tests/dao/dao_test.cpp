@@ -173,6 +173,10 @@ TEST_F(DaoTest, MovesFollowTheIndexAfterSeekAndStoredOrderWithoutIndex)
 
     rs->SetIndex(QString());
     EXPECT_EQ(keys(*rs), (QList<int>{30, 10, 20, 50, 40}));
+
+    // The index's collation orders the rows: "Dieci" among the lower-case words.
+    rs->SetIndex(QStringLiteral("Parola"));
+    EXPECT_EQ(keys(*rs), (QList<int>{40, 50, 10, 30, 20}));
 }
 
 TEST_F(DaoTest, PrimaryKeyIndexAndCompositeKeys)
@@ -350,6 +354,9 @@ TEST_F(DaoTest, ErrorsCarryJetNumbers)
              db->OpenQuery(QStringLiteral("SELECT * FROM Lingue"))->SetIndex(QStringLiteral("Indice"));
          }, 3251},
         {"bad SQL", [&] { db->Execute(QStringLiteral("SELEC 1")); }, 3000},
+        {"two statements at once", [&] {
+             db->Execute(QStringLiteral("DELETE FROM Lingue WHERE Indice = 30; DELETE FROM Lingue"));
+         }, 3000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,6 +431,13 @@ TEST_F(DaoTest, TableAndFieldNames)
     EXPECT_EQ(Database::QuoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     EXPECT_EQ(db->Name(), path);
     EXPECT_FALSE(db->ReadOnly());
+
+    // File names are matched without regard to case, as "Var.mdb" for var.mdb.
+    const QString otherCase = dir.file(QStringLiteral("Var.MDB"));
+    auto same = Database::Open(otherCase, true);
+    EXPECT_EQ(same->Name(), otherCase);
+    EXPECT_TRUE(same->TableExists(QStringLiteral("zeta")));
+    EXPECT_EQ(errorOf([&] { Database::Create(otherCase); }), dao::ErrDatabaseExists);
 }
 
 TEST_F(DaoTest, QueriesAreSnapshotsWithBoundValues)
@@ -481,3 +495,4 @@ TEST(DaoFiles, CopyDatabaseFileReplacesTheTargetWhole)
 }
 
 } // namespace
+
