@@ -353,7 +353,6 @@ TEST(CtlsimProcess, RejectsBadOptions)
 {
     for (const QStringList& args : {QStringList{QStringLiteral("--model"), QStringLiteral("NOPE")},
                                     QStringList{QStringLiteral("--slave"), QStringLiteral("255")},
-                                    QStringList{QStringLiteral("--model"), QStringLiteral("ZELTON")},
                                     QStringList{QStringLiteral("--set"), QStringLiteral("70000=1")}}) {
         QProcess p;
         p.start(QStringLiteral(CTLSIM_EXE), args);

@@ -14,8 +14,7 @@ struct ModelInfo {
     std::vector<int> calibrationStatus; // status registers of the calibration points
 };
 
-// The known models; KR470AUC and ZELTON carry no identifier until the catalogue gives one
-// (--id sets it).
+// The known models, with the identifiers of the model catalogue (--id overrides).
 const std::vector<ModelInfo>& knownModels();
 // By identifier or by name (case-insensitive); nullptr when unknown.
 const ModelInfo* findModel(int id);
