@@ -76,6 +76,19 @@ TEST_F(ModelDialog, SilentLoadAppliesTheProjectsProtocols)
     EXPECT_FALSE(FormNuovoPlc::IsLoaded());
 }
 
+// The same protocol name twice: the later row is the one taken.
+TEST_F(ModelDialog, LaterRowOfTheSameProtocolWins)
+{
+    open(QStringLiteral("var.mdb"))->Execute(QStringLiteral("INSERT INTO Protocolli_SER1 VALUES (9, 1, 'MODBUS-MASTER', 'lib', 'dest', '3')"));
+    core::model().ProtocolSer = Ports{QStringLiteral("MODBUS-MASTER"), QString(), QString()};
+    core::model().SilentPlcSetup = true;
+    FormNuovoPlc& form = FormNuovoPlc::Load();
+    EXPECT_EQ(form.ComboProtocolloSER[0]->currentIndex(), 3);
+    EXPECT_EQ(core::model().EnabledCoilSer[0], 3);
+    EXPECT_EQ(core::model().ProtocolLibSer[0], QStringLiteral("lib"));
+    EXPECT_EQ(core::model().ProtocolDestSer[0], QStringLiteral("dest"));
+}
+
 // A port the model does not have gets no protocol; its other data stay as they were.
 TEST_F(ModelDialog, PortsTheModelLacksGetNoProtocol)
 {
