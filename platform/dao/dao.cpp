@@ -212,12 +212,13 @@ struct RecordsetData {
     {
         Row* keep = current();
         const bool wasBof = !keep && pos < 0;
-        positionsValid = false;
-        order.clear();
-        order.reserve(stored.size());
+        // After a Delete, pos names the row that followed the deleted one; keep following it.
+        Row* following = currentDeleted && pos >= 0 && pos < qsizetype(order.size()) ? order[size_t(pos)] : nullptr;
+        std::vector<Row*> next; // built aside: a failed query leaves the old order in place
+        next.reserve(stored.size());
         if (keys.empty()) {
             for (const auto& row : stored)
-                order.push_back(row.get());
+                next.push_back(row.get());
         } else {
             // SQLite orders by the index's own collations; the rows are ours.
             QHash<qint64, Row*> byId;
@@ -231,16 +232,22 @@ struct RecordsetData {
             execOrFail(query, kRs);
             while (query.next()) {
                 if (Row* row = byId.take(query.value(0).toLongLong()))
-                    order.push_back(row);
+                    next.push_back(row);
             }
             // Rows another connection removed meanwhile stay reachable at the end.
             for (const auto& row : stored)
                 if (byId.contains(row->rowid))
-                    order.push_back(row.get());
+                    next.push_back(row.get());
         }
+        positionsValid = false;
+        order = std::move(next);
         if (keep) {
             pos = std::find(order.begin(), order.end(), keep) - order.begin();
-        } else if (!currentDeleted) {
+        } else if (following) {
+            pos = std::find(order.begin(), order.end(), following) - order.begin();
+        } else if (currentDeleted) {
+            pos = qsizetype(order.size()); // the deleted row was the last one
+        } else {
             pos = wasBof ? -1 : qsizetype(order.size());
         }
     }

@@ -81,7 +81,10 @@ public:
 // Test double: answers from a script; records every call. Nothing waits for a human.
 class ScriptedDialogs : public Dialogs {
 public:
-    // kind: "MsgBox","InputBox","ShowOpen","ShowSave","ShowColor","ShowFont","ShowPrinter","Beep"
+    // kind: "MsgBox","InputBox","ShowOpen","ShowSave","ShowColor","ShowFont","ShowPrinter","Beep".
+    // prompt and title: the box's texts; for ShowOpen/ShowSave the proposed file name and the
+    // dialog title, for ShowColor the initial colour's name, for ShowFont the initial font name.
+    // buttons: the button-and-icon code of a MsgBox.
     struct Call {
         QString kind;
         QString prompt;

@@ -171,12 +171,25 @@ TEST_F(DaoTest, MovesFollowTheIndexAfterSeekAndStoredOrderWithoutIndex)
     rs->Update();
     EXPECT_EQ(keys(*rs), (QList<int>{10, 20, 30, 40, 50}));
 
+    // After a Delete the next move goes on from the deleted row's place, also when a row was
+    // added in front of it meanwhile.
+    rs->Seek(QStringLiteral("="), {20});
+    rs->Delete();
+    rs->AddNew();
+    rs->SetField(QStringLiteral("Indice"), 15);
+    rs->Update();
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field(QStringLiteral("Indice")).toInt(), 30);
+    rs->Edit();
+    rs->SetField(QStringLiteral("Indice"), 20);
+    rs->Update();
+
     rs->SetIndex(QString());
-    EXPECT_EQ(keys(*rs), (QList<int>{30, 10, 20, 50, 40}));
+    EXPECT_EQ(keys(*rs), (QList<int>{20, 10, 50, 40, 15}));
 
     // The index's collation orders the rows: "Dieci" among the lower-case words.
     rs->SetIndex(QStringLiteral("Parola"));
-    EXPECT_EQ(keys(*rs), (QList<int>{40, 50, 10, 30, 20}));
+    EXPECT_EQ(keys(*rs), (QList<int>{40, 15, 50, 10, 20})); // equal keys (Null) in stored order
 }
 
 TEST_F(DaoTest, PrimaryKeyIndexAndCompositeKeys)
