@@ -10,6 +10,7 @@
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <array>
 #include <optional>
@@ -360,6 +361,9 @@ void GenerateLadderC()
     const QString mode = CompileModeWord();
     const bool seq = mode == QLatin1String("O-SEQ");
     const bool panel = IsPanelModel();
+    if (!QFileInfo(ModelFolder()).isDir())
+        vb::raise(vb::ErrPathNotFound, QStringLiteral("GenerateLadderC"),
+                  QStringLiteral("The model folder %1 does not exist.").arg(ModelFolder()));
 
     try {
         openFile(1, app().AppPath + QStringLiteral("/ladder.c"));
@@ -415,7 +419,7 @@ void GenerateLadderC()
         if (!panelFilesClosed()[2])
             closePanelFunctions();
 
-        for (int16_t f = 1; f <= 4; ++f)
+        for (int16_t f : {2, 3, 4, 1})
             closeFile(f);
     } catch (...) {
         dropFiles();

@@ -35,6 +35,8 @@ void putCell(int row, int col, const QString& word)
     const auto m = kDigits.match(code);
     s.NumeroFunzioneLogicaCella_RC(row, col) = m.hasMatch() ? int16_t(m.captured(1).toInt() - 1) : int16_t(0);
     s.IndiceTipoFunzioneLogicaCella_RC(row, col) = code.isEmpty() ? int16_t(-1) : int16_t(0);
+    for (int slot = 0; slot < core::ParamSlots; ++slot)
+        s.AuxALParametro_NRC0(slot, row, col) = -1;
 }
 
 void putRow(int row, const QString& words)
