@@ -108,10 +108,15 @@ public:
     void SetIndex(const QString& indexName); // unknown index 3800
     QString Index() const;
     void Seek(const QString& comparison, const QVariantList& keys);
+    // Fewer keys than index fields match on the leading fields. Text compares with the index's
+    // collation. A failed Seek leaves EOF true.
     bool NoMatch() const; // after Seek: true when nothing matched (no current row then)
 
     // Editing (table-type recordsets): AddNew/Edit, set fields, Update writes; CancelUpdate drops.
-    // Update on a new row leaves the current row where it was before AddNew, as DAO does.
+    // Update on a new row leaves the current row where it was before AddNew, as DAO does. A new
+    // row reads Null until Update, which reads the row back with the table's defaults. A failed
+    // Update keeps the edit pending. Moving drops a pending edit.
+    // Only QVariant() is Null: a QString value is text, even a null QString.
     void AddNew();
     void Edit();
     void SetField(const QString& name, const QVariant& value);
