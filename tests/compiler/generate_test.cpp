@@ -181,7 +181,7 @@ TEST_F(GenerateTest, CellStatements)
         {"text slot of a coil is the comment as a C string", [] {
              putRow(1, QStringLiteral("VCC BOB:TX"));
              putParam(1, 1, 0, 142, 0, 0);
-             putComment(1, 1, QStringLiteral("say \"hi\" \\ ok??=  "));
+             putComment(1, 1, QStringLiteral("say \"hi\" \\ ok?\?=  "));
          },
          QStringLiteral("    TXSet(\"say \\\"hi\\\" \\\\ ok\\?\\?=\");"),
          QStringLiteral("    TXSet(\"say \\\"hi\\\" \\\\ ok\\?\\?=\");")},
@@ -240,7 +240,7 @@ TEST_F(GenerateTest, ProgramNameText)
         {"never saved", true, QStringLiteral("Plant.lxp"), QStringLiteral(".lxp ")},
         {"long name cut to 80", false, n71 + QStringLiteral("yyyyy.lxp"), QStringLiteral(".lxp") + n71 + QLatin1Char(' ')},
         {"name of 71 kept whole", false, n71 + QStringLiteral(".lxp"), QStringLiteral(".lxp") + n71 + QLatin1Char(' ')},
-        {"quote and trigraph", false, QStringLiteral("a\"b??=c.lxp"), QStringLiteral(".lxpa\"b??=c ")},
+        {"quote and trigraph", false, QStringLiteral("a\"b?\?=c.lxp"), QStringLiteral(".lxpa\"b?\?=c ")},
         {"code-page character is one byte", false, QStringLiteral("\u20ac") + QString(72, QLatin1Char('e')) + QStringLiteral(".lxp"),
          QStringLiteral(".lxp\u20ac") + QString(70, QLatin1Char('e')) + QLatin1Char(' ')},
         {"character outside the code page", false, QStringLiteral("a\u2713.lxp"), QStringLiteral(".lxpa? ")},

@@ -114,7 +114,7 @@ protected:
         putComment(r++, 3, QStringLiteral("AreaVariabili[9] = 1;"));
         putRow(r, QStringLiteral("VCC NA:I2 WIRE BOB:TX"));
         putParam(r, 3, 0, 142, 0, 0);
-        putComment(r++, 3, QStringLiteral("Temp \"high\" ??/ \\ */ end"));
+        putComment(r++, 3, QStringLiteral("Temp \"high\" ?\?/ \\ */ end"));
         putRow(r, QStringLiteral("VCC NA:I2 WIRE BOB:MBM"));
         putParam(r, 3, 0, 43, 0, 1);
         putParam(r, 3, 1, 144, 1, 0);
