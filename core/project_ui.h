@@ -19,6 +19,16 @@ public:
     virtual void unloadVariableWindow() {}
     virtual void releaseSymbolView() {}                  // sheet button "F13" up, names shown by code
     virtual void markVariablesChanged() {}               // the variable table is rebuilt at its next use
+
+    // The data-table window: whether it polls the controller, its off-line switch, and the file
+    // name (FileInc, no folder) of the user-data database it shows ("" when none).
+    virtual bool dataTableOnline() const { return false; }
+    virtual void setDataTableOffLine() {}
+    virtual QString userDatabaseName() const { return QString(); }
+    // The controller model dialog, shown modally (ChosenPlcType "" afterwards: cancelled) or
+    // loaded hidden to apply the project's model and protocols (SilentPlcSetup set by the caller).
+    virtual void showModelDialog() {}
+    virtual void applyModelSilently() {}
 };
 
 ProjectUi& projectUi();

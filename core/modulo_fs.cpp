@@ -1,0 +1,836 @@
+#include "core/modulo_fs.h"
+
+#include "core/c_file.h"
+#include "core/legacy_files.h"
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/project_ui.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "core/vartable.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/cp1252.h"
+#include "platform/vb/err.h"
+#include "platform/vb/numeric.h"
+#include "platform/vb/record.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#ifndef LADRIX_FILE_VERSION
+#error "LADRIX_FILE_VERSION must be defined by the build"
+#endif
+
+namespace ModuloFS {
+namespace {
+
+const QString kSaveSource = QStringLiteral("ModuloFS.SaveFileLxp");
+const QString kLoadSource = QStringLiteral("ModuloFS.LoadFileLxp");
+const QString kUserTable = QStringLiteral("TabUTENTE");
+const QString kDbSwap = QStringLiteral("DBswap.mdb");
+const QString kDbSwapTmp = QStringLiteral("DBswapTMP.mdb");
+const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
+const QString kMessagesFile = QStringLiteral("messaggi.s20");
+const QString kDefVarFile = QStringLiteral("DefVar.h");
+
+bool isPanel(const QString& plcType)
+{
+    return plcType == QLatin1String("MT560") || plcType == QLatin1String("MT640");
+}
+
+// Blanks only, as the stored texts are padded; other characters (zero bytes too) stay.
+QString trimBlanks(const QString& s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && s[to - 1] == QLatin1Char(' '))
+        --to;
+    return s.mid(from, to - from);
+}
+
+[[noreturn]] void reject(const QString& why)
+{
+    vb::raise(ErrInvalidFileFormat, kLoadSource, why);
+}
+
+QString fileInc(const QString& name)
+{
+    return shell::resolvePath(core::fileIncPath(name));
+}
+
+QString modelFile(const QString& plcType, const QString& name)
+{
+    return shell::joinPath(ModelFolderOf(plcType), name);
+}
+
+bool isFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+void header(vb::RecordWriter& w, int16_t type, int32_t length)
+{
+    w.u8('#').i16(type).i32(length);
+}
+
+void writeFileRecord(vb::RecordWriter& w, int16_t type, const QString& path)
+{
+    if (!isFile(path))
+        return;
+    const QByteArray data = vb::readWholeFile(path);
+    header(w, type, int32_t(data.size()));
+    w.bytes(data);
+}
+
+// The user table alone in a database made for the purpose, so that the same table always
+// gives the same bytes (the working copy's own change counters move with every copy).
+QByteArray embeddedUserDatabase()
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        vb::raise(vb::ErrPathFileAccess, kSaveSource, QStringLiteral("No scratch folder for the user table."));
+    const QString path = scratch.filePath(QStringLiteral("usertable.mdb"));
+    dao::Database::Create(path)->Close();
+    Modulo_DB::CopyUserTable(fileInc(kDbSwap), path, kUserTable);
+    return vb::readWholeFile(path);
+}
+
+// NomeFileEstensione of a catalogue model; "" when the catalogue lacks it.
+QString catalogueFileExtension(const QString& plcType)
+{
+    std::unique_ptr<dao::Database> db = dao::Database::Open(C_File::VarDatabasePath(), true);
+    std::unique_ptr<dao::Recordset> rs = db->OpenQuery(
+        QStringLiteral("SELECT NomeFileEstensione FROM PLC_Supportati WHERE NomeDIRPlc = ?"), {plcType});
+    return rs->EOF() ? QString() : rs->Field(0).toString();
+}
+
+enum class EmbeddedDb { Readable, Access };
+
+bool startsWithAt(const QByteArray& data, qsizetype at, const char* text)
+{
+    const qsizetype n = qsizetype(std::strlen(text));
+    return data.size() >= at + n && std::memcmp(data.constData() + at, text, size_t(n)) == 0;
+}
+
+struct Record {
+    int16_t type;
+    qsizetype at; // first data byte in the file
+    int32_t length;
+};
+
+// What the checks found, for the steps that change things.
+struct Plan {
+    std::vector<Record> records;
+    std::vector<EmbeddedDb> userDbs; // one per UserDbRecord, in file order
+};
+
+QByteArray dataOf(const QByteArray& file, const Record& r)
+{
+    return QByteArray::fromRawData(file.constData() + r.at, r.length);
+}
+
+// Checks made once per controller type and file.
+class CatalogueChecks {
+public:
+    bool known(const QString& plcType)
+    {
+        auto it = known_.find(plcType);
+        if (it == known_.end())
+            it = known_.insert(plcType, C_File::IsKnownPlcType(plcType));
+        return *it;
+    }
+
+    // The user-data database the reader empties or fills: it must exist with its user table.
+    void requireUserDatabase(const QString& plcType)
+    {
+        if (checkedDb_.contains(plcType))
+            return;
+        const QString name = core::userDatabaseNameOf(plcType);
+        if (name.isEmpty())
+            vb::raise(vb::ErrNoCurrentRecord, kLoadSource,
+                      QStringLiteral("The model catalogue names no user-data database for the controller type \"%1\".").arg(plcType));
+        const QString path = fileInc(name);
+        if (!isFile(path))
+            vb::raise(dao::ErrFileNotFound, kLoadSource, QStringLiteral("The user-data database %1 is missing.").arg(name));
+        if (!dao::Database::Open(path, true)->TableExists(kUserTable))
+            vb::raise(dao::ErrTableNotFound, kLoadSource, QStringLiteral("The user-data database %1 has no table TabUTENTE.").arg(name));
+        checkedDb_.insert(plcType, true);
+    }
+
+private:
+    QHash<QString, bool> known_;
+    QHash<QString, bool> checkedDb_;
+};
+
+void checkCellPlace(int16_t row, int16_t col, qsizetype at)
+{
+    if (row < 0 || col < 0 || col >= core::SheetColumns)
+        reject(QStringLiteral("The cell record at byte %1 names row %2, column %3, outside the sheet.").arg(at).arg(row).arg(col));
+    if (int(row) >= core::MaxSheetRows)
+        reject(QStringLiteral("The cell record at byte %1 names row %2: the sheet cannot hold more than %3 rows.")
+                   .arg(at).arg(row).arg(core::MaxSheetRows));
+}
+
+void checkVarTableRecord(const QByteArray& d, qsizetype at)
+{
+    qsizetype p = 0;
+    auto cut = [&]() { reject(QStringLiteral("The variable table record at byte %1 does not fit its length.").arg(at)); };
+    for (int text = 0; text < 3; ++text) {
+        if (p + 2 > d.size())
+            cut();
+        const int16_t n = GetInt16(d, p);
+        if (n < 0 || p + 2 + n > d.size())
+            cut();
+        p += 2 + n;
+    }
+    if (p + 2 > d.size())
+        cut();
+    const int16_t count = GetInt16(d, p);
+    if (count < 0 || p + 2 + 4 * qsizetype(count) > d.size())
+        cut();
+}
+
+EmbeddedDb checkUserDb(const QByteArray& d, qsizetype at)
+{
+    if (startsWithAt(d, 4, "Standard Jet DB") || startsWithAt(d, 4, "Standard ACE DB"))
+        return EmbeddedDb::Access;
+    if (!startsWithAt(d, 0, "SQLite format 3"))
+        reject(QStringLiteral("The user table record at byte %1 holds no database this program can read.").arg(at));
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        vb::raise(vb::ErrPathFileAccess, kLoadSource, QStringLiteral("No scratch folder for the user table."));
+    const QString path = scratch.filePath(QStringLiteral("usertable.mdb"));
+    vb::writeFileAtomically(path, d);
+    bool hasTable = false;
+    try {
+        hasTable = dao::Database::Open(path, true)->TableExists(kUserTable);
+    } catch (const vb::Error&) {
+        hasTable = false;
+    }
+    if (!hasTable)
+        reject(QStringLiteral("The user table record at byte %1 holds a damaged database or one without table TabUTENTE.").arg(at));
+    return EmbeddedDb::Readable;
+}
+
+// Splits the file into records and checks all of them against the sheet, the catalogue and the
+// installation, before anything is changed.
+Plan examine(const QByteArray& file)
+{
+    Plan plan;
+    const qsizetype size = file.size();
+    qsizetype pos = MagicLength;
+    // The last byte alone never starts a record.
+    while (pos + 1 < size) {
+        if (file[pos] != '#')
+            break;
+        if (size - pos < RecordHeaderLength)
+            reject(QStringLiteral("The record at byte %1 is cut short.").arg(pos));
+        const int16_t type = GetInt16(file, pos + 1);
+        const int32_t length = GetInt32(file, pos + 3);
+        const qsizetype at = pos + RecordHeaderLength;
+        const bool modelFileType = type == ModelFileRecord || type == MessagesRecord || type == DefVarRecord;
+        if (length < 0 || (length == 0 && !modelFileType))
+            reject(QStringLiteral("The record at byte %1 (type %2) has the length %3.").arg(pos).arg(type).arg(length));
+        if (length > size - at)
+            reject(QStringLiteral("The record at byte %1 (type %2) claims %3 bytes, but only %4 are left in the file.")
+                       .arg(pos).arg(type).arg(length).arg(size - at));
+        plan.records.push_back({type, at, length});
+        pos = at + length;
+    }
+
+    CatalogueChecks catalogue;
+    QString plcType = core::settings().PlcType;
+    QString extension = core::model().PlcFileExtension;
+    bool plcRecordSeen = false;
+    int varEntries = 0;
+    for (const Record& r : plan.records) {
+        const QByteArray d = dataOf(file, r);
+        const qsizetype at = r.at - RecordHeaderLength;
+        auto atLeast = [&](int32_t n) {
+            if (r.length < n)
+                reject(QStringLiteral("The record at byte %1 (type %2) is cut short: %3 bytes, %4 needed.")
+                           .arg(at).arg(r.type).arg(r.length).arg(n));
+        };
+        switch (r.type) {
+        case CellRecord: {
+            atLeast(CellRecordLength);
+            const int16_t row = GetInt16(d, 0), col = GetInt16(d, 2);
+            checkCellPlace(row, col, at);
+            for (int k = 0; k < core::ParamSlots; ++k) {
+                const int16_t id = GetInt16(d, 158 + 8 * k);
+                if (!Modulo_SchedaVar::IsKnownParamSlot(id))
+                    reject(QStringLiteral("The cell at row %1, column %2 has the parameter identifier %3 in slot %4, "
+                                          "which the parameter definitions do not have.")
+                               .arg(row).arg(col).arg(id).arg(k));
+            }
+            break;
+        }
+        case DescriptionRecord:
+            atLeast(4);
+            checkCellPlace(GetInt16(d, 0), GetInt16(d, 2), at);
+            break;
+        case PlcRecord:
+            plcType = trimBlanks(GetAnsiString(d, 0, 32));
+            if (!catalogue.known(plcType))
+                reject(QStringLiteral("The file names the controller type \"%1\", which the model catalogue does not have.").arg(plcType));
+            catalogue.requireUserDatabase(plcType);
+            extension = catalogueFileExtension(plcType);
+            plcRecordSeen = true;
+            break;
+        case VarTableRecord:
+            atLeast(8);
+            checkVarTableRecord(d, at);
+            if (++varEntries > Modulo_SchedaVar::MaxVarEntries)
+                reject(QStringLiteral("The file holds more than %1 variable table entries.").arg(Modulo_SchedaVar::MaxVarEntries));
+            break;
+        case UserDbRecord:
+            plan.userDbs.push_back(checkUserDb(d, at));
+            if (plan.userDbs.back() == EmbeddedDb::Readable) {
+                if (!plcRecordSeen && !catalogue.known(plcType))
+                    reject(QStringLiteral("The file carries a user table but no controller type the model catalogue has."));
+                catalogue.requireUserDatabase(plcType);
+            }
+            break;
+        case MaxTypeRecord:
+        case VersionRecord:
+            atLeast(2);
+            break;
+        case ModelFileRecord:
+        case MessagesRecord:
+        case DefVarRecord: {
+            // Files go only into the folder of a model the catalogue has.
+            if (!catalogue.known(plcType))
+                reject(QStringLiteral("The file carries model files for the controller type \"%1\", which the model catalogue does not have.").arg(plcType));
+            if (!QFileInfo(ModelFolderOf(plcType)).isDir())
+                vb::raise(vb::ErrPathNotFound, kLoadSource, QStringLiteral("The model folder of %1 is missing.").arg(plcType));
+            if (r.type == ModelFileRecord && !core::isPlainFileName(extension))
+                reject(QStringLiteral("The model %1 names no plain user file name (\"%2\").").arg(plcType, extension));
+            break;
+        }
+        default:
+            break; // skipped by its length
+        }
+    }
+    return plan;
+}
+
+// Grows the sheet to hold row: two screenfuls for a short overrun, else exactly what is missing,
+// never past the row limit (the checks made sure the row itself fits).
+void growFor(int row)
+{
+    core::Sheet& s = core::sheet();
+    if (row < s.SheetRows)
+        return;
+    const int missing = row - s.SheetRows + 1;
+    const int visible = core::app().VisibleRows;
+    int n = visible > missing ? 2 * visible : missing;
+    n = std::min(n, core::MaxSheetRows - int(s.SheetRows));
+    Variabili_A::GrowSheet(int16_t(n));
+}
+
+void writeModelFile(const QString& path, const QByteArray& data)
+{
+    vb::writeFileAtomically(path, data);
+}
+
+void copyModelTemplate(const QString& plcType, const QString& from, const QString& to)
+{
+    const QString source = modelFile(plcType, from);
+    if (isFile(source))
+        writeModelFile(modelFile(plcType, to), vb::readWholeFile(source));
+}
+
+// The databases and the model folder, in file order. Runs after the checks, before any change
+// in memory, so a failure here leaves the open project in memory as it was.
+void applyToFiles(const QByteArray& file, const Plan& plan)
+{
+    QString plcType = core::settings().PlcType;
+    QString extension = core::model().PlcFileExtension;
+    QString dbName;
+    bool plcRecordSeen = false, messagesSeen = false;
+    bool userFileGiven = false, messagesGiven = false, defVarGiven = false;
+    size_t userDbIndex = 0;
+    for (const Record& r : plan.records) {
+        const QByteArray d = dataOf(file, r);
+        switch (r.type) {
+        case PlcRecord:
+            plcType = trimBlanks(GetAnsiString(d, 0, 32));
+            extension = catalogueFileExtension(plcType);
+            dbName = core::userDatabaseNameOf(plcType);
+            plcRecordSeen = true;
+            Modulo_DB::EmptyTable(fileInc(dbName), kUserTable);
+            break;
+        case UserDbRecord:
+            if (plan.userDbs[userDbIndex++] == EmbeddedDb::Access)
+                break;
+            vb::writeFileAtomically(fileInc(kDbSwapTmp), QByteArray(d.constData(), d.size()));
+            Modulo_DB::CopyUserTable(fileInc(kDbSwapTmp), fileInc(kDbSwap), kUserTable);
+            if (!plcRecordSeen)
+                dbName = core::userDatabaseNameOf(plcType);
+            Modulo_DB::CopyUserTable(fileInc(kDbSwap), fileInc(dbName), kUserTable);
+            break;
+        case ModelFileRecord: {
+            QString target = extension;
+            if (isPanel(plcType) && !messagesSeen) {
+                // Older panel projects kept the message source in this record.
+                copyModelTemplate(plcType, QStringLiteral("Default"), extension);
+                target = kMessagesFile;
+                messagesGiven = true;
+            }
+            writeModelFile(modelFile(plcType, target), QByteArray(d.constData(), d.size()));
+            userFileGiven = true;
+            break;
+        }
+        case MessagesRecord:
+            messagesSeen = true;
+            messagesGiven = true;
+            writeModelFile(modelFile(plcType, kMessagesFile), QByteArray(d.constData(), d.size()));
+            break;
+        case DefVarRecord:
+            defVarGiven = true;
+            writeModelFile(modelFile(plcType, kDefVarFile), QByteArray(d.constData(), d.size()));
+            break;
+        default:
+            break;
+        }
+    }
+    // What the file does not carry starts from the model's templates, so the next build never
+    // uses files the previous project left in the folder.
+    if (!core::isPlainFileName(plcType) || !QFileInfo(ModelFolderOf(plcType)).isDir() || !C_File::IsKnownPlcType(plcType))
+        return;
+    if (!userFileGiven && core::isPlainFileName(extension))
+        copyModelTemplate(plcType, QStringLiteral("Default"), extension);
+    if (!defVarGiven)
+        copyModelTemplate(plcType, QStringLiteral("Prototypes"), kDefVarFile);
+    if (isPanel(plcType) && !messagesGiven)
+        copyModelTemplate(plcType, QStringLiteral("DefaultGr"), kMessagesFile);
+}
+
+QString fixedField(const QByteArray& d, qsizetype offset, qsizetype n)
+{
+    return vb::padFixed(GetAnsiString(d, offset, n), n);
+}
+
+void blankCommentedCell(core::Sheet& s, int row, int col)
+{
+    s.IndiceBitMapCella_RC(row, col) = core::BLANK;
+    s.TestoFunzioneLogicaEnumero_RC(row, col) = QStringLiteral(" ");
+    s.IndiceTipoFunzioneLogicaCella_RC(row, col) = -1;
+    s.NumeroFunzioneLogicaCella_RC(row, col) = 0;
+    s.TestoParametriFunzioneLogica_RC(row, col) = QString();
+    s.TestoDescrizioneCella_RC(row, col) = QString();
+    for (int k = 0; k < core::ParamSlots; ++k) {
+        s.ValoreParametro_NRC0(k, row, col) = -1;
+        s.TipoParametro_NRC0(k, row, col) = 0;
+        s.AuxALParametro_NRC0(k, row, col) = -1;
+    }
+}
+
+// The shared state from the checked records.
+void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
+{
+    core::Sheet& s = core::sheet();
+    core::ModelState& m = core::model();
+    QString plcType = core::settings().PlcType;
+    std::array<QString, 3> protocols = m.ProtocolSer;
+    QString extension = m.PlcFileExtension;
+    bool plcRecordSeen = false;
+    std::vector<VarTableEntry> table(1);
+    bool newerProgram = false;
+
+    for (const Record& r : plan.records) {
+        const QByteArray d = dataOf(file, r);
+        switch (r.type) {
+        case CellRecord: {
+            const int row = GetInt16(d, 0), col = GetInt16(d, 2);
+            growFor(row);
+            s.IndiceBitMapCella_RC(row, col) = GetInt16(d, 4);
+            s.TestoFunzioneLogicaEnumero_RC(row, col) = fixedField(d, 6, 16);
+            s.IndiceTipoFunzioneLogicaCella_RC(row, col) = GetInt16(d, 22);
+            s.NumeroFunzioneLogicaCella_RC(row, col) = GetInt16(d, 24);
+            s.TestoParametriFunzioneLogica_RC(row, col) = fixedField(d, 26, 64);
+            s.TestoDescrizioneCella_RC(row, col) = fixedField(d, 90, 64);
+            for (int k = 0; k < core::ParamSlots; ++k) {
+                const int32_t raw = GetInt32(d, 154 + 8 * k);
+                int32_t value = raw;
+                if (version < FirstIntegerVersion) {
+                    float f;
+                    std::memcpy(&f, &raw, sizeof f);
+                    value = SingleToLong(f);
+                }
+                s.ValoreParametro_NRC0(k, row, col) = value;
+                s.AuxALParametro_NRC0(k, row, col) = GetInt16(d, 158 + 8 * k);
+                s.TipoParametro_NRC0(k, row, col) = GetInt16(d, 160 + 8 * k);
+            }
+            break;
+        }
+        case DescriptionRecord: {
+            const int row = GetInt16(d, 0), col = GetInt16(d, 2);
+            growFor(row);
+            blankCommentedCell(s, row, col);
+            if (r.length == DescriptionRecordLength) {
+                s.TestoDescrizioneCella_RC(row, col) = fixedField(d, 4, 64);
+                s.TestoFunzioneLogicaEnumero_RC(row, col) = fixedField(d, 68, 16);
+            }
+            break;
+        }
+        case PlcRecord:
+            plcType = trimBlanks(GetAnsiString(d, 0, 32));
+            for (int p = 0; p < 3; ++p)
+                protocols[size_t(p)] = trimBlanks(GetAnsiString(d, 32 * (p + 1), 32));
+            if (protocols[2].size() > 30)
+                protocols[2] = kModbusSlave;
+            extension = catalogueFileExtension(plcType);
+            plcRecordSeen = true;
+            break;
+        case VarTableRecord: {
+            VarTableEntry e;
+            qsizetype p = 0;
+            QString* texts[3] = {&e.Nome, &e.Indirizzo, &e.Descrizione};
+            for (QString* t : texts) {
+                const int16_t n = GetInt16(d, p);
+                *t = GetAnsiString(d, p + 2, n);
+                p += 2 + n;
+            }
+            const int16_t count = GetInt16(d, p);
+            p += 2;
+            e.Posizioni.reserve(size_t(count));
+            for (int i = 0; i < count; ++i, p += 4)
+                e.Posizioni.push_back(GetInt32(d, p));
+            table.push_back(std::move(e));
+            break;
+        }
+        case UserDbRecord:
+            if (!plcRecordSeen)
+                extension = catalogueFileExtension(plcType);
+            break;
+        case MaxTypeRecord:
+            core::app().MaxRecordType = GetInt16(d, 0);
+            if (core::app().MaxRecordType >= FirstUnknownRecordType)
+                newerProgram = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    Modulo_SchedaVar::VarTable() = std::move(table);
+    core::settings().PlcType = plcType;
+    m.ProtocolSer = protocols;
+    m.PlcFileExtension = extension;
+    if (newerProgram)
+        dialogs::current().MsgBox(Variabili_A::LangText(835) + QStringLiteral(". ") + Variabili_A::LangText(836)
+                                      + QStringLiteral("!"),
+                                  dialogs::vbCritical);
+}
+
+QString caption()
+{
+    return core::model().PlcDescription + QStringLiteral(" - ") + core::app().ProjectFile;
+}
+
+} // namespace
+
+int16_t FileVersion()
+{
+    return int16_t(LADRIX_FILE_VERSION);
+}
+
+bool IsWriteRefused(const vb::Error& error)
+{
+    return error.number() == vb::ErrPathFileAccess && error.source() == kSaveSource;
+}
+
+void NoteRecordType(int16_t t)
+{
+    if (t > core::app().MaxRecordType)
+        core::app().MaxRecordType = t;
+}
+
+int16_t GetInt16(const QByteArray& data, qsizetype offset)
+{
+    if (offset < 0 || offset + 2 > data.size())
+        vb::raise(vb::ErrSubscript, QStringLiteral("ModuloFS.GetInt16"));
+    const auto* b = reinterpret_cast<const uchar*>(data.constData() + offset);
+    return int16_t(uint16_t(b[0] | (b[1] << 8)));
+}
+
+int32_t GetInt32(const QByteArray& data, qsizetype offset)
+{
+    if (offset < 0 || offset + 4 > data.size())
+        vb::raise(vb::ErrSubscript, QStringLiteral("ModuloFS.GetInt32"));
+    const auto* b = reinterpret_cast<const uchar*>(data.constData() + offset);
+    return int32_t(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
+}
+
+QString GetAnsiString(const QByteArray& data, qsizetype offset, qsizetype n)
+{
+    if (offset < 0 || offset >= data.size() || n <= 0)
+        return QString();
+    return vb::fromCp1252(data.constData() + offset, std::min(n, data.size() - offset));
+}
+
+int32_t SingleToLong(float x)
+{
+    const double v = x;
+    if (std::isnan(v) || v >= 2147483648.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return int32_t(-2147483647 - 1);
+    return int32_t(vb::RoundHalfEven(v));
+}
+
+void ShowStatusText(const QString& text)
+{
+    core::projectUi().setStatusText(text);
+}
+
+QString ModelFolderOf(const QString& plcType)
+{
+    return shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + plcType);
+}
+
+int16_t ReadFileVersion(const QByteArray& file)
+{
+    qsizetype pos = MagicLength;
+    while (pos < file.size()) {
+        if (file[pos] != '#' || file.size() - pos < RecordHeaderLength)
+            return 0;
+        const int16_t type = GetInt16(file, pos + 1);
+        const int32_t length = GetInt32(file, pos + 3);
+        const qsizetype at = pos + RecordHeaderLength;
+        if (length < 0 || length > file.size() - at)
+            return 0;
+        if (type == VersionRecord) {
+            const int16_t v = length >= 2 ? GetInt16(file, at) : int16_t(0);
+            const QString s = QString::number(v);
+            const qsizetype cut = std::max<qsizetype>(0, s.size() - 2);
+            const QString shown = s.left(cut) + QLatin1Char('.') + s.mid(cut);
+            ShowStatusText(Variabili_A::LangText(315) + QStringLiteral(". ") + Variabili_A::LangText(333)
+                           + QLatin1Char(' ') + shown);
+            return v;
+        }
+        pos = at + length;
+    }
+    return 0;
+}
+
+void WriteVersionRecord(vb::RecordWriter& w)
+{
+    NoteRecordType(VersionRecord);
+    header(w, VersionRecord, 2);
+    w.i16(FileVersion());
+}
+
+void WriteCellRecord(vb::RecordWriter& w, int row, int col)
+{
+    const core::Sheet& s = core::sheet();
+    header(w, CellRecord, CellRecordLength);
+    w.i16(int16_t(row)).i16(int16_t(col)).i16(s.IndiceBitMapCella_RC(row, col));
+    w.fixedText(s.TestoFunzioneLogicaEnumero_RC(row, col), 16);
+    w.i16(s.IndiceTipoFunzioneLogicaCella_RC(row, col)).i16(s.NumeroFunzioneLogicaCella_RC(row, col));
+    w.fixedText(s.TestoParametriFunzioneLogica_RC(row, col), 64);
+    w.fixedText(s.TestoDescrizioneCella_RC(row, col), 64);
+    for (int k = 0; k < core::ParamSlots; ++k)
+        w.i32(s.ValoreParametro_NRC0(k, row, col)).i16(s.AuxALParametro_NRC0(k, row, col)).i16(s.TipoParametro_NRC0(k, row, col));
+}
+
+void WriteDescriptionRecord(vb::RecordWriter& w, int row, int col)
+{
+    const core::Sheet& s = core::sheet();
+    header(w, DescriptionRecord, DescriptionRecordLength);
+    w.i16(int16_t(row)).i16(int16_t(col));
+    w.fixedText(s.TestoDescrizioneCella_RC(row, col), 64);
+    w.fixedText(s.TestoFunzioneLogicaEnumero_RC(row, col), 16);
+}
+
+void WritePlcRecord(vb::RecordWriter& w)
+{
+    NoteRecordType(PlcRecord);
+    header(w, PlcRecord, PlcRecordLength);
+    w.fixedText(core::settings().PlcType, 32);
+    for (const QString& protocol : core::model().ProtocolSer)
+        w.fixedText(protocol, 32);
+}
+
+void WriteVarTableRecords(vb::RecordWriter& w)
+{
+    NoteRecordType(VarTableRecord);
+    const std::vector<VarTableEntry>& table = Modulo_SchedaVar::VarTable();
+    for (size_t i = 1; i < table.size(); ++i) {
+        const VarTableEntry& e = table[i];
+        const QByteArray name = vb::toCp1252(e.Nome);
+        const QByteArray address = vb::toCp1252(e.Indirizzo);
+        const QByteArray description = vb::toCp1252(e.Descrizione);
+        const qsizetype length = name.size() + address.size() + description.size() + 4 * qsizetype(e.Posizioni.size()) + 8;
+        if (length > 32767)
+            vb::raise(vb::ErrOverflow, kSaveSource,
+                      QStringLiteral("The variable %1 has too long texts or too many uses to be saved.").arg(e.Indirizzo));
+        header(w, VarTableRecord, int32_t(length));
+        w.i16(int16_t(name.size())).bytes(name);
+        w.i16(int16_t(address.size())).bytes(address);
+        w.i16(int16_t(description.size())).bytes(description);
+        w.i16(int16_t(e.Posizioni.size()));
+        for (int32_t p : e.Posizioni)
+            w.i32(p);
+    }
+}
+
+void WriteUserDbRecord(vb::RecordWriter& w)
+{
+    NoteRecordType(UserDbRecord);
+    // A model without a user-data database has no user table to carry.
+    const QString name = core::projectUi().userDatabaseName();
+    if (!core::isPlainFileName(name))
+        return;
+    Modulo_DB::CopyUserTable(fileInc(name), fileInc(kDbSwap), kUserTable);
+    const QByteArray data = embeddedUserDatabase();
+    header(w, UserDbRecord, int32_t(data.size()));
+    w.bytes(data);
+}
+
+void WriteRowCountRecord(vb::RecordWriter& w)
+{
+    NoteRecordType(RowCountRecord);
+    header(w, RowCountRecord, 2);
+    w.i16(core::sheet().SheetRows);
+}
+
+void WriteMessagesRecord(vb::RecordWriter& w)
+{
+    NoteRecordType(MessagesRecord);
+    const QString& plcType = core::settings().PlcType;
+    if (isPanel(plcType))
+        writeFileRecord(w, MessagesRecord, modelFile(plcType, kMessagesFile));
+}
+
+void WriteModelFileRecord(vb::RecordWriter& w)
+{
+    NoteRecordType(ModelFileRecord);
+    const QString& extension = core::model().PlcFileExtension;
+    if (core::isPlainFileName(extension))
+        writeFileRecord(w, ModelFileRecord, modelFile(core::settings().PlcType, extension));
+}
+
+void WriteDefVarRecord(vb::RecordWriter& w)
+{
+    NoteRecordType(DefVarRecord);
+    writeFileRecord(w, DefVarRecord, modelFile(core::settings().PlcType, kDefVarFile));
+}
+
+void WriteMaxTypeRecord(vb::RecordWriter& w)
+{
+    header(w, MaxTypeRecord, 2);
+    w.i16(core::app().MaxRecordType);
+}
+
+QByteArray BuildProjectFile()
+{
+    const QString& plcType = core::settings().PlcType;
+    if (!core::isPlainFileName(plcType) || !QFileInfo(ModelFolderOf(plcType)).isDir())
+        vb::raise(vb::ErrPathNotFound, kSaveSource, QStringLiteral("The model folder of \"%1\" is missing.").arg(plcType));
+
+    const core::Sheet& s = core::sheet();
+    vb::RecordWriter w(qsizetype(s.SheetRows) * core::SheetColumns * 64);
+    w.bytes(QByteArray(Magic, MagicLength));
+    WriteVersionRecord(w);
+    const QString blankComment(64, QLatin1Char(' '));
+    for (int row = 0; row < s.SheetRows; ++row) {
+        for (int col = 0; col < core::SheetColumns; ++col) {
+            if (s.IndiceBitMapCella_RC(row, col) == core::BLANK) {
+                if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment)
+                    WriteDescriptionRecord(w, row, col);
+            } else {
+                WriteCellRecord(w, row, col);
+            }
+        }
+    }
+    WritePlcRecord(w);
+    WriteVarTableRecords(w);
+    WriteUserDbRecord(w);
+    WriteRowCountRecord(w);
+    WriteMessagesRecord(w);
+    WriteModelFileRecord(w);
+    WriteDefVarRecord(w);
+    WriteMaxTypeRecord(w);
+    return w.data();
+}
+
+void SaveFileLxp()
+{
+    core::AppState& app = core::app();
+    const QString current = app.ProjectFile;
+    if (current.size() < 3)
+        vb::raise(vb::ErrBadFileName, kSaveSource, QStringLiteral("No project file name to save to."));
+    const QString target = current.left(current.size() - 3) + QStringLiteral("lxp");
+
+    // An .lx5 file keeps its content under the "_old.lx5" name; that name must be free.
+    QString oldName;
+    if (current.endsWith(QLatin1String("lx5")) && isFile(shell::resolvePath(current))) {
+        oldName = current.left(current.size() - 4) + QStringLiteral("_old.lx5");
+        if (QFileInfo::exists(shell::resolvePath(oldName)))
+            vb::raise(ErrFileAlreadyExists, kSaveSource, QStringLiteral("%1 already exists.").arg(oldName));
+    }
+
+    const QByteArray bytes = BuildProjectFile();
+    try {
+        vb::writeFileAtomically(shell::resolvePath(target), bytes);
+    } catch (const vb::Error& e) {
+        QString text;
+        try {
+            text = Variabili_A::LangText(831);
+        } catch (const vb::Error&) {
+            text = e.description();
+        }
+        dialogs::current().MsgBox(text, dialogs::vbOKOnly, QString());
+        vb::raise(vb::ErrPathFileAccess, kSaveSource, e.description());
+    }
+    if (!oldName.isEmpty() && !QFile::rename(shell::resolvePath(current), shell::resolvePath(oldName)))
+        vb::raise(vb::ErrPathFileAccess, QStringLiteral("ModuloFS.SaveFileLxp.Rename"),
+                  QStringLiteral("%1 was saved as %2, but could not be renamed to %3.").arg(current, target, oldName));
+    app.ProjectFile = target;
+}
+
+void LoadFileLxp()
+{
+    core::ProjectUi& ui = core::projectUi();
+    ShowStatusText(QString());
+    const QByteArray file = vb::readWholeFile(shell::resolvePath(core::app().ProjectFile));
+
+    ui.unloadVariableWindow();
+    ui.releaseSymbolView();
+    core::app().ShowSymbolNames = false;
+
+    if (file.size() < MagicLength || std::memcmp(file.constData(), Magic, MagicLength) != 0) {
+        C_File::LoadFileLx4();
+        return;
+    }
+
+    const Plan plan = examine(file);
+    const int16_t version = ReadFileVersion(file);
+    applyToFiles(file, plan);
+    applyToMemory(file, plan, version);
+
+    C_File::CloseVarDatabase();
+    C_File::SelectPlcModel();
+    ui.redrawPage();
+    core::app().BuildState = core::NotBuilt;
+    ui.setCaption(caption());
+    C_File::LogLine(QStringLiteral("LoadFileLxp() Fine"));
+
+    if (std::find(plan.userDbs.begin(), plan.userDbs.end(), EmbeddedDb::Access) != plan.userDbs.end())
+        dialogs::current().MsgBox(Variabili_A::LangText(903), dialogs::vbExclamation);
+}
+
+} // namespace ModuloFS

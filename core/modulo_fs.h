@@ -1,0 +1,105 @@
+#pragma once
+// The project file: a 13-byte magic, then '#'-tagged records (type, length, data) holding the
+// non-empty cells, the controller type and port protocols, the variable table, the user's own
+// data table as a whole embedded database, and the files of the model folder the user edits.
+// The same format serves the .lx5 files, the language templates and the auto-save backups.
+#include "core/modulo_db.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+namespace vb { class Error; class RecordWriter; }
+
+namespace ModuloFS {
+
+inline constexpr char Magic[] = "VARNOX LADRIX";
+constexpr int MagicLength = 13;
+
+enum RecordType : int16_t {
+    CellRecord = 0,
+    DescriptionRecord = 1,
+    PlcRecord = 2,
+    VarTableRecord = 3,
+    UserDbRecord = 4,
+    MaxTypeRecord = 5,
+    RowCountRecord = 6,
+    VersionRecord = 7,
+    ModelFileRecord = 8,
+    MessagesRecord = 9,
+    DefVarRecord = 10,
+};
+constexpr int RecordHeaderLength = 7; // '#', Int16 type, Int32 length
+constexpr int32_t CellRecordLength = 186;
+constexpr int32_t DescriptionRecordLength = 84;
+constexpr int32_t PlcRecordLength = 128;
+// Files of this version or later hold integer parameter values; older ones 32-bit floats.
+constexpr int16_t FirstIntegerVersion = 456;
+// A MaxTypeRecord of this or more comes from a newer program.
+constexpr int16_t FirstUnknownRecordType = 11;
+
+// Errors of the reader for a file it will not take, and of the writer for a name it cannot use.
+constexpr int32_t ErrInvalidFileFormat = 321;
+constexpr int32_t ErrFileAlreadyExists = 58;
+
+// This program's version as the VersionRecord holds it: major, minor and revision digits in a row.
+int16_t FileVersion();
+
+// Writes the open project to ProjectFile: an .lx5 name is first given its "_old.lx5" name, and
+// the file written is ProjectFile with "lxp" as its last three characters, which then becomes
+// ProjectFile. The new file is complete before it replaces an older one of that name. A file
+// that cannot be written shows text 831; every error reaches the caller, and on any error
+// ProjectFile and the files on disk stay as they were.
+void SaveFileLxp();
+
+// The whole file SaveFileLxp writes (it refreshes DBswap.mdb with the current user table).
+QByteArray BuildProjectFile();
+
+// Reads ProjectFile into the shared state; the caller has cleared the sheet. A file without the
+// magic goes to the older-format reader. The whole file is checked before anything changes: a
+// file that is cut short, has a record longer than what is left, a cell outside the sheet or its
+// row limit, a parameter identifier outside the parameter definitions, a variable entry that
+// does not fit its record, a controller type the catalogue lacks, or an embedded database that
+// is neither one we can read nor an Access file is refused with error 321 and nothing changed.
+// An embedded Access database is not imported (the user is told); the rest of the file loads.
+void LoadFileLxp();
+
+// True for the error SaveFileLxp raises after it has shown text 831 itself.
+bool IsWriteRefused(const vb::Error& error);
+
+// Raises MaxRecordType to t when t is greater.
+void NoteRecordType(int16_t t);
+
+// Little-endian integers and code-page text at a byte offset of a record's data. The integers
+// raise error 9 past the end; the text stops early there.
+int16_t GetInt16(const QByteArray& data, qsizetype offset);
+int32_t GetInt32(const QByteArray& data, qsizetype offset);
+QString GetAnsiString(const QByteArray& data, qsizetype offset, qsizetype n);
+
+// The version pre-scan from the byte after the magic: the value of the first VersionRecord, 0
+// when there is none or the records end first. Shows the version in the status bar when found.
+int16_t ReadFileVersion(const QByteArray& file);
+
+// A float parameter value of an older file as the sheet's 32-bit value: rounded half to even,
+// out-of-range and NaN values clamped.
+int32_t SingleToLong(float x);
+
+void ShowStatusText(const QString& text);
+
+// The model folder of a controller type: the installation root's Vostek\<type>.
+QString ModelFolderOf(const QString& plcType);
+
+// One writer per record type; each appends the header and its data.
+void WriteVersionRecord(vb::RecordWriter& w);
+void WriteCellRecord(vb::RecordWriter& w, int row, int col);
+void WriteDescriptionRecord(vb::RecordWriter& w, int row, int col);
+void WritePlcRecord(vb::RecordWriter& w);
+void WriteVarTableRecords(vb::RecordWriter& w);
+void WriteUserDbRecord(vb::RecordWriter& w);
+void WriteRowCountRecord(vb::RecordWriter& w);
+void WriteMessagesRecord(vb::RecordWriter& w);
+void WriteModelFileRecord(vb::RecordWriter& w);
+void WriteDefVarRecord(vb::RecordWriter& w);
+void WriteMaxTypeRecord(vb::RecordWriter& w);
+
+} // namespace ModuloFS

@@ -1,0 +1,590 @@
+#include "core/project_commands.h"
+
+#include "core/c_file.h"
+#include "core/legacy_files.h"
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/modulo_db.h"
+#include "core/modulo_fs.h"
+#include "core/project_ui.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "core/vartable.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/err.h"
+#include "platform/vb/record.h"
+
+#include <QFileInfo>
+
+#include <optional>
+
+namespace ProjectCommands {
+namespace {
+
+struct Cancelled {};
+
+const QString kProjectFilter = QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp");
+const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
+const QString kNewLine = QStringLiteral("\r\n");
+
+// Texts of this program's own messages beyond the described ones.
+constexpr int16_t TextNotOpened = 901;
+constexpr int16_t TextNotSaved = 902;
+constexpr int16_t TextTypeNotChanged = 904;
+constexpr int16_t TextNotCreated = 905;
+
+core::ProjectUi& ui() { return core::projectUi(); }
+core::AppState& app() { return core::app(); }
+core::ModelState& model() { return core::model(); }
+
+QString text(int16_t n)
+{
+    return Variabili_A::LangText(n);
+}
+
+// A numbered text for a failure message; the error's own description when the texts are not open.
+QString failureText(int16_t n, const vb::Error& e)
+{
+    try {
+        return text(n) + kNewLine + e.description();
+    } catch (const vb::Error&) {
+        return e.description();
+    }
+}
+
+void showCaption()
+{
+    ui().setCaption(model().PlcDescription + QStringLiteral(" - ") + app().ProjectFile);
+}
+
+void logError(const QString& prefix, const vb::Error& e)
+{
+    vb::Err().Set(e);
+    try {
+        C_File::LogError(prefix);
+    } catch (const vb::Error&) {
+        // the log is out of reach; the user is told anyway
+    }
+    vb::Err().Clear();
+}
+
+bool isPanel(const QString& plcType)
+{
+    return plcType == QLatin1String("MT560") || plcType == QLatin1String("MT640");
+}
+
+// Everything a command that replaces the project changes in memory, to put back when it fails.
+class Snapshot {
+public:
+    Snapshot()
+        : sheet_(core::sheet()), varTable_(Modulo_SchedaVar::VarTable()), settings_(core::settings()), app_(core::app())
+    {
+        const core::ModelState& m = model();
+        modelSelected_ = m.VarDatabase != nullptr;
+        plcDescription_ = m.PlcDescription;
+        manualPdfName_ = m.ManualPdfName;
+        plcFileExtension_ = m.PlcFileExtension;
+        protocolSer_ = m.ProtocolSer;
+        protocolLibSer_ = m.ProtocolLibSer;
+        protocolDestSer_ = m.ProtocolDestSer;
+        enabledCoilSer_ = m.EnabledCoilSer;
+        portLabelSer_ = m.PortLabelSer;
+    }
+
+    // The user dropped the changes at the save question; they come back with the project.
+    void keepModified() { app_.SheetModified = true; }
+
+    void restore()
+    {
+        const int grownRows = core::sheet().SheetRows - sheet_.SheetRows;
+        core::sheet() = sheet_;
+        if (grownRows > 0) {
+            // Rows never shrink: the sheet window already counts the added ones.
+            auto& hook = core::pageScrolMaxRaised();
+            auto saved = hook;
+            hook = nullptr;
+            Variabili_A::GrowSheet(int16_t(grownRows));
+            hook = saved;
+        }
+        Modulo_SchedaVar::VarTable() = varTable_;
+        const QString selectedType = core::settings().PlcType;
+        core::settings() = settings_;
+        core::app() = app_;
+        core::ModelState& m = model();
+        m.PlcDescription = plcDescription_;
+        m.ManualPdfName = manualPdfName_;
+        m.PlcFileExtension = plcFileExtension_;
+        m.ProtocolSer = protocolSer_;
+        m.ProtocolLibSer = protocolLibSer_;
+        m.ProtocolDestSer = protocolDestSer_;
+        m.EnabledCoilSer = enabledCoilSer_;
+        m.PortLabelSer = portLabelSer_;
+        if (modelSelected_ && (selectedType != settings_.PlcType || !m.VarDatabase)) {
+            try {
+                C_File::CloseVarDatabase();
+                C_File::SelectPlcModel();
+            } catch (const vb::Error&) {
+                // the catalogue itself failed; the project in memory is back all the same
+            }
+        }
+        ui().redrawPage();
+        showCaption();
+    }
+
+private:
+    core::Sheet sheet_;
+    std::vector<VarTableEntry> varTable_;
+    core::Settings settings_;
+    core::AppState app_;
+    bool modelSelected_ = false;
+    QString plcDescription_, manualPdfName_, plcFileExtension_;
+    std::array<QString, 3> protocolSer_, protocolLibSer_, protocolDestSer_, portLabelSer_;
+    std::array<int16_t, 3> enabledCoilSer_{};
+};
+
+// Guard G: the file commands run only while the data-table window is off-line.
+bool dataTableOffLine()
+{
+    if (!ui().dataTableOnline())
+        return true;
+    dialogs::current().MsgBox(text(759), dialogs::vbOKOnly, text(689));
+    return false;
+}
+
+enum class Question { Go, GoDropped, Stop };
+
+// Save question Q.
+Question saveQuestion()
+{
+    if (!app().SheetModified)
+        return Question::Go;
+    const int answer = dialogs::current().MsgBox(text(115), dialogs::vbYesNoCancel | dialogs::vbExclamation, text(114));
+    if (answer == dialogs::vbYes) {
+        MenuSave_Click();
+        return app().SheetModified ? Question::Stop : Question::Go;
+    }
+    if (answer == dialogs::vbNo) {
+        app().SheetModified = false;
+        return Question::GoDropped;
+    }
+    return Question::Stop;
+}
+
+// Open dialog D: the chosen file, or Cancelled.
+QString openDialog(const QString& filter, const QString& initDir = QString())
+{
+    dialogs::FileRequest request;
+    request.filter = filter;
+    request.initDir = initDir;
+    request.fileName = QString();
+    const std::optional<QString> chosen = dialogs::current().ShowOpen(request);
+    if (!chosen)
+        throw Cancelled{};
+    app().CommonDialogFileName = *chosen;
+    return *chosen;
+}
+
+// Finish F, after the file was read.
+void finish(bool showLoaded)
+{
+    ui().scrollToFirstRow();
+    ui().resetUndo();
+    if (showLoaded)
+        ModuloFS::ShowStatusText(text(315));
+    ui().setDataTableOffLine();
+    model().SilentPlcSetup = true;
+    ui().applyModelSilently();
+    ui().rebuildProjectTree();
+    app().DownloadMode = core::DownloadIdle;
+    app().ProjectUntitled = false;
+    app().NewProject = false;
+    showCaption();
+}
+
+void readProject()
+{
+    core::InizializzaFoglioVariabili();
+    ui().setBusyPointer(true);
+    app().ProgramChecksumText.clear();
+    app().MessagesFileDate = 0;
+    ModuloFS::LoadFileLxp();
+    ui().setBusyPointer(false);
+}
+
+// The failure path of a command that replaces the project.
+void failed(std::optional<Snapshot>& snapshot, const vb::Error& e)
+{
+    ui().setBusyPointer(false);
+    if (snapshot)
+        snapshot->restore();
+}
+
+QString languageSuffix()
+{
+    switch (core::settings().LanguageIndex) {
+    case 0: return QStringLiteral("_ita");
+    case 1: return QStringLiteral("_eng");
+    case 2: return QStringLiteral("_frn");
+    case 3: return QStringLiteral("_ted");
+    default: return QString();
+    }
+}
+
+QString programFile(const QString& relative)
+{
+    return shell::joinPath(app().AppPath, relative);
+}
+
+// The model folder's editable files start from its templates; a template the installation
+// lacks is left out and logged.
+void startModelFiles()
+{
+    const QString& plcType = core::settings().PlcType;
+    const QString folder = ModuloFS::ModelFolderOf(plcType);
+    auto copy = [&](const QString& from, const QString& to) {
+        const QString source = shell::joinPath(folder, from);
+        if (!QFileInfo(source).isFile()) {
+            C_File::LogLine(QStringLiteral("MenuNew_Click() manca ") + source);
+            return;
+        }
+        vb::writeFileAtomically(shell::joinPath(folder, to), vb::readWholeFile(source));
+    };
+    const QString& extension = model().PlcFileExtension;
+    if (core::isPlainFileName(extension))
+        copy(QStringLiteral("Default"), extension);
+    copy(QStringLiteral("Prototypes"), QStringLiteral("DefVar.h"));
+    if (isPanel(plcType))
+        copy(QStringLiteral("DefaultGr"), QStringLiteral("messaggi.s20"));
+}
+
+// The folder of the last project with "*.lxp", the project name of an untitled project.
+QString untitledProjectFile()
+{
+    const QString last = core::settings().LastProjectPath;
+    const qsizetype sep = std::max(last.lastIndexOf(QLatin1Char('\\')), last.lastIndexOf(QLatin1Char('/')));
+    if (sep < 0)
+        return QStringLiteral("c:\\Ladrix40\\*.lxp");
+    return last.left(sep + 1) + QStringLiteral("*.lxp");
+}
+
+// A backup's project name: plant.bkp_lxp (or .bkp_lx5) becomes plant_bkp.lxp.
+QString backupProjectName(const QString& backup)
+{
+    QString tag = QStringLiteral(".bkp_lxp");
+    if (!backup.contains(tag))
+        tag = QStringLiteral(".bkp_lx5");
+    qsizetype at = backup.indexOf(tag);
+    if (at < 0) {
+        const qsizetype dot = backup.lastIndexOf(QLatin1Char('.'));
+        const qsizetype sep = std::max(backup.lastIndexOf(QLatin1Char('\\')), backup.lastIndexOf(QLatin1Char('/')));
+        at = dot > sep ? dot : backup.size();
+    }
+    return backup.left(at) + QStringLiteral("_bkp.lxp");
+}
+
+} // namespace
+
+void MenuLoadFileLxp_Click()
+{
+    C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Inizio"));
+    if (!dataTableOffLine())
+        return;
+    model().DeleteUserTable = false;
+    std::optional<Snapshot> snapshot;
+    try {
+        const Question q = saveQuestion();
+        if (q == Question::Stop)
+            return;
+        QString fileName;
+        if (app().OpenFromCommandLine) {
+            app().OpenFromCommandLine = false;
+            fileName = app().CommandLine.mid(1, app().CommandLine.size() - 2);
+            app().CommonDialogFileName = fileName;
+        } else {
+            fileName = openDialog(QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp|File Ladder PLC (*.Lx5)|*.lx5"),
+                                  core::settings().LastProjectPath);
+        }
+        snapshot.emplace();
+        if (q == Question::GoDropped)
+            snapshot->keepModified();
+        app().ProjectFile = fileName;
+        core::settings().LastProjectPath = fileName;
+        C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + fileName);
+        readProject();
+        finish(false);
+        ui().markVariablesChanged();
+        C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Fine"));
+        const int16_t maxType = app().MaxRecordType;
+        if (isPanel(core::settings().PlcType) && maxType >= 0 && maxType <= 8)
+            dialogs::current().MsgBox(text(880) + QStringLiteral(".") + kNewLine + text(881) + QStringLiteral("."),
+                                      dialogs::vbOKOnly);
+    } catch (const Cancelled&) {
+        C_File::LogLine(QStringLiteral("Premuto Cancel"));
+        model().DeleteUserTable = true;
+    } catch (const vb::Error& e) {
+        failed(snapshot, e);
+        logError(QStringLiteral("MenuLoadFileLxp_Click: "), e);
+        dialogs::current().Beep();
+        model().DeleteUserTable = true;
+        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+    }
+}
+
+void MenuLoadFile4_Click()
+{
+    C_File::LogLine(QStringLiteral("MenuLoadFile4_Click() Inizio"));
+    if (!dataTableOffLine())
+        return;
+    model().DeleteUserTable = false;
+    std::optional<Snapshot> snapshot;
+    try {
+        const Question q = saveQuestion();
+        if (q == Question::Stop)
+            return;
+        const QString fileName = openDialog(QStringLiteral("File Ladder PLC (*.Lx4)|*.lx4"));
+        snapshot.emplace();
+        if (q == Question::GoDropped)
+            snapshot->keepModified();
+        app().ProjectFile = fileName;
+        C_File::LogLine(QStringLiteral("MenuLoadFile4_Click() Selezionato File ") + fileName);
+        core::InizializzaFoglioVariabili();
+        C_File::LoadFileLx4();
+        finish(true);
+    } catch (const Cancelled&) {
+        C_File::LogLine(QStringLiteral("Premuto Cancel"));
+    } catch (const vb::Error& e) {
+        failed(snapshot, e);
+        logError(QStringLiteral("MenuLoadFile4_Click: "), e);
+        dialogs::current().Beep();
+        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+    }
+}
+
+void MenuLoadFileOld_Click()
+{
+    if (!dataTableOffLine())
+        return;
+    model().DeleteUserTable = false;
+    std::optional<Snapshot> snapshot;
+    try {
+        const Question q = saveQuestion();
+        if (q == Question::Stop)
+            return;
+        const QString fileName = openDialog(QStringLiteral("File Ladder PLC (*.Lx2,*.Lx3)|*.lx2;*.lx3"));
+        snapshot.emplace();
+        if (q == Question::GoDropped)
+            snapshot->keepModified();
+        // Rows 0 to 11 come from the older-format template.
+        app().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo"));
+        core::InizializzaFoglioVariabili();
+        C_File::LoadFileLx4();
+        app().ProjectFile = fileName;
+        if (fileName.endsWith(QLatin1Char('3')))
+            C_File::LoadFileLx3();
+        else
+            C_File::LoadFileLx2();
+        ui().scrollToFirstRow();
+        ui().resetUndo();
+        ModuloFS::ShowStatusText(text(315));
+        core::settings().PlcType = QStringLiteral("KR470A");
+        app().IdPlc = 2;
+        model().ProtocolSer = {kModbusSlave, kModbusSlave, kModbusSlave};
+        model().SilentPlcSetup = true;
+        ui().applyModelSilently();
+        app().DownloadMode = core::DownloadIdle;
+        app().ProjectUntitled = false;
+        app().NewProject = false;
+        ui().rebuildProjectTree();
+        ui().setDataTableOffLine();
+        showCaption();
+    } catch (const Cancelled&) {
+        dialogs::current().Beep();
+    } catch (const vb::Error& e) {
+        failed(snapshot, e);
+        dialogs::current().Beep();
+        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+    }
+}
+
+void MenuBackup_Click()
+{
+    C_File::LogLine(QStringLiteral("MenuBackup_Click() Inizio"));
+    if (!dataTableOffLine())
+        return;
+    model().DeleteUserTable = false;
+    std::optional<Snapshot> snapshot;
+    try {
+        bool dropped = false;
+        if (app().SheetModified) {
+            if (dialogs::current().MsgBox(text(684), dialogs::vbYesNo, text(114)) != dialogs::vbYes)
+                return;
+            app().SheetModified = false;
+            dropped = true;
+        }
+        const QString fileName =
+            openDialog(QStringLiteral("Backup file (*.bkp_lxp)|*.bkp_lxp|Backup file (*.bkp_lx5)|*.bkp_lx5"));
+        snapshot.emplace();
+        if (dropped)
+            snapshot->keepModified();
+        app().ProjectFile = fileName;
+        C_File::LogLine(QStringLiteral("MenuBackup_Click() Selezionato File ") + fileName);
+        readProject();
+        // Never the name of the project the backup was made from.
+        app().ProjectFile = backupProjectName(app().ProjectFile);
+        finish(false);
+        ui().markVariablesChanged();
+        C_File::LogLine(QStringLiteral("MenuBackup_Click() Fine"));
+    } catch (const Cancelled&) {
+        C_File::LogLine(QStringLiteral("Premuto Cancel"));
+    } catch (const vb::Error& e) {
+        failed(snapshot, e);
+        logError(QStringLiteral("Menubackup_Click: "), e);
+        dialogs::current().Beep();
+        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+    }
+}
+
+void MenuNew_Click()
+{
+    C_File::LogLine(QStringLiteral("MenuNew_Click() Inizio"));
+    if (!dataTableOffLine())
+        return;
+    std::optional<Snapshot> snapshot;
+    try {
+        const Question q = saveQuestion();
+        if (q == Question::Stop)
+            return;
+        snapshot.emplace();
+        if (q == Question::GoDropped)
+            snapshot->keepModified();
+        core::ModelState& m = model();
+        m.DeleteUserTable = true;
+        m.SilentPlcSetup = false;
+        ui().showModelDialog();
+        if (m.ChosenPlcType.isEmpty())
+            return;
+        const std::array<QString, 3> protocols = m.ProtocolSer;
+
+        app().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo") + languageSuffix());
+        readProject();
+        ui().resetUndo();
+
+        m.ProtocolSer = protocols;
+        core::settings().PlcType = m.ChosenPlcType;
+        C_File::CloseVarDatabase();
+        C_File::SelectPlcModel();
+        // The template's model named the user file until now.
+        ModuloFS::GetPlcDatabaseName();
+        startModelFiles();
+
+        app().ProjectFile = untitledProjectFile();
+        app().BuildState = core::NotBuilt;
+        app().ProjectUntitled = true;
+        app().SheetModified = false;
+        app().NewProject = true;
+        m.SilentPlcSetup = true;
+        ui().applyModelSilently();
+        ui().rebuildProjectTree();
+        ui().setDataTableOffLine();
+        showCaption();
+        C_File::LogLine(QStringLiteral("MenuNew_Click() Fine"));
+    } catch (const Cancelled&) {
+    } catch (const vb::Error& e) {
+        failed(snapshot, e);
+        logError(QStringLiteral("MenuNew_Click: "), e);
+        dialogs::current().MsgBox(failureText(TextNotCreated, e), dialogs::vbExclamation);
+    }
+}
+
+void MenuSave_Click()
+{
+    if (app().ProjectUntitled) {
+        MenuSaveFileAs_Click();
+        return;
+    }
+    try {
+        ModuloFS::SaveFileLxp();
+        app().SheetModified = false;
+        showCaption();
+    } catch (const vb::Error& e) {
+        // Nothing was saved: the project stays modified, and the user is told.
+        if (!ModuloFS::IsWriteRefused(e))
+            dialogs::current().MsgBox(failureText(TextNotSaved, e), dialogs::vbCritical);
+        logError(QStringLiteral("MenuSave_Click: "), e);
+    }
+}
+
+void MenuSaveFileAs_Click()
+{
+    if (!app().PlcChosen) {
+        C_File::EnsureProject();
+        if (model().ChosenPlcType.isEmpty())
+            return;
+    }
+    dialogs::FileRequest request;
+    request.filter = kProjectFilter;
+    request.fileName = app().CommonDialogFileName;
+    if (request.fileName.contains(QLatin1String("lx")))
+        request.fileName = request.fileName.left(request.fileName.size() - 3) + QStringLiteral("lxp");
+    const std::optional<QString> chosen = dialogs::current().ShowSave(request);
+    if (!chosen)
+        return;
+    app().CommonDialogFileName = *chosen;
+    const QString previous = app().ProjectFile;
+    app().ProjectFile = *chosen;
+    showCaption();
+    try {
+        ModuloFS::SaveFileLxp();
+    } catch (const vb::Error& e) {
+        app().ProjectFile = previous;
+        showCaption();
+        if (!ModuloFS::IsWriteRefused(e))
+            dialogs::current().MsgBox(failureText(TextNotSaved, e), dialogs::vbCritical);
+        logError(QStringLiteral("MenuSaveFileAs_Click: "), e);
+        return;
+    }
+    core::settings().LastProjectPath = app().ProjectFile;
+    app().SheetModified = false;
+    app().ProjectUntitled = false;
+    app().NewProject = false;
+    showCaption();
+    ui().rebuildProjectTree();
+}
+
+void MenuTipoPLC_Click()
+{
+    if (!app().PlcChosen) {
+        MenuNew_Click();
+        return;
+    }
+    core::ModelState& m = model();
+    m.SilentPlcSetup = false;
+    ui().showModelDialog();
+    if (m.ChosenPlcType.isEmpty())
+        return;
+    const QString previous = core::settings().PlcType;
+    try {
+        core::settings().PlcType = m.ChosenPlcType;
+        C_File::CloseVarDatabase();
+        C_File::SelectPlcModel();
+        app().CommonDialogFileName = app().ProjectFile;
+        ui().rebuildProjectTree();
+        ui().setDataTableOffLine();
+        app().BuildState = core::NotBuilt;
+        showCaption();
+    } catch (const vb::Error& e) {
+        core::settings().PlcType = previous;
+        try {
+            C_File::CloseVarDatabase();
+            C_File::SelectPlcModel();
+        } catch (const vb::Error&) {
+        }
+        app().BuildState = core::NotBuilt;
+        logError(QStringLiteral("MenuTipoPLC_Click: "), e);
+        dialogs::current().MsgBox(failureText(TextTypeNotChanged, e), dialogs::vbCritical);
+    }
+}
+
+} // namespace ProjectCommands

@@ -1,0 +1,21 @@
+#pragma once
+// The project commands of the main window: New, open a project (lxp, lx5), open older lx4 and
+// lx2/lx3 files, recover an auto-save backup, Save, Save As, and the change of controller
+// type. The main window's handlers call these one to one. They take their files from the
+// common dialogs, reach the windows through core::projectUi(), and leave their outcome in the
+// shared state (after MenuSave_Click a SheetModified still set means nothing was saved).
+//
+// A command that replaces the project and fails leaves the previous project loaded as it was.
+
+namespace ProjectCommands {
+
+void MenuNew_Click();
+void MenuLoadFileLxp_Click();
+void MenuLoadFile4_Click();
+void MenuLoadFileOld_Click();
+void MenuSave_Click();
+void MenuSaveFileAs_Click();
+void MenuBackup_Click();
+void MenuTipoPLC_Click();
+
+} // namespace ProjectCommands

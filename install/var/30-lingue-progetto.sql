@@ -1,0 +1,9 @@
+-- Messages of the project commands when a file is refused, a save or a model change fails, or an
+-- embedded user table cannot be imported. French and German carry the English wording.
+BEGIN;
+INSERT INTO Lingue VALUES (901, 'Il file non può essere aperto come progetto Ladrix. Il progetto aperto non è stato modificato.', 'The file cannot be opened as a Ladrix project. The open project was left unchanged.', 'The file cannot be opened as a Ladrix project. The open project was left unchanged.', 'The file cannot be opened as a Ladrix project. The open project was left unchanged.');
+INSERT INTO Lingue VALUES (902, 'Il progetto NON è stato salvato.', 'The project was NOT saved.', 'The project was NOT saved.', 'The project was NOT saved.');
+INSERT INTO Lingue VALUES (903, 'La tabella utente del progetto è in un formato di database che questa versione non legge: non è stata importata e resta vuota. Il resto del progetto è stato caricato.', 'The project''s user table is in a database format this version cannot read: it was not imported and is left empty. The rest of the project was loaded.', 'The project''s user table is in a database format this version cannot read: it was not imported and is left empty. The rest of the project was loaded.', 'The project''s user table is in a database format this version cannot read: it was not imported and is left empty. The rest of the project was loaded.');
+INSERT INTO Lingue VALUES (904, 'Il tipo di PLC non è stato cambiato.', 'The PLC type was not changed.', 'The PLC type was not changed.', 'The PLC type was not changed.');
+INSERT INTO Lingue VALUES (905, 'Il nuovo progetto non è stato creato. Il progetto aperto non è stato modificato.', 'The new project was not created. The open project was left unchanged.', 'The new project was not created. The open project was left unchanged.', 'The new project was not created. The open project was left unchanged.');
+COMMIT;
