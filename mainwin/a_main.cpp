@@ -1,0 +1,229 @@
+#include "mainwin/a_main.h"
+
+#include "core/c_file.h"
+#include "core/settings_record.h"
+#include "core/state.h"
+#include "mainwin/formsplash.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/shell/system.h"
+#include "platform/vb/err.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLockFile>
+#include <QScreen>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace A_Main {
+namespace {
+std::function<void(int)>& endOverride()
+{
+    static std::function<void(int)> f;
+    return f;
+}
+std::function<double()>& dpiOverride()
+{
+    static std::function<double()> f;
+    return f;
+}
+std::unique_ptr<QLockFile>& instanceLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+QString lockPath()
+{
+    return QDir(shell::exeDir()).filePath(QStringLiteral("Ladrix40.lock"));
+}
+
+// Holds the program folder for this process; false when another process holds it.
+bool takeInstanceLock()
+{
+    if (instanceLock() && instanceLock()->isLocked())
+        return true;
+    auto lock = std::make_unique<QLockFile>(lockPath());
+    lock->setStaleLockTime(0); // only a dead owner's lock is taken over, never a live one's
+    if (!lock->tryLock(0))
+        return false;
+    instanceLock() = std::move(lock);
+    return true;
+}
+
+double screenDpi()
+{
+    if (dpiOverride())
+        return dpiOverride()();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchX() : 96.0;
+}
+
+// Start-up cannot go on without its working databases and its log.
+void startFailed(const vb::ErrObject& err)
+{
+    std::fprintf(stderr, "Ladrix40: start-up failed: error %d in %s: %s\n", int(err.Number),
+                 qPrintable(err.Source), qPrintable(err.Description));
+    EndProcess(1);
+}
+} // namespace
+
+void SetCommandLine(const QStringList& arguments)
+{
+    const QString joined = arguments.join(QLatin1Char(' ')).trimmed();
+    if (joined.isEmpty()) {
+        core::app().CommandLine.clear();
+        return;
+    }
+    // A path given quoted by the caller arrives without its quotes here.
+    QString path = joined;
+    if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
+        path = path.mid(1, path.size() - 2);
+    core::app().CommandLine = QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+void Main()
+{
+    core::AppState& a = core::app();
+    bool guardUsed = false;
+    bool fromScreenTest = false;
+    for (;;) {
+        try {
+            if (!fromScreenTest) {
+                a.AppPath = shell::exeDir();
+                if (!takeInstanceLock()) {
+                    EndProcess(0);
+                    return;
+                }
+                a.ItalianSystem = shell::isItalianSystem();
+                if (!QDir(shell::exeDir()).entryList({QStringLiteral("*.vbp")}, QDir::Files).isEmpty()) {
+                    a.AppPath = shell::installRoot();
+                    a.DevMode = true;
+                }
+            }
+            if (!CheckScreenDpi())
+                return;
+            LoadSettings();
+            MakeDbWorkingCopies();
+            C_File::LogError(QStringLiteral("START LADRIX (fine Sub Main)"));
+            a.NeedsDosBox = ProcessorNeedsDosBox();
+            break;
+        } catch (const vb::Error& e) {
+            vb::Err().Set(e);
+        } catch (const std::exception& e) {
+            vb::Err().Set(vb::Error(vb::ErrInvalidCall, QStringLiteral("Main"), QString::fromLocal8Bit(e.what())));
+        }
+        if (guardUsed) {
+            startFailed(vb::Err());
+            return;
+        }
+        guardUsed = true;
+        fromScreenTest = true;
+    }
+    vb::Err().Clear();
+    FormSplash::ShowModal();
+}
+
+QString ScreenWarningText(bool italian)
+{
+    const QChar cr(u'\r');
+    if (italian)
+        return QStringLiteral("Ladrix funziona correttamente con risoluzione oggetti 96 DPI") + cr
+            + QStringLiteral("Win 95/98/ME:   click con il tasto destro del mouse sul desktop, menu 'Proprietà', 'Impostazioni' e cambiare modalità impostando 'Caratteri piccoli'.") + cr
+            + QStringLiteral("Win 2000:   click con il tasto destro del mouse sul desktop, menu 'Proprietà', 'Impostazioni', 'Avanzate' e cambiare modalità impostando 'Caratteri piccoli'.") + cr
+            + QStringLiteral("Win XP:   click con il tasto destro del mouse sul desktop, menu 'Proprietà', 'Impostazioni', 'Avanzate' e cambiare modalità 'Impostazione DPI' in 'Normale(96 DPI)'.");
+    return QStringLiteral("Ladrix works properly with 96 DPI resolution") + cr
+        + QStringLiteral("Win 95/98/ME:   right click on desktop, open 'Properties' then select 'Settings' and change mode to 'Small characters'.") + cr
+        + QStringLiteral("Win 2000:   right click on desktop, open 'Properties' then select 'Settings', then 'More' and change mode to 'Small characters'.") + cr
+        + QStringLiteral("Win XP:   right click on desktop, open 'Properties' then select 'Settings', then 'More' and change the 'DPI Settings' mode to 'Normal(96 DPI)'.");
+}
+
+bool CheckScreenDpi()
+{
+    const long t = std::lround(shell::twipsPerPixel(screenDpi()));
+    if (t == 15) {
+        core::app().CellSize = 480;
+        return true;
+    }
+    if (t == 12)
+        core::app().CellSize = 384;
+    dialogs::current().MsgBox(ScreenWarningText(core::app().ItalianSystem), dialogs::vbOKOnly, QString());
+    if (t == 12)
+        return true;
+    EndProcess(0);
+    return false;
+}
+
+void MakeDbWorkingCopies()
+{
+    const QString fileInc = shell::joinPath(core::app().AppPath, QStringLiteral("FileInc"));
+    const QString source = shell::joinPath(fileInc, QStringLiteral("UserTable.mdb"));
+    const QString swap = shell::joinPath(fileInc, QStringLiteral("DBswap.mdb"));
+    dao::CopyDatabaseFile(source, swap);
+    dao::CopyDatabaseFile(swap, shell::joinPath(fileInc, QStringLiteral("DBswapTMP.mdb")));
+}
+
+bool ProcessorNeedsDosBox()
+{
+    int32_t hive = HKEY_LOCAL_MACHINE;
+    QString key = QStringLiteral("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
+    QString value = QStringLiteral("Identifier");
+    return !RegRead(hive, key, value).contains(QStringLiteral("x86"), Qt::CaseInsensitive);
+}
+
+QString RegRead(int32_t& hive, QString& key, QString& valueName)
+{
+    if (uint32_t(hive) < uint32_t(HKEY_CLASSES_ROOT) || uint32_t(hive) > uint32_t(HKEY_DYN_DATA))
+        return QString();
+    if (hive == HKEY_LOCAL_MACHINE
+        && key.compare(QStringLiteral("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0"), Qt::CaseInsensitive) == 0
+        && valueName.compare(QStringLiteral("Identifier"), Qt::CaseInsensitive) == 0)
+        return shell::processorIdentifier();
+    return QString();
+}
+
+bool AnotherInstanceRunning()
+{
+    if (instanceLock() && instanceLock()->isLocked())
+        return false;
+    QLockFile probe(lockPath());
+    probe.setStaleLockTime(0);
+    if (!probe.tryLock(0))
+        return true;
+    probe.unlock();
+    return false;
+}
+
+void EndProcess(int code)
+{
+    if (endOverride()) {
+        endOverride()(code);
+        return;
+    }
+    releaseInstanceLockForTests();
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void setEndProcessForTests(std::function<void(int)> end)
+{
+    endOverride() = std::move(end);
+}
+
+void setScreenDpiForTests(std::function<double()> dpi)
+{
+    dpiOverride() = std::move(dpi);
+}
+
+void releaseInstanceLockForTests()
+{
+    if (instanceLock())
+        instanceLock()->unlock();
+    instanceLock().reset();
+}
+
+} // namespace A_Main

@@ -1,0 +1,36 @@
+#pragma once
+// The project tree: the connection, the project file, the controller type with its serial
+// protocols, and the program areas and bookmarks of the sheet. Rebuilt whole by SetTreeView.
+#include <QWidget>
+#include <cstdint>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class FormTreeView : public QWidget {
+    Q_OBJECT
+public:
+    // The program-wide instance, loaded at the first reference.
+    static FormTreeView& instance();
+    static bool IsLoaded();
+    static void Unload(); // tests
+
+    void SetTreeView();
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+
+    // The node with a key ("ConnPLC", "F", "L", "S", "P"), nullptr when absent.
+    QTreeWidgetItem* NodeByKey(const QString& key) const;
+    // The node's index: nodes count from 1 in the order they were added.
+    static int NodeIndex(const QTreeWidgetItem* node);
+
+    // Sheet row of the area whose title begins "(Main)", 0 when none.
+    int16_t RigaMain = 0;
+    int16_t MainNodeIndex = 0;
+
+    QTreeWidget* TreeView1 = nullptr;
+
+private:
+    FormTreeView();
+    QTreeWidgetItem* add(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture);
+    int nodeCount_ = 0;
+};

@@ -1,0 +1,926 @@
+#include "mainwin/mdiformmain.h"
+
+#include "core/c_file.h"
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/modulo_fs.h"
+#include "core/project_commands.h"
+#include "core/settings_record.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "editor/formsheet.h"
+#include "link/formleggidatiplc.h"
+#include "mainwin/a_main.h"
+#include "mainwin/formnuovoplc.h"
+#include "mainwin/formtreeview.h"
+#include "mainwin/toolbaricons.h"
+#include "mainwin/version.h"
+#include "monitor/formdebug.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/shell/system.h"
+#include "platform/vb/err.h"
+#include "platform/vb/numeric.h"
+#include "platform/vb/runtime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<MDIFormMain>& current()
+{
+    static QPointer<MDIFormMain> form;
+    return form;
+}
+
+// Menus and menu items with the number of their caption text; fixed captions are set once.
+struct Caption {
+    const char* name;
+    int16_t text;
+};
+const Caption kCaptions[] = {
+    {"mnuFile", 6}, {"MenuNew", 32}, {"MenuLoadFileOld", 10}, {"MenuLoadFile4", 11}, {"MenuLoadFileLxp", 689},
+    {"menuimporta", 690}, {"MenuSave", 12}, {"MenuSaveFileAs", 16}, {"MenuBackup", 783}, {"MenuSalvaLib", 691},
+    {"MenuEsci", 35}, {"MenuPorta", 9}, {"MenuCom", 13}, {"MenuPlc", 7}, {"MenuRun", 18}, {"MenuSTOP", 19},
+    {"MenuCompila", 17}, {"MenuInvia", 293}, {"MenuTipoPLC", 294}, {"MenuInformazioniPLC", 295},
+    {"MenuOrologioPLC", 296}, {"MenuMemoryCard", 692}, {"MenuManutenzionePLC", 297},
+    {"MenuAggiornaVersioneFirmware", 298}, {"MenuAggiornaVersioneBOOT", 299}, {"MenuEsportaFileLXBIN", 887},
+    {"menuLingua", 47}, {"MenuItaliano", 48}, {"MenuInglese", 49}, {"menuFrancese", 50}, {"MenuTedesco", 51},
+    {"MenuTools", 747}, {"MenuBitmap", 845}, {"MenuOptions", 748}, {"MenuTextForm", 751}, {"MenuTextColor", 754},
+    {"MenuColoreFunzioni", 755}, {"MenuColoreDescrizioni", 756}, {"MenuColoreArea", 757},
+    {"MenuColoreBookmark", 758}, {"MenuBackColor", 750}, {"MenuDebugOptions", 749}, {"MenuActiveLines", 779},
+    {"MenuNC", 829}, {"MenuAutoSave", 781}, {"MenuInfo", 8}, {"MenuManuale", 300}, {"MenuUpdate", 301},
+    {"MenuHomePage", 302},
+};
+
+// Toolbar buttons in order, with the number of their tooltip text (0: a fixed tooltip).
+struct ButtonDef {
+    const char* key;
+    int16_t tip;
+};
+const ButtonDef kButtons[] = {
+    {"New", 23}, {"Open", 24}, {"Save", 25}, {"Undo", 0}, {"Print", 26}, {"Compile", 27}, {"Transfer", 28},
+    {"Desc", 672}, {"deb", 0}, {"Start", 453}, {"Stop", 454}, {"StartPLC", 455}, {"Debug", 749},
+    {"Editor", 837}, {"Pdf", 456}, {"Web", 0}, {"Mail", 0},
+};
+
+// The language templates' suffixes by language index.
+QString languageSuffix(int16_t index)
+{
+    switch (index) {
+    case 0: return QStringLiteral("_ita");
+    case 1: return QStringLiteral("_eng");
+    case 2: return QStringLiteral("_frn");
+    case 3: return QStringLiteral("_ted");
+    default: return QString();
+    }
+}
+
+// Answers every box with its cancel answer without showing anything: the auto-save reports
+// nothing.
+class SilentDialogs : public dialogs::Dialogs {
+public:
+    int MsgBox(const QString&, int buttonsAndIcon, const QString&) override { return dialogs::cancelResultOf(buttonsAndIcon); }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> ShowOpen(const dialogs::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> ShowSave(const dialogs::FileRequest&) override { return std::nullopt; }
+    std::optional<QColor> ShowColor(const QColor&) override { return std::nullopt; }
+    std::optional<dialogs::FontChoice> ShowFont(const dialogs::FontChoice&) override { return std::nullopt; }
+    bool ShowPrinter(QPrinter&) override { return false; }
+    void Beep() override {}
+};
+
+// The empty place of the data-table window until the window itself comes.
+class TablesPlace : public QWidget {
+public:
+    TablesPlace()
+    {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+    }
+};
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+MDIFormMain::MDIFormMain()
+{
+    setObjectName(QStringLiteral("MDIFormMain"));
+    Client = new QMdiArea(this);
+    Client->setBackground(QColor(224, 224, 224));
+    Client->setFrameShape(QFrame::NoFrame);
+    Client->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Client->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Client->installEventFilter(this);
+    setCentralWidget(Client);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &MDIFormMain::Timer1_Timer);
+    TimerPressButton = new QTimer(this);
+    TimerPressButton->setInterval(600);
+}
+
+MDIFormMain* MDIFormMain::instance()
+{
+    return current().data();
+}
+
+bool MDIFormMain::IsLoaded()
+{
+    return !current().isNull();
+}
+
+MDIFormMain& MDIFormMain::Load()
+{
+    if (current())
+        return *current();
+    auto* form = new MDIFormMain;
+    current() = form;
+    core::setProjectUi(form);
+    form->MDIForm_Initialize();
+    form->MDIForm_Load();
+    form->showMaximized();
+    form->placeChildren();
+    return *form;
+}
+
+void MDIFormMain::Unload()
+{
+    MDIFormMain* form = current().data();
+    if (!form)
+        return;
+    current().clear();
+    core::setProjectUi(nullptr);
+    C_File::SetNewProjectCommand(nullptr);
+    form->Timer1->stop();
+    while (form->busyDepth_ > 0) {
+        --form->busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+    // The children belong to the client area; the sheet and the tree are program-wide.
+    if (FormSheet::IsLoaded())
+        FormSheet::instance().setParent(nullptr);
+    if (FormTreeView::IsLoaded())
+        FormTreeView::instance().setParent(nullptr);
+    FormSheet::Unload();
+    FormTreeView::Unload();
+    delete form;
+}
+
+void MDIFormMain::MDIForm_Initialize()
+{
+    const core::Settings& s = core::settings();
+    core::model().DeleteUserTable = true;
+    MenuItem(QStringLiteral("MenuActiveLines"))->setChecked(s.HighlightActiveLines);
+    MenuItem(QStringLiteral("MenuNC"))->setChecked(s.KeepNcSymbol);
+    AutoSaveCounter = 1;
+    frameMbAction_->setVisible(s.MultiPlcMode);
+    core::app().FpgaImageFlag = 1;
+}
+
+void MDIFormMain::MDIForm_Load()
+{
+    core::AppState& a = core::app();
+    setEnabled(false);
+    setBusyPointer(true);
+
+    VariablesChanged = false;
+    FormDebug::instance().PrecFormNDescr = true;
+    core::model().DeleteUserTable = true;
+    ToolbarButton(QStringLiteral("Debug"))->setChecked(false);
+    a.FastCableFlag = false;
+
+    CalcolaDimensioni();
+    InizializzaMemoriaCelle();
+    C_File::SelectPlcModel();
+    C_File::SetNewProjectCommand([] { ProjectCommands::MenuNew_Click(); });
+    InizializzaFoglioVariabili();
+    InizializzaMenus();
+
+    a.CommonDialogFileName = a.DevMode ? core::settings().LastProjectPath.trimmed() + QStringLiteral("\\*.lxp")
+                                       : QStringLiteral("c:\\Ladrix40\\*.lx5");
+    a.ProjectFile = a.CommonDialogFileName;
+    setWindowTitle(QStringLiteral("Ladrix") + mainwin::versionText() + Variabili_A::LangText(451));
+
+    a.BuildState = core::NotBuilt;
+    a.SheetModified = false;
+    a.ProjectUntitled = true;
+    a.NewProject = true;
+    a.DownloadMode = core::DownloadIdle;
+    a.IdPlc = 0;
+    a.SerialSettings = QStringLiteral("19200,n,8,1");
+
+    showTablesWindow();
+
+    a.MainWindowLoaded = true;
+    a.PlcChosen = false;
+    VariablesChanged = true;
+
+    if (!a.CommandLine.isEmpty()) {
+        a.OpenFromCommandLine = true;
+        MenuLoadFileLxp_Click();
+    }
+
+    setBusyPointer(false);
+    setEnabled(true);
+    Timer1->start();
+
+    LblMbAddress->setText(Variabili_A::LangText(868));
+    ComboID->clear();
+    for (int n = 1; n <= 254; ++n)
+        ComboID->addItem(QString::number(n));
+    ComboID->setCurrentIndex(0);
+    ComboID->setEditText(QStringLiteral("1"));
+}
+
+void MDIFormMain::InizializzaMemoriaCelle()
+{
+    core::InizializzaMemoriaCelle();
+}
+
+void MDIFormMain::InizializzaFoglioVariabili()
+{
+    core::InizializzaFoglioVariabili();
+}
+
+void MDIFormMain::InizializzaMenus()
+{
+    core::AppState& a = core::app();
+    setWindowTitle(Variabili_A::LangText(352));
+    for (const Caption& c : kCaptions) {
+        const QString name = QString::fromLatin1(c.name);
+        const QString text = Variabili_A::LangText(c.text);
+        if (QMenu* m = Menu(name))
+            m->setTitle(text);
+        else if (QAction* item = MenuItem(name))
+            item->setText(text);
+    }
+
+    const QString suffix = languageSuffix(core::settings().LanguageIndex);
+    if (!suffix.isEmpty())
+        a.ProjectFile = shell::joinPath(a.AppPath, QStringLiteral("FileInc\\Nuovo") + suffix);
+
+    setBusyPointer(true);
+    a.ProgramChecksumText.clear();
+    a.MessagesFileDate = 0;
+    try {
+        ModuloFS::LoadFileLxp();
+    } catch (...) {
+        setBusyPointer(false);
+        throw;
+    }
+    setBusyPointer(false);
+    rebuildProjectTree();
+
+    for (const ButtonDef& b : kButtons)
+        if (b.tip != 0)
+            ToolbarButton(QString::fromLatin1(b.key))->setToolTip(Variabili_A::LangText(b.tip));
+    ensureSheetWindow();
+    FormSheet::instance().InizializzaMenus();
+}
+
+double MDIFormMain::twipsPerPixel() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const double tpp = shell::twipsPerPixel(s ? s->logicalDotsPerInchX() : 96.0);
+    return tpp > 0 ? tpp : 15.0;
+}
+
+void MDIFormMain::CalcolaDimensioni()
+{
+    if (!inResize_) {
+        const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s)
+            resize(s->availableGeometry().size());
+    }
+    const double tpp = twipsPerPixel();
+    const double h = Client->height() * tpp;
+    const double w = Client->width() * tpp;
+    core::app().LayoutWidth = vb::CLng(w);
+    core::app().LayoutHalfHeight = vb::CLng(vb::CLng(h) / 2.0);
+}
+
+void MDIFormMain::MDIForm_Resize()
+{
+    inResize_ = true;
+    CalcolaDimensioni();
+    inResize_ = false;
+    // The sheet fits its rows to the new height; its place change lays out the others.
+    if (SheetFrame)
+        FormSheet::instance().Form_Resize();
+    placeChildren();
+}
+
+int MDIFormMain::PanelMinWidth(int n) const
+{
+    const int w = width();
+    switch (n) {
+    case 1: return w / 2;
+    case 2: return w / 6;
+    case 3: return w - w / 2 - w / 6;
+    default: return 0;
+    }
+}
+
+void MDIFormMain::closeEvent(QCloseEvent* event)
+{
+    bool cancel = false;
+    MDIForm_QueryUnload(cancel);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void MDIFormMain::MDIForm_QueryUnload(bool& Cancel)
+{
+    Cancel = true;
+    MenuEsci_Click();
+}
+
+bool MDIFormMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Client && event->type() == QEvent::Resize) {
+        MDIForm_Resize();
+    } else if (ComboID && watched == ComboID->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int ascii = 0;
+        if (key->key() == Qt::Key_Backspace)
+            ascii = 8;
+        else if (!key->text().isEmpty())
+            ascii = key->text().at(0).unicode();
+        if (ascii != 0 && ComboID_KeyPress(ascii) == 0)
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exit and language
+
+void MDIFormMain::MenuEsci_Click()
+{
+    core::AppState& a = core::app();
+    if (a.SheetModified) {
+        const int answer = dialogs::current().MsgBox(Variabili_A::LangText(115), dialogs::vbYesNoCancel | dialogs::vbExclamation,
+                                                     Variabili_A::LangText(114));
+        if (answer == dialogs::vbYes) {
+            MenuSave_Click();
+            if (a.SheetModified)
+                return;
+        } else if (answer == dialogs::vbNo) {
+            a.SheetModified = false;
+        } else {
+            return;
+        }
+    }
+
+    vb::Err().Clear();
+    try {
+        core::SaveSettings();
+    } catch (const vb::Error& e) {
+        vb::Err().Set(e);
+    } catch (const std::exception& e) {
+        vb::Err().Set(vb::Error(vb::ErrIoError, QStringLiteral("MenuEsci"), QString::fromLocal8Bit(e.what())));
+    }
+    try {
+        C_File::LogError(QStringLiteral("END LADRIX (fine Sub MenuEsci)"));
+    } catch (...) {
+        // The program ends even when the log cannot take the line.
+    }
+    A_Main::EndProcess(0);
+}
+
+void MDIFormMain::switchLanguage(int16_t target)
+{
+    int16_t& language = core::settings().LanguageIndex;
+    if (language == target)
+        return;
+    const int16_t kept = language;
+    language = target;
+    const int answer = dialogs::current().MsgBox(Variabili_A::LangText(457), dialogs::vbOKCancel, Variabili_A::LangText(114));
+    if (answer == dialogs::vbOK)
+        MenuEsci_Click();
+    else
+        language = kept;
+}
+
+void MDIFormMain::MenuItaliano_Click()
+{
+    switchLanguage(0);
+}
+
+void MDIFormMain::MenuInglese_Click()
+{
+    switchLanguage(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void MDIFormMain::MenuNew_Click() { ProjectCommands::MenuNew_Click(); }
+void MDIFormMain::MenuLoadFileOld_Click() { ProjectCommands::MenuLoadFileOld_Click(); }
+void MDIFormMain::MenuLoadFile4_Click() { ProjectCommands::MenuLoadFile4_Click(); }
+void MDIFormMain::MenuLoadFileLxp_Click() { ProjectCommands::MenuLoadFileLxp_Click(); }
+void MDIFormMain::MenuSave_Click() { ProjectCommands::MenuSave_Click(); }
+void MDIFormMain::MenuSaveFileAs_Click() { ProjectCommands::MenuSaveFileAs_Click(); }
+void MDIFormMain::MenuBackup_Click() { ProjectCommands::MenuBackup_Click(); }
+void MDIFormMain::MenuTipoPLC_Click() { ProjectCommands::MenuTipoPLC_Click(); }
+
+void MDIFormMain::MenuActiveLines_Click()
+{
+    QAction* item = MenuItem(QStringLiteral("MenuActiveLines"));
+    core::settings().HighlightActiveLines = item->isChecked();
+}
+
+void MDIFormMain::MenuNC_Click()
+{
+    QAction* item = MenuItem(QStringLiteral("MenuNC"));
+    core::settings().KeepNcSymbol = item->isChecked();
+}
+
+void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("New"))
+        MenuNew_Click();
+    else if (key == QLatin1String("Open"))
+        MenuLoadFileLxp_Click();
+    else if (key == QLatin1String("Save"))
+        MenuSave_Click();
+}
+
+int MDIFormMain::DebugButtonValue() const
+{
+    return ToolbarButton(QStringLiteral("Debug"))->isChecked() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clock and auto-save
+
+void MDIFormMain::Timer1_Timer()
+{
+    const QDateTime now = vb::Now();
+    const QLocale locale = QLocale::system();
+    Panel(3)->setText(locale.toString(now.date(), QLocale::LongFormat) + QString(7, QLatin1Char(' '))
+                      + locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral("  "));
+
+    // An interval of 0 or less means no auto-save.
+    const int16_t interval = core::settings().AutoSaveSeconds;
+    if (interval <= 0)
+        return;
+    AutoSaveCounter = static_cast<int16_t>(AutoSaveCounter + 1);
+    if (AutoSaveCounter % interval != 0)
+        return;
+    AutoSaveCounter = 0;
+
+    core::AppState& a = core::app();
+    const QString kept = a.ProjectFile;
+    const qsizetype at = kept.indexOf(QStringLiteral(".lxp"));
+    if (at < 0 || kept.startsWith(QLatin1Char('A')) || (LoaderWindowOpen && LoaderWindowOpen())
+        || (at > 0 && kept.at(at - 1) == QLatin1Char('*')))
+        return;
+    const QString stem = kept.left(at);
+    a.ProjectFile = stem + QStringLiteral(".bkp_lxp");
+
+    std::unique_ptr<dialogs::Dialogs> shown = dialogs::exchange(std::make_unique<SilentDialogs>());
+    try {
+        core::projectUi().setStatusText(Variabili_A::LangText(865) + QLatin1Char(' ') + stem);
+    } catch (...) {
+    }
+    try {
+        ModuloFS::SaveFileLxp();
+    } catch (...) {
+    }
+    try {
+        core::projectUi().setStatusText(QString());
+    } catch (...) {
+    }
+    dialogs::exchange(std::move(shown));
+    a.ProjectFile = kept;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Modbus address list
+
+int MDIFormMain::ComboID_KeyPress(int keyAscii)
+{
+    if ((keyAscii >= '0' && keyAscii <= '9') || keyAscii == 8)
+        return keyAscii;
+    return 0;
+}
+
+void MDIFormMain::ComboID_Click()
+{
+    FormLeggiDatiPLC::instance().SetOffLine();
+    if (DetectDevice)
+        DetectDevice();
+    rebuildProjectTree();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window parts
+
+QMenu* MDIFormMain::Menu(const QString& name) const
+{
+    const auto it = menus_.find(name);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+QAction* MDIFormMain::MenuItem(const QString& name) const
+{
+    const auto it = items_.find(name);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+QAction* MDIFormMain::ToolbarButton(const QString& key) const
+{
+    const auto it = buttons_.find(key);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+QLabel* MDIFormMain::Panel(int n) const
+{
+    return n >= 1 && n <= 3 ? panels_[size_t(n - 1)] : nullptr;
+}
+
+QString MDIFormMain::PanelText(int n) const
+{
+    QLabel* p = Panel(n);
+    return p ? p->text() : QString();
+}
+
+void MDIFormMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* parent = nullptr;
+    auto menu = [&](const char* name, bool hidden = false) {
+        QMenu* m = parent ? parent->addMenu(QString()) : bar->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setVisible(!hidden);
+        menus_[m->objectName()] = m;
+        return m;
+    };
+    auto item = [&](const char* name, void (MDIFormMain::*handler)() = nullptr, bool hidden = false) {
+        QAction* a = parent->addAction(QString());
+        a->setObjectName(QString::fromLatin1(name));
+        a->setVisible(!hidden);
+        // Commands that come with later parts of the program stay visible but disabled.
+        a->setEnabled(handler != nullptr);
+        if (handler) {
+            handlers_[a] = handler;
+            connect(a, &QAction::triggered, this, &MDIFormMain::onMenuTriggered);
+        }
+        items_[a->objectName()] = a;
+        return a;
+    };
+    auto separator = [&] { parent->addSeparator(); };
+
+    QMenu* top = parent = menu("mnuFile");
+    item("MenuNew", &MDIFormMain::MenuNew_Click);
+    item("MenuLoadFileOld", &MDIFormMain::MenuLoadFileOld_Click);
+    item("MenuLoadFile4", &MDIFormMain::MenuLoadFile4_Click);
+    item("MenuLoadFileLxp", &MDIFormMain::MenuLoadFileLxp_Click);
+    item("menuimporta");
+    item("MenuSave", &MDIFormMain::MenuSave_Click);
+    item("MenuSaveFileAs", &MDIFormMain::MenuSaveFileAs_Click);
+    item("MenuBackup", &MDIFormMain::MenuBackup_Click);
+    item("MenuSalvaLib");
+    item("MenuEsci", &MDIFormMain::MenuEsci_Click);
+    item("mnuMin", nullptr, true);
+    item("mnuClose", nullptr, true);
+
+    parent = nullptr;
+    parent = menu("MenuPorta");
+    item("MenuCom");
+
+    parent = nullptr;
+    top = parent = menu("MenuPlc");
+    item("MenuRun");
+    item("MenuSTOP");
+    separator();
+    item("MenuCompila");
+    item("MenuInvia");
+    separator();
+    item("MenuTipoPLC", &MDIFormMain::MenuTipoPLC_Click);
+    item("MenuInformazioniPLC", nullptr, true);
+    item("MenuOrologioPLC");
+    separator();
+    item("MenuMemoryCard");
+    parent = menu("MenuManutenzionePLC");
+    item("MenuAggiornaVersioneFirmware");
+    item("MenuAggiornaVersioneBOOT");
+    item("DataSave")->setText(QStringLiteral("DataSave(Read/Write-VW-EEPROM)"));
+    parent = top;
+    separator();
+    item("MenuEsportaFileLXBIN");
+
+    parent = nullptr;
+    parent = menu("MenuTest", true);
+    item("MenuMonitorPLC")->setText(QStringLiteral("MonitorPLC"));
+
+    parent = nullptr;
+    parent = menu("mnuWindow", true);
+    item("MenuSovrapponi");
+    item("MenuVerticale");
+    item("mnuArrange");
+    separator();
+    item("MenuFinestraLadder");
+    item("MenuFinestraTabelle");
+    item("MenuAutoBaudRate");
+
+    parent = nullptr;
+    parent = menu("menuLingua");
+    item("MenuItaliano", &MDIFormMain::MenuItaliano_Click);
+    item("MenuInglese", &MDIFormMain::MenuInglese_Click);
+    item("menuFrancese", nullptr, true);
+    item("MenuTedesco", nullptr, true);
+
+    parent = nullptr;
+    top = parent = menu("MenuTools");
+    item("MenuBitmap");
+    QMenu* options = parent = menu("MenuOptions");
+    item("MenuTextForm");
+    parent = menu("MenuTextColor");
+    item("MenuColoreFunzioni");
+    item("MenuColoreDescrizioni");
+    item("MenuColoreArea");
+    item("MenuColoreBookmark");
+    parent = options;
+    item("MenuBackColor");
+    parent = top;
+    parent = menu("MenuDebugOptions");
+    item("MenuActiveLines", &MDIFormMain::MenuActiveLines_Click)->setCheckable(true);
+    item("MenuNC", &MDIFormMain::MenuNC_Click)->setCheckable(true);
+    parent = top;
+    item("MenuAutoSave");
+
+    parent = nullptr;
+    parent = menu("MenuInfo");
+    item("MenuManuale");
+    item("MenuUpdate");
+    item("MenuHomePage");
+}
+
+void MDIFormMain::onMenuTriggered()
+{
+    const auto it = handlers_.find(qobject_cast<QAction*>(sender()));
+    if (it != handlers_.end())
+        (this->*(it->second))();
+}
+
+void MDIFormMain::buildToolbar()
+{
+    ToolbarMDI = addToolBar(QString());
+    ToolbarMDI->setObjectName(QStringLiteral("ToolbarMDI"));
+    ToolbarMDI->setMovable(false);
+    ToolbarMDI->setFloatable(false);
+    ToolbarMDI->setIconSize(QSize(24, 24));
+    ToolbarMDI->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (const ButtonDef& b : kButtons) {
+        const QString key = QString::fromLatin1(b.key);
+        if (key == QLatin1String("Undo") || key == QLatin1String("Print") || key == QLatin1String("Desc")
+            || key == QLatin1String("Start") || key == QLatin1String("Debug") || key == QLatin1String("Web"))
+            ToolbarMDI->addSeparator();
+        QAction* a = ToolbarMDI->addAction(mainwin::toolbarIcon(key), QString());
+        a->setObjectName(key);
+        a->setCheckable(key == QLatin1String("Debug"));
+        const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save");
+        // The other commands come with later parts of the program.
+        a->setEnabled(available);
+        connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
+        buttons_[key] = a;
+    }
+
+    auto* spacer = new QWidget(ToolbarMDI);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolbarMDI->addWidget(spacer);
+    FrameMb = new QWidget(ToolbarMDI);
+    auto* row = new QHBoxLayout(FrameMb);
+    row->setContentsMargins(6, 0, 6, 0);
+    LblMbAddress = new QLabel(FrameMb);
+    ComboID = new QComboBox(FrameMb);
+    ComboID->setEditable(true);
+    ComboID->setInsertPolicy(QComboBox::NoInsert);
+    ComboID->setMinimumContentsLength(4);
+    ComboID->lineEdit()->installEventFilter(this);
+    row->addWidget(LblMbAddress);
+    row->addWidget(ComboID);
+    frameMbAction_ = ToolbarMDI->addWidget(FrameMb);
+    connect(ComboID, &QComboBox::activated, this, &MDIFormMain::ComboID_Click);
+}
+
+void MDIFormMain::onToolbarTriggered()
+{
+    if (auto* a = qobject_cast<QAction*>(sender()))
+        ToolbarMDI_ButtonClick(a->objectName());
+}
+
+void MDIFormMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBarMDI"));
+    bar->setSizeGripEnabled(false);
+    // Stretch in the proportions of the panels' minimum widths (one half, one sixth, the rest),
+    // so that the panels never keep the window from shrinking.
+    const int stretch[3] = {3, 1, 2};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(bar);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setAlignment((i == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        label->setContentsMargins(4, 0, 4, 0);
+        bar->addPermanentWidget(label, stretch[i]);
+        panels_[size_t(i)] = label;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child windows
+
+void MDIFormMain::ensureSheetWindow()
+{
+    if (SheetFrame)
+        return;
+    FormSheet& sheet = FormSheet::instance();
+    sheet.MainScaleHeight = [this] { return int32_t(qRound(Client->height() * twipsPerPixel())); };
+    SheetFrame = Client->addSubWindow(&sheet, Qt::SubWindow | Qt::FramelessWindowHint);
+    connect(&sheet, &FormSheet::placeChanged, this, &MDIFormMain::placeChildren);
+    sheet.Form_Resize();
+    SheetFrame->show();
+}
+
+void MDIFormMain::ensureTreeWindow()
+{
+    if (TreeFrame)
+        return;
+    FormTreeView& tree = FormTreeView::instance();
+    TreeFrame = Client->addSubWindow(&tree, Qt::SubWindow | Qt::FramelessWindowHint);
+    TreeFrame->show();
+    placeChildren();
+}
+
+void MDIFormMain::showTablesWindow()
+{
+    FormLeggiDatiPLC::instance().SetOffLine();
+    if (!TablesFrame) {
+        TablesFrame = Client->addSubWindow(new TablesPlace, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        TablesFrame->show();
+    }
+    TablesFrame->setWindowTitle(core::model().PlcDescription);
+    placeChildren();
+}
+
+void MDIFormMain::placeChildren()
+{
+    if (!SheetFrame)
+        return;
+    const double tpp = twipsPerPixel();
+    FormSheet& sheet = FormSheet::instance();
+    const QRect area = Client->rect();
+    const QRect sheetRect(qRound(sheet.Left / tpp), qRound(sheet.Top / tpp), sheet.width(), sheet.height());
+    SheetFrame->setGeometry(sheetRect);
+
+    const int left = sheetRect.right() + 1;
+    const int width = qMax(40, area.width() - left);
+    const int treeTop = sheetRect.top();
+    int tablesTop = sheetRect.bottom() + 1;
+    if (TablesFrame) {
+        // The data table along the sheet's bottom edge, the tree above it.
+        const int treeWanted = qRound((core::app().LayoutHalfHeight + 2000) / tpp);
+        const int tablesHeight = qMax(sheetRect.height() / 3, sheetRect.height() - treeWanted);
+        tablesTop = sheetRect.bottom() + 1 - tablesHeight;
+        TablesFrame->setGeometry(left, tablesTop, width, tablesHeight);
+    }
+    if (TreeFrame) {
+        int height = qRound((core::app().LayoutHalfHeight + 2000) / tpp);
+        if (TablesFrame && tablesTop - treeTop < height)
+            height = tablesTop - treeTop;
+        height = qMax(height, qRound(400 / tpp));
+        TreeFrame->setGeometry(left, treeTop, width, height);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the project commands ask of the windows
+
+void MDIFormMain::setStatusText(const QString& text)
+{
+    Panel(1)->setText(text);
+}
+
+void MDIFormMain::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void MDIFormMain::setBusyPointer(bool busy)
+{
+    if (busy) {
+        ++busyDepth_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0) {
+        --busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void MDIFormMain::redrawPage()
+{
+    ensureSheetWindow();
+    FormSheet::instance().WritePage();
+}
+
+void MDIFormMain::scrollToFirstRow()
+{
+    ensureSheetWindow();
+    FormSheet& sheet = FormSheet::instance();
+    sheet.PageScrol->setValue(0);
+    sheet.WritePage();
+}
+
+void MDIFormMain::resetUndo()
+{
+    if (FormSheet::IsLoaded()) {
+        FormSheet& sheet = FormSheet::instance();
+        sheet.ReadIndex = 0;
+        sheet.WriteIndex = 0;
+        sheet.EmptyBuffer = true;
+    }
+    ToolbarButton(QStringLiteral("Undo"))->setEnabled(false);
+}
+
+void MDIFormMain::rebuildProjectTree()
+{
+    ensureTreeWindow();
+    FormTreeView::instance().SetTreeView();
+}
+
+void MDIFormMain::unloadVariableWindow()
+{
+    // The variable window comes later; nothing is loaded.
+}
+
+void MDIFormMain::releaseSymbolView()
+{
+    core::app().ShowSymbolNames = false;
+    if (FormSheet::IsLoaded())
+        if (QAction* f13 = FormSheet::instance().ToolbarButton(QStringLiteral("F13")))
+            f13->setChecked(false);
+}
+
+void MDIFormMain::markVariablesChanged()
+{
+    VariablesChanged = true;
+}
+
+bool MDIFormMain::dataTableOnline() const
+{
+    return !FormLeggiDatiPLC::instance().OfflineFlag;
+}
+
+void MDIFormMain::setDataTableOffLine()
+{
+    FormLeggiDatiPLC::instance().SetOffLine();
+}
+
+QString MDIFormMain::userDatabaseName() const
+{
+    return FormLeggiDatiPLC::instance().NomeDatabase;
+}
+
+void MDIFormMain::showModelDialog()
+{
+    FormNuovoPlc::ShowModal();
+}
+
+void MDIFormMain::applyModelSilently()
+{
+    FormNuovoPlc::Load();
+}

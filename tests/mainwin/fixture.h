@@ -1,0 +1,141 @@
+#pragma once
+// A program folder in a scratch directory with the installed databases and language templates,
+// the shared state reset, scripted dialogs, a modal hook, a 96-dpi screen and an exit that
+// records its code instead of ending the test program.
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/settings_record.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "editor/formsheet.h"
+#include "link/formleggidatiplc.h"
+#include "mainwin/a_main.h"
+#include "mainwin/formnuovoplc.h"
+#include "mainwin/formsplash.h"
+#include "mainwin/formtreeview.h"
+#include "mainwin/mdiformmain.h"
+#include "mainwin/showmodal.h"
+#include "monitor/formdebug.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/err.h"
+#include "platform/vb/record.h"
+#include "platform/vb/runtime.h"
+#include "tests/support/tempdir.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace mainwintest {
+
+inline QString installedFileInc()
+{
+    return QDir(testsupport::distDir()).filePath(QStringLiteral("FileInc"));
+}
+
+class ProgramFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        core::resetState();
+        core::resetModelState();
+        vb::Err().Clear();
+        FormLeggiDatiPLC::resetForTests();
+        FormDebug::resetForTests();
+        installDatabases(dir.path());
+        shell::setExeDirForTests(dir.path());
+        qputenv("LADRIX40_ROOT", dir.path().toLocal8Bit());
+        A_Main::setScreenDpiForTests([this] { return dpi; });
+        A_Main::setEndProcessForTests([this](int code) { endedWith = code; });
+        mainwin::setModalHookForTests({});
+    }
+    void TearDown() override
+    {
+        MDIFormMain::Unload();
+        FormSplash::Unload();
+        FormNuovoPlc::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mainwin::setModalHookForTests({});
+        A_Main::releaseInstanceLockForTests();
+        A_Main::setEndProcessForTests({});
+        A_Main::setScreenDpiForTests({});
+        vb::setNowForTests({});
+        FormLeggiDatiPLC::resetForTests();
+        core::resetModelState();
+        core::resetState();
+        vb::Err().Clear();
+        shell::setExeDirForTests(QString());
+        qunsetenv("LADRIX40_ROOT");
+    }
+
+    // The installed databases and templates into folder\FileInc.
+    static void installDatabases(const QString& folder)
+    {
+        const QString target = QDir(folder).filePath(QStringLiteral("FileInc"));
+        QDir().mkpath(target);
+        const QDir installed(installedFileInc());
+        for (const QString& name : installed.entryList({QStringLiteral("*.mdb"), QStringLiteral("Nuovo*")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(installed.filePath(name), QDir(target).filePath(name))) << name.toStdString();
+        copyTree(QDir(testsupport::distDir()).filePath(QStringLiteral("Vostek")), QDir(folder).filePath(QStringLiteral("Vostek")));
+    }
+
+    // The model folders with their files.
+    static void copyTree(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        const QDir source(from);
+        for (const QString& name : source.entryList(QDir::Files))
+            QFile::copy(source.filePath(name), QDir(to).filePath(name));
+        for (const QString& name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            copyTree(source.filePath(name), QDir(to).filePath(name));
+    }
+
+    QString fileInc(const QString& name) const { return dir.file(QStringLiteral("FileInc/") + name); }
+    QByteArray logText() const { return dir.read(QStringLiteral("LogErr.txt")); }
+
+    // The window loaded as the splash timer loads it after a normal start-up.
+    MDIFormMain& loadMainWindow()
+    {
+        core::app().AppPath = dir.path();
+        core::app().CellSize = 480;
+        A_Main::MakeDbWorkingCopies();
+        return MDIFormMain::Load();
+    }
+
+    // The start procedure with the splash window's timer tick in place of its modal wait.
+    void startUp()
+    {
+        mainwin::setModalHookForTests([](QDialog& form) {
+            if (auto* splash = qobject_cast<FormSplash*>(&form))
+                splash->Timer1_Timer();
+        });
+        A_Main::Main();
+    }
+
+    // The text n in the given language, looked up as the program does.
+    static QString text(int16_t n, int16_t language)
+    {
+        const int16_t kept = core::settings().LanguageIndex;
+        core::settings().LanguageIndex = language;
+        const QString t = Variabili_A::LangText(n);
+        core::settings().LanguageIndex = kept;
+        return t;
+    }
+
+    testsupport::TempDir dir;
+    dialogs::ScopedScriptedDialogs scripted;
+    double dpi = 96.0;
+    std::optional<int> endedWith;
+};
+
+} // namespace mainwintest

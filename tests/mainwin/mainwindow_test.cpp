@@ -1,0 +1,402 @@
+// The main window: its load, captions, status bar, clock and auto-save, address list, layout,
+// child windows, and a picture of it.
+#include "fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace mainwintest {
+namespace {
+
+using MainWindow = ProgramFolder;
+
+TEST_F(MainWindow, LoadLeavesAnUntitledProjectOfTheTemplate)
+{
+    MDIFormMain& main = loadMainWindow();
+    const core::AppState& a = core::app();
+
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Ladrix4.71") + Variabili_A::LangText(451));
+    EXPECT_EQ(a.ProjectFile, QStringLiteral("c:\\Ladrix40\\*.lx5"));
+    EXPECT_EQ(a.CommonDialogFileName, a.ProjectFile);
+    EXPECT_EQ(a.BuildState, core::NotBuilt);
+    EXPECT_FALSE(a.SheetModified);
+    EXPECT_TRUE(a.ProjectUntitled);
+    EXPECT_TRUE(a.NewProject);
+    EXPECT_EQ(a.DownloadMode, core::DownloadIdle);
+    EXPECT_EQ(a.IdPlc, 0);
+    EXPECT_EQ(a.SerialSettings, QStringLiteral("19200,n,8,1"));
+    EXPECT_FALSE(a.PlcChosen);
+    EXPECT_TRUE(a.MainWindowLoaded);
+    EXPECT_TRUE(core::model().DeleteUserTable);
+    EXPECT_TRUE(FormDebug::instance().PrecFormNDescr);
+    EXPECT_TRUE(main.VariablesChanged);
+    EXPECT_EQ(core::sheet().SheetRows, core::StartSheetRows);
+    EXPECT_FALSE(core::settings().PlcType.isEmpty()) << "an unknown model falls back to the catalogue's first";
+    EXPECT_TRUE(FormLeggiDatiPLC::instance().isOpen);
+    EXPECT_TRUE(main.Timer1->isActive());
+    EXPECT_EQ(main.Timer1->interval(), 1000);
+    EXPECT_FALSE(main.TimerPressButton->isActive());
+    EXPECT_EQ(main.TimerPressButton->interval(), 600);
+    EXPECT_EQ(main.AutoSaveCounter, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+}
+
+TEST_F(MainWindow, ADevelopmentStartOffersTheLastProjectFolder)
+{
+    core::app().DevMode = true;
+    core::settings().LastProjectPath = QStringLiteral("  /work/projects  ");
+    loadMainWindow();
+    EXPECT_EQ(core::app().ProjectFile, QStringLiteral("/work/projects\\*.lxp"));
+}
+
+TEST_F(MainWindow, CaptionsAndTooltipsFollowTheLanguage)
+{
+    for (int16_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        MDIFormMain& main = loadMainWindow();
+        EXPECT_EQ(main.Menu(QStringLiteral("mnuFile"))->title(), text(6, language));
+        EXPECT_EQ(main.MenuItem(QStringLiteral("MenuNew"))->text(), text(32, language));
+        EXPECT_EQ(main.MenuItem(QStringLiteral("MenuEsci"))->text(), text(35, language));
+        EXPECT_EQ(main.Menu(QStringLiteral("MenuManutenzionePLC"))->title(), text(297, language));
+        EXPECT_EQ(main.MenuItem(QStringLiteral("MenuHomePage"))->text(), text(302, language));
+        EXPECT_EQ(main.MenuItem(QStringLiteral("DataSave"))->text(), QStringLiteral("DataSave(Read/Write-VW-EEPROM)"));
+        EXPECT_EQ(main.ToolbarButton(QStringLiteral("New"))->toolTip(), text(23, language));
+        EXPECT_EQ(main.ToolbarButton(QStringLiteral("Debug"))->toolTip(), text(749, language));
+        EXPECT_EQ(main.ToolbarButton(QStringLiteral("Editor"))->toolTip(), text(837, language));
+        EXPECT_EQ(main.LblMbAddress->text(), text(868, language));
+        FormSheet& sheet = FormSheet::instance();
+        EXPECT_EQ(sheet.ToolbarButton(QStringLiteral("vcc"))->toolTip(), text(40, language));
+        EXPECT_EQ(sheet.ToolbarButton(QStringLiteral("F15"))->toolTip(), text(688, language));
+        EXPECT_EQ(sheet.ToolbarButton(QStringLiteral("F13"))->text(), QStringLiteral("Des."));
+
+        // Every visible menu entry has its caption.
+        for (QAction* top : main.menuBar()->actions()) {
+            if (!top->isVisible())
+                continue;
+            EXPECT_FALSE(top->text().isEmpty());
+            for (QAction* entry : top->menu()->actions())
+                if (entry->isVisible() && !entry->isSeparator()) {
+                    EXPECT_FALSE(entry->text().isEmpty()) << entry->objectName().toStdString();
+                }
+        }
+        MDIFormMain::Unload();
+    }
+}
+
+TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
+{
+    MDIFormMain& main = loadMainWindow();
+    for (const char* hidden : {"MenuTest", "mnuWindow"})
+        EXPECT_FALSE(main.Menu(QString::fromLatin1(hidden))->menuAction()->isVisible()) << hidden;
+    for (const char* hidden : {"menuFrancese", "MenuTedesco", "MenuInformazioniPLC", "mnuMin", "mnuClose"})
+        EXPECT_FALSE(main.MenuItem(QString::fromLatin1(hidden))->isVisible()) << hidden;
+    for (const char* ready : {"MenuNew", "MenuLoadFileLxp", "MenuSave", "MenuSaveFileAs", "MenuBackup", "MenuEsci",
+                              "MenuTipoPLC", "MenuItaliano", "MenuInglese"})
+        EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
+    for (const char* later : {"MenuCompila", "MenuInvia", "MenuRun", "MenuCom", "MenuBackColor"})
+        EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
+    const QStringList keys = {"New", "Open", "Save", "Undo", "Print", "Compile", "Transfer", "Desc", "deb",
+                              "Start", "Stop", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"};
+    QStringList order;
+    for (QAction* a : main.ToolbarMDI->actions())
+        if (!a->objectName().isEmpty() && keys.contains(a->objectName()))
+            order << a->objectName();
+    EXPECT_EQ(order, keys);
+    EXPECT_TRUE(main.ToolbarButton(QStringLiteral("Debug"))->isCheckable());
+}
+
+TEST_F(MainWindow, MonitorOptionsFollowTheirCheckMarks)
+{
+    core::settings().HighlightActiveLines = true;
+    core::settings().KeepNcSymbol = false;
+    MDIFormMain& main = loadMainWindow();
+    QAction* lines = main.MenuItem(QStringLiteral("MenuActiveLines"));
+    QAction* nc = main.MenuItem(QStringLiteral("MenuNC"));
+    EXPECT_TRUE(lines->isChecked());
+    EXPECT_FALSE(nc->isChecked());
+
+    lines->trigger();
+    nc->trigger();
+    EXPECT_FALSE(core::settings().HighlightActiveLines);
+    EXPECT_TRUE(core::settings().KeepNcSymbol);
+}
+
+TEST_F(MainWindow, TheAddressListOffersOneTo254AndTakesDigitsOnly)
+{
+    core::settings().MultiPlcMode = true;
+    MDIFormMain& main = loadMainWindow();
+    ASSERT_EQ(main.ComboID->count(), 254);
+    EXPECT_EQ(main.ComboID->itemText(0), QStringLiteral("1"));
+    EXPECT_EQ(main.ComboID->itemText(253), QStringLiteral("254"));
+    EXPECT_EQ(main.ComboID->currentText(), QStringLiteral("1"));
+    EXPECT_TRUE(main.FrameMb->isVisibleTo(&main));
+
+    for (int key : {int('0'), int('7'), int('9'), 8})
+        EXPECT_EQ(main.ComboID_KeyPress(key), key);
+    for (int key : {int('a'), int('-'), int(' '), int('.')})
+        EXPECT_EQ(main.ComboID_KeyPress(key), 0);
+
+    // Typed keys reach the list only when they are digits.
+    main.ComboID->lineEdit()->clear();
+    for (const char* typed : {"1", "x", "2", "!"}) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
+        QCoreApplication::sendEvent(main.ComboID->lineEdit(), &key);
+    }
+    EXPECT_EQ(main.ComboID->lineEdit()->text(), QStringLiteral("12"));
+
+    int detections = 0;
+    main.DetectDevice = [&] { ++detections; };
+    FormLeggiDatiPLC::instance().OfflineFlag = false;
+    main.ComboID_Click();
+    EXPECT_EQ(detections, 1);
+    EXPECT_TRUE(FormLeggiDatiPLC::instance().OfflineFlag);
+}
+
+TEST_F(MainWindow, TheAddressListIsHiddenWithASingleController)
+{
+    MDIFormMain& main = loadMainWindow();
+    EXPECT_FALSE(main.FrameMb->isVisibleTo(&main));
+}
+
+TEST_F(MainWindow, LayoutValuesAndStatusPanels)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.resize(1000, 700);
+    QCoreApplication::processEvents();
+    const int w = main.Client->width();
+    const int h = main.Client->height();
+    EXPECT_EQ(core::app().LayoutWidth, w * 15);
+    const int32_t halfTwips = (h * 15) / 2;
+    const int32_t expectedHalf = ((h * 15) % 2 == 0) ? halfTwips : halfTwips + (halfTwips % 2); // halves to even
+    EXPECT_EQ(core::app().LayoutHalfHeight, expectedHalf);
+
+    EXPECT_EQ(main.PanelMinWidth(1), main.width() / 2);
+    EXPECT_EQ(main.PanelMinWidth(2), main.width() / 6);
+    EXPECT_EQ(main.PanelMinWidth(1) + main.PanelMinWidth(2) + main.PanelMinWidth(3), main.width());
+    EXPECT_TRUE(main.Panel(3)->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(main.Panel(1)->alignment() & Qt::AlignLeft);
+
+    // The children: the sheet at the left, the tree to its right above the data table.
+    const QRect sheet = main.SheetFrame->geometry();
+    const QRect tree = main.TreeFrame->geometry();
+    const QRect tables = main.TablesFrame->geometry();
+    EXPECT_EQ(tree.left(), sheet.right() + 1);
+    EXPECT_EQ(tables.left(), sheet.right() + 1);
+    EXPECT_EQ(tables.bottom(), sheet.bottom());
+    EXPECT_LE(tree.bottom(), tables.top());
+    EXPECT_EQ(tree.right(), main.Client->width() - 1);
+}
+
+TEST_F(MainWindow, TheClockShowsLongDateAndTime)
+{
+    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
+    vb::setNowForTests([at] { return at; });
+    MDIFormMain& main = loadMainWindow();
+    main.Timer1_Timer();
+    const QLocale l = QLocale::system();
+    EXPECT_EQ(main.PanelText(3), l.toString(at.date(), QLocale::LongFormat) + QString(7, QLatin1Char(' '))
+                                     + l.toString(at.time(), QLocale::LongFormat) + QStringLiteral("  "));
+}
+
+class AutoSave : public ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        main = &loadMainWindow();
+        main->Timer1->stop(); // the test ticks by hand
+        project = dir.file(QStringLiteral("pump.lxp"));
+        backup = dir.file(QStringLiteral("pump.bkp_lxp"));
+    }
+    // Ticks n times; true when the backup appeared at the last tick and not before.
+    int ticksUntilBackup(int limit)
+    {
+        for (int n = 1; n <= limit; ++n) {
+            main->Timer1_Timer();
+            if (QFileInfo::exists(backup))
+                return n;
+        }
+        return 0;
+    }
+    MDIFormMain* main = nullptr;
+    QString project;
+    QString backup;
+};
+
+TEST_F(AutoSave, WritesTheBackupBesideTheProjectOnItsInterval)
+{
+    core::settings().AutoSaveSeconds = 30;
+    core::app().ProjectFile = project;
+    core::app().SheetModified = true;
+    core::app().BuildState = core::Built;
+    core::app().ProjectUntitled = false;
+
+    EXPECT_EQ(ticksUntilBackup(40), 29) << "the first backup comes after the interval less one second";
+    EXPECT_EQ(core::app().ProjectFile, project);
+    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_EQ(core::app().BuildState, core::Built);
+    EXPECT_FALSE(core::app().ProjectUntitled);
+    EXPECT_EQ(main->PanelText(1), QString());
+    EXPECT_FALSE(QFileInfo::exists(project)) << "a backup is not a save";
+    EXPECT_TRUE(scripted->calls().empty());
+    EXPECT_TRUE(vb::readWholeFile(backup).startsWith("VARNOX LADRIX"));
+
+    QFile::remove(backup);
+    EXPECT_EQ(ticksUntilBackup(40), 30);
+}
+
+TEST_F(AutoSave, ShowsWhatItSavesWhileItWrites)
+{
+    core::settings().AutoSaveSeconds = 2;
+    core::app().ProjectFile = project;
+    QStringList shown;
+    struct Recorder : core::ProjectUi {
+        QStringList* shown;
+        MDIFormMain* main;
+        void setStatusText(const QString& t) override { shown->append(t); main->setStatusText(t); }
+    } recorder;
+    recorder.shown = &shown;
+    recorder.main = main;
+    core::setProjectUi(&recorder);
+    main->Timer1_Timer();
+    core::setProjectUi(main);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), Variabili_A::LangText(865) + QLatin1Char(' ') + dir.file(QStringLiteral("pump")));
+    EXPECT_EQ(shown.back(), QString());
+    EXPECT_EQ(main->PanelText(1), QString());
+}
+
+struct SkipCase {
+    const char* name;
+    const char* file; // relative to the scratch folder unless it starts with a capital A
+    bool loaderOpen;
+};
+
+class AutoSaveSkips : public AutoSave, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(AutoSaveSkips, NothingIsWrittenAndTheCountStartsAgain)
+{
+    const SkipCase c = GetParam();
+    const QString file = QString::fromLatin1(c.file);
+    core::settings().AutoSaveSeconds = 3;
+    core::app().ProjectFile = file.startsWith(QLatin1Char('A')) ? file : dir.file(file);
+    main->LoaderWindowOpen = [&] { return c.loaderOpen; };
+    const QString kept = core::app().ProjectFile;
+
+    for (int n = 0; n < 7; ++n)
+        main->Timer1_Timer();
+
+    EXPECT_EQ(core::app().ProjectFile, kept);
+    EXPECT_EQ(main->AutoSaveCounter, 2) << "two tries so far, each starting the count again";
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*bkp*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoSaveSkips,
+                         ::testing::Values(SkipCase{"Untitled", "*.lxp", false}, SkipCase{"OlderFile", "pump.lx4", false},
+                                           SkipCase{"CapitalExtension", "pump.LXP", false},
+                                           SkipCase{"DriveA", "A:\\pump.lxp", false},
+                                           SkipCase{"LoaderOpen", "pump.lxp", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoSave, AnIntervalOfZeroNeverSaves)
+{
+    core::app().ProjectFile = project;
+    for (int16_t interval : {int16_t(0), int16_t(-5)}) {
+        core::settings().AutoSaveSeconds = interval;
+        for (int n = 0; n < 40000; ++n) // past the 16-bit range of the counter
+            main->Timer1_Timer();
+        EXPECT_FALSE(QFileInfo::exists(backup));
+    }
+}
+
+TEST_F(AutoSave, AFailedBackupSaysNothing)
+{
+    core::settings().AutoSaveSeconds = 2;
+    core::app().ProjectFile = dir.file(QStringLiteral("missing/pump.lxp"));
+    main->Timer1_Timer();
+    EXPECT_TRUE(scripted->calls().empty());
+    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("missing/pump.lxp")));
+    EXPECT_EQ(main->PanelText(1), QString());
+}
+
+TEST_F(MainWindow, TheSheetScrollBarFollowsTheSheetsGrowth)
+{
+    loadMainWindow();
+    FormSheet& sheet = FormSheet::instance();
+    const int16_t visible = core::app().VisibleRows;
+    ASSERT_GE(visible, 1);
+    ASSERT_LE(visible, 28);
+    EXPECT_EQ(sheet.PageScrol->maximum(), core::sheet().SheetRows - visible);
+    const int before = sheet.PageScrol->maximum();
+    Variabili_A::GrowSheet(28);
+    EXPECT_EQ(sheet.PageScrol->maximum(), before + 28);
+
+    core::app().CurPageRow = 2;
+    core::app().CurCol = 5;
+    sheet.PageScrol->setValue(40);
+    EXPECT_EQ(FormDebug::instance().ValoreScroll, 40);
+    EXPECT_EQ(core::app().CurRow, 42);
+    EXPECT_EQ(core::app().CurCellIndex, 2 * 18 + 5);
+}
+
+TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
+{
+    loadMainWindow();
+    core::Sheet& s = core::sheet();
+    s.IndiceBitMapCella_RC(3, 0) = core::SEPA;
+    s.TestoDescrizioneCella_RC(3, 0) = QStringLiteral("(Main) program");
+    s.IndiceBitMapCella_RC(10, 0) = core::BLANK;
+    s.TestoDescrizioneCella_RC(10, 0) = QStringLiteral("   valve");
+    s.IndiceBitMapCella_RC(20, 0) = core::SEPA;
+    s.TestoDescrizioneCella_RC(20, 0) = QStringLiteral("(main) lower case");
+    FormTreeView& tree = FormTreeView::instance();
+    tree.SetTreeView();
+
+    QTreeWidgetItem* areas = tree.NodeByKey(QStringLiteral("P"));
+    ASSERT_NE(areas, nullptr);
+    QStringList texts;
+    for (int i = 0; i < areas->childCount(); ++i)
+        texts << areas->child(i)->text(0);
+    EXPECT_EQ(texts, (QStringList{"(Main) program", "valve", "(main) lower case"}));
+    EXPECT_EQ(tree.RigaMain, 3);
+    EXPECT_TRUE(s.TestoDescrizioneCella_RC(10, 0).str().startsWith(QStringLiteral("valve")));
+    EXPECT_EQ(tree.NodeByKey(QStringLiteral("ConnPLC"))->text(0),
+              Variabili_A::LangText(317) + QStringLiteral("0") + Variabili_A::LangText(318));
+
+    // A click on an area scrolls the sheet to its row.
+    tree.TreeView1_NodeClick(areas->child(1));
+    EXPECT_EQ(FormSheet::instance().PageScrol->value(), 10);
+}
+
+TEST_F(MainWindow, Screenshot)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.resize(1280, 800);
+    main.Timer1_Timer();
+    main.setStatusText(Variabili_A::LangText(315));
+    QCoreApplication::processEvents();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QImage image = main.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GE(image.width(), 640);
+    const QString file = QDir(folder).filePath(QStringLiteral("mainwin.png"));
+    ASSERT_TRUE(image.save(file));
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
+}
+
+} // namespace
+} // namespace mainwintest

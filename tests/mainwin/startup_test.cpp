@@ -1,0 +1,314 @@
+// Start-up, the splash window, the exit command and the language switch.
+#include "fixture.h"
+
+#include <QLockFile>
+#include <QSysInfo>
+#include <sys/utsname.h>
+
+namespace mainwintest {
+namespace {
+
+const QByteArray kStartLine = "START LADRIX (fine Sub Main)";
+const QByteArray kEndLine = "END LADRIX (fine Sub MenuEsci)";
+
+using StartUp = ProgramFolder;
+
+TEST_F(StartUp, RunsIntoTheMainWindowAndTheExitStoresTheSettings)
+{
+    startUp();
+
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_FALSE(FormSplash::IsLoaded());
+    EXPECT_FALSE(endedWith.has_value());
+    EXPECT_EQ(core::app().AppPath, dir.path());
+    EXPECT_EQ(core::app().CellSize, 480);
+    EXPECT_TRUE(QFileInfo::exists(fileInc(QStringLiteral("DBswap.mdb"))));
+    EXPECT_TRUE(QFileInfo::exists(fileInc(QStringLiteral("DBswapTMP.mdb"))));
+    EXPECT_TRUE(logText().contains(kStartLine));
+    EXPECT_FALSE(logText().contains(kEndLine));
+    EXPECT_FALSE(QFileInfo::exists(core::SettingsFilePath())) << "the settings are written only by the exit";
+
+    MDIFormMain& main = *MDIFormMain::instance();
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(core::app().MainWindowLoaded);
+    EXPECT_TRUE(scripted->calls().empty());
+
+    main.close(); // the close box runs the exit command
+
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_TRUE(MDIFormMain::IsLoaded()) << "the exit ends the process without unloading the window";
+    const QByteArray record = vb::readWholeFile(core::SettingsFilePath());
+    EXPECT_EQ(record.size(), core::SettingsRecordLength);
+    // The stored log position is the one before the end line.
+    const QByteArray expected = core::encodeSettingsRecord(core::settings());
+    EXPECT_EQ(record.left(554), expected.left(554));
+    EXPECT_EQ(record.mid(558), expected.mid(558));
+    const QByteArray log = logText();
+    ASSERT_TRUE(log.contains(kEndLine));
+    EXPECT_LT(log.indexOf(kStartLine), log.indexOf(kEndLine));
+    EXPECT_FALSE(log.contains("ERRORE"));
+}
+
+TEST_F(StartUp, ASecondInstanceEndsSilently)
+{
+    QLockFile running(dir.file(QStringLiteral("Ladrix40.lock")));
+    ASSERT_TRUE(running.tryLock(0));
+
+    startUp();
+
+    EXPECT_EQ(endedWith, 0);
+    EXPECT_FALSE(MDIFormMain::IsLoaded());
+    EXPECT_FALSE(FormSplash::IsLoaded());
+    EXPECT_TRUE(scripted->calls().empty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("LogErr.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("DBswap.mdb"))));
+}
+
+TEST_F(StartUp, AKeyOnTheSplashEndsWithoutTheMainWindowOrTheSettings)
+{
+    mainwin::setModalHookForTests([](QDialog& form) {
+        auto* splash = qobject_cast<FormSplash*>(&form);
+        ASSERT_NE(splash, nullptr);
+        EXPECT_TRUE(splash->Timer1->isActive());
+        EXPECT_EQ(splash->Timer1->interval(), 2000);
+        EXPECT_EQ(splash->lblVersion->text(), QStringLiteral("Versione 4.71"));
+        EXPECT_EQ(splash->lblProductName->text(), QStringLiteral("Ladrix-4.71"));
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(splash, &key);
+    });
+    A_Main::Main();
+
+    EXPECT_FALSE(FormSplash::IsLoaded());
+    EXPECT_FALSE(MDIFormMain::IsLoaded());
+    EXPECT_FALSE(endedWith.has_value()) << "Main returns and the process ends by itself";
+    EXPECT_TRUE(logText().contains(kStartLine));
+    EXPECT_FALSE(logText().contains(kEndLine));
+    EXPECT_FALSE(QFileInfo::exists(core::SettingsFilePath()));
+}
+
+TEST_F(StartUp, ADevelopmentFolderUsesTheInstallationRootAndAShortSplash)
+{
+    testsupport::TempDir root;
+    installDatabases(root.path());
+    qputenv("LADRIX40_ROOT", root.path().toLocal8Bit());
+    dir.write(QStringLiteral("Ladrix40.vbp"), "project");
+    QFile::remove(fileInc(QStringLiteral("UserTable.mdb"))); // only the root's is used
+
+    int interval = -1;
+    mainwin::setModalHookForTests([&](QDialog& form) { interval = static_cast<FormSplash&>(form).Timer1->interval(); });
+    A_Main::Main();
+
+    EXPECT_TRUE(core::app().DevMode);
+    EXPECT_EQ(core::app().AppPath, QDir::cleanPath(root.path()));
+    EXPECT_EQ(interval, 1);
+    EXPECT_TRUE(QFileInfo::exists(root.file(QStringLiteral("FileInc/DBswapTMP.mdb"))));
+    EXPECT_TRUE(logText().contains(kStartLine)) << "the log stays beside the executable";
+    EXPECT_FALSE(QFileInfo::exists(root.file(QStringLiteral("LogErr.txt"))));
+}
+
+TEST_F(StartUp, WithoutItsUserDatabaseItTriesOnceMoreAndEnds)
+{
+    QFile::remove(fileInc(QStringLiteral("UserTable.mdb")));
+    bool splashShown = false;
+    mainwin::setModalHookForTests([&](QDialog&) { splashShown = true; });
+
+    A_Main::Main();
+
+    EXPECT_EQ(endedWith, 1);
+    EXPECT_FALSE(splashShown);
+    EXPECT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("DBswap.mdb"))));
+}
+
+struct ScreenCase {
+    double dpi;
+    int16_t cellSize; // 0: the program ends
+    bool warned;
+};
+
+class ScreenTest : public ProgramFolder, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(ScreenTest, SetsTheCellSizeOrEnds)
+{
+    const ScreenCase c = GetParam();
+    dpi = c.dpi;
+    scripted->answerMsgBox(dialogs::vbOK);
+    bool splashShown = false;
+    mainwin::setModalHookForTests([&](QDialog&) { splashShown = true; });
+
+    A_Main::Main();
+
+    EXPECT_EQ(scripted->calls().size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+        const auto& box = scripted->calls().front();
+        EXPECT_EQ(box.prompt, A_Main::ScreenWarningText(core::app().ItalianSystem));
+        EXPECT_EQ(box.title, QString());
+        EXPECT_EQ(box.buttons, dialogs::vbOKOnly);
+    }
+    EXPECT_EQ(splashShown, c.cellSize != 0);
+    if (c.cellSize != 0) {
+        EXPECT_EQ(core::app().CellSize, c.cellSize);
+        EXPECT_FALSE(endedWith.has_value());
+        EXPECT_TRUE(logText().contains(kStartLine));
+    } else {
+        EXPECT_EQ(endedWith, 0);
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("LogErr.txt"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenTest,
+                         ::testing::Values(ScreenCase{96.0, 480, false}, ScreenCase{120.0, 384, true},
+                                           ScreenCase{144.0, 0, true}, ScreenCase{72.0, 0, true}));
+
+TEST(ScreenWarning, HasFourLinesJoinedByCarriageReturnsInEitherLanguage)
+{
+    for (bool italian : {true, false}) {
+        const QString text = A_Main::ScreenWarningText(italian);
+        EXPECT_EQ(text.count(QLatin1Char('\r')), 3);
+        EXPECT_FALSE(text.contains(QLatin1Char('\n')));
+        const QStringList lines = text.split(QLatin1Char('\r'));
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("96 DPI")));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Win 95/98/ME:   ")));
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Win 2000:   ")));
+        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Win XP:   ")));
+    }
+    EXPECT_TRUE(A_Main::ScreenWarningText(true).contains(QStringLiteral("'Proprietà'")));
+    EXPECT_TRUE(A_Main::ScreenWarningText(false).startsWith(QStringLiteral("Ladrix works properly")));
+}
+
+TEST(Registry, AnswersTheProcessorIdentifierOnly)
+{
+    struct utsname u {};
+    ASSERT_EQ(uname(&u), 0);
+    const QString machine = QString::fromLocal8Bit(u.machine);
+
+    int32_t hive = A_Main::HKEY_LOCAL_MACHINE;
+    QString key = QStringLiteral("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
+    QString value = QStringLiteral("Identifier");
+    EXPECT_EQ(A_Main::RegRead(hive, key, value), machine);
+
+    int32_t outside = 0x7FFFFFFF;
+    EXPECT_EQ(A_Main::RegRead(outside, key, value), QString());
+    QString other = QStringLiteral("SOFTWARE\\Other");
+    EXPECT_EQ(A_Main::RegRead(hive, other, value), QString());
+
+    EXPECT_EQ(A_Main::ProcessorNeedsDosBox(), !machine.contains(QStringLiteral("x86"), Qt::CaseInsensitive));
+}
+
+// The exit command with a modified project: the save question and its answers.
+struct ExitCase {
+    const char* name;
+    int answer;
+    bool saveCancelled; // Yes only: the Save As dialog is cancelled
+    bool ends;
+};
+
+class ExitQuestion : public ProgramFolder, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitQuestion, EndsOrKeepsRunning)
+{
+    const ExitCase c = GetParam();
+    MDIFormMain& main = loadMainWindow();
+    core::app().SheetModified = true;
+    scripted->answerMsgBox(c.answer);
+    const QString saved = dir.file(QStringLiteral("plant.lxp"));
+    if (c.answer == dialogs::vbYes)
+        scripted->answerFile(c.saveCancelled ? std::nullopt : std::optional<QString>(saved));
+
+    main.MenuEsci_Click();
+
+    ASSERT_GE(scripted->calls().size(), 1u);
+    const auto& question = scripted->calls().front();
+    EXPECT_EQ(question.kind, QStringLiteral("MsgBox"));
+    EXPECT_EQ(question.prompt, Variabili_A::LangText(115));
+    EXPECT_EQ(question.title, Variabili_A::LangText(114));
+    EXPECT_EQ(question.buttons, dialogs::vbYesNoCancel | dialogs::vbExclamation);
+    EXPECT_EQ(endedWith.has_value(), c.ends);
+    EXPECT_EQ(QFileInfo::exists(core::SettingsFilePath()), c.ends);
+    EXPECT_EQ(logText().contains(kEndLine), c.ends);
+    EXPECT_EQ(core::app().SheetModified, !c.ends);
+    if (c.answer == dialogs::vbYes && !c.saveCancelled) {
+        EXPECT_TRUE(QFileInfo::exists(saved));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
+                         ::testing::Values(ExitCase{"YesSaved", dialogs::vbYes, false, true},
+                                           ExitCase{"YesSaveCancelled", dialogs::vbYes, true, false},
+                                           ExitCase{"No", dialogs::vbNo, false, true},
+                                           ExitCase{"Cancel", dialogs::vbCancel, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramFolder, ASettingsRecordThatCannotBeWrittenStillEndsWithTheErrorInTheLog)
+{
+    MDIFormMain& main = loadMainWindow();
+    // A folder where the record should be: the write fails, the end line carries the error.
+    QDir().mkpath(core::SettingsFilePath());
+
+    main.MenuEsci_Click();
+
+    EXPECT_EQ(endedWith, 0);
+    const QByteArray log = logText();
+    const qsizetype end = log.indexOf(kEndLine);
+    ASSERT_GE(end, 0);
+    EXPECT_TRUE(log.mid(end).startsWith(kEndLine + " ERRORE "));
+}
+
+TEST_F(ProgramFolder, ASettingsRecordKeepsTheBytesBeyondItsLength)
+{
+    MDIFormMain& main = loadMainWindow();
+    const QByteArray tail = "tail bytes";
+    QByteArray old(core::SettingsRecordLength, '\0');
+    old += tail;
+    dir.write(QStringLiteral("FileInc/Ladrix.ini"), old);
+
+    main.MenuEsci_Click();
+
+    const QByteArray now = vb::readWholeFile(core::SettingsFilePath());
+    EXPECT_EQ(now.size(), core::SettingsRecordLength + tail.size());
+    EXPECT_EQ(now.left(554), core::encodeSettingsRecord(core::settings()).left(554));
+    EXPECT_TRUE(now.endsWith(tail));
+}
+
+TEST_F(ProgramFolder, TheLanguageSwitchAsksInTheNewLanguage)
+{
+    MDIFormMain& main = loadMainWindow();
+    ASSERT_EQ(core::settings().LanguageIndex, 0);
+
+    main.MenuItaliano_Click(); // already the language: nothing happens
+    EXPECT_TRUE(scripted->calls().empty());
+
+    scripted->answerMsgBox(dialogs::vbCancel);
+    main.MenuInglese_Click();
+    ASSERT_EQ(scripted->calls().size(), 1u);
+    EXPECT_EQ(scripted->calls()[0].prompt, text(457, 1));
+    EXPECT_EQ(scripted->calls()[0].title, text(114, 1));
+    EXPECT_EQ(scripted->calls()[0].buttons, dialogs::vbOKCancel);
+    EXPECT_EQ(core::settings().LanguageIndex, 0) << "Cancel restores the language";
+    EXPECT_FALSE(endedWith.has_value());
+
+    scripted->answerMsgBox(dialogs::vbOK);
+    main.MenuInglese_Click();
+    EXPECT_EQ(endedWith, 0);
+    const QByteArray record = vb::readWholeFile(core::SettingsFilePath());
+    ASSERT_EQ(record.size(), core::SettingsRecordLength);
+    EXPECT_EQ(record.mid(258, 2), QByteArray("\x01\x00", 2)) << "the new language is stored";
+}
+
+TEST_F(ProgramFolder, ALanguageSwitchStoppedAtTheSaveQuestionKeepsTheNewLanguage)
+{
+    MDIFormMain& main = loadMainWindow();
+    core::app().SheetModified = true;
+    scripted->answerMsgBox(dialogs::vbOK);
+    scripted->answerMsgBox(dialogs::vbCancel);
+
+    main.MenuInglese_Click();
+
+    EXPECT_FALSE(endedWith.has_value());
+    EXPECT_EQ(core::settings().LanguageIndex, 1);
+    ASSERT_EQ(scripted->calls().size(), 2u);
+    EXPECT_EQ(scripted->calls()[1].prompt, text(115, 1));
+}
+
+} // namespace
+} // namespace mainwintest
