@@ -1,0 +1,411 @@
+// The project commands: their questions, dialogs, logs and flags, and the previous project kept
+// whole when an open, a New or a save fails.
+#include "fixture.h"
+
+#include "core/project_commands.h"
+#include "core/texts.h"
+
+#include <QComboBox>
+
+using namespace projecttest;
+
+namespace {
+
+class ProjectCommandsTest : public ProjectFolder {
+protected:
+    void SetUp() override
+    {
+        ProjectFolder::SetUp();
+        core::app().PlcChosen = true;
+        core::app().ProjectFile = dir.file(QStringLiteral("current.lxp"));
+        core::app().ProjectUntitled = false;
+        core::sheet().IndiceBitMapCella_RC(7, 3) = core::BOB;
+        Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry(QStringLiteral("Lamp"), QStringLiteral("Q7"), {}, 0, 111));
+    }
+
+    // A project file with one contact at (row, 1) for the given model.
+    QString projectFile(const QString& name, int row, const QByteArray& model = "KR470A")
+    {
+        dir.write(name, magic() + record(7, le16(471)) + record(0, cellData(row, 1, core::NA, "I9", 0, 8))
+                            + record(2, plcData(model, "MODBUS-SLAVE", "", "")) + record(5, le16(10)));
+        return dir.file(name);
+    }
+
+    bool previousProjectIsLoaded() const
+    {
+        return core::sheet().IndiceBitMapCella_RC(7, 3) == core::BOB && Modulo_SchedaVar::VarTable().size() == 2
+            && Modulo_SchedaVar::VarTable()[1].Indirizzo == QLatin1String("Q7")
+            && core::app().ProjectFile == dir.file(QStringLiteral("current.lxp"));
+    }
+
+    // The model dialog answers by choosing a model and OK, or by closing (empty folder).
+    void answerModelDialog(const QString& folder)
+    {
+        mainwin::setModalHookForTests([folder](QDialog& d) {
+            auto& form = static_cast<FormNuovoPlc&>(d);
+            if (folder.isEmpty()) {
+                form.close();
+                return;
+            }
+            for (size_t i = 0; i < form.Entries.size(); ++i)
+                if (form.Entries[i].folder == folder)
+                    form.ComboTipoPlc->setCurrentIndex(int(i));
+            form.Command1_Click();
+        });
+    }
+
+    QStringList prompts() const
+    {
+        QStringList out;
+        for (const auto& call : scripted->calls())
+            if (call.kind == QLatin1String("MsgBox"))
+                out << call.prompt;
+        return out;
+    }
+};
+
+} // namespace
+
+// While the data-table window is on-line no file command runs, and nothing changes.
+TEST_F(ProjectCommandsTest, FileCommandsRefuseWhileTheDataTableIsOnline)
+{
+    const std::pair<const char*, void (*)()> commands[] = {
+        {"New", ProjectCommands::MenuNew_Click},
+        {"open project", ProjectCommands::MenuLoadFileLxp_Click},
+        {"open lx4", ProjectCommands::MenuLoadFile4_Click},
+        {"open lx2/lx3", ProjectCommands::MenuLoadFileOld_Click},
+        {"recover backup", ProjectCommands::MenuBackup_Click},
+    };
+    FormLeggiDatiPLC::instance().OfflineFlag = false;
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        core::model().DeleteUserTable = true;
+        core::app().SheetModified = true;
+        scripted->answerMsgBox(dialogs::vbOK);
+        command();
+        ASSERT_FALSE(scripted->calls().empty());
+        EXPECT_EQ(scripted->calls().back().prompt, Variabili_A::LangText(759));
+        EXPECT_EQ(scripted->calls().back().title, Variabili_A::LangText(689));
+        EXPECT_TRUE(core::model().DeleteUserTable);
+        EXPECT_TRUE(core::app().SheetModified);
+        EXPECT_TRUE(previousProjectIsLoaded());
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+TEST_F(ProjectCommandsTest, OpenProjectReplacesTheProject)
+{
+    core::settings().LastProjectPath = dir.file(QStringLiteral("last.lxp"));
+    const QString path = projectFile(QStringLiteral("plant.lxp"), 12);
+    scripted->answerFile(path);
+    core::app().DownloadMode = 3;
+    ProjectCommands::MenuLoadFileLxp_Click();
+
+    EXPECT_EQ(scripted->lastFileRequest().initDir, dir.file(QStringLiteral("last.lxp")));
+    EXPECT_EQ(scripted->lastFileRequest().fileName, QString());
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 1), core::NA);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BLANK);
+    EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), 1u);
+    EXPECT_EQ(core::app().ProjectFile, path);
+    EXPECT_EQ(core::settings().LastProjectPath, path);
+    EXPECT_FALSE(core::model().DeleteUserTable);
+    EXPECT_FALSE(core::app().ProjectUntitled);
+    EXPECT_FALSE(core::app().NewProject);
+    EXPECT_EQ(core::app().DownloadMode, core::DownloadIdle);
+    EXPECT_EQ(core::app().BuildState, core::NotBuilt);
+    EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - ") + path);
+    // Finish: scroll, empty undo, off-line before the silent model dialog, tree, variables.
+    QStringList finish;
+    for (const QString& c : ui.calls)
+        if (QStringList{QStringLiteral("scroll"), QStringLiteral("undo"), QStringLiteral("offline"), QStringLiteral("silentModel"),
+                        QStringLiteral("tree"), QStringLiteral("variablesChanged")}.contains(c))
+            finish << c;
+    EXPECT_EQ(finish, (QStringList{QStringLiteral("scroll"), QStringLiteral("undo"), QStringLiteral("offline"),
+                                   QStringLiteral("silentModel"), QStringLiteral("tree"), QStringLiteral("variablesChanged")}));
+    const QString lines = log();
+    EXPECT_TRUE(lines.contains(QStringLiteral("MenuLoadFileLxp_Click() Inizio")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + path));
+    EXPECT_TRUE(lines.contains(QStringLiteral("MenuLoadFileLxp_Click() Fine")));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A program started with a project on its command line opens it without the dialog.
+TEST_F(ProjectCommandsTest, OpenProjectTakesTheCommandLine)
+{
+    const QString path = projectFile(QStringLiteral("cmd.lxp"), 3);
+    core::app().OpenFromCommandLine = true;
+    core::app().CommandLine = QLatin1Char('"') + path + QLatin1Char('"');
+    ProjectCommands::MenuLoadFileLxp_Click();
+    EXPECT_FALSE(core::app().OpenFromCommandLine);
+    EXPECT_EQ(core::app().ProjectFile, path);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(3, 1), core::NA);
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(ProjectCommandsTest, CancelledOpenLeavesTheProjectUntouched)
+{
+    scripted->answerFile(std::nullopt);
+    ProjectCommands::MenuLoadFileLxp_Click();
+    EXPECT_TRUE(log().contains(QStringLiteral("Premuto Cancel")));
+    EXPECT_TRUE(core::model().DeleteUserTable);
+    EXPECT_TRUE(previousProjectIsLoaded());
+}
+
+// The save question: No drops the changes, Cancel ends, Yes on an untitled project asks for a
+// name and a cancelled name ends the command with the project as it was.
+TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool untitled;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"No", dialogs::vbNo, false, true},
+        {"Cancel", dialogs::vbCancel, false, false},
+        {"Yes, Save As cancelled", dialogs::vbYes, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        core::app().SheetModified = true;
+        core::app().ProjectUntitled = c.untitled;
+        scripted->answerMsgBox(c.answer);
+        if (c.untitled)
+            scripted->answerFile(std::nullopt); // the Save As dialog
+        if (c.opened)
+            scripted->answerFile(projectFile(QStringLiteral("next.lxp"), 20));
+        ProjectCommands::MenuLoadFileLxp_Click();
+        EXPECT_EQ(scripted->calls().front().prompt, Variabili_A::LangText(115));
+        EXPECT_EQ(scripted->calls().front().title, Variabili_A::LangText(114));
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(20, 1) == core::NA, c.opened);
+        EXPECT_EQ(core::app().SheetModified, !c.opened);
+        if (!c.opened)
+            EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB);
+        EXPECT_EQ(scripted->pendingAnswers(), 0);
+        TearDown();
+    }
+}
+
+// An open that fails leaves the previous project loaded as it was, its changes included, and says why.
+TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
+{
+    core::app().SheetModified = true;
+    dir.write(QStringLiteral("bad.lxp"), magic() + record(0, cellData(2, 1, core::NA)) + record(0, cellData(3, 40, core::NA)));
+    scripted->answerMsgBox(dialogs::vbNo);
+    scripted->answerFile(dir.file(QStringLiteral("bad.lxp")));
+    scripted->answerMsgBox(dialogs::vbOK);
+    ProjectCommands::MenuLoadFileLxp_Click();
+
+    EXPECT_TRUE(previousProjectIsLoaded());
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(2, 1), core::BLANK);
+    EXPECT_TRUE(core::app().SheetModified) << "the dropped changes are back, so they are still unsaved";
+    EXPECT_TRUE(core::model().DeleteUserTable);
+    EXPECT_EQ(scripted->beeps(), 1);
+    EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(901)));
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFileLxp_Click:  ERRORE 321 generato da ModuloFS.LoadFileLxp")));
+    EXPECT_FALSE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Fine")));
+}
+
+// The older formats cannot be read yet: both commands refuse with a message and keep the project.
+TEST_F(ProjectCommandsTest, OlderFormatCommandsRefuseAndKeepTheProject)
+{
+    dir.write(QStringLiteral("old.lx4"), QByteArray(182 * 3620, '\0'));
+    scripted->answerFile(dir.file(QStringLiteral("old.lx4")));
+    scripted->answerMsgBox(dialogs::vbOK);
+    ProjectCommands::MenuLoadFile4_Click();
+    EXPECT_TRUE(previousProjectIsLoaded());
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFile4_Click:  ERRORE 321")));
+    EXPECT_EQ(scripted->beeps(), 1);
+
+    dir.write(QStringLiteral("old.lx3"), QByteArray(182 * 3620, '\0'));
+    scripted->answerFile(dir.file(QStringLiteral("old.lx3")));
+    scripted->answerMsgBox(dialogs::vbOK);
+    ProjectCommands::MenuLoadFileOld_Click();
+    EXPECT_TRUE(previousProjectIsLoaded());
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
+    EXPECT_EQ(scripted->beeps(), 2);
+    EXPECT_EQ(prompts().size(), 2);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
+{
+    struct Case {
+        QString lastProject;
+        QString expected;
+    };
+    const Case cases[] = {
+        {dir.file(QStringLiteral("work/plant.lxp")), dir.file(QStringLiteral("work/*.lxp"))},
+        {QString(), QStringLiteral("c:\\Ladrix40\\*.lxp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastProject.toStdString());
+        core::settings().LastProjectPath = c.lastProject;
+        core::app().BuildState = core::Built;
+        dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), "an earlier project's code\n");
+        addUserRow(QStringLiteral("DatiKR480x1_ita.mdb"), 1, QStringLiteral("earlier"), 40001);
+        answerModelDialog(QStringLiteral("KR480x1"));
+        ProjectCommands::MenuNew_Click();
+
+        EXPECT_EQ(core::app().ProjectFile, c.expected);
+        EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+        EXPECT_EQ(core::app().IdPlc, 5);
+        EXPECT_TRUE(core::app().ProjectUntitled);
+        EXPECT_TRUE(core::app().NewProject);
+        EXPECT_TRUE(core::app().PlcChosen);
+        EXPECT_FALSE(core::app().SheetModified);
+        EXPECT_EQ(core::app().BuildState, core::NotBuilt);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BLANK);
+        EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), 1u);
+        EXPECT_EQ(userRows(QStringLiteral("DatiKR480x1_ita.mdb")), QStringList()) << "a new project's user table starts empty";
+        EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR480x1/Utente.c")), dir.read(QStringLiteral("Vostek/KR480x1/Default")));
+        EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR480x1/DefVar.h")), dir.read(QStringLiteral("Vostek/KR480x1/Prototypes")));
+        EXPECT_TRUE(ui.calls.contains(QStringLiteral("undo")));
+        EXPECT_FALSE(ui.calls.contains(QStringLiteral("scroll")));
+        EXPECT_TRUE(log().contains(QStringLiteral("MenuNew_Click() Fine")));
+    }
+}
+
+TEST_F(ProjectCommandsTest, NewCancelledAtTheModelDialogChangesNothing)
+{
+    answerModelDialog(QString());
+    ProjectCommands::MenuNew_Click();
+    EXPECT_TRUE(previousProjectIsLoaded());
+    EXPECT_FALSE(log().contains(QStringLiteral("MenuNew_Click() Fine")));
+}
+
+// A backup opens as a project of its own name, so a later Save never overwrites the project
+// the backup was made from.
+TEST_F(ProjectCommandsTest, RecoveredBackupIsNamedBesideTheBackup)
+{
+    const std::pair<const char*, const char*> cases[] = {{"plant.bkp_lxp", "plant_bkp.lxp"}, {"plant.bkp_lx5", "plant_bkp.lxp"}};
+    for (const auto& [backup, project] : cases) {
+        SCOPED_TRACE(backup);
+        core::app().SheetModified = true;
+        scripted->answerMsgBox(dialogs::vbYes);
+        scripted->answerFile(projectFile(QString::fromLatin1(backup), 5));
+        ProjectCommands::MenuBackup_Click();
+        EXPECT_EQ(scripted->calls().front().prompt, Variabili_A::LangText(684));
+        EXPECT_EQ(core::app().ProjectFile, dir.file(QString::fromLatin1(project)));
+        EXPECT_FALSE(core::app().ProjectUntitled);
+        EXPECT_FALSE(core::app().SheetModified);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(5, 1), core::NA);
+        EXPECT_TRUE(log().contains(QStringLiteral("MenuBackup_Click() Fine")));
+    }
+    // No at the question ends the command.
+    core::sheet().IndiceBitMapCella_RC(7, 3) = core::BOB;
+    core::app().SheetModified = true;
+    scripted->answerMsgBox(dialogs::vbNo);
+    ProjectCommands::MenuBackup_Click();
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB);
+    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_EQ(scripted->pendingAnswers(), 0);
+}
+
+// Save clears the modified flag only when the file was written; a failure is reported.
+TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
+{
+    core::app().SheetModified = true;
+    ProjectCommands::MenuSave_Click();
+    EXPECT_FALSE(core::app().SheetModified);
+    const QByteArray saved = dir.read(QStringLiteral("current.lxp"));
+    EXPECT_TRUE(saved.startsWith("VARNOX LADRIX"));
+
+    // The model folder is gone: nothing written, the user is told, the flag stays.
+    core::app().SheetModified = true;
+    QDir(dir.file(QStringLiteral("Vostek/KR470A"))).removeRecursively();
+    scripted->answerMsgBox(dialogs::vbOK);
+    ProjectCommands::MenuSave_Click();
+    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(902)));
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuSave_Click:  ERRORE")));
+    EXPECT_EQ(dir.read(QStringLiteral("current.lxp")), saved);
+
+    // The file cannot be written: text 831 alone.
+    QDir().mkpath(dir.file(QStringLiteral("Vostek/KR470A")));
+    dir.write(QStringLiteral("blocker"), "a file");
+    core::app().ProjectFile = dir.file(QStringLiteral("blocker/current.lxp"));
+    scripted->answerMsgBox(dialogs::vbOK);
+    const size_t before = prompts().size();
+    ProjectCommands::MenuSave_Click();
+    EXPECT_TRUE(core::app().SheetModified);
+    ASSERT_EQ(size_t(prompts().size()), before + 1);
+    EXPECT_EQ(prompts().last(), Variabili_A::LangText(831));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+TEST_F(ProjectCommandsTest, SaveOfAnUntitledProjectAsksForItsName)
+{
+    core::app().ProjectUntitled = true;
+    core::app().NewProject = true;
+    core::app().SheetModified = true;
+    core::app().CommonDialogFileName = QStringLiteral("C:\\p\\plant.lx4");
+    const QString path = dir.file(QStringLiteral("named.lxp"));
+    scripted->answerFile(path);
+    ProjectCommands::MenuSave_Click();
+    EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("C:\\p\\plant.lxp"));
+    EXPECT_EQ(scripted->lastFileRequest().filter, QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp"));
+    EXPECT_EQ(core::app().ProjectFile, path);
+    EXPECT_EQ(core::settings().LastProjectPath, path);
+    EXPECT_FALSE(core::app().ProjectUntitled);
+    EXPECT_FALSE(core::app().NewProject);
+    EXPECT_FALSE(core::app().SheetModified);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("tree")));
+
+    // An offered name without "lx" stays; a failed Save As keeps the earlier name and flags.
+    core::app().SheetModified = true;
+    core::app().CommonDialogFileName = QStringLiteral("C:\\p\\*.lxp");
+    dir.write(QStringLiteral("blocker"), "a file");
+    scripted->answerFile(dir.file(QStringLiteral("blocker/x.lxp")));
+    scripted->answerMsgBox(dialogs::vbOK);
+    ProjectCommands::MenuSaveFileAs_Click();
+    EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("C:\\p\\*.lxp"));
+    EXPECT_EQ(core::app().ProjectFile, path);
+    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - ") + path);
+}
+
+// A panel project of a version without message records gets a warning.
+TEST_F(ProjectCommandsTest, OlderPanelProjectWarnsOfItsMessages)
+{
+    for (int maxType : {8, 10}) {
+        SCOPED_TRACE(maxType);
+        dir.write(QStringLiteral("panel.lxp"), magic() + record(2, plcData("MT560", "MODBUS-SLAVE", "", "")) + record(5, le16(maxType)));
+        scripted->answerFile(dir.file(QStringLiteral("panel.lxp")));
+        if (maxType == 8)
+            scripted->answerMsgBox(dialogs::vbOK);
+        const size_t before = prompts().size();
+        ProjectCommands::MenuLoadFileLxp_Click();
+        EXPECT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+        if (maxType == 8) {
+            ASSERT_EQ(size_t(prompts().size()), before + 1);
+            EXPECT_EQ(prompts().last(), Variabili_A::LangText(880) + QStringLiteral(".\r\n") + Variabili_A::LangText(881) + QStringLiteral("."));
+        } else {
+            EXPECT_EQ(size_t(prompts().size()), before);
+        }
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+TEST_F(ProjectCommandsTest, ChangeOfControllerTypeSelectsTheChosenModel)
+{
+    core::app().BuildState = core::Built;
+    answerModelDialog(QStringLiteral("KR480x1"));
+    ProjectCommands::MenuTipoPLC_Click();
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+    EXPECT_EQ(core::app().IdPlc, 5);
+    EXPECT_EQ(core::app().BuildState, core::NotBuilt);
+    EXPECT_EQ(core::app().CommonDialogFileName, core::app().ProjectFile);
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("offline")));
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB) << "the sheet stays";
+
+    // Without a chosen model the command is New.
+    core::app().PlcChosen = false;
+    ui.calls.clear();
+    answerModelDialog(QString());
+    ProjectCommands::MenuTipoPLC_Click();
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuNew_Click() Inizio")));
+}

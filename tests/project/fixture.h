@@ -1,0 +1,246 @@
+#pragma once
+// A program folder and an installation root in a scratch directory: copies of the installed
+// databases and project templates, model folders with their file templates, the shared state
+// reset with the sheet allocated and a model selected, scripted dialogs, and a window stand-in
+// that records what the project code asks of the windows (the model dialog and the data-table
+// window are the real ones).
+#include "core/c_file.h"
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/modulo_fs.h"
+#include "core/project_ui.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/vartable.h"
+#include "link/formleggidatiplc.h"
+#include "mainwin/formnuovoplc.h"
+#include "mainwin/showmodal.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/record.h"
+#include "tests/support/tempdir.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace projecttest {
+
+class RecordingUi : public core::ProjectUi {
+public:
+    void setStatusText(const QString& text) override { status = text; calls << QStringLiteral("status:") + text; }
+    void setCaption(const QString& text) override { caption = text; }
+    void setBusyPointer(bool busy) override { calls << (busy ? QStringLiteral("busy") : QStringLiteral("idle")); }
+    void redrawPage() override { calls << QStringLiteral("redraw"); }
+    void scrollToFirstRow() override { calls << QStringLiteral("scroll"); }
+    void resetUndo() override { calls << QStringLiteral("undo"); }
+    void rebuildProjectTree() override { calls << QStringLiteral("tree"); }
+    void unloadVariableWindow() override { calls << QStringLiteral("unloadVariables"); }
+    void releaseSymbolView() override { calls << QStringLiteral("releaseF13"); }
+    void markVariablesChanged() override { calls << QStringLiteral("variablesChanged"); }
+    bool dataTableOnline() const override { return !FormLeggiDatiPLC::instance().OfflineFlag; }
+    void setDataTableOffLine() override
+    {
+        calls << QStringLiteral("offline");
+        FormLeggiDatiPLC::instance().SetOffLine();
+    }
+    QString userDatabaseName() const override { return FormLeggiDatiPLC::instance().NomeDatabase; }
+    void showModelDialog() override
+    {
+        calls << QStringLiteral("modelDialog");
+        FormNuovoPlc::ShowModal();
+    }
+    void applyModelSilently() override
+    {
+        calls << QStringLiteral("silentModel");
+        FormNuovoPlc::Load();
+        FormNuovoPlc::Unload(); // as its timer does a second later
+    }
+
+    QStringList calls;
+    QString status;
+    QString caption;
+};
+
+// Folder names of the models whose folders the fixture lays out.
+inline const QStringList& modelFolders()
+{
+    static const QStringList folders = {QStringLiteral("KR470A"), QStringLiteral("KR480x1"), QStringLiteral("MT560")};
+    return folders;
+}
+
+class ProjectFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousRoot_ = qgetenv("LADRIX40_ROOT");
+        qputenv("LADRIX40_ROOT", dir.path().toLocal8Bit());
+        core::resetState();
+        core::resetModelState();
+        Modulo_SchedaVar::ResetVarTable();
+        FormLeggiDatiPLC::resetForTests();
+        mainwin::setModalHookForTests({});
+        core::setProjectUi(&ui);
+
+        QDir().mkpath(fileInc());
+        const QDir installed(QDir(testsupport::distDir()).filePath(QStringLiteral("FileInc")));
+        for (const QString& name : installed.entryList({QStringLiteral("*.mdb"), QStringLiteral("Nuovo_*")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(installed.filePath(name), fileInc(name))) << name.toStdString();
+        ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
+        ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswapTMP.mdb"))));
+        for (const QString& model : modelFolders()) {
+            dir.write(QStringLiteral("Vostek/%1/Default").arg(model), "/* user code of " + model.toLatin1() + " */\n");
+            dir.write(QStringLiteral("Vostek/%1/Prototypes").arg(model), "/* variables of " + model.toLatin1() + " */\n");
+            if (model == QLatin1String("MT560"))
+                dir.write(QStringLiteral("Vostek/%1/DefaultGr").arg(model), "; messages\n");
+        }
+        core::app().AppPath = dir.path();
+        shell::setExeDirForTests(dir.path());
+        core::app().VisibleRows = 28;
+        core::InizializzaMemoriaCelle();
+        core::InizializzaFoglioVariabili();
+        selectModel(QStringLiteral("KR470A"));
+    }
+
+    void TearDown() override
+    {
+        FormNuovoPlc::Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        mainwin::setModalHookForTests({});
+        core::setProjectUi(nullptr);
+        FormLeggiDatiPLC::resetForTests();
+        core::resetModelState();
+        shell::setExeDirForTests(QString());
+        if (previousRoot_.isNull())
+            qunsetenv("LADRIX40_ROOT");
+        else
+            qputenv("LADRIX40_ROOT", previousRoot_);
+    }
+
+    // Binds the project to a model as an open does: selection, silent dialog, data-table window.
+    void selectModel(const QString& folder)
+    {
+        core::settings().PlcType = folder;
+        C_File::CloseVarDatabase();
+        C_File::SelectPlcModel();
+        core::model().SilentPlcSetup = true;
+        FormNuovoPlc::Load();
+        FormNuovoPlc::Unload();
+        FormLeggiDatiPLC::instance().SetOffLine();
+        ui.calls.clear();
+    }
+
+    QString fileInc(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? dir.file(QStringLiteral("FileInc")) : dir.file(QStringLiteral("FileInc/") + name);
+    }
+    QString modelFile(const QString& model, const QString& name) const
+    {
+        return dir.file(QStringLiteral("Vostek/%1/%2").arg(model, name));
+    }
+    std::unique_ptr<dao::Database> open(const QString& name) const { return dao::Database::Open(fileInc(name)); }
+
+    // Rows of TabUTENTE of a database of the folder, as "description@register".
+    QStringList userRows(const QString& name) const
+    {
+        QStringList out;
+        auto db = open(name);
+        auto rs = db->OpenQuery(QStringLiteral("SELECT Descrizione, IDWord FROM TabUTENTE ORDER BY IndiceOrdinamento"));
+        for (; !rs->EOF(); rs->MoveNext())
+            out << rs->Field(0).toString() + QLatin1Char('@') + rs->Field(1).toString();
+        return out;
+    }
+    void addUserRow(const QString& name, int index, const QString& description, int reg) const
+    {
+        open(name)->Execute(QStringLiteral("INSERT INTO TabUTENTE (IndiceOrdinamento, Descrizione, IDWord, Visualizzazione, AbilitaModifica) VALUES (?, ?, ?, 'x', 63)"),
+                            {index, description, reg});
+    }
+    QString userDb() const { return FormLeggiDatiPLC::instance().NomeDatabase; }
+
+    QString log() const { return QString::fromLatin1(vb::readWholeFile(dir.file(QStringLiteral("LogErr.txt")))); }
+
+    // Reads a file as the open command does after clearing the sheet.
+    void load(const QString& path)
+    {
+        core::app().ProjectFile = path;
+        core::InizializzaFoglioVariabili();
+        ModuloFS::LoadFileLxp();
+    }
+
+    testsupport::TempDir dir;
+    dialogs::ScopedScriptedDialogs scripted;
+    RecordingUi ui;
+
+private:
+    QByteArray previousRoot_;
+};
+
+// Little-endian pieces for hand-made files.
+inline QByteArray le16(int v)
+{
+    QByteArray b(2, '\0');
+    b[0] = char(v & 0xff);
+    b[1] = char((v >> 8) & 0xff);
+    return b;
+}
+inline QByteArray le32(int64_t v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * i)) & 0xff);
+    return b;
+}
+inline QByteArray padded(const QByteArray& text, int n)
+{
+    return text.left(n) + QByteArray(std::max(0, n - int(text.size())), ' ');
+}
+inline QByteArray record(int type, const QByteArray& data)
+{
+    return QByteArray("#") + le16(type) + le32(data.size()) + data;
+}
+inline QByteArray magic()
+{
+    return QByteArray(ModuloFS::Magic, ModuloFS::MagicLength);
+}
+
+// A CellRecord's data: row, column, kind, code, type, number, parameter text, comment, slots.
+struct Slot {
+    QByteArray value; // 4 bytes
+    int id;
+    int subRange;
+};
+inline QByteArray cellData(int row, int col, int kind, const QByteArray& code = "", int type = -1, int number = 0,
+                           const QByteArray& params = "", const QByteArray& comment = "",
+                           std::array<Slot, 4> slots = {Slot{le32(-1), -1, 0}, Slot{le32(-1), -1, 0}, Slot{le32(-1), -1, 0},
+                                                        Slot{le32(0), 0, 0}})
+{
+    QByteArray d = le16(row) + le16(col) + le16(kind) + padded(code, 16) + le16(type) + le16(number) + padded(params, 64)
+        + padded(comment, 64);
+    for (const Slot& s : slots)
+        d += s.value + le16(s.id) + le16(s.subRange);
+    return d;
+}
+inline QByteArray plcData(const QByteArray& type, const QByteArray& s1, const QByteArray& s2, const QByteArray& s3)
+{
+    return padded(type, 32) + padded(s1, 32) + padded(s2, 32) + padded(s3, 32);
+}
+
+// The records of a project file in order: (type, data).
+inline std::vector<std::pair<int, QByteArray>> splitRecords(const QByteArray& file)
+{
+    std::vector<std::pair<int, QByteArray>> out;
+    qsizetype pos = ModuloFS::MagicLength;
+    while (pos + 7 <= file.size() && file[pos] == '#') {
+        const int type = ModuloFS::GetInt16(file, pos + 1);
+        const int length = ModuloFS::GetInt32(file, pos + 3);
+        out.emplace_back(type, file.mid(pos + 7, length));
+        pos += 7 + length;
+    }
+    EXPECT_EQ(pos, file.size()) << "the file does not end where its last record ends";
+    return out;
+}
+
+} // namespace projecttest
