@@ -54,7 +54,7 @@ protected:
         });
     }
 
-    QStringList prompts() const
+    QStringList prompts()
     {
         QStringList out;
         for (const auto& call : scripted->calls())

@@ -214,12 +214,12 @@ struct Slot {
 };
 inline QByteArray cellData(int row, int col, int kind, const QByteArray& code = "", int type = -1, int number = 0,
                            const QByteArray& params = "", const QByteArray& comment = "",
-                           std::array<Slot, 4> slots = {Slot{le32(-1), -1, 0}, Slot{le32(-1), -1, 0}, Slot{le32(-1), -1, 0},
+                           std::array<Slot, 4> slotList = {Slot{le32(-1), -1, 0}, Slot{le32(-1), -1, 0}, Slot{le32(-1), -1, 0},
                                                         Slot{le32(0), 0, 0}})
 {
     QByteArray d = le16(row) + le16(col) + le16(kind) + padded(code, 16) + le16(type) + le16(number) + padded(params, 64)
         + padded(comment, 64);
-    for (const Slot& s : slots)
+    for (const Slot& s : slotList)
         d += s.value + le16(s.id) + le16(s.subRange);
     return d;
 }
