@@ -17,9 +17,17 @@ protected:
     {
         ProjectFolder::SetUp();
         core::app().PlcChosen = true;
+        openPrevious();
+    }
+
+    // The project open before each command: a coil and one variable, titled.
+    void openPrevious()
+    {
+        core::InizializzaFoglioVariabili();
         core::app().ProjectFile = dir.file(QStringLiteral("current.lxp"));
         core::app().ProjectUntitled = false;
         core::sheet().IndiceBitMapCella_RC(7, 3) = core::BOB;
+        Modulo_SchedaVar::ResetVarTable();
         Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry(QStringLiteral("Lamp"), QStringLiteral("Q7"), {}, 0, 111));
     }
 
@@ -168,7 +176,8 @@ TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        openPrevious();
+        const size_t callsBefore = scripted->calls().size();
         core::app().SheetModified = true;
         core::app().ProjectUntitled = c.untitled;
         scripted->answerMsgBox(c.answer);
@@ -177,14 +186,14 @@ TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
         if (c.opened)
             scripted->answerFile(projectFile(QStringLiteral("next.lxp"), 20));
         ProjectCommands::MenuLoadFileLxp_Click();
-        EXPECT_EQ(scripted->calls().front().prompt, Variabili_A::LangText(115));
-        EXPECT_EQ(scripted->calls().front().title, Variabili_A::LangText(114));
+        ASSERT_GT(scripted->calls().size(), callsBefore);
+        EXPECT_EQ(scripted->calls()[callsBefore].prompt, Variabili_A::LangText(115));
+        EXPECT_EQ(scripted->calls()[callsBefore].title, Variabili_A::LangText(114));
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(20, 1) == core::NA, c.opened);
         EXPECT_EQ(core::app().SheetModified, !c.opened);
         if (!c.opened)
             EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB);
         EXPECT_EQ(scripted->pendingAnswers(), 0);
-        TearDown();
     }
 }
 
