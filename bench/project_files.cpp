@@ -1,0 +1,166 @@
+// Saving and opening a project of 10,000 sheet rows, against copying a file of the same size
+// (read whole, written beside and renamed, as the project writer does), so the ratio shows
+// whatever the machine.
+#include "core/c_file.h"
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/modulo_db.h"
+#include "core/modulo_fs.h"
+#include "core/project_ui.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/vartable.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/err.h"
+#include "platform/vb/record.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 10000;
+const QString kModel = QStringLiteral("KR470A");
+
+class BenchUi : public core::ProjectUi {
+public:
+    QString userDatabaseName() const override { return userDb; }
+    QString userDb;
+};
+
+QTemporaryDir* g_folder = nullptr;
+BenchUi g_ui;
+
+QString distDir()
+{
+    const QByteArray env = qgetenv("LADRIX_DIST");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../dist"));
+}
+
+QString projectPath()
+{
+    return QDir(g_folder->path()).filePath(QStringLiteral("bench.lxp"));
+}
+
+// A full ladder: every row holds the rail, contacts on the odd columns, wires between them, a
+// coil at the end, and every tenth row a comment and a four-parameter instruction.
+void fillSheet()
+{
+    core::InizializzaMemoriaCelle();
+    Variabili_A::GrowSheet(int16_t(kRows - core::StartSheetRows));
+    core::InizializzaFoglioVariabili();
+    core::Sheet& s = core::sheet();
+    for (int r = 0; r < kRows; ++r) {
+        s.IndiceBitMapCella_RC(r, 0) = core::VCC;
+        for (int c = 1; c < 17; ++c) {
+            const bool contact = c % 2 == 1;
+            s.IndiceBitMapCella_RC(r, c) = contact ? core::NA : core::WIRE;
+            if (contact) {
+                s.TestoFunzioneLogicaEnumero_RC(r, c) = QStringLiteral("I%1").arg(c);
+                s.IndiceTipoFunzioneLogicaCella_RC(r, c) = 0;
+                s.NumeroFunzioneLogicaCella_RC(r, c) = int16_t(c - 1);
+            }
+        }
+        s.IndiceBitMapCella_RC(r, 17) = core::BOB;
+        s.TestoFunzioneLogicaEnumero_RC(r, 17) = QStringLiteral("Q%1").arg(r % 64);
+        if (r % 10 == 0) {
+            s.TestoDescrizioneCella_RC(r, 1) = QStringLiteral("rung %1: start of the conveyor sequence").arg(r);
+            s.IndiceBitMapCella_RC(r, 5) = core::IFF;
+            s.TestoParametriFunzioneLogica_RC(r, 5) = QStringLiteral("D1 D2 D3 D4");
+            for (int k = 0; k < 4; ++k) {
+                s.ValoreParametro_NRC0(k, r, 5) = r * 4 + k;
+                s.AuxALParametro_NRC0(k, r, 5) = int16_t(10 + k);
+                s.TipoParametro_NRC0(k, r, 5) = 1;
+            }
+        }
+    }
+    for (int i = 0; i < 200; ++i)
+        Modulo_SchedaVar::AddVarUse(Modulo_SchedaVar::VarTable(), QStringLiteral("M%1").arg(i), i, i * 18);
+}
+
+void setUp()
+{
+    g_folder = new QTemporaryDir;
+    const QDir program(g_folder->path());
+    program.mkpath(QStringLiteral("FileInc"));
+    program.mkpath(QStringLiteral("Vostek/") + kModel);
+    const QDir installed(QDir(distDir()).filePath(QStringLiteral("FileInc")));
+    for (const QString& name : {QStringLiteral("var.mdb"), QStringLiteral("UserTable.mdb"), QStringLiteral("DatiKR470A_ita.mdb")})
+        QFile::copy(installed.filePath(name), program.filePath(QStringLiteral("FileInc/") + name));
+    QFile::copy(installed.filePath(QStringLiteral("UserTable.mdb")), program.filePath(QStringLiteral("FileInc/DBswap.mdb")));
+    QFile::copy(installed.filePath(QStringLiteral("UserTable.mdb")), program.filePath(QStringLiteral("FileInc/DBswapTMP.mdb")));
+    qputenv("LADRIX40_ROOT", g_folder->path().toLocal8Bit());
+    shell::setExeDirForTests(g_folder->path());
+
+    core::resetState();
+    core::app().AppPath = g_folder->path();
+    core::app().VisibleRows = 28;
+    core::settings().PlcType = kModel;
+    C_File::SelectPlcModel();
+    ModuloFS::GetPlcDatabaseName();
+    g_ui.userDb = QStringLiteral("DatiKR470A_ita.mdb");
+    core::setProjectUi(&g_ui);
+    fillSheet();
+    core::app().ProjectFile = projectPath();
+    ModuloFS::SaveFileLxp();
+}
+
+void BM_SaveProject(benchmark::State& state)
+{
+    for (auto _ : state) {
+        core::app().ProjectFile = projectPath();
+        ModuloFS::SaveFileLxp();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
+    state.counters["file_MB"] = double(QFileInfo(projectPath()).size()) / 1e6;
+}
+
+void BM_OpenProject(benchmark::State& state)
+{
+    for (auto _ : state) {
+        core::app().ProjectFile = projectPath();
+        core::InizializzaFoglioVariabili();
+        ModuloFS::LoadFileLxp();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
+}
+
+// The reference: the same bytes read whole and written through a temporary file and a rename.
+void BM_CopySameBytes(benchmark::State& state)
+{
+    const QString copy = QDir(g_folder->path()).filePath(QStringLiteral("copy.bin"));
+    for (auto _ : state)
+        vb::writeFileAtomically(copy, vb::readWholeFile(projectPath()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
+}
+
+BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        setUp();
+    } catch (const vb::Error& e) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.description()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    core::setProjectUi(nullptr);
+    C_File::CloseVarDatabase();
+    delete g_folder;
+    return 0;
+}
