@@ -118,7 +118,11 @@ void FormSplash::Timer1_Timer()
     } catch (const vb::Error& e) {
         // Without its model database or template the program cannot show a sheet.
         vb::Err().Set(e);
-        C_File::LogError(QStringLiteral("MDIForm_Load"));
+        try {
+            C_File::LogError(QStringLiteral("MDIForm_Load"));
+        } catch (...) {
+            // The log is not needed to end.
+        }
         std::fprintf(stderr, "Ladrix40: the main window could not be loaded: error %d in %s: %s\n", int(e.number()),
                      qPrintable(e.source()), qPrintable(e.description()));
         MDIFormMain::Unload();

@@ -109,10 +109,11 @@ public:
 };
 
 // The empty place of the data-table window until the window itself comes.
-class TablesPlace : public QWidget {
+class TablesPlace : public QFrame {
 public:
     TablesPlace()
     {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         setAutoFillBackground(true);
         QPalette p = palette();
         p.setColor(QPalette::Window, Qt::white);
@@ -790,10 +791,9 @@ void MDIFormMain::showTablesWindow()
 {
     FormLeggiDatiPLC::instance().SetOffLine();
     if (!TablesFrame) {
-        TablesFrame = Client->addSubWindow(new TablesPlace, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        TablesFrame = Client->addSubWindow(new TablesPlace, Qt::SubWindow | Qt::FramelessWindowHint);
         TablesFrame->show();
     }
-    TablesFrame->setWindowTitle(core::model().PlcDescription);
     placeChildren();
 }
 

@@ -4,6 +4,7 @@
 // records its code instead of ending the test program.
 #include "core/model_selection.h"
 #include "core/model_state.h"
+#include "core/modulo_fs.h"
 #include "core/settings_record.h"
 #include "core/sheet.h"
 #include "core/state.h"

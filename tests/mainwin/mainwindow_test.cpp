@@ -384,6 +384,7 @@ TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
 TEST_F(MainWindow, Screenshot)
 {
     MDIFormMain& main = loadMainWindow();
+    main.showNormal();
     main.resize(1280, 800);
     main.Timer1_Timer();
     main.setStatusText(Variabili_A::LangText(315));
@@ -392,7 +393,7 @@ TEST_F(MainWindow, Screenshot)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QImage image = main.grab().toImage();
     ASSERT_FALSE(image.isNull());
-    EXPECT_GE(image.width(), 640);
+    EXPECT_EQ(image.width(), 1280);
     const QString file = QDir(folder).filePath(QStringLiteral("mainwin.png"));
     ASSERT_TRUE(image.save(file));
     EXPECT_TRUE(QFileInfo(file).size() > 0);

@@ -87,6 +87,42 @@ TEST_F(StartUp, AKeyOnTheSplashEndsWithoutTheMainWindowOrTheSettings)
     EXPECT_FALSE(QFileInfo::exists(core::SettingsFilePath()));
 }
 
+TEST_F(StartUp, WithoutTheTemplateOfItsLanguageItEndsWithTheErrorInTheLog)
+{
+    QFile::remove(fileInc(QStringLiteral("Nuovo_ita")));
+
+    startUp();
+
+    EXPECT_EQ(endedWith, 1);
+    EXPECT_FALSE(MDIFormMain::IsLoaded());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const QByteArray log = logText();
+    EXPECT_TRUE(log.contains("MDIForm_Load ERRORE "));
+    EXPECT_FALSE(QFileInfo::exists(core::SettingsFilePath()));
+}
+
+TEST_F(StartUp, AProjectOnTheCommandLineOpensAfterTheTemplate)
+{
+    // A project saved beforehand, named on the command line.
+    {
+        loadMainWindow();
+        core::app().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
+        ModuloFS::SaveFileLxp();
+        MDIFormMain::Unload();
+    }
+    A_Main::SetCommandLine({dir.file(QStringLiteral("plant.lxp"))});
+    EXPECT_EQ(core::app().CommandLine, QLatin1Char('"') + dir.file(QStringLiteral("plant.lxp")) + QLatin1Char('"'));
+
+    startUp();
+
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_TRUE(MDIFormMain::instance()->isEnabled());
+    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("plant.lxp")));
+    EXPECT_FALSE(core::app().ProjectUntitled);
+    EXPECT_FALSE(core::app().OpenFromCommandLine);
+    EXPECT_TRUE(scripted->unexpected().empty());
+}
+
 TEST_F(StartUp, ADevelopmentFolderUsesTheInstallationRootAndAShortSplash)
 {
     testsupport::TempDir root;
@@ -209,6 +245,7 @@ TEST_P(ExitQuestion, EndsOrKeepsRunning)
 {
     const ExitCase c = GetParam();
     MDIFormMain& main = loadMainWindow();
+    core::app().PlcChosen = true;
     core::app().SheetModified = true;
     scripted->answerMsgBox(c.answer);
     const QString saved = dir.file(QStringLiteral("plant.lxp"));
