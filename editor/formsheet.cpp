@@ -186,7 +186,7 @@ void FormSheet::Form_Initialize()
     core::app().VisibleRows = 28;
     GridTop = qRound(ToolbarSheet->sizeHint().height() * twipsPerPixel());
     GridReady = true;
-    core::pageScrolMaxRaised() = [this](int added) { PageScrol->setMaximum(PageScrol->maximum() + added); };
+    core::pageScrolMaxRaised() = [this](int added) { PageScrolMaxRaised(added); };
     Form_Resize();
 }
 
@@ -242,6 +242,11 @@ void FormSheet::DispongoScrollBar()
 void FormSheet::WritePage()
 {
     Grid->update();
+}
+
+void FormSheet::PageScrolMaxRaised(int addedRows)
+{
+    PageScrol->setMaximum(PageScrol->maximum() + addedRows);
 }
 
 void FormSheet::PageScrol_Change()

@@ -26,6 +26,8 @@ public:
     // Redraws the visible page.
     void WritePage();
     void PageScrol_Change();
+    // The sheet grew by addedRows rows: the scroll bar reaches them.
+    void PageScrolMaxRaised(int addedRows);
 
     // Average of the red, green and blue parts of a colour.
     static int MediaRGB(int32_t color);

@@ -6,6 +6,7 @@
 #include "mainwin/mdiformmain.h"
 #include "mainwin/showmodal.h"
 #include "mainwin/version.h"
+#include "platform/shell/windows.h"
 #include "platform/vb/err.h"
 
 #include <QCloseEvent>
@@ -65,6 +66,8 @@ FormSplash& FormSplash::Load()
     if (!current()) {
         auto* form = new FormSplash;
         current() = form;
+        QPointer<FormSplash> guard(form);
+        form->windowHandle_ = shell::windowList().add([guard] { return guard ? guard->windowTitle() : QString(); });
         form->Form_Load();
     }
     return *current();
@@ -84,6 +87,7 @@ void FormSplash::Unload()
     if (!form)
         return;
     current().clear();
+    shell::windowList().remove(form->windowHandle_);
     form->Timer1->stop();
     form->hide();
     if (form->isModal())

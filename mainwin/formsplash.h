@@ -2,6 +2,7 @@
 // The splash window: shown modally by the start procedure; its timer unloads it and loads the
 // main window, a key press unloads it without loading the main window.
 #include <QDialog>
+#include <cstdint>
 
 class QLabel;
 class QTimer;
@@ -33,4 +34,5 @@ protected:
 
 private:
     FormSplash();
+    int32_t windowHandle_ = 0; // in the program's window list
 };

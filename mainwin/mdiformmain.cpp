@@ -20,6 +20,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/shell/system.h"
+#include "platform/shell/windows.h"
 #include "platform/vb/err.h"
 #include "platform/vb/numeric.h"
 #include "platform/vb/runtime.h"
@@ -163,6 +164,8 @@ MDIFormMain& MDIFormMain::Load()
         return *current();
     auto* form = new MDIFormMain;
     current() = form;
+    QPointer<MDIFormMain> guard(form);
+    form->windowHandle_ = shell::windowList().add([guard] { return guard ? guard->windowTitle() : QString(); });
     core::setProjectUi(form);
     form->MDIForm_Initialize();
     form->MDIForm_Load();
@@ -177,6 +180,7 @@ void MDIFormMain::Unload()
     if (!form)
         return;
     current().clear();
+    shell::windowList().remove(form->windowHandle_);
     core::setProjectUi(nullptr);
     C_File::SetNewProjectCommand(nullptr);
     form->Timer1->stop();

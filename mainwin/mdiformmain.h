@@ -140,4 +140,5 @@ private:
     QAction* frameMbAction_ = nullptr;
     bool inResize_ = false;
     int busyDepth_ = 0;
+    int32_t windowHandle_ = 0; // in the program's window list
 };

@@ -2,6 +2,7 @@
 // A program folder in a scratch directory with the installed databases and language templates,
 // the shared state reset, scripted dialogs, a modal hook, a 96-dpi screen and an exit that
 // records its code instead of ending the test program.
+#include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/modulo_fs.h"
@@ -20,6 +21,7 @@
 #include "monitor/formdebug.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
+#include "platform/shell/windows.h"
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"

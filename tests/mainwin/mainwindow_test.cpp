@@ -51,6 +51,16 @@ TEST_F(MainWindow, LoadLeavesAnUntitledProjectOfTheTemplate)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
 }
 
+TEST_F(MainWindow, IsFoundInTheWindowListByItsCaption)
+{
+    MDIFormMain& main = loadMainWindow();
+    const int32_t handle = C_File::FindWindowByTitle(QStringLiteral("ladrix4.71"));
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(shell::windowList().title(handle), main.windowTitle());
+    MDIFormMain::Unload();
+    EXPECT_EQ(C_File::FindWindowByTitle(QStringLiteral("ladrix4.71")), 0);
+}
+
 TEST_F(MainWindow, ADevelopmentStartOffersTheLastProjectFolder)
 {
     core::app().DevMode = true;
