@@ -110,7 +110,9 @@ public:
         }
         Modulo_SchedaVar::VarTable() = varTable_;
         const QString selectedType = core::settings().PlcType;
+        const int32_t logPosition = core::settings().LogPosition; // the log goes on after this command's lines
         core::settings() = settings_;
+        core::settings().LogPosition = logPosition;
         core::app() = app_;
         core::ModelState& m = model();
         m.PlcDescription = plcDescription_;

@@ -213,6 +213,8 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
     EXPECT_TRUE(core::model().DeleteUserTable);
     EXPECT_EQ(scripted->beeps(), 1);
     EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(901)));
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Inizio")));
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + dir.file(QStringLiteral("bad.lxp"))));
     EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFileLxp_Click:  ERRORE 321 generato da ModuloFS.LoadFileLxp")));
     EXPECT_FALSE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Fine")));
 }
