@@ -460,14 +460,17 @@ void MDIFormMain::MenuTipoPLC_Click() { ProjectCommands::MenuTipoPLC_Click(); }
 
 void MDIFormMain::MenuActiveLines_Click()
 {
-    QAction* item = MenuItem(QStringLiteral("MenuActiveLines"));
-    core::settings().HighlightActiveLines = item->isChecked();
+    // The stored flag decides, so a click and a call from code invert it alike.
+    bool& flag = core::settings().HighlightActiveLines;
+    flag = !flag;
+    MenuItem(QStringLiteral("MenuActiveLines"))->setChecked(flag);
 }
 
 void MDIFormMain::MenuNC_Click()
 {
-    QAction* item = MenuItem(QStringLiteral("MenuNC"));
-    core::settings().KeepNcSymbol = item->isChecked();
+    bool& flag = core::settings().KeepNcSymbol;
+    flag = !flag;
+    MenuItem(QStringLiteral("MenuNC"))->setChecked(flag);
 }
 
 void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)

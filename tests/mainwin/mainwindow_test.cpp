@@ -139,7 +139,13 @@ TEST_F(MainWindow, MonitorOptionsFollowTheirCheckMarks)
     lines->trigger();
     nc->trigger();
     EXPECT_FALSE(core::settings().HighlightActiveLines);
+    EXPECT_FALSE(lines->isChecked());
     EXPECT_TRUE(core::settings().KeepNcSymbol);
+    EXPECT_TRUE(nc->isChecked());
+
+    main.MenuActiveLines_Click();
+    EXPECT_TRUE(core::settings().HighlightActiveLines);
+    EXPECT_TRUE(lines->isChecked());
 }
 
 TEST_F(MainWindow, TheAddressListOffersOneTo254AndTakesDigitsOnly)
