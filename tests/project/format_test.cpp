@@ -435,3 +435,29 @@ TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
     EXPECT_EQ(scripted->calls()[0].prompt, Variabili_A::LangText(831));
     EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("blocker/plant.lxp")));
 }
+
+// Two screenfuls that would pass the row limit stop at it.
+TEST_F(ProjectFormat, GrowthStopsAtTheRowLimit)
+{
+    core::app().VisibleRows = 20000;
+    load(writeFile(QStringLiteral("big.lxp"), magic() + record(0, cellData(800, 2, core::WIRE))));
+    EXPECT_EQ(core::sheet().SheetRows, core::MaxSheetRows);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(800, 2), core::WIRE);
+}
+
+// A panel project carries its message source before its user file.
+TEST_F(ProjectFormat, PanelProjectCarriesItsMessages)
+{
+    selectModel(QStringLiteral("MT560"));
+    dir.write(QStringLiteral("Vostek/MT560/messaggi.s20"), "; panel messages\n");
+    dir.write(QStringLiteral("Vostek/MT560/Utente.c"), "int panel;\n");
+    std::vector<int> types;
+    std::vector<std::pair<int, QByteArray>> files;
+    for (const auto& [type, data] : splitRecords(ModuloFS::BuildProjectFile())) {
+        types.push_back(type);
+        if (type >= 8)
+            files.emplace_back(type, data);
+    }
+    EXPECT_EQ(types, (std::vector<int>{7, 2, 4, 6, 9, 8, 5}));
+    EXPECT_EQ(files, (std::vector<std::pair<int, QByteArray>>{{9, "; panel messages\n"}, {8, "int panel;\n"}}));
+}
