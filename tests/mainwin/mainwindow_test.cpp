@@ -413,6 +413,11 @@ TEST_F(MainWindow, Screenshot)
     const QString file = QDir(folder).filePath(QStringLiteral("mainwin.png"));
     ASSERT_TRUE(image.save(file));
     EXPECT_TRUE(QFileInfo(file).size() > 0);
+
+    FormSplash& splash = FormSplash::Load();
+    splash.Timer1->stop();
+    ASSERT_TRUE(splash.grab().save(QDir(folder).filePath(QStringLiteral("splash.png"))));
+    FormSplash::Unload();
 }
 
 } // namespace
