@@ -71,7 +71,9 @@ TEST_F(MainWindow, ADevelopmentStartOffersTheLastProjectFolder)
 
 TEST_F(MainWindow, CaptionsAndTooltipsFollowTheLanguage)
 {
-    for (int16_t language : {0, 1}) {
+    // French and German are reached only through a stored settings record; the window must
+    // load their templates and model databases all the same.
+    for (int16_t language : {0, 1, 2, 3}) {
         SCOPED_TRACE(language);
         core::settings().LanguageIndex = language;
         MDIFormMain& main = loadMainWindow();

@@ -206,7 +206,7 @@ TEST(CatalogueData, EveryOperandAreaHasRegisters)
         QSet<int> areas;
         for (const QVariantList& a : rowsOf(*db, QStringLiteral("SELECT \"ID sottorange\" FROM %1 WHERE ID = 1 AND \"ID sottorange\" > 0").arg(r[1].toString())))
             areas.insert(a[0].toInt());
-        for (const QString& suffix : {QStringLiteral("_ita"), QStringLiteral("_eng")}) {
+        for (const QString& suffix : {QStringLiteral("_ita"), QStringLiteral("_eng"), QStringLiteral("_frn"), QStringLiteral("_ted")}) {
             auto user = installed(r[0].toString() + suffix + QStringLiteral(".mdb"));
             QSet<int> mapped;
             for (const QVariantList& a : rowsOf(*user, QStringLiteral("SELECT ParamArea FROM TabContattiBit")))
@@ -231,7 +231,10 @@ TEST(CatalogueData, UserDataSpeaksTheLanguageOfItsDatabase)
     const QStringList userColumns = columnsOf(*installed(QStringLiteral("UserTable.mdb")), QStringLiteral("TabUTENTE"));
     EXPECT_EQ(userColumns.size(), 10);
     for (const QString& file : QDir(installedFileInc()).entryList({QStringLiteral("Dati*.mdb")})) {
-        const QString column = file.endsWith(QLatin1String("_ita.mdb")) ? QStringLiteral("Italiano") : QStringLiteral("Inglese");
+        const QString column = file.endsWith(QLatin1String("_ita.mdb")) ? QStringLiteral("Italiano")
+                             : file.endsWith(QLatin1String("_frn.mdb")) ? QStringLiteral("Francese")
+                             : file.endsWith(QLatin1String("_ted.mdb")) ? QStringLiteral("Tedesco")
+                                                                        : QStringLiteral("Inglese");
         QSet<QString> modes, keyKinds{QString()};
         for (const QVariantList& t : rowsOf(*var, QStringLiteral("SELECT Indice, %1 FROM Lingue").arg(column))) {
             if (modeNumbers.contains(t[0].toString()))
