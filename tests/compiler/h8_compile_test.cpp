@@ -167,6 +167,13 @@ TEST_F(H8CompileTest, EveryModelFolderHasTheHeaders)
         installHeaders(QLatin1String(model));
         ASSERT_TRUE(B_Compiler::Compile()) << model;
         EXPECT_EQ(compile(QStringLiteral("ladder.c")), QString()) << model;
+
+        // A new project's own C file starts from the folder's template and must build as it is.
+        const QString folder = testsupport::distDir() + QStringLiteral("/Vostek/") + QLatin1String(model) + QLatin1Char('/');
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Prototypes"))) << model;
+        QFile::remove(modelDir() + QStringLiteral("/fromdefault.c"));
+        ASSERT_TRUE(QFile::copy(folder + QStringLiteral("Default"), modelDir() + QStringLiteral("/fromdefault.c"))) << model;
+        EXPECT_EQ(compile(QStringLiteral("fromdefault.c")), QString()) << model;
     }
 }
 
