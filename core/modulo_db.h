@@ -22,7 +22,8 @@ namespace ModuloFS {
 // TabellaGenerale or PLC_Supportati lacks raises 3021.
 QString GetPlcDatabaseName();
 
-// The language suffix of a user-data database for LanguageIndex.
+// The language suffix of LanguageIndex, shared by the user-data databases and the language
+// templates Nuovo_xxx.
 QString DatabaseLanguageSuffix();
 
 } // namespace ModuloFS

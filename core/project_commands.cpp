@@ -223,17 +223,6 @@ void failed(std::optional<Snapshot>& snapshot, const vb::Error& e)
         snapshot->restore();
 }
 
-QString languageSuffix()
-{
-    switch (core::settings().LanguageIndex) {
-    case 0: return QStringLiteral("_ita");
-    case 1: return QStringLiteral("_eng");
-    case 2: return QStringLiteral("_frn");
-    case 3: return QStringLiteral("_ted");
-    default: return QString();
-    }
-}
-
 QString programFile(const QString& relative)
 {
     return shell::joinPath(app().AppPath, relative);
@@ -469,7 +458,7 @@ void MenuNew_Click()
             return;
         const std::array<QString, 3> protocols = m.ProtocolSer;
 
-        app().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo") + languageSuffix());
+        app().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo") + ModuloFS::DatabaseLanguageSuffix());
         readProject();
         ui().resetUndo();
 

@@ -1,5 +1,7 @@
 #include "mainwin/mdiformmain.h"
 
+#include "core/modulo_db.h"
+
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
@@ -82,18 +84,6 @@ const ButtonDef kButtons[] = {
     {"Desc", 672}, {"deb", 0}, {"Start", 453}, {"Stop", 454}, {"StartPLC", 455}, {"Debug", 749},
     {"Editor", 837}, {"Pdf", 456}, {"Web", 0}, {"Mail", 0},
 };
-
-// The language templates' suffixes by language index.
-QString languageSuffix(int16_t index)
-{
-    switch (index) {
-    case 0: return QStringLiteral("_ita");
-    case 1: return QStringLiteral("_eng");
-    case 2: return QStringLiteral("_frn");
-    case 3: return QStringLiteral("_ted");
-    default: return QString();
-    }
-}
 
 // Answers every box with its cancel answer without showing anything: the auto-save reports
 // nothing.
@@ -287,7 +277,7 @@ void MDIFormMain::InizializzaMenus()
             item->setText(text);
     }
 
-    const QString suffix = languageSuffix(core::settings().LanguageIndex);
+    const QString suffix = ModuloFS::DatabaseLanguageSuffix();
     if (!suffix.isEmpty())
         a.ProjectFile = shell::joinPath(a.AppPath, QStringLiteral("FileInc\\Nuovo") + suffix);
 

@@ -87,7 +87,7 @@ protected:
         const QString target = QDir(folder).filePath(QStringLiteral("FileInc"));
         QDir().mkpath(target);
         const QDir installed(installedFileInc());
-        for (const QString& name : installed.entryList({QStringLiteral("*.mdb"), QStringLiteral("Nuovo*")}, QDir::Files))
+        for (const QString& name : testsupport::installedFileIncFiles({QStringLiteral("*.mdb"), QStringLiteral("Nuovo*")}))
             ASSERT_TRUE(QFile::copy(installed.filePath(name), QDir(target).filePath(name))) << name.toStdString();
         copyTree(QDir(testsupport::distDir()).filePath(QStringLiteral("Vostek")), QDir(folder).filePath(QStringLiteral("Vostek")));
     }

@@ -35,7 +35,7 @@ protected:
         mainwin::setModalHookForTests({});
         QDir().mkpath(fileInc());
         const QDir installed(installedFileInc());
-        for (const QString& name : installed.entryList({QStringLiteral("*.mdb")}, QDir::Files))
+        for (const QString& name : testsupport::installedFileIncFiles({QStringLiteral("*.mdb")}))
             ASSERT_TRUE(QFile::copy(installed.filePath(name), fileInc(name))) << name.toStdString();
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
         core::app().AppPath = dir.path();

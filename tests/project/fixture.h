@@ -87,7 +87,7 @@ protected:
 
         QDir().mkpath(fileInc());
         const QDir installed(QDir(testsupport::distDir()).filePath(QStringLiteral("FileInc")));
-        for (const QString& name : installed.entryList({QStringLiteral("*.mdb"), QStringLiteral("Nuovo_*")}, QDir::Files))
+        for (const QString& name : testsupport::installedFileIncFiles({QStringLiteral("*.mdb"), QStringLiteral("Nuovo_*")}))
             ASSERT_TRUE(QFile::copy(installed.filePath(name), fileInc(name))) << name.toStdString();
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswapTMP.mdb"))));

@@ -43,4 +43,13 @@ QString distDir()
     return QString();
 }
 
+QStringList installedFileIncFiles(const QStringList& patterns)
+{
+    QStringList names;
+    for (const QString& name : QDir(QDir(distDir()).filePath(QStringLiteral("FileInc"))).entryList(patterns, QDir::Files))
+        if (!name.startsWith(QLatin1String("DBswap"), Qt::CaseInsensitive))
+            names << name;
+    return names;
+}
+
 } // namespace testsupport

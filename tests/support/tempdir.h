@@ -2,6 +2,7 @@
 // A scratch folder per test, removed afterwards, plus small file helpers.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -20,5 +21,9 @@ private:
 
 // The installed tree the build made (build/dist), for tests over the real installation data.
 QString distDir();
+
+// The installation's own files of dist/FileInc matching the name patterns, without the working
+// copies a program started from the installed tree leaves there (DBswap.mdb, DBswapTMP.mdb).
+QStringList installedFileIncFiles(const QStringList& patterns);
 
 } // namespace testsupport
