@@ -191,8 +191,9 @@ TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
         EXPECT_EQ(scripted->calls()[callsBefore].title, Variabili_A::LangText(114));
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(20, 1) == core::NA, c.opened);
         EXPECT_EQ(core::app().SheetModified, !c.opened);
-        if (!c.opened)
+        if (!c.opened) {
             EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB);
+        }
         EXPECT_EQ(scripted->pendingAnswers(), 0);
     }
 }
