@@ -20,6 +20,7 @@
 #include "platform/shell/paths.h"
 #include "platform/vb/record.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/usertable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,19 +145,10 @@ protected:
     std::unique_ptr<dao::Database> open(const QString& name) const { return dao::Database::Open(fileInc(name)); }
 
     // Rows of TabUTENTE of a database of the folder, as "description@register".
-    QStringList userRows(const QString& name) const
-    {
-        QStringList out;
-        auto db = open(name);
-        auto rs = db->OpenQuery(QStringLiteral("SELECT Descrizione, IDWord FROM TabUTENTE ORDER BY IndiceOrdinamento"));
-        for (; !rs->EOF(); rs->MoveNext())
-            out << rs->Field(0).toString() + QLatin1Char('@') + rs->Field(1).toString();
-        return out;
-    }
+    QStringList userRows(const QString& name) const { return testsupport::userRows(fileInc(name)); }
     void addUserRow(const QString& name, int index, const QString& description, int reg) const
     {
-        open(name)->Execute(QStringLiteral("INSERT INTO TabUTENTE (IndiceOrdinamento, Descrizione, IDWord, Visualizzazione, AbilitaModifica) VALUES (?, ?, ?, 'x', 63)"),
-                            {index, description, reg});
+        testsupport::addUserRow(fileInc(name), index, description, reg);
     }
     QString userDb() const { return FormLeggiDatiPLC::instance().NomeDatabase; }
 
