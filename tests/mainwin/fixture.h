@@ -41,11 +41,6 @@
 
 namespace mainwintest {
 
-inline QString installedFileInc()
-{
-    return QDir(testsupport::distDir()).filePath(QStringLiteral("FileInc"));
-}
-
 class ProgramFolder : public ::testing::Test {
 protected:
     void SetUp() override
@@ -84,11 +79,9 @@ protected:
     // The installed databases and templates into folder\FileInc.
     static void installDatabases(const QString& folder)
     {
-        const QString target = QDir(folder).filePath(QStringLiteral("FileInc"));
-        QDir().mkpath(target);
-        const QDir installed(installedFileInc());
-        for (const QString& name : testsupport::installedFileIncFiles({QStringLiteral("*.mdb"), QStringLiteral("Nuovo*")}))
-            ASSERT_TRUE(QFile::copy(installed.filePath(name), QDir(target).filePath(name))) << name.toStdString();
+        ASSERT_EQ(testsupport::copyInstalledFileInc(QDir(folder).filePath(QStringLiteral("FileInc")),
+                                                    {QStringLiteral("*.mdb"), QStringLiteral("Nuovo*")}),
+                  QString());
         copyTree(QDir(testsupport::distDir()).filePath(QStringLiteral("Vostek")), QDir(folder).filePath(QStringLiteral("Vostek")));
     }
 

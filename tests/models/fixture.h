@@ -21,10 +21,7 @@
 
 namespace modeltest {
 
-inline QString installedFileInc()
-{
-    return QDir(testsupport::distDir()).filePath(QStringLiteral("FileInc"));
-}
+using testsupport::installedFileInc;
 
 class ProgramFolder : public ::testing::Test {
 protected:
@@ -34,10 +31,7 @@ protected:
         core::resetModelState();
         FormLeggiDatiPLC::resetForTests();
         mainwin::setModalHookForTests({});
-        QDir().mkpath(fileInc());
-        const QDir installed(installedFileInc());
-        for (const QString& name : testsupport::installedFileIncFiles({QStringLiteral("*.mdb")}))
-            ASSERT_TRUE(QFile::copy(installed.filePath(name), fileInc(name))) << name.toStdString();
+        ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb")}), QString());
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
         core::app().AppPath = dir.path();
         shell::setExeDirForTests(dir.path());

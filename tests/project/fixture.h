@@ -86,10 +86,7 @@ protected:
         mainwin::setModalHookForTests({});
         core::setProjectUi(&ui);
 
-        QDir().mkpath(fileInc());
-        const QDir installed(QDir(testsupport::distDir()).filePath(QStringLiteral("FileInc")));
-        for (const QString& name : testsupport::installedFileIncFiles({QStringLiteral("*.mdb"), QStringLiteral("Nuovo_*")}))
-            ASSERT_TRUE(QFile::copy(installed.filePath(name), fileInc(name))) << name.toStdString();
+        ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb"), QStringLiteral("Nuovo_*")}), QString());
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswapTMP.mdb"))));
         for (const QString& model : modelFolders()) {

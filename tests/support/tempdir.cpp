@@ -43,13 +43,22 @@ QString distDir()
     return QString();
 }
 
-QStringList installedFileIncFiles(const QStringList& patterns)
+QString installedFileInc()
 {
-    QStringList names;
-    for (const QString& name : QDir(QDir(distDir()).filePath(QStringLiteral("FileInc"))).entryList(patterns, QDir::Files))
-        if (!name.startsWith(QLatin1String("DBswap"), Qt::CaseInsensitive))
-            names << name;
-    return names;
+    return QDir(distDir()).filePath(QStringLiteral("FileInc"));
+}
+
+QString copyInstalledFileInc(const QString& target, const QStringList& patterns)
+{
+    const QDir installed(installedFileInc());
+    QDir().mkpath(target);
+    for (const QString& name : installed.entryList(patterns, QDir::Files)) {
+        if (name.startsWith(QLatin1String("DBswap"), Qt::CaseInsensitive))
+            continue;
+        if (!QFile::copy(installed.filePath(name), QDir(target).filePath(name)))
+            return name;
+    }
+    return QString();
 }
 
 } // namespace testsupport

@@ -22,8 +22,12 @@ private:
 // The installed tree the build made (build/dist), for tests over the real installation data.
 QString distDir();
 
-// The installation's own files of dist/FileInc matching the name patterns, without the working
-// copies a program started from the installed tree leaves there (DBswap.mdb, DBswapTMP.mdb).
-QStringList installedFileIncFiles(const QStringList& patterns);
+// The FileInc folder of the installed tree.
+QString installedFileInc();
+
+// Copies the installation's own files of dist/FileInc that match the name patterns into target,
+// without the working copies a program started from the installed tree leaves there (DBswap.mdb,
+// DBswapTMP.mdb). Returns the first name that could not be copied, or an empty text.
+QString copyInstalledFileInc(const QString& target, const QStringList& patterns);
 
 } // namespace testsupport
