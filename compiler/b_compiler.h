@@ -71,7 +71,7 @@ QString ProgramChecksum();
 // Signed decimal with a sign position: " 5", " 0", "-5".
 QString NumText(int64_t value);
 // Text placed between double quotes in the generated C: the characters keep their value, but
-// quotes, backslashes, question marks and control characters are written as escapes, so that
+// quotes, backslashes, a question mark after another and control characters are escaped, so that
 // a comment or a file name can never end the string early or add code.
 QString CStringBody(const QString& text);
 // The compile mode word of the sheet (comment of row 1, column 0, trimmed).

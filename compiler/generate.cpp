@@ -178,9 +178,13 @@ QString CStringBody(const QString& text)
     const QString plain = vb::fromCp1252(vb::toCp1252(text));
     QString out;
     out.reserve(plain.size() + 8);
+    char16_t prev = 0;
     for (QChar ch : plain) {
         const char16_t u = ch.unicode();
-        if (u == '"' || u == '\\' || u == '?') {
+        // A '?' right after another would start a trigraph; a lone one is written as typed.
+        const bool trigraph = u == '?' && prev == '?';
+        prev = u;
+        if (u == '"' || u == '\\' || trigraph) {
             out += QLatin1Char('\\');
             out += ch;
         } else if (u < 0x20 || u == 0x7F) {

@@ -183,8 +183,14 @@ TEST_F(GenerateTest, CellStatements)
              putParam(1, 1, 0, 142, 0, 0);
              putComment(1, 1, QStringLiteral("say \"hi\" \\ ok?\?=  "));
          },
-         QStringLiteral("    TXSet(\"say \\\"hi\\\" \\\\ ok\\?\\?=\");"),
-         QStringLiteral("    TXSet(\"say \\\"hi\\\" \\\\ ok\\?\\?=\");")},
+         QStringLiteral("    TXSet(\"say \\\"hi\\\" \\\\ ok?\\?=\");"),
+         QStringLiteral("    TXSet(\"say \\\"hi\\\" \\\\ ok?\\?=\");")},
+        {"a lone question mark stays as typed; a run of them is broken up", [] {
+             putRow(1, QStringLiteral("VCC BOB:TX"));
+             putParam(1, 1, 0, 142, 0, 0);
+             putComment(1, 1, QStringLiteral("Start? x?\?\?=y"));
+         },
+         QStringLiteral("    TXSet(\"Start? x?\\?\\?=y\");"), QStringLiteral("    TXSet(\"Start? x?\\?\\?=y\");")},
         {"input coil takes the comment last", [] {
              putRow(1, QStringLiteral("VCC BOB:INPUT"));
              putParam(1, 1, 0, 1, 1, 7);
