@@ -76,6 +76,18 @@ public:
         f.append(static_cast<char>(check & 0xFF));
         return f;
     }
+    // Up to n answer bytes, or those that came within ms.
+    QByteArray collect(int n, int ms)
+    {
+        QByteArray got;
+        QDeadlineTimer deadline(ms);
+        while (got.size() < n && !deadline.hasExpired()) {
+            if (com.InBufferCount() == 0)
+                com.waitForInput(static_cast<int>(deadline.remainingTime()));
+            got.append(com.InputBytes());
+        }
+        return got;
+    }
     int sendFrame(const QByteArray& f, int ms = 1000)
     {
         com.setInBufferCount(0);
@@ -220,6 +232,73 @@ TEST(CtlsimBoot, SynchronisationAndKernelFaults)
     EXPECT_TRUE(l.kernel(pattern(4, 0)));
 }
 
+// Controller answers the loaders must cope with, byte by byte: what goes out, and what comes
+// back within a short wait (nothing, where the controller stays silent).
+struct BootAnswerCase {
+    const char* name;
+    void (*inject)(ctlsim::Faults&);
+    std::vector<std::pair<const char*, const char*>> steps; // sent, answered (hexadecimal)
+};
+
+void PrintTo(const BootAnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CtlsimBootAnswers : public ::testing::TestWithParam<BootAnswerCase> {};
+
+TEST_P(CtlsimBootAnswers, AnswersFollowTheInjectedFault)
+{
+    SimulatedController sim(testsupport::modelConfig("MT560"));
+    ctlsim::Faults f;
+    GetParam().inject(f);
+    sim->setFaults(f);
+    Loader l(sim.comPort());
+    for (const auto& [sent, answered] : GetParam().steps) {
+        const QByteArray expected = QByteArray::fromHex(answered);
+        l.com.setOutput(QByteArray::fromHex(sent));
+        const QByteArray got = l.collect(expected.isEmpty() ? 1 : static_cast<int>(expected.size()), expected.isEmpty() ? 150 : 1000);
+        EXPECT_EQ(got.toHex(' '), expected.toHex(' ')) << "after " << sent;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CtlsimBootAnswers,
+    ::testing::Values(
+        BootAnswerCase{"two_bytes_answer_a_sync_byte", [](ctlsim::Faults& f) { f.oddSyncAnswers = 1; },
+                       {{"00", "0000"}, {"00", "00"}, {"55", "AA"}}},
+        BootAnswerCase{"another_byte_answers_a_sync_byte",
+                       [](ctlsim::Faults& f) {
+                           f.oddSyncAnswers = 1;
+                           f.oddSyncAnswer = QByteArray(1, char(0x7F));
+                       },
+                       {{"00", "7F"}, {"00", "00"}, {"55", "AA"}}},
+        BootAnswerCase{"erase_byte_left_unanswered", [](ctlsim::Faults& f) { f.ignoreErase = 1; },
+                       {{"00", "00"}, {"55", ""}, {"00", "00"}, {"55", "AA"}}},
+        BootAnswerCase{"length_byte_echoed_as_another_value", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; },
+                       {{"00", "00"}, {"55", "AA"}, {"01", "FE"}, {"2C", "2C"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CtlsimBoot, LateAcknowledgementMeetsTheRepeatedFrame)
+{
+    SimulatedController sim(testsupport::modelConfig("MT640"));
+    Loader l(sim.comPort());
+    ASSERT_TRUE(l.sync());
+    ASSERT_TRUE(l.kernel(pattern(8, 0)));
+    ctlsim::Faults f;
+    f.lateAcks = 1;
+    f.lateAckMs = 300;
+    sim->setFaults(f);
+    const QByteArray frame = Loader::frame(0, pattern(128, 9));
+    EXPECT_EQ(l.sendFrame(frame, 100), -1); // the master's wait runs out first
+    l.com.setInBufferCount(0);
+    l.com.setOutput(frame); // the same frame again
+    EXPECT_EQ(l.collect(2, 1000).toHex(' '), QByteArray("0f 0f")); // the late answer, then the repeat's
+    const ctlsim::Stats s = sim->stats();
+    EXPECT_EQ(s.acksLate, 1);
+    EXPECT_EQ(s.framesRepeated, 1);
+}
+
 TEST(CtlsimRegisters, IdentificationNameClockAndCalibration)
 {
     ctlsim::Config cfg = testsupport::modelConfig("MT560");
@@ -353,7 +432,8 @@ TEST(CtlsimProcess, RejectsBadOptions)
 {
     for (const QStringList& args : {QStringList{QStringLiteral("--model"), QStringLiteral("NOPE")},
                                     QStringList{QStringLiteral("--slave"), QStringLiteral("255")},
-                                    QStringList{QStringLiteral("--set"), QStringLiteral("70000=1")}}) {
+                                    QStringList{QStringLiteral("--set"), QStringLiteral("70000=1")},
+                                    QStringList{QStringLiteral("--odd-sync-answer"), QStringLiteral("zz")}}) {
         QProcess p;
         p.start(QStringLiteral(CTLSIM_EXE), args);
         ASSERT_TRUE(p.waitForFinished(5000));

@@ -78,9 +78,15 @@ int main(int argc, char** argv)
         {QStringLiteral("exception"), QStringLiteral("Answer the next requests with an exception."), QStringLiteral("code[:n]")},
         {QStringLiteral("register-exception"), QStringLiteral("Exception for requests touching a register (repeatable)."), QStringLiteral("reg=code")},
         {QStringLiteral("ignore-sync"), QStringLiteral("Leave the first n synchronisation bytes unanswered."), QStringLiteral("n")},
+        {QStringLiteral("odd-sync"), QStringLiteral("Answer the first n synchronisation bytes with --odd-sync-answer (-1 all)."), QStringLiteral("n")},
+        {QStringLiteral("odd-sync-answer"), QStringLiteral("Bytes in hexadecimal that answer an odd synchronisation byte."), QStringLiteral("hex"), QStringLiteral("0000")},
+        {QStringLiteral("ignore-erase"), QStringLiteral("Leave the first n 0x55 bytes unanswered (-1 all)."), QStringLiteral("n")},
         {QStringLiteral("refuse-erase"), QStringLiteral("Answer 0x55 with another byte than 0xAA.")},
+        {QStringLiteral("bad-length-echo"), QStringLiteral("Echo the next n kernel length bytes as another value."), QStringLiteral("n")},
         {QStringLiteral("refuse-kernel"), QStringLiteral("End the kernel upload with another byte than 0xAA.")},
         {QStringLiteral("withhold-acks"), QStringLiteral("Leave the next n frames unacknowledged."), QStringLiteral("n")},
+        {QStringLiteral("late-acks"), QStringLiteral("Acknowledge the next n frames only after --late-ack-ms."), QStringLiteral("n")},
+        {QStringLiteral("late-ack-ms"), QStringLiteral("Delay of a late acknowledgement."), QStringLiteral("ms"), QStringLiteral("1200")},
         {QStringLiteral("refuse-frame"), QStringLiteral("Refuse the n-th frame (from 0)."), QStringLiteral("n")},
         {QStringLiteral("boot-idle-restart"), QStringLiteral("Silence in ms after a transfer that restarts the controller."), QStringLiteral("ms"), QStringLiteral("2500")},
     };
@@ -157,10 +163,26 @@ int main(int argc, char** argv)
     }
     if (p.isSet(QStringLiteral("ignore-sync")))
         f.ignoreSync = intOption(p, QStringLiteral("ignore-sync"), -1, 1000000);
+    if (p.isSet(QStringLiteral("odd-sync")))
+        f.oddSyncAnswers = intOption(p, QStringLiteral("odd-sync"), -1, 1000000);
+    {
+        const QByteArray hex = p.value(QStringLiteral("odd-sync-answer")).toLatin1();
+        const QByteArray bytes = QByteArray::fromHex(hex);
+        if (bytes.isEmpty() || bytes.toHex().compare(hex.toLower()) != 0)
+            usageError(QStringLiteral("--odd-sync-answer wants bytes in hexadecimal, e.g. 0000 or 7F"));
+        f.oddSyncAnswer = bytes;
+    }
+    if (p.isSet(QStringLiteral("ignore-erase")))
+        f.ignoreErase = intOption(p, QStringLiteral("ignore-erase"), -1, 1000000);
     f.refuseErase = p.isSet(QStringLiteral("refuse-erase"));
+    if (p.isSet(QStringLiteral("bad-length-echo")))
+        f.badLengthEchoes = intOption(p, QStringLiteral("bad-length-echo"), -1, 1000000);
     f.refuseKernel = p.isSet(QStringLiteral("refuse-kernel"));
     if (p.isSet(QStringLiteral("withhold-acks")))
         f.withholdAcks = intOption(p, QStringLiteral("withhold-acks"), -1, 1000000);
+    if (p.isSet(QStringLiteral("late-acks")))
+        f.lateAcks = intOption(p, QStringLiteral("late-acks"), -1, 1000000);
+    f.lateAckMs = intOption(p, QStringLiteral("late-ack-ms"), 0, 60000);
     if (p.isSet(QStringLiteral("refuse-frame")))
         f.refuseFrameNumber = intOption(p, QStringLiteral("refuse-frame"), 0, 1000000);
     cfg.bootIdleRestartMs = intOption(p, QStringLiteral("boot-idle-restart"), 100, 600000);

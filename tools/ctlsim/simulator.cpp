@@ -661,8 +661,19 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
                 return;
             }
             ++stats_.syncAnswers;
+            if (faults_.oddSyncAnswers != 0) {
+                if (faults_.oddSyncAnswers > 0)
+                    --faults_.oddSyncAnswers;
+                send(faults_.oddSyncAnswer, arrived);
+                return;
+            }
             answer(0x00);
         } else if (b == 0x55) {
+            if (faults_.ignoreErase != 0) {
+                if (faults_.ignoreErase > 0)
+                    --faults_.ignoreErase;
+                return;
+            }
             if (faults_.refuseErase) {
                 answer(0x5A);
                 return;
@@ -675,7 +686,13 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
         }
         return;
     case Mode::KernelLength:
-        answer(b);
+        if (faults_.badLengthEchoes != 0) {
+            if (faults_.badLengthEchoes > 0)
+                --faults_.badLengthEchoes;
+            answer(static_cast<uint8_t>(b ^ 0xFF));
+        } else {
+            answer(b);
+        }
         kernelLength_ = kernelLength_ * 256 + b;
         if (++lengthBytes_ == 2) {
             if (kernelLength_ < 1 || kernelLength_ > 32767) {
@@ -753,6 +770,13 @@ void Simulator::handleFrames(Clock::time_point arrived)
             continue;
         }
         ++stats_.framesAccepted;
+        if (faults_.lateAcks != 0) {
+            if (faults_.lateAcks > 0)
+                --faults_.lateAcks;
+            ++stats_.acksLate;
+            send(QByteArray(1, char(0x0F)), arrived + std::chrono::milliseconds(faults_.lateAckMs));
+            continue;
+        }
         send(QByteArray(1, char(0x0F)), arrived);
     }
 }

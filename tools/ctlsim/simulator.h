@@ -28,9 +28,15 @@ struct Faults {
     uint8_t exceptionCode = 4;
     std::map<int, uint8_t> registerExceptions; // register -> exception code for requests touching it
     int ignoreSync = 0;       // boot-mode 0x00 bytes left unanswered
+    int oddSyncAnswers = 0;   // boot-mode 0x00 bytes answered with oddSyncAnswer instead of 0x00
+    QByteArray oddSyncAnswer = QByteArray(2, '\0'); // e.g. two bytes, or one other byte
+    int ignoreErase = 0;      // 0x55 bytes left unanswered (the boot mode stays synchronising)
     bool refuseErase = false; // answer 0x55 with a byte other than 0xAA
+    int badLengthEchoes = 0;  // kernel length bytes echoed as another value
     bool refuseKernel = false; // end the kernel upload with a byte other than 0xAA
     int withholdAcks = 0;     // frames left unacknowledged (the master sends them again)
+    int lateAcks = 0;         // frames acknowledged only lateAckMs after they arrived
+    int lateAckMs = 1200;
     int refuseFrameNumber = -1; // the n-th frame received (from 0) is refused
 };
 
@@ -75,6 +81,7 @@ struct Stats {
     int framesRepeated = 0;
     int framesRefused = 0;
     int acksWithheld = 0;
+    int acksLate = 0;
     int bootEntries = 0;
 };
 
