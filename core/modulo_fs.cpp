@@ -290,6 +290,10 @@ Plan examine(const QByteArray& file)
             break;
         case VarTableRecord:
             atLeast(8);
+            // One entry's data never passes the 16-bit length the writer counts it in.
+            if (r.length > 32767)
+                reject(QStringLiteral("The variable table record at byte %1 is %2 bytes long; an entry holds at most 32767.")
+                           .arg(at).arg(r.length));
             checkVarTableRecord(d, at);
             if (++varEntries > Modulo_SchedaVar::MaxVarEntries)
                 reject(QStringLiteral("The file holds more than %1 variable table entries.").arg(Modulo_SchedaVar::MaxVarEntries));

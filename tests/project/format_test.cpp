@@ -270,6 +270,8 @@ TEST_F(ProjectFormat, ReaderRefusesBadFilesWithoutChangingAnything)
         {"parameter identifier 161", record(0, withSlot0(161)), ModuloFS::ErrInvalidFileFormat},
         {"variable text longer than its record", record(3, le16(40) + "abc" + le16(0) + le16(0) + le16(0)), ModuloFS::ErrInvalidFileFormat},
         {"variable uses beyond the record", record(3, le16(0) + le16(0) + le16(0) + le16(3) + le32(1)), ModuloFS::ErrInvalidFileFormat},
+        {"variable record longer than 32767 bytes", record(3, le16(0) + le16(2) + "M1" + le16(0) + le16(8192) + QByteArray(4 * 8192, '\0')),
+         ModuloFS::ErrInvalidFileFormat},
         {"unknown controller type", record(2, plcData("KR999", "", "", "")), ModuloFS::ErrInvalidFileFormat},
         {"controller type with a path", record(2, plcData("../KR470A", "", "", "")), ModuloFS::ErrInvalidFileFormat},
         {"embedded bytes that are no database", record(4, "just some bytes"), ModuloFS::ErrInvalidFileFormat},
