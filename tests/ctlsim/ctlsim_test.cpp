@@ -356,6 +356,30 @@ TEST(CtlsimRegisters, IdentificationNameClockAndCalibration)
     EXPECT_EQ(static_cast<uint16_t>(w[0]), 0xFFFB); // point 18 saved: bit 2 of the second word
 }
 
+TEST(CtlsimLine, ModbusIsUnderstoodOnlyAtTheControllerSpeed)
+{
+    ctlsim::Config cfg = testsupport::modelConfig("MT560");
+    cfg.lineSpeed = 19200;
+    SimulatedController sim(cfg);
+    {
+        smrx::SMRX m;
+        m.setCommPort(static_cast<int16_t>(sim.comPort()));
+        m.setSettings(QStringLiteral("57600,n,8,1"));
+        m.setReplyTimeout(100);
+        m.setPortOpen(true);
+        int16_t id = 0;
+        EXPECT_EQ(m.ReadRegisters(255, 0, 1, &id), smrx::ErrTimeout);
+        EXPECT_EQ(sim->stats().wrongSpeedRequests, 1);
+        m.setSettings(QStringLiteral("19200,n,8,1"));
+        ASSERT_EQ(m.ReadRegisters(255, 0, 1, &id), 0);
+        EXPECT_EQ(id, 41);
+    }
+    // The boot mode takes the speed of the synchronisation bytes.
+    Loader l(sim.comPort());
+    l.com.setSettings(QStringLiteral("57600,N,8,1"));
+    EXPECT_TRUE(l.sync());
+}
+
 TEST(CtlsimPacing, RepliesTakeTheTimeOfTheLine)
 {
     for (int rate : {19200, 9600}) {

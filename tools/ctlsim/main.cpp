@@ -61,6 +61,7 @@ int main(int argc, char** argv)
         {QStringLiteral("model"), QStringLiteral("Controller model (folder name)."), QStringLiteral("name")},
         {QStringLiteral("id"), QStringLiteral("Device identifier (register 0)."), QStringLiteral("n")},
         {QStringLiteral("slave"), QStringLiteral("RS485 slave address 1..254 (255 is always answered)."), QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("line-speed"), QStringLiteral("Answer Modbus only at this speed (0: at any)."), QStringLiteral("bit/s"), QStringLiteral("0")},
         {QStringLiteral("boot-software"), QStringLiteral("Only the boot software runs.")},
         {QStringLiteral("firmware"), QStringLiteral("Firmware version (register 1)."), QStringLiteral("n"), QStringLiteral("100")},
         {QStringLiteral("boot-version"), QStringLiteral("Boot version (register 6)."), QStringLiteral("n"), QStringLiteral("4")},
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     if (cfg.model.id <= 0)
         usageError(QStringLiteral("model %1 needs --id").arg(cfg.model.name));
     cfg.slave = intOption(p, QStringLiteral("slave"), 1, 254);
+    cfg.lineSpeed = intOption(p, QStringLiteral("line-speed"), 0, 4000000);
     cfg.bootSoftware = p.isSet(QStringLiteral("boot-software"));
     cfg.firmwareVersion = intOption(p, QStringLiteral("firmware"), 0, 65535);
     cfg.bootVersion = intOption(p, QStringLiteral("boot-version"), 0, 65535);

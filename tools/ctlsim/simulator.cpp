@@ -546,6 +546,11 @@ void Simulator::handleModbus(Clock::time_point now, bool gapSeen)
 
 void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived)
 {
+    if (cfg_.lineSpeed > 0 && terminalLineRate(slaveFd_) != cfg_.lineSpeed) {
+        // At another speed the controller receives only garbled characters.
+        ++stats_.wrongSpeedRequests;
+        return;
+    }
     const uint8_t addr = byteAt(frame, 0);
     const uint8_t fn = byteAt(frame, 1);
     const bool broadcast = addr == 0;

@@ -43,6 +43,8 @@ struct Faults {
 struct Config {
     ModelInfo model = genericModel(2);
     int slave = 1;              // its RS485 address; 255 is always answered as well
+    int lineSpeed = 0;          // Modbus is understood only at this speed (0: at any); the boot
+                                // mode finds the speed of the 0x00 bytes by itself
     bool bootSoftware = false;  // only the boot software runs (register 0 has bit 15 set)
     int firmwareVersion = 100;
     int bootVersion = 4;
@@ -72,6 +74,7 @@ struct TransferRecord {
 
 struct Stats {
     int requests = 0;     // well-formed Modbus requests addressed to this controller
+    int wrongSpeedRequests = 0; // requests sent at another speed than the controller's
     int replies = 0;
     int broadcasts = 0;
     int badCrcRequests = 0;
