@@ -70,11 +70,13 @@ QString ProgramChecksum();
 // ---- Helpers shared by the emitters ----
 // Signed decimal with a sign position: " 5", " 0", "-5".
 QString NumText(int64_t value);
+// The text without leading and trailing blanks; tabs and other characters stay.
+QString TrimBlanks(const QString& text);
 // Text placed between double quotes in the generated C: the characters keep their value, but
 // quotes, backslashes, a question mark after another and control characters are escaped, so that
 // a comment or a file name can never end the string early or add code.
 QString CStringBody(const QString& text);
-// The compile mode word of the sheet (comment of row 1, column 0, trimmed).
+// The compile mode word of the sheet (comment of row 1, column 0, without its outer blanks).
 QString CompileModeWord();
 // The sheet is divided into program areas (row 0, column 0 is a separator).
 bool SheetHasAreas();

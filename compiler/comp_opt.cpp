@@ -103,7 +103,7 @@ QString coilText(int r, int c)
         return BistableCoil(n);
     if (s.AuxALParametro_NRC0(0, r, c) == -1) {
         if (code == QLatin1String("c"))
-            return s.TestoDescrizioneCella_RC(r, c).trimmed();
+            return B_Compiler::TrimBlanks(s.TestoDescrizioneCella_RC(r, c).str());
         return code + QStringLiteral("Set(") + B_Compiler::NumText(n) + QStringLiteral(" );");
     }
     QString p = B_Compiler::ParamList(r, c, true);

@@ -73,7 +73,7 @@ QString statementOf(int r, int c, Mode mode)
             guard = QStringLiteral("    ");
         if (!hasParams) {
             if (code == QLatin1String("c"))
-                return guard + s.TestoDescrizioneCella_RC(r, c).trimmed();
+                return guard + TrimBlanks(s.TestoDescrizioneCella_RC(r, c).str());
             return guard + code + QStringLiteral("Set(") + n + QStringLiteral(");");
         }
         QString p = ParamList(r, c, true);

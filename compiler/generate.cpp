@@ -171,6 +171,17 @@ QString NumText(int64_t value)
     return value >= 0 ? QLatin1Char(' ') + QString::number(value) : QString::number(value);
 }
 
+QString TrimBlanks(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
 QString CStringBody(const QString& text)
 {
     // Characters the code page lacks become '?' first, so the string holds exactly the bytes
@@ -201,7 +212,7 @@ QString CompileModeWord()
     Sheet& s = sheet();
     if (s.SheetRows < 2)
         return QString();
-    return s.TestoDescrizioneCella_RC(1, 0).trimmed();
+    return TrimBlanks(s.TestoDescrizioneCella_RC(1, 0).str());
 }
 
 bool SheetHasAreas()

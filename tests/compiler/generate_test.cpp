@@ -69,6 +69,8 @@ TEST_F(GenerateTest, OneRungInEachMode)
         {QStringLiteral("o-seq"), head + calls + QStringList{QStringLiteral("}")}, QStringLiteral("1462"), false},
         {QStringLiteral("O-SPEED"), head + inl + QStringList{QStringLiteral("}")}, QStringLiteral("190C"), false},
         {QStringLiteral("  O-ROW "), head + inl + QStringList{QStringLiteral("}")}, QStringLiteral("190C"), false},
+        // Only blanks are trimmed: a tab keeps the word from matching.
+        {QStringLiteral("O-SPEED\t"), head + calls + QStringList{QStringLiteral("}")}, QStringLiteral("1462"), false},
         {QStringLiteral("O-SEQ"),
          {QString(), QStringLiteral("void LadderMain  (void)"), QStringLiteral("{"), QStringLiteral("ResetNodi( 0,1);"),
           QStringLiteral("if((ContattiMarker[0] & 2) && (IngressiDigitali[0] & 8))   BobineReleUscita[0] |= 1;"),
@@ -204,6 +206,11 @@ TEST_F(GenerateTest, CellStatements)
          },
          QStringLiteral("    if (Nodo( 1)) AreaVariabili[3]++;"),
          QStringLiteral("    if ((StatoNodi[0] & 0x02)) AreaVariabili[3]++;")},
+        {"C statement coil loses its blanks only", [] {
+             putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:c"));
+             putComment(1, 3, QStringLiteral(" \tx++;\t "));
+         },
+         QStringLiteral("    if (Nodo( 1)) \tx++;\t"), QStringLiteral("    if ((StatoNodi[0] & 0x02)) \tx++;\t")},
         {"negation on the rail tests node 0", [] { putRow(1, QStringLiteral("VCC NOTT WIRE BOB:Q1")); },
          QStringLiteral("    if (!Nodo( 0)) NodoSet( 1);"),
          QStringLiteral("    if (!(StatoNodi[0] & 0x01)) (StatoNodi[0] |= 0x02);")},
@@ -363,6 +370,16 @@ TEST_F(GenerateTest, SequentialEdgesAndResets)
     const QString written = core::app().ProgramChecksumText;
     EXPECT_EQ(B_Compiler::ProgramChecksum(), written);
     EXPECT_EQ(B_Compiler::state().EdgeBitCount, 32);
+}
+
+TEST_F(GenerateTest, SequentialStatementCoilLosesItsBlanksOnly)
+{
+    putSeparator(0, QStringLiteral("(Main)"));
+    putComment(1, 0, QStringLiteral("O-SEQ"));
+    putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:c"));
+    putComment(1, 3, QStringLiteral(" \tx++; "));
+    ASSERT_TRUE(B_Compiler::Compile());
+    EXPECT_EQ(body().value(4), QStringLiteral("if((IngressiDigitali[0] & 1))   \tx++;"));
 }
 
 // Rungs sharing a split node share one block under the node's condition.
