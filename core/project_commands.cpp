@@ -284,11 +284,11 @@ void MenuLoadFileLxp_Click()
         return;
     model().DeleteUserTable = false;
     std::optional<Snapshot> snapshot;
+    QString fileName;
     try {
         const Question q = saveQuestion();
         if (q == Question::Stop)
             return;
-        QString fileName;
         if (app().OpenFromCommandLine) {
             app().OpenFromCommandLine = false;
             fileName = app().CommandLine.mid(1, app().CommandLine.size() - 2);
@@ -316,6 +316,9 @@ void MenuLoadFileLxp_Click()
         model().DeleteUserTable = true;
     } catch (const vb::Error& e) {
         failed(snapshot, e);
+        // The next open dialog still starts at the file that was chosen.
+        if (snapshot)
+            core::settings().LastProjectPath = fileName;
         logError(QStringLiteral("MenuLoadFileLxp_Click: "), e);
         dialogs::current().Beep();
         model().DeleteUserTable = true;

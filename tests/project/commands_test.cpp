@@ -212,6 +212,7 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(2, 1), core::BLANK);
     EXPECT_TRUE(core::app().SheetModified) << "the dropped changes are back, so they are still unsaved";
     EXPECT_TRUE(core::model().DeleteUserTable);
+    EXPECT_EQ(core::settings().LastProjectPath, dir.file(QStringLiteral("bad.lxp"))) << "only the project name goes back";
     EXPECT_EQ(scripted->beeps(), 1);
     EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(901)));
     EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Inizio")));
