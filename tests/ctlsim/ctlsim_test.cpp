@@ -186,6 +186,41 @@ TEST(CtlsimBoot, FirmwareAndProgramRegionsOfOneImageAreBothChecked)
     EXPECT_EQ(t[1].regions, 1);
 }
 
+TEST(CtlsimBoot, ExpansionImageAfterTheExternalFlashDoesNotOverwriteTheProgram)
+{
+    testsupport::TempDir dir;
+    ctlsim::Config cfg = testsupport::modelConfig("MT560");
+    cfg.memoryFile = dir.file(QStringLiteral("memory.bin"));
+    SimulatedController sim(cfg);
+    QByteArray program = pattern(256, 1);
+    writeHeader(program, 0, 256);
+    QByteArray external = pattern(256, 2);
+    writeHeader(external, 0, 256);
+    const QByteArray fpga = pattern(256, 3);
+    {
+        // Program at 0, external flash at 0x20000, expansion at 0, as one download.
+        Loader l(sim.comPort());
+        ASSERT_TRUE(l.sync());
+        ASSERT_TRUE(l.kernel(pattern(8, 0)));
+        ASSERT_TRUE(l.image(0, program));
+        ASSERT_TRUE(l.image(0x20000, external));
+        ASSERT_TRUE(l.image(0, fpga));
+    }
+    sim->flushMemory();
+    const QByteArray mem = dir.read(QStringLiteral("memory.bin"));
+    ASSERT_EQ(mem.size(), 0x20100);
+    EXPECT_EQ(mem.left(256), program);
+    EXPECT_EQ(mem.mid(0x20000), external);
+    EXPECT_EQ(sim->expansionMemory(), fpga);
+    EXPECT_EQ(dir.read(QStringLiteral("memory.bin.exp")), fpga);
+    const auto t = sim->transfers();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].header, ctlsim::TransferRecord::Valid);
+    EXPECT_EQ(t[1].header, ctlsim::TransferRecord::Valid);
+    EXPECT_TRUE(t[2].expansion);
+    EXPECT_EQ(t[2].header, ctlsim::TransferRecord::NotChecked);
+}
+
 TEST(CtlsimBoot, FramesAreChecked)
 {
     SimulatedController sim(testsupport::modelConfig("MT640"));

@@ -231,6 +231,12 @@ QByteArray Simulator::memory() const
     return memory_;
 }
 
+QByteArray Simulator::expansionMemory() const
+{
+    std::lock_guard lock(mutex_);
+    return expansion_;
+}
+
 QByteArray Simulator::kernel() const
 {
     std::lock_guard lock(mutex_);
@@ -273,6 +279,8 @@ void Simulator::writeMemoryFileLocked()
         return;
     try {
         vb::writeFileAtomically(cfg_.memoryFile, memory_);
+        if (!expansion_.isEmpty())
+            vb::writeFileAtomically(cfg_.memoryFile + QStringLiteral(".exp"), expansion_);
     } catch (...) {
         qWarning("ctlsim: cannot write the memory file %s", qPrintable(cfg_.memoryFile));
     }
@@ -721,6 +729,7 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
                 mode_ = Mode::Frames;
                 framesSeen_ = 0;
                 transferOpen_ = false;
+                externalSeen_ = false;
             }
         }
         return;
@@ -743,7 +752,12 @@ void Simulator::handleFrames(Clock::time_point arrived)
                 repeat = true;
             } else if (isTransferStart(address)) {
                 closeTransfer();
-                transfers_.push_back(TransferRecord{address, 0, 0, TransferRecord::NotChecked, 0});
+                // After the external flash image a transfer from 0 goes to the expansion part,
+                // not over the program.
+                const bool expansion = address == 0 && externalSeen_;
+                if (address == 0x20000)
+                    externalSeen_ = true;
+                transfers_.push_back(TransferRecord{address, 0, 0, TransferRecord::NotChecked, 0, expansion});
                 transferOpen_ = true;
             } else {
                 ok = false; // out of sequence
@@ -754,10 +768,11 @@ void Simulator::handleFrames(Clock::time_point arrived)
             send(QByteArray(1, char(0xE1)), arrived);
             continue;
         }
+        QByteArray& target = transfers_.back().expansion ? expansion_ : memory_;
         const qsizetype end = static_cast<qsizetype>(address) + 128;
-        if (memory_.size() < end)
-            memory_.append(QByteArray(end - memory_.size(), char(0xFF)));
-        memory_.replace(static_cast<qsizetype>(address), 128, frame.mid(3, 128));
+        if (target.size() < end)
+            target.append(QByteArray(end - target.size(), char(0xFF)));
+        target.replace(static_cast<qsizetype>(address), 128, frame.mid(3, 128));
         memoryDirty_ = true;
         if (repeat) {
             ++stats_.framesRepeated;
@@ -794,6 +809,8 @@ void Simulator::closeTransfer()
         return;
     transferOpen_ = false;
     TransferRecord& rec = transfers_.back();
+    if (rec.expansion)
+        return;
     const uint32_t end = rec.start + rec.bytes;
     uint32_t region = rec.start;
     rec.header = TransferRecord::Valid;

@@ -55,7 +55,8 @@ struct Config {
     QString programName;        // as the build stores it, e.g. ".lxpPlant 1A2B"
     int16_t accessCode = 0;     // calibration access code the controller accepts
     int paceBaud = 0;           // 0: no pacing; -1: the speed the port is set to; else that speed
-    QString memoryFile;         // where the written memory is kept; empty: memory only
+    QString memoryFile;         // where the written memory is kept (the expansion image in the
+                                // same name + ".exp"); empty: memory only
     std::vector<std::pair<int, int>> presets; // register values set at start
     Faults faults;
     int bootIdleRestartMs = 2500; // silence after a transfer that ends the boot mode
@@ -70,6 +71,7 @@ struct TransferRecord {
     int frames = 0;
     enum Header { NotChecked, Valid, Invalid, TooShort } header = NotChecked;
     int regions = 0;      // regions whose header was valid
+    bool expansion = false; // the expansion (FPGA) image: kept apart, carries no header
 };
 
 struct Stats {
@@ -107,6 +109,8 @@ public:
     Stats stats() const;
     Mode mode() const;
     QByteArray memory() const;
+    // The expansion image: a transfer from 0 that follows one from 0x20000 after the same kernel.
+    QByteArray expansionMemory() const;
     QByteArray kernel() const;
     std::vector<TransferRecord> transfers() const;
     int lineRate() const; // the speed used for pacing now (0: none)
@@ -138,6 +142,8 @@ private:
     Stats stats_;
     Mode mode_ = Mode::Modbus;
     QByteArray memory_;
+    QByteArray expansion_;
+    bool externalSeen_ = false; // a transfer from 0x20000 ran since the kernel started
     bool memoryDirty_ = false;
     QByteArray kernel_;
     int kernelLength_ = 0;
