@@ -259,9 +259,15 @@ TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
         core::app().BuildState = core::Built;
         dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), "an earlier project's code\n");
         addUserRow(QStringLiteral("DatiKR480x1_ita.mdb"), 1, QStringLiteral("earlier"), 40001);
+        // New keeps the rows the sheet has grown to and clears all of them.
+        Variabili_A::GrowSheet(28);
+        const int rows = core::sheet().SheetRows;
+        core::sheet().IndiceBitMapCella_RC(rows - 1, 2) = core::WIRE;
         answerModelDialog(QStringLiteral("KR480x1"));
         ProjectCommands::MenuNew_Click();
 
+        EXPECT_EQ(core::sheet().SheetRows, rows);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(rows - 1, 2), core::BLANK);
         EXPECT_EQ(core::app().ProjectFile, c.expected);
         EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
         EXPECT_EQ(core::app().IdPlc, 5);
@@ -400,6 +406,16 @@ TEST_F(ProjectCommandsTest, OlderPanelProjectWarnsOfItsMessages)
             EXPECT_EQ(size_t(prompts().size()), before);
         }
     }
+
+    // Without a highest-type record the value left by the last file read or saved decides.
+    core::app().MaxRecordType = 8;
+    dir.write(QStringLiteral("bare.lxp"), magic() + record(2, plcData("MT560", "MODBUS-SLAVE", "", "")));
+    scripted->answerFile(dir.file(QStringLiteral("bare.lxp")));
+    scripted->answerMsgBox(dialogs::vbOK);
+    const size_t before = prompts().size();
+    ProjectCommands::MenuLoadFileLxp_Click();
+    ASSERT_EQ(size_t(prompts().size()), before + 1);
+    EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(880)));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
