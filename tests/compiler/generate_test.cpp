@@ -382,6 +382,119 @@ TEST_F(GenerateTest, SequentialStatementCoilLosesItsBlanksOnly)
     EXPECT_EQ(body().value(4), QStringLiteral("if((IngressiDigitali[0] & 1))   \tx++;"));
 }
 
+// Each area's statements are counted and stepped from the start again: the checksum of two
+// one-rung areas is the user file's plus the two areas' own.
+TEST_F(GenerateTest, ChecksumCountsEachAreaFromItsStart)
+{
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
+    putSeparator(2, QStringLiteral("(Sub)"));
+    putRow(3, QStringLiteral("VCC NA:I2 WIRE BOB:Q2"));
+    ASSERT_TRUE(B_Compiler::Compile());
+    EXPECT_TRUE(body().contains(QStringLiteral("    if (Nodo( 16)) QSet( 2);")));
+    EXPECT_EQ(core::app().ProgramChecksumText, QStringLiteral(" [ChkSum: 1723]"));
+    EXPECT_EQ(B_Compiler::ProgramChecksum(), QStringLiteral(" [ChkSum: 1723]"));
+}
+
+// Sequential areas: the forms of the graph's texts and how the actions are grouped, as the
+// lines after the area's reset call.
+TEST_F(GenerateTest, SequentialTextsAndBlocks)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> draw; // from row 1, after the separator row
+        QStringList lines;
+    };
+    const QString q1 = QStringLiteral("   BobineReleUscita[0] |= 1;");
+    const Case cases[] = {
+        {"an area without elements", [] {}, {QStringLiteral("}")}},
+        {"a coil on the rail is unconditioned", [] { putRow(1, QStringLiteral("VCC BOB:Q1")); },
+         {QStringLiteral("BobineReleUscita[0] |= 1;"), QStringLiteral("}")}},
+        {"a coil of code I takes the general form", [] { putRow(1, QStringLiteral("VCC NA:M1 WIRE BOB:I3")); },
+         {QStringLiteral("if((ContattiMarker[0] & 1))   ISet( 3 );"), QStringLiteral("}")}},
+        {"a marker contact ignores its parameters",
+         [] {
+             putRow(1, QStringLiteral("VCC NA:M2 WIRE BOB:Q1"));
+             putParam(1, 1, 0, 1, 1, 5);
+         },
+         {QStringLiteral("if((ContattiMarker[0] & 2))") + q1, QStringLiteral("}")}},
+        {"a closed comparison takes the general form",
+         [] {
+             putRow(1, QStringLiteral("VCC NC:IF WIRE BOB:Q1"));
+             putParam(1, 1, 0, 1, 1, 5);
+             putParam(1, 1, 1, 103, 2, 0);
+             putParam(1, 1, 2, 1, 0, 100);
+         },
+         {QStringLiteral("if(IFnc( 1, 5, 2, 0, 100 ))") + q1, QStringLiteral("}")}},
+        {"two inputs of one node are wrapped in parentheses",
+         [] {
+             putRow(1, QStringLiteral("VCC NA:I1 NODO WIRE BOB:Q1"));
+             putRow(2, QStringLiteral("VCC NA:I2 CURVA1"));
+         },
+         {QStringLiteral("if(((IngressiDigitali[0] & 1) || (IngressiDigitali[0] & 2)))") + q1, QStringLiteral("}")}},
+        {"a split node left of a join is no stop point",
+         [] {
+             putRow(1, QStringLiteral("VCC NA:I1 NODO NA:M3 NODO WIRE BOB:Q1"));
+             putRow(2, QStringLiteral("_ _ CURVA2 NA:I2 CURVA1"));
+         },
+         {QStringLiteral("if(((ContattiMarker[0] & 4) && (IngressiDigitali[0] & 1) || "
+                         "(IngressiDigitali[0] & 2) && (IngressiDigitali[0] & 1)))") + q1,
+          QStringLiteral("}")}},
+        {"a split node marked earlier by a negation stays no stop point",
+         [] {
+             putRow(1, QStringLiteral("VCC NA:I1 NODO NOTT WIRE BOB:Q1"));
+             putRow(2, QStringLiteral("_ _ CURVA2 NA:I2 WIRE BOB:Q2"));
+         },
+         {QStringLiteral("if(!((IngressiDigitali[0] & 1)))") + q1,
+          QStringLiteral("if((IngressiDigitali[0] & 2) && (IngressiDigitali[0] & 1))   BobineReleUscita[0] |= 2;"),
+          QStringLiteral("}")}},
+        {"an action between two on one split node opens a second block",
+         [] {
+             putRow(1, QStringLiteral("VCC NA:I1 NODO NA:M3 WIRE BOB:Q1"));
+             putRow(2, QStringLiteral("VCC BOB:Q5 WIREV"));
+             putRow(3, QStringLiteral("_ _ CURVA2 NA:I2 WIRE BOB:Q2"));
+         },
+         {QStringLiteral("if((IngressiDigitali[0] & 1))"), QStringLiteral("{"),
+          QStringLiteral("\tif((ContattiMarker[0] & 4))") + q1, QStringLiteral("}"),
+          QStringLiteral("BobineReleUscita[0] |= 16;"),
+          QStringLiteral("if((IngressiDigitali[0] & 1))"), QStringLiteral("{"),
+          QStringLiteral("\tif((IngressiDigitali[0] & 2))   BobineReleUscita[0] |= 2;"), QStringLiteral("}"),
+          QStringLiteral("}")}},
+    };
+    for (const Case& c : cases) {
+        core::InizializzaFoglioVariabili();
+        putSeparator(0, QStringLiteral("(Main)"));
+        c.draw();
+        putComment(1, 0, QStringLiteral("O-SEQ"));
+        ASSERT_TRUE(B_Compiler::Compile()) << c.name;
+        EXPECT_TRUE(dialogs->calls().empty()) << c.name;
+        const QStringList lines = body();
+        EXPECT_EQ(lines.value(3), QStringLiteral("ResetNodi( 0,1);")) << c.name;
+        EXPECT_EQ(lines.mid(4), c.lines) << c.name;
+    }
+}
+
+// The lines of one sequential emission are counted from 0; a block's header takes one count
+// and every line inside it shares the next.
+TEST_F(GenerateTest, SequentialChecksumCountsBlocks)
+{
+    putSeparator(0, QStringLiteral("(Main)"));
+    putComment(1, 0, QStringLiteral("O-SEQ"));
+    putRow(1, QStringLiteral("VCC NA:I1 NODO NA:M3 WIRE BOB:Q1"));
+    putRow(2, QStringLiteral("VCC BOB:Q5 WIREV"));
+    putRow(3, QStringLiteral("_ _ CURVA2 NA:I2 WIRE BOB:Q2"));
+    ASSERT_TRUE(B_Compiler::Compile());
+    EXPECT_EQ(core::app().ProgramChecksumText, QStringLiteral(" [ChkSum: 2B28]"));
+    const int32_t user = B_Compiler::ChecksumFile(modelDir() + QStringLiteral("/Utente.c"));
+    EXPECT_EQ(B_Compiler::ProgramChecksum(), QStringLiteral(" [ChkSum: 2B28]"));
+
+    // An area without actions adds nothing to the user file's checksum.
+    core::InizializzaFoglioVariabili();
+    putSeparator(0, QStringLiteral("(Main)"));
+    putComment(1, 0, QStringLiteral("O-SEQ"));
+    EXPECT_EQ(B_Compiler::ProgramChecksum(), B_Compiler::ChecksumTextOf(user));
+}
+
 // Rungs sharing a split node share one block under the node's condition.
 TEST_F(GenerateTest, SequentialBlocksOnASplitNode)
 {
