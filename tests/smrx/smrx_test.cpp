@@ -110,9 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"another_address_is_silent", [](ctlsim::Faults&) {}, 4, ErrTimeout},
         FaultCase{"corrupted_crc", [](ctlsim::Faults& f) { f.corruptCrc = 1; }, 255, ErrCrc},
         FaultCase{"wrong_slave", [](ctlsim::Faults& f) { f.wrongSlave = 1; }, 3, ErrWrongSlave},
+        FaultCase{"wrong_function", [](ctlsim::Faults& f) { f.wrongFunction = 1; }, 3, ErrWrongFunction},
+        FaultCase{"reply_cut_short", [](ctlsim::Faults& f) { f.shortReplies = 1; }, 255, ErrBadReply},
         FaultCase{"exception_reply", [](ctlsim::Faults& f) { f.exceptionCode = 2; f.exceptionCount = 1; }, 255, ExIllegalDataAddress},
         FaultCase{"register_exception", [](ctlsim::Faults& f) { f.registerExceptions[0] = 6; }, 3, ExSlaveBusy}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmrxLink, BytesAfterTheReplyDoNotSpoilTheNextRequest)
+{
+    open();
+    ctlsim::Faults f;
+    f.longReplies = -1;
+    sim->setFaults(f);
+    int16_t w = 0;
+    ASSERT_EQ(m.ReadRegisters(255, 0, 1, &w), 0);
+    EXPECT_EQ(w, 2);
+    ASSERT_EQ(m.ReadRegisters(255, 2000, 1, &w), 0);
+    EXPECT_EQ(w, 0);
+}
 
 TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
 {

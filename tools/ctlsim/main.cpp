@@ -76,6 +76,9 @@ int main(int argc, char** argv)
         {QStringLiteral("silence"), QStringLiteral("Leave the next n requests unanswered (-1 all)."), QStringLiteral("n")},
         {QStringLiteral("corrupt-crc"), QStringLiteral("Break the CRC of the next n replies (-1 all)."), QStringLiteral("n")},
         {QStringLiteral("wrong-slave"), QStringLiteral("Reply with another address n times (-1 all)."), QStringLiteral("n")},
+        {QStringLiteral("wrong-function"), QStringLiteral("Reply with another function code n times (-1 all)."), QStringLiteral("n")},
+        {QStringLiteral("short-replies"), QStringLiteral("Leave the last byte off the next n replies (-1 all)."), QStringLiteral("n")},
+        {QStringLiteral("long-replies"), QStringLiteral("Send two more bytes after the next n replies (-1 all)."), QStringLiteral("n")},
         {QStringLiteral("exception"), QStringLiteral("Answer the next requests with an exception."), QStringLiteral("code[:n]")},
         {QStringLiteral("register-exception"), QStringLiteral("Exception for requests touching a register (repeatable)."), QStringLiteral("reg=code")},
         {QStringLiteral("ignore-sync"), QStringLiteral("Leave the first n synchronisation bytes unanswered."), QStringLiteral("n")},
@@ -147,6 +150,12 @@ int main(int argc, char** argv)
         f.corruptCrc = intOption(p, QStringLiteral("corrupt-crc"), -1, 1000000);
     if (p.isSet(QStringLiteral("wrong-slave")))
         f.wrongSlave = intOption(p, QStringLiteral("wrong-slave"), -1, 1000000);
+    if (p.isSet(QStringLiteral("wrong-function")))
+        f.wrongFunction = intOption(p, QStringLiteral("wrong-function"), -1, 1000000);
+    if (p.isSet(QStringLiteral("short-replies")))
+        f.shortReplies = intOption(p, QStringLiteral("short-replies"), -1, 1000000);
+    if (p.isSet(QStringLiteral("long-replies")))
+        f.longReplies = intOption(p, QStringLiteral("long-replies"), -1, 1000000);
     if (p.isSet(QStringLiteral("exception"))) {
         const QStringList parts = p.value(QStringLiteral("exception")).split(QLatin1Char(':'));
         bool ok1 = false, ok2 = true;

@@ -632,11 +632,17 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
         return;
     if (take(faults_.wrongSlave))
         reply[0] = static_cast<char>(addr ^ 0x01);
+    if (take(faults_.wrongFunction))
+        reply[1] = static_cast<char>(reply[1] ^ 0x40);
     const uint16_t crc = modbusCrc(reply);
     reply.append(static_cast<char>(crc & 0xFF));
     reply.append(static_cast<char>(crc >> 8));
     if (take(faults_.corruptCrc))
         reply[reply.size() - 1] = static_cast<char>(reply[reply.size() - 1] ^ 0x5A);
+    if (take(faults_.shortReplies))
+        reply.chop(1);
+    else if (take(faults_.longReplies))
+        reply.append("\xA5\x5A", 2);
     ++stats_.replies;
 
     // The request took its own time on the line; the controller waits its reply delay.

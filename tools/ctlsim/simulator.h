@@ -24,6 +24,9 @@ struct Faults {
     int silence = 0;          // Modbus requests left unanswered
     int corruptCrc = 0;       // replies sent with a broken CRC
     int wrongSlave = 0;       // replies sent with another slave address
+    int wrongFunction = 0;    // replies sent with another function code (and a good CRC)
+    int shortReplies = 0;     // replies sent without their last byte
+    int longReplies = 0;      // replies followed by two more bytes
     int exceptionCount = 0;   // requests answered with exceptionCode
     uint8_t exceptionCode = 4;
     std::map<int, uint8_t> registerExceptions; // register -> exception code for requests touching it
