@@ -32,8 +32,6 @@ QString LangText(int16_t n)
 
     rs->SetIndex(QStringLiteral("Indice"));
     rs->Seek(QStringLiteral("="), {QVariant(int(n))});
-    if (rs->NoMatch())
-        vb::raise(vb::ErrNoCurrentRecord, kSource, QStringLiteral("Text %1 is missing from table Lingue.").arg(n));
 
     const char* field = nullptr;
     switch (core::settings().LanguageIndex) {
@@ -41,8 +39,10 @@ QString LangText(int16_t n)
     case 1: field = "Inglese"; break;
     case 2: field = "Francese"; break;
     case 3: field = "Tedesco"; break;
-    default: return QString();
+    default: return QString(); // no column is read, so a missing row goes unnoticed
     }
+    if (rs->NoMatch())
+        vb::raise(vb::ErrNoCurrentRecord, kSource, QStringLiteral("Text %1 is missing from table Lingue.").arg(n));
     const QVariant v = rs->Field(QString::fromLatin1(field));
     if (v.isNull())
         vb::raise(vb::ErrInvalidNull, kSource, QStringLiteral("Text %1 has no %2 wording.").arg(n).arg(QLatin1String(field)));

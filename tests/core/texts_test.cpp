@@ -68,6 +68,10 @@ TEST_F(LangTextTest, MissingTextsReachTheCallerAsErrors)
     EXPECT_EQ(errorOf(200), vb::ErrInvalidNull); // no English wording
     core::settings().LanguageIndex = 0;
     EXPECT_EQ(Variabili_A::LangText(200), QStringLiteral("Solo italiano"));
+    // A language without a column reads no field, so even a missing number gives "".
+    core::settings().LanguageIndex = 4;
+    EXPECT_EQ(errorOf(999), 0);
+    EXPECT_EQ(Variabili_A::LangText(999), QString());
     Variabili_A::SetLingueRecordset(nullptr);
     EXPECT_EQ(errorOf(114), vb::ErrObjectNotSet);
 }
