@@ -44,6 +44,7 @@ DlgEnableInternal::DlgEnableInternal()
     LblWarning = new QLabel(this);
     TxtPwd = new QLineEdit(this);
     TxtPwd->setEchoMode(QLineEdit::Password);
+    TxtPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*", whatever the style
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setDefault(true);
     CancelButton = new QPushButton(QStringLiteral("Annulla"), this);

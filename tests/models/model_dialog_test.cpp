@@ -1,12 +1,14 @@
 // The controller model dialog, interactive and silent, and the access-code dialog.
 #include "core/model_state.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "fixture.h"
 #include "platform/vb/err.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -282,6 +284,43 @@ TEST_F(ModelDialog, AccessCodeSwitchesInternalUse)
         EXPECT_FALSE(DlgEnableInternal::IsLoaded());
         EXPECT_FALSE(FormNuovoPlc::IsLoaded());
         EXPECT_EQ(core::model().ChosenPlcType, QString());
+    }
+}
+
+// The code is typed blind, one "*" per character, under the question title.
+TEST_F(ModelDialog, AccessCodeDialogMasksTheCode)
+{
+    DlgEnableInternal& access = DlgEnableInternal::Load();
+    EXPECT_EQ(access.windowTitle(), Variabili_A::LangText(114));
+    EXPECT_EQ(access.LblWarning->text(), Variabili_A::LangText(847));
+    EXPECT_EQ(access.CancelButton->text(), QStringLiteral("Annulla"));
+    access.TxtPwd->setText(QStringLiteral("75x0 "));
+    EXPECT_EQ(access.TxtPwd->displayText(), QStringLiteral("*****"));
+}
+
+// Each accepted code inverts the flag, so the code given in two openings restores it; the
+// next opening of the model dialog lists by the flag in force.
+TEST_F(ModelDialog, AccessCodeTwiceRestoresTheFlag)
+{
+    for (bool start : {false, true}) {
+        core::settings().InternalUseFlag = start;
+        for (int opening = 0; opening < 2; ++opening) {
+            mainwin::setModalHookForTests([](QDialog& d) {
+                if (auto* form = qobject_cast<FormNuovoPlc*>(&d)) {
+                    form->CmdInternalUse_Click();
+                    return;
+                }
+                auto& access = static_cast<DlgEnableInternal&>(d);
+                access.TxtPwd->setText(QStringLiteral("7590"));
+                access.OKButton_Click();
+            });
+            FormNuovoPlc::ShowModal();
+            EXPECT_EQ(core::settings().InternalUseFlag, opening == 0 ? !start : start);
+            mainwin::setModalHookForTests({});
+            FormNuovoPlc& form = load();
+            EXPECT_EQ(listed(form).contains(QStringLiteral("ZELTON")), core::settings().InternalUseFlag);
+            FormNuovoPlc::Unload();
+        }
     }
 }
 
