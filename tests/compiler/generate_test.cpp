@@ -553,6 +553,25 @@ TEST_F(GenerateTest, PanelMainAreaGoesToTheThreeFiles)
     EXPECT_TRUE(body().contains(QStringLiteral("void LadderAux  (void)")));
 }
 
+// In the sequential mode a panel's Main area is written into ladder.c like any other area, and
+// the three extra files hold empty functions.
+TEST_F(GenerateTest, SequentialPanelMainAreaStaysInTheProgram)
+{
+    usePlcType(QStringLiteral("MT560"));
+    putSeparator(0, QStringLiteral("(Main)"));
+    putComment(1, 0, QStringLiteral("O-SEQ"));
+    putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
+    ASSERT_TRUE(B_Compiler::Compile());
+    EXPECT_EQ(body(), (QStringList{QString(), QStringLiteral("void LadderMain  (void)"), QStringLiteral("{"),
+                                   QStringLiteral("ResetNodi( 0,1);"),
+                                   QStringLiteral("if((IngressiDigitali[0] & 1))   BobineReleUscita[0] |= 1;"),
+                                   QStringLiteral("}")}));
+    for (int f = 1; f <= 3; ++f)
+        EXPECT_EQ(modelLines(QStringLiteral("ladder%1.c").arg(f)).mid(3),
+                  (QStringList{QStringLiteral("void Ladder%1(void)").arg(f), QStringLiteral("{"), QStringLiteral("}")}))
+            << f;
+}
+
 // Rows of a long panel Main area are spread over the three files at lines where the braces
 // balance; 1000 rows still go whole into the first.
 TEST_F(GenerateTest, LongPanelMainAreaIsSplit)
