@@ -2,6 +2,7 @@
 // The program-wide state of the main program, one instance of each struct. Every window and
 // module reads and writes these directly; tests reset them between cases.
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace core {
@@ -69,6 +70,23 @@ struct AppState {
     QString SerialSettings;
     int16_t FpgaImageFlag = 0;
     bool FastCableFlag = false;
+
+    // What the last detection of the connected controller found ("" model: nothing held);
+    // index 0 to 2 of the port arrays is SER1 to SER3.
+    QString DetectedModel;
+    QString DetectedDescription;
+    QString DetectedProgramName;
+    bool DeviceDetected = false;
+    bool DeviceInBootSoftware = false;
+    bool DeviceRunsMainProgram = false;
+    int16_t DeviceIdPlc = 0;
+    int16_t DeviceFirmwareVersion = 0;
+    int16_t DeviceRegister5 = 0;
+    int16_t DeviceBootVersion = 0;
+    std::array<QString, 3> DeviceProtocolSer;
+    std::array<QString, 3> DevicePortLabelSer;
+    // The detected controller's identifier differs from the project's (set by the project tree).
+    bool ModelMismatch = false;
 
     // Main window
     bool MainWindowLoaded = false;

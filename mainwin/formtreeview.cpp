@@ -55,6 +55,12 @@ QString trimComment(int row)
     s.TestoDescrizioneCella_RC(row, 0) = text.mid(lead);
     return text.trimmed();
 }
+
+// A number as the tree writes it: a blank before the digits, or the minus sign in its place.
+QString withLeadingBlank(int value)
+{
+    return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
+}
 } // namespace
 
 FormTreeView::FormTreeView()
@@ -126,6 +132,11 @@ void FormTreeView::SetTreeView()
                                     + Variabili_A::LangText(318),
                                 18);
     conn->setExpanded(true);
+    if (!a.DetectedModel.isEmpty()) {
+        core::app().ModelMismatch = a.IdPlc != a.DeviceIdPlc;
+        if (a.DeviceDetected)
+            addDetectedController(conn);
+    }
     add(nullptr, QString(), QString(), 0); // spacer
 
     QTreeWidgetItem* project = add(nullptr, QStringLiteral("F"),
@@ -171,6 +182,31 @@ void FormTreeView::SetTreeView()
         }
     }
     RigaMain = size_t(MainNodeIndex) < sheet.TreeNodeRow.size() ? sheet.TreeNodeRow[size_t(MainNodeIndex)] : 0;
+}
+
+void FormTreeView::addDetectedController(QTreeWidgetItem* conn)
+{
+    const core::AppState& a = core::app();
+    const QString text = a.DeviceInBootSoftware
+        ? a.DetectedDescription + Variabili_A::LangText(319)
+        : a.DetectedDescription + Variabili_A::LangText(320) + withLeadingBlank(a.DeviceRegister5);
+    QTreeWidgetItem* device = add(conn, QStringLiteral("G"), text, 11);
+    device->setExpanded(false);
+    add(device, QString(), Variabili_A::LangText(321) + withLeadingBlank(a.DeviceBootVersion), 16);
+    if (!a.DeviceRunsMainProgram)
+        return;
+    add(device, QString(), QStringLiteral("Ver.Firmware") + withLeadingBlank(a.DeviceFirmwareVersion), 16);
+    add(device, QString(), a.DetectedProgramName.trimmed(), 2);
+    // SER1, SER3, SER2, as in the project's list; SER3 also shows the line's settings.
+    if (!a.DeviceProtocolSer[0].isEmpty())
+        add(device, QString(), a.DevicePortLabelSer[0] + QLatin1Char(' ') + a.DeviceProtocolSer[0], 3);
+    if (!a.DeviceProtocolSer[2].isEmpty())
+        add(device, QString(),
+            a.DevicePortLabelSer[2] + QLatin1Char(' ') + a.DeviceProtocolSer[2] + Variabili_A::LangText(322)
+                + a.SerialSettings,
+            3);
+    if (!a.DeviceProtocolSer[1].isEmpty())
+        add(device, QString(), a.DevicePortLabelSer[1] + QLatin1Char(' ') + a.DeviceProtocolSer[1], 3);
 }
 
 void FormTreeView::TreeView1_NodeClick(QTreeWidgetItem* node)

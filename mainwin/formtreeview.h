@@ -31,6 +31,8 @@ public:
 
 private:
     FormTreeView();
+    // Node "G" under the connection node, with its children.
+    void addDetectedController(QTreeWidgetItem* conn);
     QTreeWidgetItem* add(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture);
     int nodeCount_ = 0;
 };

@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <string>
+#include <vector>
 
 namespace mainwintest {
 namespace {
@@ -398,6 +400,97 @@ TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
     tree.TreeView1_NodeClick(areas->child(1));
     EXPECT_EQ(FormSheet::instance().PageScrol->value(), 10);
 }
+
+// The connection node's subtree after a detection, and the mismatch it works out.
+struct DetectedCase {
+    const char* name;
+    const char* model; // "": no detection result held
+    bool detected;
+    bool bootOnly;
+    int16_t deviceId;
+    int16_t register5;
+    const char* ser1;
+    const char* ser2;
+    const char* ser3;
+    std::vector<std::string> children; // texts after the boot version; "#n" ends with text n and the settings
+    bool mismatch;
+};
+
+class DetectedController : public ProgramFolder, public ::testing::WithParamInterface<DetectedCase> {};
+
+TEST_P(DetectedController, ShowsWhatTheDetectionFound)
+{
+    const DetectedCase c = GetParam();
+    loadMainWindow();
+    core::AppState& a = core::app();
+    a.IdPlc = 12;
+    a.ModelMismatch = true; // kept while no result is held
+    a.DetectedModel = QString::fromLatin1(c.model);
+    a.DetectedDescription = QStringLiteral("KR480 unit");
+    a.DeviceDetected = c.detected;
+    a.DeviceInBootSoftware = c.bootOnly;
+    a.DeviceRunsMainProgram = !c.bootOnly;
+    a.DeviceIdPlc = c.deviceId;
+    a.DeviceRegister5 = c.register5;
+    a.DeviceBootVersion = 3;
+    a.DeviceFirmwareVersion = 106;
+    a.DetectedProgramName = QStringLiteral("  pump_1A2B  ");
+    a.DevicePortLabelSer = {QStringLiteral("SER1"), QStringLiteral("SER2"), QStringLiteral("SER3")};
+    a.DeviceProtocolSer = {QString::fromLatin1(c.ser1), QString::fromLatin1(c.ser2), QString::fromLatin1(c.ser3)};
+    a.SerialSettings = QStringLiteral("38400,n,8,1");
+    core::sheet().IndiceBitMapCella_RC(7, 0) = core::SEPA;
+    core::sheet().TestoDescrizioneCella_RC(7, 0) = QStringLiteral("(Main)");
+    FormTreeView& tree = FormTreeView::instance();
+
+    tree.SetTreeView();
+
+    EXPECT_EQ(a.ModelMismatch, c.mismatch);
+    QTreeWidgetItem* conn = tree.NodeByKey(QStringLiteral("ConnPLC"));
+    QTreeWidgetItem* device = tree.NodeByKey(QStringLiteral("G"));
+    if (c.children.empty() && !c.bootOnly) {
+        EXPECT_EQ(device, nullptr);
+        EXPECT_EQ(conn->childCount(), 0);
+    } else {
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->parent(), conn);
+        EXPECT_TRUE(conn->isExpanded());
+        EXPECT_FALSE(device->isExpanded());
+        EXPECT_EQ(device->text(0), c.bootOnly ? QStringLiteral("KR480 unit") + Variabili_A::LangText(319)
+                                              : QStringLiteral("KR480 unit") + Variabili_A::LangText(320)
+                                                    + (c.register5 < 0 ? QString::number(c.register5)
+                                                                       : QLatin1Char(' ') + QString::number(c.register5)));
+        QStringList want{Variabili_A::LangText(321) + QStringLiteral(" 3")};
+        for (const std::string& t : c.children) {
+            const size_t hash = t.find('#');
+            want << (hash == std::string::npos
+                         ? QString::fromStdString(t)
+                         : QString::fromStdString(t.substr(0, hash)) + Variabili_A::LangText(int16_t(std::stoi(t.substr(hash + 1))))
+                             + a.SerialSettings);
+        }
+        QStringList got;
+        for (int i = 0; i < device->childCount(); ++i)
+            got << device->child(i)->text(0);
+        EXPECT_EQ(got, want);
+    }
+    // The areas keep their rows whatever came before them.
+    EXPECT_EQ(tree.RigaMain, 7);
+    QTreeWidgetItem* areas = tree.NodeByKey(QStringLiteral("P"));
+    ASSERT_EQ(areas->childCount(), 1);
+    tree.TreeView1_NodeClick(areas->child(0));
+    EXPECT_EQ(FormSheet::instance().PageScrol->value(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetectedController,
+    ::testing::Values(
+        DetectedCase{"NothingHeld", "", false, false, 12, 0, "", "", "", {}, true},
+        DetectedCase{"NoAnswerKeepsTheModel", "KR480", false, false, 12, 0, "", "", "", {}, false},
+        DetectedCase{"BootSoftwareOnly", "KR480", true, true, 12, 0, "Modbus", "", "", {}, false},
+        DetectedCase{"OtherModelWithSer1AndSer3", "KR310", true, false, 9, 5, "Modbus", "", "ASCII",
+                     {"Ver.Firmware 106", "pump_1A2B", "SER1 Modbus", "SER3 ASCII#322"}, true},
+        DetectedCase{"AllPortsInTheirOrder", "KR480", true, false, 12, -5, "A", "B", "C",
+                     {"Ver.Firmware 106", "pump_1A2B", "SER1 A", "SER3 C#322", "SER2 B"}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, Screenshot)
 {
