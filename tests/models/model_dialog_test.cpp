@@ -103,6 +103,19 @@ TEST_F(ModelDialog, PortsTheModelLacksGetNoProtocol)
     EXPECT_EQ(core::model().EnabledCoilSer, (std::array<int16_t, 3>{8, 2, 3}));
 }
 
+// A port whose flag is empty counts as missing, like one whose flag is off.
+TEST_F(ModelDialog, PortWithAnEmptyFlagIsHidden)
+{
+    open(QStringLiteral("var.mdb"))->Execute(QStringLiteral("UPDATE PLC_Supportati SET Ser2Abilitata = NULL WHERE NomeDIRPlc = 'KR470A'"));
+    core::model().ProtocolSer = Ports{QStringLiteral("MODBUS-MASTER"), QStringLiteral("MODBUS-MASTER"), QString()};
+    core::model().SilentPlcSetup = true;
+    FormNuovoPlc& form = FormNuovoPlc::Load();
+    EXPECT_TRUE(form.PortShown[0]);
+    EXPECT_FALSE(form.PortShown[1]);
+    EXPECT_TRUE(form.ComboProtocolloSER[1]->isHidden());
+    EXPECT_EQ(core::model().ProtocolSer, (Ports{QStringLiteral("MODBUS-MASTER"), QString(), QString()}));
+}
+
 // An internal-use model stays the project's model when a project of it is opened while the
 // flag is off; the interactive dialog does not offer it.
 TEST_F(ModelDialog, SilentLoadKeepsAnInternalUseModel)
