@@ -5,9 +5,11 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "editor/formsheet.h"
+#include "link/formleggidatiplc.h"
 #include "mainwin/mdiformmain.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
 #include <QScrollBar>
@@ -72,7 +74,16 @@ FormTreeView::FormTreeView()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TreeView1);
-    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { TreeView1_NodeClick(node); });
+    connect(TreeView1, &QTreeWidget::itemClicked, this, &FormTreeView::TreeView1_NodeClick);
+    // A double click counts anywhere on the tree, also below its last node.
+    TreeView1->viewport()->installEventFilter(this);
+}
+
+bool FormTreeView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        TreeView1_DblClick();
+    return QWidget::eventFilter(watched, event);
 }
 
 FormTreeView& FormTreeView::instance()
@@ -229,7 +240,27 @@ void FormTreeView::TreeView1_NodeClick(QTreeWidgetItem* node)
     }
     if (monitorRuns || !main)
         return;
+    if (key == QLatin1String("ConnPLC")) {
+        detectAndRebuild();
+        return;
+    }
     if (key == QLatin1String("F") || parentKey == QLatin1String("F") || parentKey == QLatin1String("L")
         || parentKey == QLatin1String("S"))
         main->MenuTipoPLC_Click();
+}
+
+void FormTreeView::TreeView1_DblClick()
+{
+    MDIFormMain* main = MDIFormMain::instance();
+    if (!main || main->DebugButtonValue() == 1)
+        return;
+    detectAndRebuild();
+}
+
+void FormTreeView::detectAndRebuild()
+{
+    FormLeggiDatiPLC::instance().SetOffLine();
+    if (MDIFormMain* main = MDIFormMain::instance(); main && main->DetectDevice)
+        main->DetectDevice();
+    SetTreeView();
 }

@@ -17,6 +17,8 @@ public:
 
     void SetTreeView();
     void TreeView1_NodeClick(QTreeWidgetItem* node);
+    // A double click anywhere on the tree.
+    void TreeView1_DblClick();
 
     // The node with a key ("ConnPLC", "F", "L", "S", "P"), nullptr when absent.
     QTreeWidgetItem* NodeByKey(const QString& key) const;
@@ -29,10 +31,15 @@ public:
 
     QTreeWidget* TreeView1 = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     FormTreeView();
     // Node "G" under the connection node, with its children.
     void addDetectedController(QTreeWidgetItem* conn);
+    // Off-line data table, a detection of the connected controller, then the tree anew.
+    void detectAndRebuild();
     QTreeWidgetItem* add(QTreeWidgetItem* parent, const QString& key, const QString& text, int picture);
     int nodeCount_ = 0;
 };

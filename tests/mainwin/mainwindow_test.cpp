@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -491,6 +492,52 @@ INSTANTIATE_TEST_SUITE_P(
         DetectedCase{"AllPortsInTheirOrder", "KR480", true, false, 12, -5, "A", "B", "C",
                      {"Ver.Firmware 106", "pump_1A2B", "SER1 A", "SER3 C#322", "SER2 B"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, TheConnectionNodeAndADoubleClickDetectUnlessTheMonitorRuns)
+{
+    MDIFormMain& main = loadMainWindow();
+    FormTreeView& tree = FormTreeView::instance();
+    int detections = 0;
+    main.DetectDevice = [&] {
+        ++detections;
+        core::app().DetectedModel = QStringLiteral("KR480");
+        core::app().DeviceDetected = true;
+        core::app().DeviceInBootSoftware = true;
+    };
+
+    FormLeggiDatiPLC::instance().OfflineFlag = false;
+    tree.TreeView1_NodeClick(tree.NodeByKey(QStringLiteral("ConnPLC")));
+    EXPECT_EQ(detections, 1);
+    EXPECT_TRUE(FormLeggiDatiPLC::instance().OfflineFlag);
+    EXPECT_NE(tree.NodeByKey(QStringLiteral("G")), nullptr) << "the tree is rebuilt after the detection";
+
+    // A click of the mouse on the node: the node goes away with the rebuild under the click.
+    QWidget* viewport = tree.TreeView1->viewport();
+    const QPoint onNode = tree.TreeView1->visualItemRect(tree.NodeByKey(QStringLiteral("ConnPLC"))).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, onNode, viewport->mapToGlobal(onNode), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &click);
+    }
+    EXPECT_EQ(detections, 2);
+
+    // A double click below the last node.
+    const QPoint below(5, viewport->height() - 3);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, below, viewport->mapToGlobal(below), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &dbl);
+    EXPECT_EQ(detections, 3);
+
+    // The spacer and the detected controller start none.
+    for (QTreeWidgetItem* node : {tree.TreeView1->topLevelItem(1), tree.NodeByKey(QStringLiteral("G"))})
+        tree.TreeView1_NodeClick(node);
+    EXPECT_EQ(detections, 3);
+
+    main.ToolbarButton(QStringLiteral("Debug"))->setChecked(true);
+    tree.TreeView1_NodeClick(tree.NodeByKey(QStringLiteral("ConnPLC")));
+    tree.TreeView1_DblClick();
+    EXPECT_EQ(detections, 3);
+}
 
 TEST_F(MainWindow, Screenshot)
 {
