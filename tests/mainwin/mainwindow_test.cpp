@@ -402,6 +402,43 @@ TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
     EXPECT_EQ(FormSheet::instance().PageScrol->value(), 10);
 }
 
+TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheSheet)
+{
+    MDIFormMain& main = loadMainWindow();
+    core::Sheet& s = core::sheet();
+    s.IndiceBitMapCella_RC(2, 0) = core::SEPA; // a separator without a title
+    s.IndiceBitMapCella_RC(4, 0) = core::BLANK;
+    s.TestoDescrizioneCella_RC(4, 0) = QStringLiteral("    "); // only blanks: no bookmark
+    s.IndiceBitMapCella_RC(5, 0) = core::SEPA;
+    s.TestoDescrizioneCella_RC(5, 0) = QStringLiteral("(Main) first");
+    const int lastRow = core::sheet().SheetRows - 2;
+    s.IndiceBitMapCella_RC(lastRow, 0) = core::SEPA;
+    s.TestoDescrizioneCella_RC(lastRow, 0) = QStringLiteral("(Main) second");
+    FormTreeView& tree = FormTreeView::instance();
+    tree.SetTreeView();
+
+    QTreeWidgetItem* areas = tree.NodeByKey(QStringLiteral("P"));
+    QStringList texts;
+    for (int i = 0; i < areas->childCount(); ++i)
+        texts << areas->child(i)->text(0);
+    EXPECT_EQ(texts, (QStringList{QString(), "(Main) first", "(Main) second"}));
+    EXPECT_EQ(tree.RigaMain, lastRow);
+
+    // While the monitor runs the project's nodes do nothing, the areas still scroll.
+    int modals = 0;
+    mainwin::setModalHookForTests([&](QDialog&) { ++modals; });
+    main.ToolbarButton(QStringLiteral("Debug"))->setChecked(true);
+    for (const char* key : {"F", "L", "S", "P"})
+        tree.TreeView1_NodeClick(tree.NodeByKey(QString::fromLatin1(key)));
+    EXPECT_EQ(modals, 0);
+    QScrollBar* scroll = FormSheet::instance().PageScrol;
+    ASSERT_LT(scroll->maximum(), lastRow);
+    tree.TreeView1_NodeClick(areas->child(2));
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    tree.TreeView1_NodeClick(areas->child(1));
+    EXPECT_EQ(scroll->value(), 5);
+}
+
 // The connection node's subtree after a detection, and the mismatch it works out.
 struct DetectedCase {
     const char* name;
