@@ -65,7 +65,7 @@ void SelectPlcModel()
     // Everything opened: take it over, recordsets of the old database before the database.
     core::ModelState& m = core::model();
     plcType = folder;
-    core::app().IdPlc = int16_t(idPlc);
+    core::app().IdPlc = int32_t(idPlc);
     m.ContactsTableName = contacts;
     m.CoilsTableName = coils;
     m.CompilerType = compiler;

@@ -65,7 +65,7 @@ struct AppState {
     bool ShowSymbolNames = false;
 
     // Controller and link
-    int16_t IdPlc = 0;
+    int32_t IdPlc = 0;
     bool PlcChosen = false;
     QString SerialSettings;
     int16_t FpgaImageFlag = 0;
