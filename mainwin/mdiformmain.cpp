@@ -486,7 +486,7 @@ void MDIFormMain::Timer1_Timer()
     const QDateTime now = vb::Now();
     const QLocale locale = QLocale::system();
     Panel(3)->setText(locale.toString(now.date(), QLocale::LongFormat) + QString(7, QLatin1Char(' '))
-                      + locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral("  "));
+                      + vb::LongTimeText(now.time()) + QStringLiteral("  "));
 
     // An interval of 0 or less means no auto-save.
     const int16_t interval = core::settings().AutoSaveSeconds;

@@ -1,6 +1,8 @@
 #include "platform/vb/runtime.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QRegularExpression>
 
 namespace vb {
 namespace {
@@ -15,6 +17,13 @@ void DoEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+QString LongTimeText(const QTime& time)
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return QLocale::system().toString(time, format.trimmed());
 }
 
 QDateTime Now()

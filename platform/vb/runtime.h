@@ -8,6 +8,10 @@ namespace vb {
 // Processes pending window events; loops that yield also check their own abort flag and time-out.
 void DoEvents();
 
+// A time in the system's long time format, without the time-zone name Qt adds to it (the
+// programs show local time, as their users read a clock).
+QString LongTimeText(const QTime& time);
+
 // Current local date and time; tests may fix it.
 QDateTime Now();
 void setNowForTests(std::function<QDateTime()> clock); // empty function: the real clock again

@@ -227,7 +227,10 @@ TEST_F(MainWindow, TheClockShowsLongDateAndTime)
     main.Timer1_Timer();
     const QLocale l = QLocale::system();
     EXPECT_EQ(main.PanelText(3), l.toString(at.date(), QLocale::LongFormat) + QString(7, QLatin1Char(' '))
-                                     + l.toString(at.time(), QLocale::LongFormat) + QStringLiteral("  "));
+                                     + vb::LongTimeText(at.time()) + QStringLiteral("  "));
+    // Local time as a clock shows it: seconds included, no time-zone name.
+    EXPECT_TRUE(vb::LongTimeText(at.time()).contains(QStringLiteral("07:09")));
+    EXPECT_FALSE(main.PanelText(3).contains(QDateTime::currentDateTime().timeZoneAbbreviation()));
 }
 
 class AutoSave : public ProgramFolder {
