@@ -223,6 +223,17 @@ void failed(std::optional<Snapshot>& snapshot, const vb::Error& e)
         snapshot->restore();
 }
 
+// The failure path of an open command: the previous project back, the error logged (when the
+// command logs), a beep, and the user told why.
+void openFailed(std::optional<Snapshot>& snapshot, const vb::Error& e, const QString& logPrefix)
+{
+    failed(snapshot, e);
+    if (!logPrefix.isEmpty())
+        logError(logPrefix, e);
+    dialogs::current().Beep();
+    dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+}
+
 QString programFile(const QString& relative)
 {
     return shell::joinPath(app().AppPath, relative);
@@ -315,14 +326,11 @@ void MenuLoadFileLxp_Click()
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
         model().DeleteUserTable = true;
     } catch (const vb::Error& e) {
-        failed(snapshot, e);
+        model().DeleteUserTable = true;
+        openFailed(snapshot, e, QStringLiteral("MenuLoadFileLxp_Click: "));
         // The next open dialog still starts at the file that was chosen.
         if (snapshot)
             core::settings().LastProjectPath = fileName;
-        logError(QStringLiteral("MenuLoadFileLxp_Click: "), e);
-        dialogs::current().Beep();
-        model().DeleteUserTable = true;
-        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
     }
 }
 
@@ -349,10 +357,7 @@ void MenuLoadFile4_Click()
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {
-        failed(snapshot, e);
-        logError(QStringLiteral("MenuLoadFile4_Click: "), e);
-        dialogs::current().Beep();
-        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+        openFailed(snapshot, e, QStringLiteral("MenuLoadFile4_Click: "));
     }
 }
 
@@ -396,9 +401,7 @@ void MenuLoadFileOld_Click()
     } catch (const Cancelled&) {
         dialogs::current().Beep();
     } catch (const vb::Error& e) {
-        failed(snapshot, e);
-        dialogs::current().Beep();
-        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+        openFailed(snapshot, e, QString()); // this command writes no log lines
     }
 }
 
@@ -433,10 +436,7 @@ void MenuBackup_Click()
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {
-        failed(snapshot, e);
-        logError(QStringLiteral("Menubackup_Click: "), e);
-        dialogs::current().Beep();
-        dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
+        openFailed(snapshot, e, QStringLiteral("Menubackup_Click: "));
     }
 }
 
