@@ -272,7 +272,7 @@ INSERT INTO Lingue VALUES (720, 'Merker speciali (SM)', 'Special markers (SM)', 
 INSERT INTO Lingue VALUES (721, 'Comunicazione (COM)', 'Communication (COM)', 'Communication (COM)', 'Communication (COM)');
 INSERT INTO Lingue VALUES (722, 'Regolatori PID (PID)', 'PID controllers (PID)', 'PID controllers (PID)', 'PID controllers (PID)');
 INSERT INTO Lingue VALUES (723, 'Memoria EEPROM (EEPROM)', 'EEPROM memory (EEPROM)', 'EEPROM memory (EEPROM)', 'EEPROM memory (EEPROM)');
-INSERT INTO Lingue VALUES (724, 'Speciali (SPEC)', 'Special (SPEC)', 'Special (SPEC)', 'Special (SPEC)');
+INSERT INTO Lingue VALUES (724, 'Registri speciali', 'Special registers', 'Special registers', 'Special registers');
 INSERT INTO Lingue VALUES (725, 'Stampa lo schema ladder', 'Print the ladder', 'Print the ladder', 'Print the ladder');
 
 -- Menu captions of the main window
