@@ -28,7 +28,7 @@ struct Setup {
         core::resetState();
         core::settings().PlcType = QStringLiteral("KR470A");
         core::app().AppPath = root.path() + QStringLiteral("/app");
-        core::app().ProjectFile = root.path() + QStringLiteral("/Plant.lxp");
+        core::project().ProjectFile = root.path() + QStringLiteral("/Plant.lxp");
         core::model().PlcFileExtension = QStringLiteral("Utente.c");
         core::InizializzaMemoriaCelle();
         core::InizializzaFoglioVariabili();

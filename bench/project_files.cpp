@@ -102,21 +102,21 @@ void setUp()
 
     core::resetState();
     core::app().AppPath = g_folder->path();
-    core::app().VisibleRows = 28;
+    core::sheetView().VisibleRows = 28;
     core::settings().PlcType = kModel;
     C_File::SelectPlcModel();
     ModuloFS::GetPlcDatabaseName();
     g_ui.userDb = QStringLiteral("DatiKR470A_ita.mdb");
     core::setProjectUi(&g_ui);
     fillSheet();
-    core::app().ProjectFile = projectPath();
+    core::project().ProjectFile = projectPath();
     ModuloFS::SaveFileLxp();
 }
 
 void BM_SaveProject(benchmark::State& state)
 {
     for (auto _ : state) {
-        core::app().ProjectFile = projectPath();
+        core::project().ProjectFile = projectPath();
         ModuloFS::SaveFileLxp();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
@@ -126,7 +126,7 @@ void BM_SaveProject(benchmark::State& state)
 void BM_OpenProject(benchmark::State& state)
 {
     for (auto _ : state) {
-        core::app().ProjectFile = projectPath();
+        core::project().ProjectFile = projectPath();
         core::InizializzaFoglioVariabili();
         ModuloFS::LoadFileLxp();
     }

@@ -20,8 +20,6 @@ struct CompilerState {
 };
 CompilerState& state();
 
-void resetState();
-
 // Largest value of the 16-bit counters of the numbering and the emitters.
 constexpr int32_t MaxCounter = 32767;
 
@@ -57,8 +55,16 @@ int16_t CountOpenBraces(const QString& line);
 int16_t CountCloseBraces(const QString& line);
 void WriteLadderC(int32_t& sum, const QString& mode);
 
-// The main window's first status panel; the generate step writes its progress there.
-std::function<void(const QString&)>& StatusPanel();
+// What the compiler asks of the windows; the main window installs it. Every member this class
+// answers itself (so every call while none is installed) is reported as a missing installation.
+class CompilerUi {
+public:
+    virtual ~CompilerUi() = default;
+    // The main window's first status panel, where the generate step writes its progress.
+    virtual void setStatusText(const QString& text);
+};
+CompilerUi& compilerUi();
+void setCompilerUi(CompilerUi* ui); // nullptr: none
 
 // Generate step of the compile command: numbering, check, sources. False when the check stopped.
 bool Compile();

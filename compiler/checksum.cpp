@@ -2,19 +2,14 @@
 
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/record.h"
 
 namespace B_Compiler {
 
 CompilerState& state()
 {
-    static CompilerState s;
-    return s;
-}
-
-void resetState()
-{
-    state() = CompilerState{};
+    return vb::programWide<CompilerState>();
 }
 
 int32_t ChecksumText(int16_t& ordinal, const QString& line, int16_t& stepState)

@@ -7,6 +7,7 @@
 #include "core/sheet.h"
 #include "core/texts.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/vb/programstate.h"
 
 #include <cmath>
 
@@ -173,8 +174,7 @@ void writeLine(bool write, int16_t fileNo, const QString& line)
 
 Graph& graph()
 {
-    static Graph g;
-    return g;
+    return vb::programWide<Graph>();
 }
 
 QString InputContactNA(int32_t n) { return bitTest("IngressiDigitali", n, true); }

@@ -1,6 +1,7 @@
 #include "compiler/b_compiler.h"
 #include "compiler/comp_opt.h"
 
+#include "core/model_rules.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -8,6 +9,7 @@
 #include "platform/shell/paths.h"
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/record.h"
 
 #include <QFileInfo>
@@ -27,10 +29,12 @@ struct OutFile {
     QString path;
     QByteArray bytes;
 };
+struct GenerationFiles {
+    std::array<std::optional<OutFile>, 6> files;
+};
 std::array<std::optional<OutFile>, 6>& files()
 {
-    static std::array<std::optional<OutFile>, 6> f;
-    return f;
+    return vb::programWide<GenerationFiles>().files;
 }
 
 void openFile(int16_t no, const QString& path)
@@ -115,10 +119,12 @@ int16_t nextSeparatorAfter(int16_t row)
 }
 
 // Closed flags of ladder1.c to ladder3.c, so that every file ends with its function closed.
+struct PanelFilesClosed {
+    std::array<bool, 5> closed{};
+};
 std::array<bool, 5>& panelFilesClosed()
 {
-    static std::array<bool, 5> closed{};
-    return closed;
+    return vb::programWide<PanelFilesClosed>().closed;
 }
 
 void closePanelFunctions()
@@ -236,8 +242,7 @@ QString ModelFolder()
 
 bool IsPanelModel()
 {
-    const QString& t = settings().PlcType;
-    return t == QLatin1String("MT560") || t == QLatin1String("MT640");
+    return core::isPanelModel(settings().PlcType);
 }
 
 int16_t CountOpenBraces(const QString& line)
@@ -330,8 +335,8 @@ void WriteLadderC(int32_t& sum, const QString& mode)
     // The name is counted in bytes of the code page, as the controller's 80-byte field holds it.
     QString name = QStringLiteral(".lxp");
     const AppState& a = app();
-    if (!a.NewProject) {
-        QString file = a.ProjectFile;
+    if (!core::project().NewProject) {
+        QString file = core::project().ProjectFile;
         file.replace(QLatin1Char('\\'), QLatin1Char('/'));
         file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
         name += file.size() >= 4 ? file.left(file.size() - 4) : QString();
@@ -358,7 +363,7 @@ void WriteLadderC(int32_t& sum, const QString& mode)
         for (const auto& l : kFronte)
             line(QString(l.tabs, QLatin1Char('\t')) + QLatin1String(l.text));
     }
-    app().ProgramChecksumText = ChecksumTextOf(sum);
+    core::project().ProgramChecksumText = ChecksumTextOf(sum);
 
     const QString bodyPath = a.AppPath + QStringLiteral("/ladder.c");
     out += vb::readWholeFile(bodyPath);
@@ -443,16 +448,32 @@ void GenerateLadderC()
     WriteLadderC(sum, mode);
 }
 
-std::function<void(const QString&)>& StatusPanel()
+void CompilerUi::setStatusText(const QString&)
 {
-    static std::function<void(const QString&)> panel;
-    return panel;
+    vb::reportMissingInterface("B_Compiler::CompilerUi", "setStatusText");
+}
+
+namespace {
+struct InstalledUi {
+    CompilerUi* ui = nullptr;
+};
+} // namespace
+
+CompilerUi& compilerUi()
+{
+    static CompilerUi none;
+    CompilerUi* ui = vb::programWide<InstalledUi>().ui;
+    return ui ? *ui : none;
+}
+
+void setCompilerUi(CompilerUi* ui)
+{
+    vb::programWide<InstalledUi>().ui = ui;
 }
 
 bool Compile()
 {
-    if (StatusPanel())
-        StatusPanel()(Variabili_A::LangText(877));
+    compilerUi().setStatusText(Variabili_A::LangText(877));
     NumberNodes();
     if (!CheckConnections())
         return false;
@@ -494,8 +515,8 @@ QString ProgramChecksum()
     } else {
         sum = EmitColumnsCalls(0, s.SheetRows, false, 1);
     }
-    app().ProgramChecksumText = ChecksumTextOf(int32_t(sum));
-    return app().ProgramChecksumText;
+    core::project().ProgramChecksumText = ChecksumTextOf(int32_t(sum));
+    return core::project().ProgramChecksumText;
 }
 
 } // namespace B_Compiler

@@ -48,8 +48,9 @@ void LogLine(const QString& text)
 {
     try {
         writeLogLine(text);
-    } catch (...) {
-        // The log never stops the program.
+    } catch (const std::exception& e) {
+        // The log never stops the program; its own failure goes to standard error.
+        qWarning("LogErr.txt cannot take a line: %s", e.what());
     }
 }
 

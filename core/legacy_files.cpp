@@ -18,7 +18,7 @@ int16_t int16At(const QByteArray& b, qsizetype at)
 
 [[noreturn]] void refuse(const QString& source)
 {
-    const QString path = core::app().ProjectFile;
+    const QString path = core::project().ProjectFile;
     const QByteArray bytes = vb::readWholeFile(shell::resolvePath(path));
     const QString name = QFileInfo(path).fileName();
     if (!FitsLegacyLayout(bytes))

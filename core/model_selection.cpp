@@ -1,6 +1,7 @@
 #include "core/model_selection.h"
 
 #include "core/model_state.h"
+#include "core/project_ui.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "platform/dao/dao.h"
@@ -9,12 +10,6 @@
 
 namespace C_File {
 namespace {
-std::function<void()>& newProjectCommand()
-{
-    static std::function<void()> command;
-    return command;
-}
-
 const QString kSource = QStringLiteral("SelectPlcModel");
 } // namespace
 
@@ -65,7 +60,7 @@ void SelectPlcModel()
     // Everything opened: take it over, recordsets of the old database before the database.
     core::ModelState& m = core::model();
     plcType = folder;
-    core::app().IdPlc = int32_t(idPlc);
+    core::project().IdPlc = int32_t(idPlc);
     m.ContactsTableName = contacts;
     m.CoilsTableName = coils;
     m.CompilerType = compiler;
@@ -86,15 +81,9 @@ void CloseVarDatabase()
 
 void EnsureProject()
 {
-    if (core::app().PlcChosen)
+    if (core::project().PlcChosen)
         return;
-    if (newProjectCommand())
-        newProjectCommand()();
-}
-
-void SetNewProjectCommand(std::function<void()> command)
-{
-    newProjectCommand() = std::move(command);
+    core::projectUi().runNewProjectCommand();
 }
 
 bool IsKnownPlcType(const QString& name)

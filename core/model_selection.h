@@ -19,12 +19,10 @@ void SelectPlcModel();
 // before they select a model again).
 void CloseVarDatabase();
 
-// When no model is chosen yet (PlcChosen false), runs the new-project command, which shows the
-// model dialog; a cancelled dialog leaves PlcChosen false and ChosenPlcType "".
+// When no model is chosen yet (PlcChosen false), runs the new-project command
+// (core::ProjectUi::runNewProjectCommand), which shows the model dialog; a cancelled dialog
+// leaves PlcChosen false and ChosenPlcType "".
 void EnsureProject();
-
-// The main window registers its new-project command here (nothing runs until it does).
-void SetNewProjectCommand(std::function<void()> command);
 
 // True when name is a folder name of the catalogue (exact comparison). A model name read from
 // a file or the settings reaches a path only after this says yes.

@@ -2,23 +2,28 @@
 
 #include "core/texts.h"
 #include "platform/dao/dao.h"
+#include "platform/vb/programstate.h"
 
 namespace core {
-
-ModelState& model()
+namespace {
+void reset(ModelState& m)
 {
-    static ModelState m;
-    return m;
-}
-
-void resetModelState()
-{
-    ModelState& m = model();
     // Recordsets go before the database they belong to.
     m.ParamRecordset.reset();
     Variabili_A::SetLingueRecordset(nullptr);
     m.VarDatabase.reset();
     m = ModelState{};
+}
+} // namespace
+
+ModelState& model()
+{
+    static ModelState* const instance = [] {
+        static ModelState m;
+        vb::joinReset(vb::ResetStage::State, [] { reset(m); });
+        return &m;
+    }();
+    return *instance;
 }
 
 } // namespace core

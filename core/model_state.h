@@ -53,7 +53,5 @@ struct ModelState {
 
 ModelState& model();
 
-// Back to the start values (tests call this with core::resetState()); closes the database.
-void resetModelState();
 
 } // namespace core

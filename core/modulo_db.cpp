@@ -91,7 +91,10 @@ void CopyUserTable(const QString& sourcePath, const QString& destinationPath, co
     } catch (...) {
         try {
             destination->Execute(QStringLiteral("ROLLBACK"));
-        } catch (...) {
+        } catch (const vb::Error& e) {
+            // The first error is the one the caller reports; the database drops the open
+            // transaction when it is closed.
+            qWarning("The user table copy could not be rolled back: %s", qPrintable(e.description()));
         }
         throw;
     }

@@ -2,6 +2,7 @@
 
 #include "core/c_file.h"
 #include "core/legacy_files.h"
+#include "core/model_rules.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/project_ui.h"
@@ -42,11 +43,6 @@ const QString kDbSwapTmp = QStringLiteral("DBswapTMP.mdb");
 const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
 const QString kMessagesFile = QStringLiteral("messaggi.s20");
 const QString kDefVarFile = QStringLiteral("DefVar.h");
-
-bool isPanel(const QString& plcType)
-{
-    return plcType == QLatin1String("MT560") || plcType == QLatin1String("MT640");
-}
 
 // Blanks only, as the stored texts are padded; other characters (zero bytes too) stay.
 QString trimBlanks(const QString& s)
@@ -337,7 +333,7 @@ void growFor(int row)
     if (row < s.SheetRows)
         return;
     const int missing = row - s.SheetRows + 1;
-    const int visible = core::app().VisibleRows;
+    const int visible = core::sheetView().VisibleRows;
     int n = visible > missing ? 2 * visible : missing;
     n = std::min(n, core::MaxSheetRows - int(s.SheetRows));
     Variabili_A::GrowSheet(int16_t(n));
@@ -386,7 +382,7 @@ void applyToFiles(const QByteArray& file, const Plan& plan)
             break;
         case ModelFileRecord: {
             QString target = extension;
-            if (isPanel(plcType) && !messagesSeen) {
+            if (core::isPanelModel(plcType) && !messagesSeen) {
                 // Older panel projects kept the message source in this record.
                 copyModelTemplate(plcType, QStringLiteral("Default"), extension);
                 target = kMessagesFile;
@@ -417,7 +413,7 @@ void applyToFiles(const QByteArray& file, const Plan& plan)
         copyModelTemplate(plcType, QStringLiteral("Default"), extension);
     if (!defVarGiven)
         copyModelTemplate(plcType, QStringLiteral("Prototypes"), kDefVarFile);
-    if (isPanel(plcType) && !messagesGiven)
+    if (core::isPanelModel(plcType) && !messagesGiven)
         copyModelTemplate(plcType, QStringLiteral("DefaultGr"), kMessagesFile);
 }
 
@@ -520,8 +516,8 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
                 extension = catalogueFileExtension(plcType);
             break;
         case MaxTypeRecord:
-            core::app().MaxRecordType = GetInt16(d, 0);
-            if (core::app().MaxRecordType >= FirstUnknownRecordType)
+            core::project().MaxRecordType = GetInt16(d, 0);
+            if (core::project().MaxRecordType >= FirstUnknownRecordType)
                 newerProgram = true;
             break;
         default:
@@ -541,7 +537,7 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
 
 QString caption()
 {
-    return core::model().PlcDescription + QStringLiteral(" - ") + core::app().ProjectFile;
+    return core::model().PlcDescription + QStringLiteral(" - ") + core::project().ProjectFile;
 }
 
 } // namespace
@@ -558,8 +554,8 @@ bool IsWriteRefused(const vb::Error& error)
 
 void NoteRecordType(int16_t t)
 {
-    if (t > core::app().MaxRecordType)
-        core::app().MaxRecordType = t;
+    if (t > core::project().MaxRecordType)
+        core::project().MaxRecordType = t;
 }
 
 int16_t GetInt16(const QByteArray& data, qsizetype offset)
@@ -715,7 +711,7 @@ void WriteMessagesRecord(vb::RecordWriter& w)
 {
     NoteRecordType(MessagesRecord);
     const QString& plcType = core::settings().PlcType;
-    if (isPanel(plcType))
+    if (core::isPanelModel(plcType))
         writeFileRecord(w, MessagesRecord, modelFile(plcType, kMessagesFile));
 }
 
@@ -736,7 +732,7 @@ void WriteDefVarRecord(vb::RecordWriter& w)
 void WriteMaxTypeRecord(vb::RecordWriter& w)
 {
     header(w, MaxTypeRecord, 2);
-    w.i16(core::app().MaxRecordType);
+    w.i16(core::project().MaxRecordType);
 }
 
 QByteArray BuildProjectFile()
@@ -773,8 +769,7 @@ QByteArray BuildProjectFile()
 
 void SaveFileLxp()
 {
-    core::AppState& app = core::app();
-    const QString current = app.ProjectFile;
+    const QString current = core::project().ProjectFile;
     if (current.size() < 3)
         vb::raise(vb::ErrBadFileName, kSaveSource, QStringLiteral("No project file name to save to."));
     const QString target = current.left(current.size() - 3) + QStringLiteral("lxp");
@@ -803,18 +798,18 @@ void SaveFileLxp()
     if (!oldName.isEmpty() && !QFile::rename(shell::resolvePath(current), shell::resolvePath(oldName)))
         vb::raise(vb::ErrPathFileAccess, QStringLiteral("ModuloFS.SaveFileLxp.Rename"),
                   QStringLiteral("%1 was saved as %2, but could not be renamed to %3.").arg(current, target, oldName));
-    app.ProjectFile = target;
+    core::project().ProjectFile = target;
 }
 
 void LoadFileLxp()
 {
     core::ProjectUi& ui = core::projectUi();
     ShowStatusText(QString());
-    const QByteArray file = vb::readWholeFile(shell::resolvePath(core::app().ProjectFile));
+    const QByteArray file = vb::readWholeFile(shell::resolvePath(core::project().ProjectFile));
 
     ui.unloadVariableWindow();
     ui.releaseSymbolView();
-    core::app().ShowSymbolNames = false;
+    core::sheetView().ShowSymbolNames = false;
 
     if (file.size() < MagicLength || std::memcmp(file.constData(), Magic, MagicLength) != 0) {
         C_File::LoadFileLx4();
@@ -829,7 +824,7 @@ void LoadFileLxp()
     C_File::CloseVarDatabase();
     C_File::SelectPlcModel();
     ui.redrawPage();
-    core::app().BuildState = core::NotBuilt;
+    core::project().BuildState = core::NotBuilt;
     ui.setCaption(caption());
     C_File::LogLine(QStringLiteral("LoadFileLxp() Fine"));
 

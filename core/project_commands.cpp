@@ -2,6 +2,7 @@
 
 #include "core/c_file.h"
 #include "core/legacy_files.h"
+#include "core/model_rules.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/modulo_db.h"
@@ -56,7 +57,7 @@ QString failureText(int16_t n, const vb::Error& e)
 
 void showCaption()
 {
-    ui().setCaption(model().PlcDescription + QStringLiteral(" - ") + app().ProjectFile);
+    ui().setCaption(model().PlcDescription + QStringLiteral(" - ") + core::project().ProjectFile);
 }
 
 void logError(const QString& prefix, const vb::Error& e)
@@ -70,16 +71,16 @@ void logError(const QString& prefix, const vb::Error& e)
     vb::Err().Clear();
 }
 
-bool isPanel(const QString& plcType)
-{
-    return plcType == QLatin1String("MT560") || plcType == QLatin1String("MT640");
-}
-
 // Everything a command that replaces the project changes in memory, to put back when it fails.
 class Snapshot {
 public:
     Snapshot()
-        : sheet_(core::sheet()), varTable_(Modulo_SchedaVar::VarTable()), settings_(core::settings()), app_(core::app())
+        : sheet_(core::sheet())
+        , varTable_(Modulo_SchedaVar::VarTable())
+        , settings_(core::settings())
+        , app_(core::app())
+        , project_(core::project())
+        , view_(core::sheetView())
     {
         const core::ModelState& m = model();
         modelSelected_ = m.VarDatabase != nullptr;
@@ -94,7 +95,7 @@ public:
     }
 
     // The user dropped the changes at the save question; they come back with the project.
-    void keepModified() { app_.SheetModified = true; }
+    void keepModified() { project_.SheetModified = true; }
 
     void restore()
     {
@@ -102,11 +103,7 @@ public:
         core::sheet() = sheet_;
         if (grownRows > 0) {
             // Rows never shrink: the sheet window already counts the added ones.
-            auto& hook = core::pageScrolMaxRaised();
-            auto saved = hook;
-            hook = nullptr;
-            Variabili_A::GrowSheet(int16_t(grownRows));
-            hook = saved;
+            core::growSheetRows(int16_t(grownRows));
         }
         Modulo_SchedaVar::VarTable() = varTable_;
         const QString selectedType = core::settings().PlcType;
@@ -114,6 +111,8 @@ public:
         core::settings() = settings_;
         core::settings().LogPosition = logPosition;
         core::app() = app_;
+        core::project() = project_;
+        core::sheetView() = view_;
         core::ModelState& m = model();
         m.PlcDescription = plcDescription_;
         m.ManualPdfName = manualPdfName_;
@@ -127,8 +126,9 @@ public:
             try {
                 C_File::CloseVarDatabase();
                 C_File::SelectPlcModel();
-            } catch (const vb::Error&) {
-                // the catalogue itself failed; the project in memory is back all the same
+            } catch (const vb::Error& e) {
+                // The project in memory is back all the same; the catalogue's failure is logged.
+                logError(QStringLiteral("SelectPlcModel"), e);
             }
         }
         ui().redrawPage();
@@ -140,6 +140,8 @@ private:
     std::vector<VarTableEntry> varTable_;
     core::Settings settings_;
     core::AppState app_;
+    core::ProjectState project_;
+    core::SheetView view_;
     bool modelSelected_ = false;
     QString plcDescription_, manualPdfName_, plcFileExtension_;
     std::array<QString, 3> protocolSer_, protocolLibSer_, protocolDestSer_, portLabelSer_;
@@ -160,15 +162,15 @@ enum class Question { Go, GoDropped, Stop };
 // Save question Q.
 Question saveQuestion()
 {
-    if (!app().SheetModified)
+    if (!core::project().SheetModified)
         return Question::Go;
     const int answer = dialogs::current().MsgBox(text(115), dialogs::vbYesNoCancel | dialogs::vbExclamation, text(114));
     if (answer == dialogs::vbYes) {
         MenuSave_Click();
-        return app().SheetModified ? Question::Stop : Question::Go;
+        return core::project().SheetModified ? Question::Stop : Question::Go;
     }
     if (answer == dialogs::vbNo) {
-        app().SheetModified = false;
+        core::project().SheetModified = false;
         return Question::GoDropped;
     }
     return Question::Stop;
@@ -184,7 +186,7 @@ QString openDialog(const QString& filter, const QString& initDir = QString())
     const std::optional<QString> chosen = dialogs::current().ShowOpen(request);
     if (!chosen)
         throw Cancelled{};
-    app().CommonDialogFileName = *chosen;
+    core::project().CommonDialogFileName = *chosen;
     return *chosen;
 }
 
@@ -199,9 +201,9 @@ void finish(bool showLoaded)
     model().SilentPlcSetup = true;
     ui().applyModelSilently();
     ui().rebuildProjectTree();
-    app().DownloadMode = core::DownloadIdle;
-    app().ProjectUntitled = false;
-    app().NewProject = false;
+    core::project().DownloadMode = core::DownloadIdle;
+    core::project().ProjectUntitled = false;
+    core::project().NewProject = false;
     showCaption();
 }
 
@@ -209,8 +211,8 @@ void readProject()
 {
     core::InizializzaFoglioVariabili();
     ui().setBusyPointer(true);
-    app().ProgramChecksumText.clear();
-    app().MessagesFileDate = 0;
+    core::project().ProgramChecksumText.clear();
+    core::project().MessagesFileDate = 0;
     ModuloFS::LoadFileLxp();
     ui().setBusyPointer(false);
 }
@@ -257,7 +259,7 @@ void startModelFiles()
     if (core::isPlainFileName(extension))
         copy(QStringLiteral("Default"), extension);
     copy(QStringLiteral("Prototypes"), QStringLiteral("DefVar.h"));
-    if (isPanel(plcType))
+    if (core::isPanelModel(plcType))
         copy(QStringLiteral("DefaultGr"), QStringLiteral("messaggi.s20"));
 }
 
@@ -303,7 +305,7 @@ void MenuLoadFileLxp_Click()
         if (app().OpenFromCommandLine) {
             app().OpenFromCommandLine = false;
             fileName = app().CommandLine.mid(1, app().CommandLine.size() - 2);
-            app().CommonDialogFileName = fileName;
+            core::project().CommonDialogFileName = fileName;
         } else {
             fileName = openDialog(QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp|File Ladder PLC (*.Lx5)|*.lx5"),
                                   core::settings().LastProjectPath);
@@ -311,15 +313,15 @@ void MenuLoadFileLxp_Click()
         snapshot.emplace();
         if (q == Question::GoDropped)
             snapshot->keepModified();
-        app().ProjectFile = fileName;
+        core::project().ProjectFile = fileName;
         core::settings().LastProjectPath = fileName;
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + fileName);
         readProject();
         finish(false);
         ui().markVariablesChanged();
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Fine"));
-        const int16_t maxType = app().MaxRecordType;
-        if (isPanel(core::settings().PlcType) && maxType >= 0 && maxType <= 8)
+        const int16_t maxType = core::project().MaxRecordType;
+        if (core::isPanelModel(core::settings().PlcType) && maxType >= 0 && maxType <= 8)
             dialogs::current().MsgBox(text(880) + QStringLiteral(".") + kNewLine + text(881) + QStringLiteral("."),
                                       dialogs::vbOKOnly);
     } catch (const Cancelled&) {
@@ -349,7 +351,7 @@ void MenuLoadFile4_Click()
         snapshot.emplace();
         if (q == Question::GoDropped)
             snapshot->keepModified();
-        app().ProjectFile = fileName;
+        core::project().ProjectFile = fileName;
         C_File::LogLine(QStringLiteral("MenuLoadFile4_Click() Selezionato File ") + fileName);
         core::InizializzaFoglioVariabili();
         C_File::LoadFileLx4();
@@ -376,10 +378,10 @@ void MenuLoadFileOld_Click()
         if (q == Question::GoDropped)
             snapshot->keepModified();
         // Rows 0 to 11 come from the older-format template.
-        app().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo"));
+        core::project().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo"));
         core::InizializzaFoglioVariabili();
         C_File::LoadFileLx4();
-        app().ProjectFile = fileName;
+        core::project().ProjectFile = fileName;
         if (fileName.endsWith(QLatin1Char('3')))
             C_File::LoadFileLx3();
         else
@@ -388,13 +390,13 @@ void MenuLoadFileOld_Click()
         ui().resetUndo();
         ModuloFS::ShowStatusText(text(315));
         core::settings().PlcType = QStringLiteral("KR470A");
-        app().IdPlc = 2;
+        core::project().IdPlc = 2;
         model().ProtocolSer = {kModbusSlave, kModbusSlave, kModbusSlave};
         model().SilentPlcSetup = true;
         ui().applyModelSilently();
-        app().DownloadMode = core::DownloadIdle;
-        app().ProjectUntitled = false;
-        app().NewProject = false;
+        core::project().DownloadMode = core::DownloadIdle;
+        core::project().ProjectUntitled = false;
+        core::project().NewProject = false;
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
         showCaption();
@@ -414,10 +416,10 @@ void MenuBackup_Click()
     std::optional<Snapshot> snapshot;
     try {
         bool dropped = false;
-        if (app().SheetModified) {
+        if (core::project().SheetModified) {
             if (dialogs::current().MsgBox(text(684), dialogs::vbYesNo, text(114)) != dialogs::vbYes)
                 return;
-            app().SheetModified = false;
+            core::project().SheetModified = false;
             dropped = true;
         }
         const QString fileName =
@@ -425,11 +427,11 @@ void MenuBackup_Click()
         snapshot.emplace();
         if (dropped)
             snapshot->keepModified();
-        app().ProjectFile = fileName;
+        core::project().ProjectFile = fileName;
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Selezionato File ") + fileName);
         readProject();
         // Never the name of the project the backup was made from.
-        app().ProjectFile = backupProjectName(app().ProjectFile);
+        core::project().ProjectFile = backupProjectName(core::project().ProjectFile);
         finish(false);
         ui().markVariablesChanged();
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Fine"));
@@ -461,7 +463,7 @@ void MenuNew_Click()
             return;
         const std::array<QString, 3> protocols = m.ProtocolSer;
 
-        app().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo") + ModuloFS::DatabaseLanguageSuffix());
+        core::project().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo") + ModuloFS::DatabaseLanguageSuffix());
         readProject();
         ui().resetUndo();
 
@@ -473,11 +475,11 @@ void MenuNew_Click()
         ModuloFS::GetPlcDatabaseName();
         startModelFiles();
 
-        app().ProjectFile = untitledProjectFile();
-        app().BuildState = core::NotBuilt;
-        app().ProjectUntitled = true;
-        app().SheetModified = false;
-        app().NewProject = true;
+        core::project().ProjectFile = untitledProjectFile();
+        core::project().BuildState = core::NotBuilt;
+        core::project().ProjectUntitled = true;
+        core::project().SheetModified = false;
+        core::project().NewProject = true;
         m.SilentPlcSetup = true;
         ui().applyModelSilently();
         ui().rebuildProjectTree();
@@ -494,13 +496,13 @@ void MenuNew_Click()
 
 void MenuSave_Click()
 {
-    if (app().ProjectUntitled) {
+    if (core::project().ProjectUntitled) {
         MenuSaveFileAs_Click();
         return;
     }
     try {
         ModuloFS::SaveFileLxp();
-        app().SheetModified = false;
+        core::project().SheetModified = false;
         showCaption();
     } catch (const vb::Error& e) {
         // Nothing was saved: the project stays modified, and the user is told.
@@ -512,44 +514,44 @@ void MenuSave_Click()
 
 void MenuSaveFileAs_Click()
 {
-    if (!app().PlcChosen) {
+    if (!core::project().PlcChosen) {
         C_File::EnsureProject();
         if (model().ChosenPlcType.isEmpty())
             return;
     }
     dialogs::FileRequest request;
     request.filter = kProjectFilter;
-    request.fileName = app().CommonDialogFileName;
+    request.fileName = core::project().CommonDialogFileName;
     if (request.fileName.contains(QLatin1String("lx")))
         request.fileName = request.fileName.left(request.fileName.size() - 3) + QStringLiteral("lxp");
     const std::optional<QString> chosen = dialogs::current().ShowSave(request);
     if (!chosen)
         return;
-    app().CommonDialogFileName = *chosen;
-    const QString previous = app().ProjectFile;
-    app().ProjectFile = *chosen;
+    core::project().CommonDialogFileName = *chosen;
+    const QString previous = core::project().ProjectFile;
+    core::project().ProjectFile = *chosen;
     showCaption();
     try {
         ModuloFS::SaveFileLxp();
     } catch (const vb::Error& e) {
-        app().ProjectFile = previous;
+        core::project().ProjectFile = previous;
         showCaption();
         if (!ModuloFS::IsWriteRefused(e))
             dialogs::current().MsgBox(failureText(TextNotSaved, e), dialogs::vbCritical);
         logError(QStringLiteral("MenuSaveFileAs_Click: "), e);
         return;
     }
-    core::settings().LastProjectPath = app().ProjectFile;
-    app().SheetModified = false;
-    app().ProjectUntitled = false;
-    app().NewProject = false;
+    core::settings().LastProjectPath = core::project().ProjectFile;
+    core::project().SheetModified = false;
+    core::project().ProjectUntitled = false;
+    core::project().NewProject = false;
     showCaption();
     ui().rebuildProjectTree();
 }
 
 void MenuTipoPLC_Click()
 {
-    if (!app().PlcChosen) {
+    if (!core::project().PlcChosen) {
         MenuNew_Click();
         return;
     }
@@ -563,19 +565,20 @@ void MenuTipoPLC_Click()
         core::settings().PlcType = m.ChosenPlcType;
         C_File::CloseVarDatabase();
         C_File::SelectPlcModel();
-        app().CommonDialogFileName = app().ProjectFile;
+        core::project().CommonDialogFileName = core::project().ProjectFile;
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
-        app().BuildState = core::NotBuilt;
+        core::project().BuildState = core::NotBuilt;
         showCaption();
     } catch (const vb::Error& e) {
         core::settings().PlcType = previous;
         try {
             C_File::CloseVarDatabase();
             C_File::SelectPlcModel();
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& reselect) {
+            logError(QStringLiteral("SelectPlcModel"), reselect);
         }
-        app().BuildState = core::NotBuilt;
+        core::project().BuildState = core::NotBuilt;
         logError(QStringLiteral("MenuTipoPLC_Click: "), e);
         dialogs::current().MsgBox(failureText(TextTypeNotChanged, e), dialogs::vbCritical);
     }

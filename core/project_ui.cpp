@@ -1,27 +1,55 @@
 #include "core/project_ui.h"
 
+#include "platform/vb/programstate.h"
+
 namespace core {
 namespace {
-ProjectUi& silent()
+void missing(const char* member)
 {
-    static ProjectUi ui;
-    return ui;
+    vb::reportMissingInterface("core::ProjectUi", member);
 }
-ProjectUi*& installed()
-{
-    static ProjectUi* ui = nullptr;
-    return ui;
-}
+
+struct Installed {
+    ProjectUi* ui = nullptr;
+};
 } // namespace
+
+void ProjectUi::setStatusText(const QString&) { missing("setStatusText"); }
+void ProjectUi::setCaption(const QString&) { missing("setCaption"); }
+void ProjectUi::setBusyPointer(bool) { missing("setBusyPointer"); }
+void ProjectUi::redrawPage() { missing("redrawPage"); }
+void ProjectUi::scrollToFirstRow() { missing("scrollToFirstRow"); }
+void ProjectUi::resetUndo() { missing("resetUndo"); }
+void ProjectUi::rebuildProjectTree() { missing("rebuildProjectTree"); }
+void ProjectUi::unloadVariableWindow() { missing("unloadVariableWindow"); }
+void ProjectUi::releaseSymbolView() { missing("releaseSymbolView"); }
+void ProjectUi::markVariablesChanged() { missing("markVariablesChanged"); }
+void ProjectUi::sheetRowsAdded(int) { missing("sheetRowsAdded"); }
+bool ProjectUi::dataTableOnline() const
+{
+    missing("dataTableOnline");
+    return false;
+}
+void ProjectUi::setDataTableOffLine() { missing("setDataTableOffLine"); }
+QString ProjectUi::userDatabaseName() const
+{
+    missing("userDatabaseName");
+    return QString();
+}
+void ProjectUi::showModelDialog() { missing("showModelDialog"); }
+void ProjectUi::applyModelSilently() { missing("applyModelSilently"); }
+void ProjectUi::runNewProjectCommand() { missing("runNewProjectCommand"); }
 
 ProjectUi& projectUi()
 {
-    return installed() ? *installed() : silent();
+    static ProjectUi none;
+    ProjectUi* ui = vb::programWide<Installed>().ui;
+    return ui ? *ui : none;
 }
 
 void setProjectUi(ProjectUi* ui)
 {
-    installed() = ui;
+    vb::programWide<Installed>().ui = ui;
 }
 
 } // namespace core

@@ -1,6 +1,8 @@
 #include "core/sheet.h"
 
+#include "core/project_ui.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 
 #include <algorithm>
 
@@ -14,14 +16,7 @@ void raiseSubscript(int row, int col)
 
 Sheet& sheet()
 {
-    static Sheet s;
-    return s;
-}
-
-std::function<void(int)>& pageScrolMaxRaised()
-{
-    static std::function<void(int)> hook;
-    return hook;
+    return vb::programWide<Sheet>();
 }
 
 void InizializzaMemoriaCelle()
@@ -77,7 +72,16 @@ namespace Variabili_A {
 
 void GrowSheet(int16_t n)
 {
-    using namespace core;
+    core::growSheetRows(n);
+    core::projectUi().sheetRowsAdded(n);
+}
+
+} // namespace Variabili_A
+
+namespace core {
+
+void growSheetRows(int16_t n)
+{
     Sheet& s = sheet();
     if (n < 0)
         vb::raise(vb::ErrInvalidCall, QStringLiteral("GrowSheet"),
@@ -120,9 +124,6 @@ void GrowSheet(int16_t n)
         }
     }
     s.SheetRows = static_cast<int16_t>(newRows);
-
-    if (pageScrolMaxRaised())
-        pageScrolMaxRaised()(n);
 }
 
-} // namespace Variabili_A
+} // namespace core

@@ -92,12 +92,11 @@ struct Sheet {
 
 Sheet& sheet();
 
-// The sheet window's vertical scroll bar follows the row count; the window installs this.
-// Called with the number of rows added by a growth.
-std::function<void(int addedRows)>& pageScrolMaxRaised();
-
 // Allocation: 776 rows of zero values and unwritten texts; called once by the main window's load.
 void InizializzaMemoriaCelle();
+
+// GrowSheet without telling the sheet window, for a restore whose rows the window counts already.
+void growSheetRows(int16_t n);
 
 // Clearing before a project fills the sheet: every row keeps its place, slot 3, the node
 // numbers and the symbolic texts are left as they are.
@@ -107,6 +106,7 @@ void InizializzaFoglioVariabili();
 
 namespace Variabili_A {
 // Grows the sheet by n rows, keeping every value; new rows are blank. A growth beyond
-// 32767 rows is refused with error 6 and changes nothing.
+// 32767 rows is refused with error 6 and changes nothing. The sheet window's scroll bar
+// follows (core::ProjectUi::sheetRowsAdded).
 void GrowSheet(int16_t n);
 } // namespace Variabili_A

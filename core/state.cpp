@@ -1,26 +1,27 @@
 #include "core/state.h"
 
-#include "core/sheet.h"
+#include "platform/vb/programstate.h"
 
 namespace core {
 
 Settings& settings()
 {
-    static Settings s;
-    return s;
+    return vb::programWide<Settings>();
 }
 
 AppState& app()
 {
-    static AppState a;
-    return a;
+    return vb::programWide<AppState>();
 }
 
-void resetState()
+ProjectState& project()
 {
-    settings() = Settings{};
-    app() = AppState{};
-    sheet() = Sheet{};
+    return vb::programWide<ProjectState>();
+}
+
+SheetView& sheetView()
+{
+    return vb::programWide<SheetView>();
 }
 
 } // namespace core

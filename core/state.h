@@ -1,6 +1,7 @@
 #pragma once
-// The program-wide state of the main program, one instance of each struct. Every window and
-// module reads and writes these directly; tests reset them between cases.
+// The program-wide state of the main program, one instance of each struct, split by concern.
+// Every window and module reads and writes these directly. The link keeps what a detection
+// found (link/link_services.h), the monitor and the data-table window their own values.
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -40,16 +41,23 @@ constexpr int16_t NotBuilt = 1;
 constexpr int16_t Built = 2;
 constexpr int16_t DownloadIdle = 100;
 
-// Everything else the program shares: start-up facts, the project and its build, the cursor.
+// Start-up facts and the main window's layout.
 struct AppState {
-    // Start-up
     QString AppPath;       // program folder
     bool DevMode = false;  // started from the development folder
     bool ItalianSystem = false;
     int16_t CellSize = 0;  // twips per cell side
     bool NeedsDosBox = false;
+    bool OpenFromCommandLine = false;
+    QString CommandLine;
 
-    // Project
+    bool MainWindowLoaded = false;
+    int32_t LayoutWidth = 0;
+    int32_t LayoutHalfHeight = 0;
+};
+
+// The open project: its file, its state and build, and the controller it is for.
+struct ProjectState {
     QString ProjectFile;
     bool ProjectUntitled = false;
     bool NewProject = false;
@@ -59,41 +67,18 @@ struct AppState {
     int16_t MaxRecordType = 0;
     QString ProgramChecksumText;
     double MessagesFileDate = 0; // 0: no date
-    bool OpenFromCommandLine = false;
-    QString CommandLine;
     QString CommonDialogFileName; // the main window's file dialog keeps the last name
-    bool ShowSymbolNames = false;
 
-    // Controller and link
     int32_t IdPlc = 0;
     bool PlcChosen = false;
     QString SerialSettings;
     int16_t FpgaImageFlag = 0;
     bool FastCableFlag = false;
+};
 
-    // What the last detection of the connected controller found ("" model: nothing held);
-    // index 0 to 2 of the port arrays is SER1 to SER3.
-    QString DetectedModel;
-    QString DetectedDescription;
-    QString DetectedProgramName;
-    bool DeviceDetected = false;
-    bool DeviceInBootSoftware = false;
-    bool DeviceRunsMainProgram = false;
-    int16_t DeviceIdPlc = 0;
-    int16_t DeviceFirmwareVersion = 0;
-    int16_t DeviceRegister5 = 0;
-    int16_t DeviceBootVersion = 0;
-    std::array<QString, 3> DeviceProtocolSer;
-    std::array<QString, 3> DevicePortLabelSer;
-    // The detected controller's identifier differs from the project's (set by the project tree).
-    bool ModelMismatch = false;
-
-    // Main window
-    bool MainWindowLoaded = false;
-    int32_t LayoutWidth = 0;
-    int32_t LayoutHalfHeight = 0;
-
-    // Cursor and visible page of the sheet window
+// What the sheet window shows: the cursor, the visible page and the names view. The editor
+// owns it; the compiler, the project reader and the monitor read it.
+struct SheetView {
     int32_t CurRow = 0;
     int16_t CurCol = 0;
     int16_t CurPageRow = 0;
@@ -101,12 +86,13 @@ struct AppState {
     int16_t HighlightedCellIndex = 0;
     int32_t SelRow = 0;
     int16_t VisibleRows = 0;
+    bool ShowSymbolNames = false;
 };
 
+// The program-wide instances; vb::resetProgramState() sets them back to their start values.
 Settings& settings();
 AppState& app();
-
-// Back to the start values of a new process (tests call this between cases).
-void resetState();
+ProjectState& project();
+SheetView& sheetView();
 
 } // namespace core

@@ -3,13 +3,17 @@
 #include "core/state.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 
 namespace Variabili_A {
 namespace {
+// The open Lingue table of the model catalogue (closed with the catalogue's database).
+struct Lingue {
+    std::unique_ptr<dao::Recordset> recordset;
+};
 std::unique_ptr<dao::Recordset>& lingue()
 {
-    static std::unique_ptr<dao::Recordset> rs;
-    return rs;
+    return vb::programWide<Lingue>().recordset;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/vartable.h"
 
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,10 +16,13 @@ ParamDefGrid& paramDefs()
 }
 } // namespace
 
+struct VarTableHolder {
+    std::vector<VarTableEntry> table = std::vector<VarTableEntry>(1);
+};
+
 std::vector<VarTableEntry>& VarTable()
 {
-    static std::vector<VarTableEntry> table(1);
-    return table;
+    return vb::programWide<VarTableHolder>().table;
 }
 
 void ResetVarTable()

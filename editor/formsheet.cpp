@@ -3,26 +3,21 @@
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
-#include "monitor/formdebug.h"
+#include "editor/sheet_monitor.h"
 #include "platform/shell/system.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
-QPointer<FormSheet>& current()
-{
-    static QPointer<FormSheet> form;
-    return form;
-}
-
 QColor fromVbColor(int32_t c)
 {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -45,7 +40,7 @@ protected:
         p.fillRect(rect(), back);
         const QColor line = sheet_->ChiaroScuro ? back.darker(112) : back.lighter(160);
         p.setPen(QPen(line, 1, Qt::DotLine));
-        const int rows = core::app().VisibleRows;
+        const int rows = core::sheetView().VisibleRows;
         for (int c = 1; c < core::SheetColumns; ++c)
             p.drawLine(c * cell, 0, c * cell, rows * cell);
         for (int r = 1; r <= rows; ++r)
@@ -112,31 +107,6 @@ FormSheet::FormSheet()
     connect(PageScrol, &QScrollBar::valueChanged, this, &FormSheet::PageScrol_Change);
 }
 
-FormSheet& FormSheet::instance()
-{
-    if (!current()) {
-        auto* form = new FormSheet;
-        current() = form;
-        form->Form_Initialize();
-    }
-    return *current();
-}
-
-bool FormSheet::IsLoaded()
-{
-    return !current().isNull();
-}
-
-void FormSheet::Unload()
-{
-    FormSheet* form = current().data();
-    if (!form)
-        return;
-    current().clear();
-    core::pageScrolMaxRaised() = nullptr;
-    delete form;
-}
-
 int FormSheet::MediaRGB(int32_t color)
 {
     return ((color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF)) / 3;
@@ -179,23 +149,22 @@ void FormSheet::Form_Initialize()
         s.CellFontSize = 8;
         s.CellFontBold = s.CellFontItalic = s.CellFontStrike = s.CellFontUnderline = false;
     }
-    Form_Load();
-    ToolbarButton(QStringLiteral("F14"))->setChecked(true);
-    ChiaroScuro = MediaRGB(s.SheetBackColor) > 100;
-    InizializzaMenus();
-    core::app().VisibleRows = 28;
-    GridTop = qRound(ToolbarSheet->sizeHint().height() * twipsPerPixel());
-    GridReady = true;
-    core::pageScrolMaxRaised() = [this](int added) { PageScrolMaxRaised(added); };
-    Form_Resize();
 }
 
 void FormSheet::Form_Load()
 {
+    const core::Settings& s = core::settings();
     GridReady = false;
     Top = 0;
     Left = 70;
     NtFs = true;
+    ToolbarButton(QStringLiteral("F14"))->setChecked(true);
+    ChiaroScuro = MediaRGB(s.SheetBackColor) > 100;
+    InizializzaMenus();
+    core::sheetView().VisibleRows = 28;
+    GridTop = qRound(ToolbarSheet->sizeHint().height() * twipsPerPixel());
+    GridReady = true;
+    Form_Resize();
 }
 
 void FormSheet::InizializzaMenus()
@@ -211,7 +180,7 @@ void FormSheet::Form_Resize()
     const int16_t cellSize = core::app().CellSize > 0 ? core::app().CellSize : 480;
     const int toolbarPx = ToolbarSheet->sizeHint().height();
     const int32_t toolbarTwips = qRound(toolbarPx * tpp);
-    const int32_t inner = MainScaleHeight ? MainScaleHeight() : toolbarTwips + 28 * cellSize + 35;
+    const int32_t inner = mainScaleHeight() > 0 ? mainScaleHeight() : toolbarTwips + 28 * cellSize + 35;
     int visible = (inner - toolbarTwips - 35) / cellSize;
 
     const int cell = cellPixels();
@@ -221,10 +190,10 @@ void FormSheet::Form_Resize()
 
     if (GridReady) {
         visible = qBound(1, visible, 28);
-        core::app().VisibleRows = static_cast<int16_t>(visible);
+        core::sheetView().VisibleRows = static_cast<int16_t>(visible);
     }
     static_cast<SheetGrid*>(Grid)->cell = cell;
-    Grid->setFixedSize(core::SheetColumns * cell, core::app().VisibleRows * cell);
+    Grid->setFixedSize(core::SheetColumns * cell, core::sheetView().VisibleRows * cell);
     setFixedSize(qRound(Width / tpp), qRound(Height / tpp));
     if (GridReady) {
         PageScrol->setMaximum(qMax(0, core::sheet().SheetRows - visible));
@@ -232,6 +201,13 @@ void FormSheet::Form_Resize()
         WritePage();
     }
     emit placeChanged();
+}
+
+int32_t FormSheet::mainScaleHeight() const
+{
+    const QMdiSubWindow* frame = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    const QMdiArea* client = frame ? frame->mdiArea() : nullptr;
+    return client ? int32_t(qRound(client->height() * twipsPerPixel())) : 0;
 }
 
 void FormSheet::DispongoScrollBar()
@@ -251,12 +227,12 @@ void FormSheet::PageScrolMaxRaised(int addedRows)
 
 void FormSheet::PageScrol_Change()
 {
-    core::AppState& a = core::app();
+    core::SheetView& view = core::sheetView();
     PageScrol->setEnabled(false);
-    FormDebug::instance().ValoreScroll = PageScrol->value();
-    a.CurRow = PageScrol->value() + a.CurPageRow;
-    a.CurCellIndex = static_cast<int16_t>(a.CurPageRow * core::SheetColumns + a.CurCol);
-    a.SelRow = a.CurRow;
+    editor::sheetMonitor().pageScrolled(PageScrol->value());
+    view.CurRow = PageScrol->value() + view.CurPageRow;
+    view.CurCellIndex = static_cast<int16_t>(view.CurPageRow * core::SheetColumns + view.CurCol);
+    view.SelRow = view.CurRow;
     WritePage();
     PageScrol->setEnabled(true);
 }

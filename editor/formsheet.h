@@ -2,25 +2,23 @@
 // The ladder sheet window: its toolbar, the grid area and the scroll bar whose value is the
 // first sheet row shown. The editing of the sheet comes with the editor; until then the grid
 // shows the empty cells and the toolbar's buttons are present but disabled.
+#include "platform/forms/form.h"
+
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <map>
 
 class QAction;
 class QScrollBar;
 class QToolBar;
 
-class FormSheet : public QWidget {
+class FormSheet : public forms::Form<FormSheet> {
     Q_OBJECT
 public:
-    // The program-wide instance, created (and initialised) at the first reference.
-    static FormSheet& instance();
-    static bool IsLoaded();
-    // Destroys the window (tests; the running program never unloads it).
-    static void Unload();
+    FormSheet();
 
-    void Form_Initialize();
+    void Form_Initialize() override;
+    void Form_Load() override;
     void Form_Resize();
     void InizializzaMenus();
     // Redraws the visible page.
@@ -50,10 +48,6 @@ public:
     int32_t Width = 0;
     int32_t Height = 0;
 
-    // The main window's inner height in twips, which the window fits itself to; installed by
-    // the main window.
-    std::function<int32_t()> MainScaleHeight;
-
     QToolBar* ToolbarSheet = nullptr;
     QScrollBar* PageScrol = nullptr;
     QWidget* Grid = nullptr;
@@ -63,9 +57,10 @@ signals:
     void placeChanged();
 
 private:
-    FormSheet();
-    void Form_Load();
     void DispongoScrollBar();
+    // The inner height in twips of the main window's client area the window lives in; without
+    // one, the height of 28 rows.
+    int32_t mainScaleHeight() const;
     int cellPixels() const;
     double twipsPerPixel() const;
 

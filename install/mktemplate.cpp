@@ -12,6 +12,7 @@
 #include "core/vartable.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/record.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ int run(const QString& fileInc)
     // model files (New starts them from the model's own templates).
     qputenv("LADRIX40_ROOT", work.path().toLocal8Bit());
 
-    core::resetState();
+    vb::resetProgramState();
     core::app().AppPath = work.path();
     core::InizializzaMemoriaCelle();
     core::InizializzaFoglioVariabili();

@@ -6,25 +6,16 @@
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
 
-namespace {
-std::unique_ptr<FormLeggiDatiPLC>& holder()
+FormLeggiDatiPLC::FormLeggiDatiPLC()
 {
-    static std::unique_ptr<FormLeggiDatiPLC> form;
-    return form;
-}
-} // namespace
-
-FormLeggiDatiPLC& FormLeggiDatiPLC::instance()
-{
-    if (!holder())
-        holder() = std::make_unique<FormLeggiDatiPLC>();
-    return *holder();
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
 }
 
-void FormLeggiDatiPLC::resetForTests()
-{
-    holder() = std::make_unique<FormLeggiDatiPLC>();
-}
+FormLeggiDatiPLC::~FormLeggiDatiPLC() = default;
 
 void FormLeggiDatiPLC::SetOffLine()
 {
@@ -36,7 +27,7 @@ void FormLeggiDatiPLC::SetOffLine()
     try {
         dbsOrig = dao::Database::Open(C_File::VarDatabasePath(), true);
         std::unique_ptr<dao::Recordset> rs = dbsOrig->OpenTable(QStringLiteral("TabellaGenerale"));
-        while (!rs->EOF() && rs->Field(QStringLiteral("ID")).toInt() != core::app().IdPlc)
+        while (!rs->EOF() && rs->Field(QStringLiteral("ID")).toInt() != core::project().IdPlc)
             rs->MoveNext();
         if (!rs->EOF() && !rs->Field(QStringLiteral("Dispositivo")).toString().isEmpty()) {
             const QString stem = rs->Field(QStringLiteral("Database")).toString();

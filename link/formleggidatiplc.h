@@ -1,17 +1,20 @@
 #pragma once
-// The data-table window as far as the model selection needs it: its off-line switch, the
-// user-data database it shows and the database it holds open. The window itself comes later.
+// The data-table window as far as the model selection and the main window need it now: its
+// off-line switch, the user-data database it shows and the database it holds open. Its tables
+// come with the data-table window itself; until then it is the empty place beside the sheet.
+#include "platform/forms/form.h"
+
+#include <QFrame>
 #include <QString>
 #include <memory>
 
 namespace dao { class Database; }
 
-class FormLeggiDatiPLC {
+class FormLeggiDatiPLC : public forms::Form<FormLeggiDatiPLC, QFrame> {
+    Q_OBJECT
 public:
-    // The program-wide instance.
-    static FormLeggiDatiPLC& instance();
-    // A new instance as after creation (tests).
-    static void resetForTests();
+    FormLeggiDatiPLC();
+    ~FormLeggiDatiPLC() override;
 
     // Stops polling and marks the window off-line, then reads which user-data database the
     // project's model has (NomeDatabase, "" when none) and marks the window shown.

@@ -9,6 +9,7 @@
 #include "platform/shell/paths.h"
 #include "platform/shell/system.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -21,20 +22,27 @@
 
 namespace A_Main {
 namespace {
+struct EndOverride {
+    std::function<void(int)> end;
+};
 std::function<void(int)>& endOverride()
 {
-    static std::function<void(int)> f;
-    return f;
+    return vb::programWide<EndOverride>(vb::ResetStage::Platform).end;
 }
+struct DpiOverride {
+    std::function<double()> dpi;
+};
 std::function<double()>& dpiOverride()
 {
-    static std::function<double()> f;
-    return f;
+    return vb::programWide<DpiOverride>(vb::ResetStage::Platform).dpi;
 }
+// Given back by the reset: destroying the lock file object unlocks it.
+struct InstanceLock {
+    std::unique_ptr<QLockFile> lock;
+};
 std::unique_ptr<QLockFile>& instanceLock()
 {
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
+    return vb::programWide<InstanceLock>(vb::ResetStage::Platform).lock;
 }
 
 QString lockPath()

@@ -3,23 +3,14 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "mainwin/formnuovoplc.h"
-#include "mainwin/showmodal.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-QPointer<DlgEnableInternal>& current()
-{
-    static QPointer<DlgEnableInternal> form;
-    return form;
-}
-
 // Compares without stopping at the first difference, so the time taken says nothing.
 bool sameCode(const QString& typed, const QString& code)
 {
@@ -59,52 +50,6 @@ DlgEnableInternal::DlgEnableInternal()
     connect(CancelButton, &QPushButton::clicked, this, &DlgEnableInternal::CancelButton_Click);
 }
 
-DlgEnableInternal* DlgEnableInternal::instance()
-{
-    return current().data();
-}
-
-bool DlgEnableInternal::IsLoaded()
-{
-    return !current().isNull();
-}
-
-DlgEnableInternal& DlgEnableInternal::Load()
-{
-    if (!current()) {
-        current() = new DlgEnableInternal;
-        try {
-            current()->Form_Load();
-        } catch (...) {
-            delete current().data();
-            throw;
-        }
-    }
-    return *current();
-}
-
-void DlgEnableInternal::Unload()
-{
-    DlgEnableInternal* form = current().data();
-    if (!form)
-        return;
-    current().clear();
-    form->hide();
-    if (form->isModal())
-        form->done(QDialog::Rejected);
-    form->deleteLater();
-}
-
-void DlgEnableInternal::ShowModal(QWidget* owner)
-{
-    DlgEnableInternal& form = Load();
-    QPointer<DlgEnableInternal> guard(&form);
-    mainwin::showModal(form, owner);
-    // Leaving the modal loop any other way is the close box.
-    if (guard && current() == guard)
-        Unload();
-}
-
 void DlgEnableInternal::Form_Load()
 {
     setWindowTitle(Variabili_A::LangText(114));
@@ -124,11 +69,4 @@ void DlgEnableInternal::OKButton_Click()
 void DlgEnableInternal::CancelButton_Click()
 {
     Unload();
-}
-
-void DlgEnableInternal::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (current() == this)
-        Unload();
 }

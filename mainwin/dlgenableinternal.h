@@ -3,24 +3,20 @@
 //
 // The access code is a setting: the environment variable LADRIX_INTERNAL_CODE when it is set
 // and not empty, else the factory code. It is compared only; it is never logged or shown.
+#include "platform/forms/form.h"
+
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class DlgEnableInternal : public QDialog {
+class DlgEnableInternal : public forms::Form<DlgEnableInternal, QDialog> {
     Q_OBJECT
 public:
-    // The loaded instance, nullptr when not loaded.
-    static DlgEnableInternal* instance();
-    static bool IsLoaded();
-    // Loads the dialog (when not loaded) and shows it modally, owned by owner.
-    static void ShowModal(QWidget* owner);
-    static DlgEnableInternal& Load();
-    static void Unload();
+    DlgEnableInternal();
 
-    void Form_Load();
+    void Form_Load() override;
     // With the right code: inverts InternalUseFlag and unloads this dialog and the model
     // dialog. Any other text changes nothing.
     void OKButton_Click();
@@ -32,10 +28,8 @@ public:
     QPushButton* CancelButton = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    DlgEnableInternal();
+    // Leaving the modal showing any other way is the close box.
+    bool unloadsWhenModalEnds() const override { return true; }
 };
 
 // The access code in force (see above).

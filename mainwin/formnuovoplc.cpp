@@ -2,33 +2,25 @@
 
 #include "core/c_file.h"
 #include "core/model_selection.h"
+#include "core/model_rules.h"
 #include "core/model_state.h"
 #include "core/modulo_db.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/formleggidatiplc.h"
 #include "mainwin/dlgenableinternal.h"
-#include "mainwin/showmodal.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/vb/err.h"
 #include "platform/vb/numeric.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
-QPointer<FormNuovoPlc>& current()
-{
-    static QPointer<FormNuovoPlc> form;
-    return form;
-}
-
 const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
 const QString kUserTable = QStringLiteral("TabUTENTE");
 
@@ -78,53 +70,9 @@ FormNuovoPlc::FormNuovoPlc()
     connect(TimerExit, &QTimer::timeout, this, &FormNuovoPlc::TimerExit_Timer);
 }
 
-FormNuovoPlc* FormNuovoPlc::instance()
+void FormNuovoPlc::Form_Unload(int&)
 {
-    return current().data();
-}
-
-bool FormNuovoPlc::IsLoaded()
-{
-    return !current().isNull();
-}
-
-FormNuovoPlc& FormNuovoPlc::Load()
-{
-    if (!current()) {
-        auto* form = new FormNuovoPlc;
-        current() = form;
-        try {
-            form->Form_Load();
-        } catch (...) {
-            current().clear();
-            delete form;
-            throw;
-        }
-    }
-    return *current();
-}
-
-void FormNuovoPlc::ShowModal()
-{
-    FormNuovoPlc& form = Load();
-    QPointer<FormNuovoPlc> guard(&form);
-    mainwin::showModal(form);
-    // Leaving the modal loop without OK is the close box.
-    if (guard && current() == guard)
-        Unload();
-}
-
-void FormNuovoPlc::Unload()
-{
-    FormNuovoPlc* form = current().data();
-    if (!form)
-        return;
-    current().clear();
-    form->TimerExit->stop();
-    form->hide();
-    if (form->isModal())
-        form->done(QDialog::Rejected);
-    form->deleteLater();
+    TimerExit->stop();
 }
 
 QString FormNuovoPlc::GetPlcDatabaseNameOf(const QString& model)
@@ -135,7 +83,7 @@ QString FormNuovoPlc::GetPlcDatabaseNameOf(const QString& model)
 void FormNuovoPlc::Form_Load()
 {
     core::ModelState& m = core::model();
-    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::instance();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     if (!tables.OfflineFlag) {
         tables.dbsOrig.reset();
         tables.SetOffLine();
@@ -207,7 +155,7 @@ void FormNuovoPlc::Form_Load()
     if (m.SilentPlcSetup) {
         TimerExit->start();
         setVisible(false);
-        core::app().PlcChosen = true;
+        core::project().PlcChosen = true;
     }
 }
 
@@ -325,13 +273,12 @@ void FormNuovoPlc::Command1_Click()
     }
 
     core::ModelState& m = core::model();
-    core::AppState& app = core::app();
     const QString chosen = Entries[size_t(i)].folder;
 
     // The user table first: when carrying it fails, the choice is not made.
     C_File::LogLine(QStringLiteral("FormNuovoPlc: esporta tabella utente in DBswap"));
     const QString swap = core::fileIncPath(QStringLiteral("DBswap.mdb"));
-    const QString current = FormLeggiDatiPLC::instance().NomeDatabase;
+    const QString current = FormLeggiDatiPLC::Load().NomeDatabase;
     if (!m.DeleteUserTable && core::isPlainFileName(current))
         Modulo_DB::CopyUserTable(core::fileIncPath(current), swap, kUserTable);
     const QString name = GetPlcDatabaseNameOf(chosen);
@@ -347,13 +294,12 @@ void FormNuovoPlc::Command1_Click()
 
     SettaDatiProtocolliPlc();
     m.ChosenPlcType = chosen;
-    app.PlcChosen = true;
-    app.DownloadMode = core::DownloadIdle;
-    const bool fast = chosen == QLatin1String("MT560") || chosen == QLatin1String("MT640") || chosen == QLatin1String("KR310");
-    app.SerialSettings = fast ? QStringLiteral("57600,n,8,1") : QStringLiteral("19200,n,8,1");
+    core::project().PlcChosen = true;
+    core::project().DownloadMode = core::DownloadIdle;
+    core::project().SerialSettings = core::serialSettingsOf(chosen);
     m.DeleteUserTable = false;
-    if (!app.NewProject)
-        app.SheetModified = true;
+    if (!core::project().NewProject)
+        core::project().SheetModified = true;
     Unload();
 }
 
@@ -366,11 +312,4 @@ void FormNuovoPlc::TimerExit_Timer()
 {
     TimerExit->stop();
     Unload();
-}
-
-void FormNuovoPlc::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (current() == this)
-        Unload();
 }

@@ -7,6 +7,8 @@
 //
 // Callers set core::model().SilentPlcSetup (and DeleteUserTable) first. Interactive use:
 // ShowModal(), then ChosenPlcType "" means cancelled. Silent use: Load().
+#include "platform/forms/form.h"
+
 #include <QDialog>
 #include <array>
 #include <vector>
@@ -16,21 +18,17 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-class FormNuovoPlc : public QDialog {
+class FormNuovoPlc : public forms::Form<FormNuovoPlc, QDialog> {
     Q_OBJECT
 public:
-    // The loaded instance, nullptr when not loaded.
-    static FormNuovoPlc* instance();
-    static bool IsLoaded();
-    // Creates the dialog and runs Form_Load; errors reach the caller and leave it unloaded.
-    static FormNuovoPlc& Load();
-    static void ShowModal();
-    static void Unload();
+    FormNuovoPlc();
 
     // The file name of the user-data database of a model ("" when it has none).
     static QString GetPlcDatabaseNameOf(const QString& model);
 
-    void Form_Load();
+    // Errors reach the caller of Load and leave the dialog unloaded.
+    void Form_Load() override;
+    void Form_Unload(int& Cancel) override;
     // The model choice, run at every change of the selection of ComboTipoPlc.
     void ComboTipoPlc_Click();
     // Copies the current selection into the shared model and protocol data.
@@ -79,10 +77,10 @@ public:
     QTimer* TimerExit = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Leaving the modal showing without OK is the close box.
+    bool unloadsWhenModalEnds() const override { return true; }
 
 private:
-    FormNuovoPlc();
     void onCommand1Clicked();
     void onComboTipoPlcChanged();
 };

@@ -4,7 +4,6 @@
 #include "core/state.h"
 #include "mainwin/a_main.h"
 #include "mainwin/mdiformmain.h"
-#include "mainwin/showmodal.h"
 #include "mainwin/version.h"
 #include "platform/shell/windows.h"
 #include "platform/vb/err.h"
@@ -13,18 +12,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
-
-namespace {
-QPointer<FormSplash>& current()
-{
-    static QPointer<FormSplash> form;
-    return form;
-}
-} // namespace
 
 FormSplash::FormSplash()
 {
@@ -51,48 +41,9 @@ FormSplash::FormSplash()
     connect(Timer1, &QTimer::timeout, this, &FormSplash::Timer1_Timer);
 }
 
-FormSplash* FormSplash::instance()
+void FormSplash::Form_Unload(int&)
 {
-    return current().data();
-}
-
-bool FormSplash::IsLoaded()
-{
-    return !current().isNull();
-}
-
-FormSplash& FormSplash::Load()
-{
-    if (!current()) {
-        auto* form = new FormSplash;
-        current() = form;
-        QPointer<FormSplash> guard(form);
-        form->windowHandle_ = shell::windowList().add([guard] { return guard ? guard->windowTitle() : QString(); });
-        form->Form_Load();
-    }
-    return *current();
-}
-
-void FormSplash::ShowModal()
-{
-    FormSplash& form = Load();
-    if (!current())
-        return; // the load ended the program
-    mainwin::showModal(form);
-}
-
-void FormSplash::Unload()
-{
-    FormSplash* form = current().data();
-    if (!form)
-        return;
-    current().clear();
-    shell::windowList().remove(form->windowHandle_);
-    form->Timer1->stop();
-    form->hide();
-    if (form->isModal())
-        form->done(QDialog::Rejected);
-    form->deleteLater();
+    Timer1->stop();
 }
 
 void FormSplash::Form_Load()
@@ -124,12 +75,12 @@ void FormSplash::Timer1_Timer()
         vb::Err().Set(e);
         try {
             C_File::LogError(QStringLiteral("MDIForm_Load"));
-        } catch (...) {
-            // The log is not needed to end.
+        } catch (const vb::Error& logError) {
+            std::fprintf(stderr, "Ladrix40: the log cannot be written: %s\n", qPrintable(logError.description()));
         }
         std::fprintf(stderr, "Ladrix40: the main window could not be loaded: error %d in %s: %s\n", int(e.number()),
                      qPrintable(e.source()), qPrintable(e.description()));
-        MDIFormMain::Unload();
+        MDIFormMain::Discard();
         A_Main::EndProcess(1);
     }
 }
@@ -147,13 +98,6 @@ bool FormSplash::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void FormSplash::closeEvent(QCloseEvent* event)
-{
-    // Closing the splash is like a key: the main window is not loaded.
-    event->ignore();
-    Unload();
 }
 
 void FormSplash::paintEvent(QPaintEvent*)

@@ -1,23 +1,19 @@
 #pragma once
 // The splash window: shown modally by the start procedure; its timer unloads it and loads the
-// main window, a key press unloads it without loading the main window.
+// main window, a key press or the close box unloads it without loading the main window.
+#include "platform/forms/form.h"
+
 #include <QDialog>
-#include <cstdint>
 
 class QLabel;
 class QTimer;
 
-class FormSplash : public QDialog {
+class FormSplash : public forms::Form<FormSplash, QDialog> {
     Q_OBJECT
 public:
-    static FormSplash* instance();
-    static bool IsLoaded();
-    static FormSplash& Load();
-    // Loads the window and shows it modally; returns once it has unloaded itself.
-    static void ShowModal();
-    static void Unload();
+    FormSplash();
 
-    void Form_Load();
+    void Form_Load() override;
     // A key that produced a character.
     void Form_KeyPress(int keyAscii);
     void Timer1_Timer();
@@ -29,10 +25,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    FormSplash();
-    int32_t windowHandle_ = 0; // in the program's window list
+    void Form_Unload(int& Cancel) override;
 };

@@ -6,24 +6,18 @@
 #include "core/texts.h"
 #include "editor/formsheet.h"
 #include "link/formleggidatiplc.h"
+#include "link/link_services.h"
 #include "mainwin/mdiformmain.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-QPointer<FormTreeView>& current()
-{
-    static QPointer<FormTreeView> form;
-    return form;
-}
-
 constexpr int KeyRole = Qt::UserRole;
 constexpr int IndexRole = Qt::UserRole + 1;
 
@@ -86,24 +80,6 @@ bool FormTreeView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-FormTreeView& FormTreeView::instance()
-{
-    if (!current())
-        current() = new FormTreeView;
-    return *current();
-}
-
-bool FormTreeView::IsLoaded()
-{
-    return !current().isNull();
-}
-
-void FormTreeView::Unload()
-{
-    delete current().data();
-    current().clear();
-}
-
 QTreeWidgetItem* FormTreeView::add(QTreeWidgetItem* parent, const QString& key, const QString& text, int pic)
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
@@ -130,7 +106,6 @@ QTreeWidgetItem* FormTreeView::NodeByKey(const QString& key) const
 
 void FormTreeView::SetTreeView()
 {
-    const core::AppState& a = core::app();
     const core::ModelState& m = core::model();
     core::Sheet& sheet = core::sheet();
 
@@ -143,15 +118,16 @@ void FormTreeView::SetTreeView()
                                     + Variabili_A::LangText(318),
                                 18);
     conn->setExpanded(true);
-    if (!a.DetectedModel.isEmpty()) {
-        core::app().ModelMismatch = a.IdPlc != a.DeviceIdPlc;
-        if (a.DeviceDetected)
+    plclink::DetectionResult& found = plclink::detection();
+    if (!found.DetectedModel.isEmpty()) {
+        found.ModelMismatch = core::project().IdPlc != found.DeviceIdPlc;
+        if (found.DeviceDetected)
             addDetectedController(conn);
     }
     add(nullptr, QString(), QString(), 0); // spacer
 
     QTreeWidgetItem* project = add(nullptr, QStringLiteral("F"),
-                                   Variabili_A::LangText(323) + a.ProjectFile.trimmed() + a.ProgramChecksumText, 15);
+                                   Variabili_A::LangText(323) + core::project().ProjectFile.trimmed() + core::project().ProgramChecksumText, 15);
     QTreeWidgetItem* type = add(project, QStringLiteral("L"), m.PlcDescription, 11);
     QTreeWidgetItem* protocols = add(type, QStringLiteral("S"), Variabili_A::LangText(427), 3);
     QTreeWidgetItem* areas = add(type, QStringLiteral("P"), Variabili_A::LangText(428), 1);
@@ -197,7 +173,7 @@ void FormTreeView::SetTreeView()
 
 void FormTreeView::addDetectedController(QTreeWidgetItem* conn)
 {
-    const core::AppState& a = core::app();
+    const plclink::DetectionResult& a = plclink::detection();
     const QString text = a.DeviceInBootSoftware
         ? a.DetectedDescription + Variabili_A::LangText(319)
         : a.DetectedDescription + Variabili_A::LangText(320) + withLeadingBlank(a.DeviceRegister5);
@@ -214,7 +190,7 @@ void FormTreeView::addDetectedController(QTreeWidgetItem* conn)
     if (!a.DeviceProtocolSer[2].isEmpty())
         add(device, QString(),
             a.DevicePortLabelSer[2] + QLatin1Char(' ') + a.DeviceProtocolSer[2] + Variabili_A::LangText(322)
-                + a.SerialSettings,
+                + core::project().SerialSettings,
             3);
     if (!a.DeviceProtocolSer[1].isEmpty())
         add(device, QString(), a.DevicePortLabelSer[1] + QLatin1Char(' ') + a.DeviceProtocolSer[1], 3);
@@ -233,7 +209,7 @@ void FormTreeView::TreeView1_NodeClick(QTreeWidgetItem* node)
         const size_t index = size_t(NodeIndex(node));
         const core::Sheet& sheet = core::sheet();
         if (index < sheet.TreeNodeRow.size() && FormSheet::IsLoaded()) {
-            QScrollBar* scroll = FormSheet::instance().PageScrol;
+            QScrollBar* scroll = FormSheet::instance()->PageScrol;
             scroll->setValue(qMin<int>(sheet.TreeNodeRow[index], scroll->maximum()));
         }
         return;
@@ -259,8 +235,7 @@ void FormTreeView::TreeView1_DblClick()
 
 void FormTreeView::detectAndRebuild()
 {
-    FormLeggiDatiPLC::instance().SetOffLine();
-    if (MDIFormMain* main = MDIFormMain::instance(); main && main->DetectDevice)
-        main->DetectDevice();
+    FormLeggiDatiPLC::Load().SetOffLine();
+    plclink::services().detectDevice();
     SetTreeView();
 }

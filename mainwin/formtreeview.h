@@ -1,19 +1,18 @@
 #pragma once
 // The project tree: the connection, the project file, the controller type with its serial
 // protocols, and the program areas and bookmarks of the sheet. Rebuilt whole by SetTreeView.
+#include "platform/forms/form.h"
+
 #include <QWidget>
 #include <cstdint>
 
 class QTreeWidget;
 class QTreeWidgetItem;
 
-class FormTreeView : public QWidget {
+class FormTreeView : public forms::Form<FormTreeView> {
     Q_OBJECT
 public:
-    // The program-wide instance, loaded at the first reference.
-    static FormTreeView& instance();
-    static bool IsLoaded();
-    static void Unload(); // tests
+    FormTreeView();
 
     void SetTreeView();
     void TreeView1_NodeClick(QTreeWidgetItem* node);
@@ -35,7 +34,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FormTreeView();
     // Node "G" under the connection node, with its children.
     void addDetectedController(QTreeWidgetItem* conn);
     // Off-line data table, a detection of the connected controller, then the tree anew.

@@ -12,7 +12,9 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "editor/formsheet.h"
+#include "editor/sheet_monitor.h"
 #include "link/formleggidatiplc.h"
+#include "link/link_services.h"
 #include "mainwin/a_main.h"
 #include "mainwin/formnuovoplc.h"
 #include "mainwin/formtreeview.h"
@@ -48,12 +50,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPointer<MDIFormMain>& current()
-{
-    static QPointer<MDIFormMain> form;
-    return form;
-}
-
 // Menus and menu items with the number of their caption text; fixed captions are set once.
 struct Caption {
     const char* name;
@@ -85,6 +81,17 @@ const ButtonDef kButtons[] = {
     {"Editor", 837}, {"Pdf", 456}, {"Web", 0}, {"Mail", 0},
 };
 
+// A log line with the pending error. The program goes on even when the log cannot take it;
+// then the line goes to standard error.
+void logErrorLine(const QString& text)
+{
+    try {
+        C_File::LogError(text);
+    } catch (const std::exception& e) {
+        qWarning("LogErr.txt cannot take the line \"%s\": %s", qPrintable(text), e.what());
+    }
+}
+
 // Answers every box with its cancel answer without showing anything: the auto-save reports
 // nothing.
 class SilentDialogs : public dialogs::Dialogs {
@@ -97,19 +104,6 @@ public:
     std::optional<dialogs::FontChoice> ShowFont(const dialogs::FontChoice&) override { return std::nullopt; }
     bool ShowPrinter(QPrinter&) override { return false; }
     void Beep() override {}
-};
-
-// The empty place of the data-table window until the window itself comes.
-class TablesPlace : public QFrame {
-public:
-    TablesPlace()
-    {
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        setAutoFillBackground(true);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, Qt::white);
-        setPalette(p);
-    }
 };
 } // namespace
 
@@ -138,54 +132,39 @@ MDIFormMain::MDIFormMain()
     TimerPressButton->setInterval(600);
 }
 
-MDIFormMain* MDIFormMain::instance()
+MDIFormMain::~MDIFormMain()
 {
-    return current().data();
-}
-
-bool MDIFormMain::IsLoaded()
-{
-    return !current().isNull();
-}
-
-MDIFormMain& MDIFormMain::Load()
-{
-    if (current())
-        return *current();
-    auto* form = new MDIFormMain;
-    current() = form;
-    QPointer<MDIFormMain> guard(form);
-    form->windowHandle_ = shell::windowList().add([guard] { return guard ? guard->windowTitle() : QString(); });
-    core::setProjectUi(form);
-    form->MDIForm_Initialize();
-    form->MDIForm_Load();
-    form->showMaximized();
-    form->placeChildren();
-    return *form;
-}
-
-void MDIFormMain::Unload()
-{
-    MDIFormMain* form = current().data();
-    if (!form)
-        return;
-    current().clear();
-    shell::windowList().remove(form->windowHandle_);
-    core::setProjectUi(nullptr);
-    C_File::SetNewProjectCommand(nullptr);
-    form->Timer1->stop();
-    while (form->busyDepth_ > 0) {
-        --form->busyDepth_;
+    if (&core::projectUi() == this)
+        core::setProjectUi(nullptr);
+    if (&B_Compiler::compilerUi() == this)
+        B_Compiler::setCompilerUi(nullptr);
+    Timer1->stop();
+    while (busyDepth_ > 0) {
+        --busyDepth_;
         QApplication::restoreOverrideCursor();
     }
-    // The children belong to the client area; the sheet and the tree are program-wide.
-    if (FormSheet::IsLoaded())
-        FormSheet::instance().setParent(nullptr);
-    if (FormTreeView::IsLoaded())
-        FormTreeView::instance().setParent(nullptr);
-    FormSheet::Unload();
-    FormTreeView::Unload();
-    delete form;
+}
+
+void MDIFormMain::Form_Initialize()
+{
+    core::setProjectUi(this);
+    B_Compiler::setCompilerUi(this);
+    editor::setSheetMonitor(&FormDebug::sheetListener());
+    MDIForm_Initialize();
+}
+
+void MDIFormMain::Form_Load()
+{
+    MDIForm_Load();
+    showMaximized();
+    placeChildren();
+}
+
+void MDIFormMain::Form_QueryUnload(int& Cancel, int)
+{
+    bool cancel = Cancel != 0;
+    MDIForm_QueryUnload(cancel);
+    Cancel = cancel ? 1 : 0;
 }
 
 void MDIFormMain::MDIForm_Initialize()
@@ -196,7 +175,7 @@ void MDIFormMain::MDIForm_Initialize()
     MenuItem(QStringLiteral("MenuNC"))->setChecked(s.KeepNcSymbol);
     AutoSaveCounter = 1;
     frameMbAction_->setVisible(s.MultiPlcMode);
-    core::app().FpgaImageFlag = 1;
+    core::project().FpgaImageFlag = 1;
 }
 
 void MDIFormMain::MDIForm_Load()
@@ -206,35 +185,34 @@ void MDIFormMain::MDIForm_Load()
     setBusyPointer(true);
 
     VariablesChanged = false;
-    FormDebug::instance().PrecFormNDescr = true;
+    FormDebug::values().PrecFormNDescr = true;
     core::model().DeleteUserTable = true;
     ToolbarButton(QStringLiteral("Debug"))->setChecked(false);
-    a.FastCableFlag = false;
+    core::project().FastCableFlag = false;
 
     CalcolaDimensioni();
     InizializzaMemoriaCelle();
     C_File::SelectPlcModel();
-    C_File::SetNewProjectCommand([] { ProjectCommands::MenuNew_Click(); });
     InizializzaFoglioVariabili();
     InizializzaMenus();
 
-    a.CommonDialogFileName = a.DevMode ? core::settings().LastProjectPath.trimmed() + QStringLiteral("\\*.lxp")
+    core::project().CommonDialogFileName = a.DevMode ? core::settings().LastProjectPath.trimmed() + QStringLiteral("\\*.lxp")
                                        : QStringLiteral("c:\\Ladrix40\\*.lx5");
-    a.ProjectFile = a.CommonDialogFileName;
+    core::project().ProjectFile = core::project().CommonDialogFileName;
     setWindowTitle(QStringLiteral("Ladrix") + mainwin::versionText() + Variabili_A::LangText(451));
 
-    a.BuildState = core::NotBuilt;
-    a.SheetModified = false;
-    a.ProjectUntitled = true;
-    a.NewProject = true;
-    a.DownloadMode = core::DownloadIdle;
-    a.IdPlc = 0;
-    a.SerialSettings = QStringLiteral("19200,n,8,1");
+    core::project().BuildState = core::NotBuilt;
+    core::project().SheetModified = false;
+    core::project().ProjectUntitled = true;
+    core::project().NewProject = true;
+    core::project().DownloadMode = core::DownloadIdle;
+    core::project().IdPlc = 0;
+    core::project().SerialSettings = QStringLiteral("19200,n,8,1");
 
     showTablesWindow();
 
     a.MainWindowLoaded = true;
-    a.PlcChosen = false;
+    core::project().PlcChosen = false;
     VariablesChanged = true;
 
     if (!a.CommandLine.isEmpty()) {
@@ -279,11 +257,11 @@ void MDIFormMain::InizializzaMenus()
 
     const QString suffix = ModuloFS::DatabaseLanguageSuffix();
     if (!suffix.isEmpty())
-        a.ProjectFile = shell::joinPath(a.AppPath, QStringLiteral("FileInc\\Nuovo") + suffix);
+        core::project().ProjectFile = shell::joinPath(a.AppPath, QStringLiteral("FileInc\\Nuovo") + suffix);
 
     setBusyPointer(true);
-    a.ProgramChecksumText.clear();
-    a.MessagesFileDate = 0;
+    core::project().ProgramChecksumText.clear();
+    core::project().MessagesFileDate = 0;
     try {
         ModuloFS::LoadFileLxp();
     } catch (...) {
@@ -297,7 +275,7 @@ void MDIFormMain::InizializzaMenus()
         if (b.tip != 0)
             ToolbarButton(QString::fromLatin1(b.key))->setToolTip(Variabili_A::LangText(b.tip));
     ensureSheetWindow();
-    FormSheet::instance().InizializzaMenus();
+    FormSheet::Load().InizializzaMenus();
 }
 
 double MDIFormMain::twipsPerPixel() const
@@ -328,7 +306,7 @@ void MDIFormMain::MDIForm_Resize()
     inResize_ = false;
     // The sheet fits its rows to the new height; its place change lays out the others.
     if (SheetFrame)
-        FormSheet::instance().Form_Resize();
+        FormSheet::Load().Form_Resize();
     placeChildren();
 }
 
@@ -341,16 +319,6 @@ int MDIFormMain::PanelMinWidth(int n) const
     case 3: return w - w / 2 - w / 6;
     default: return 0;
     }
-}
-
-void MDIFormMain::closeEvent(QCloseEvent* event)
-{
-    bool cancel = false;
-    MDIForm_QueryUnload(cancel);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
 }
 
 void MDIFormMain::MDIForm_QueryUnload(bool& Cancel)
@@ -381,16 +349,15 @@ bool MDIFormMain::eventFilter(QObject* watched, QEvent* event)
 
 void MDIFormMain::MenuEsci_Click()
 {
-    core::AppState& a = core::app();
-    if (a.SheetModified) {
+    if (core::project().SheetModified) {
         const int answer = dialogs::current().MsgBox(Variabili_A::LangText(115), dialogs::vbYesNoCancel | dialogs::vbExclamation,
                                                      Variabili_A::LangText(114));
         if (answer == dialogs::vbYes) {
             MenuSave_Click();
-            if (a.SheetModified)
+            if (core::project().SheetModified)
                 return;
         } else if (answer == dialogs::vbNo) {
-            a.SheetModified = false;
+            core::project().SheetModified = false;
         } else {
             return;
         }
@@ -404,11 +371,7 @@ void MDIFormMain::MenuEsci_Click()
     } catch (const std::exception& e) {
         vb::Err().Set(vb::Error(vb::ErrIoError, QStringLiteral("MenuEsci"), QString::fromLocal8Bit(e.what())));
     }
-    try {
-        C_File::LogError(QStringLiteral("END LADRIX (fine Sub MenuEsci)"));
-    } catch (...) {
-        // The program ends even when the log cannot take the line.
-    }
+    logErrorLine(QStringLiteral("END LADRIX (fine Sub MenuEsci)"));
     A_Main::EndProcess(0);
 }
 
@@ -497,30 +460,27 @@ void MDIFormMain::Timer1_Timer()
         return;
     AutoSaveCounter = 0;
 
-    core::AppState& a = core::app();
-    const QString kept = a.ProjectFile;
+    const QString kept = core::project().ProjectFile;
     const qsizetype at = kept.indexOf(QStringLiteral(".lxp"));
-    if (at < 0 || kept.startsWith(QLatin1Char('A')) || (LoaderWindowOpen && LoaderWindowOpen())
+    if (at < 0 || kept.startsWith(QLatin1Char('A')) || plclink::services().loaderWindowOpen()
         || (at > 0 && kept.at(at - 1) == QLatin1Char('*')))
         return;
     const QString stem = kept.left(at);
-    a.ProjectFile = stem + QStringLiteral(".bkp_lxp");
+    core::project().ProjectFile = stem + QStringLiteral(".bkp_lxp");
 
+    // Silent to the user: a failed auto-save only writes its log line.
     std::unique_ptr<dialogs::Dialogs> shown = dialogs::exchange(std::make_unique<SilentDialogs>());
-    try {
-        core::projectUi().setStatusText(Variabili_A::LangText(865) + QLatin1Char(' ') + stem);
-    } catch (...) {
-    }
+    setStatusText(Variabili_A::LangText(865) + QLatin1Char(' ') + stem);
     try {
         ModuloFS::SaveFileLxp();
-    } catch (...) {
+    } catch (const vb::Error& e) {
+        vb::Err().Set(e);
+        logErrorLine(QStringLiteral("Auto-save"));
+        vb::Err().Clear();
     }
-    try {
-        core::projectUi().setStatusText(QString());
-    } catch (...) {
-    }
+    setStatusText(QString());
     dialogs::exchange(std::move(shown));
-    a.ProjectFile = kept;
+    core::project().ProjectFile = kept;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,9 +495,8 @@ int MDIFormMain::ComboID_KeyPress(int keyAscii)
 
 void MDIFormMain::ComboID_Click()
 {
-    FormLeggiDatiPLC::instance().SetOffLine();
-    if (DetectDevice)
-        DetectDevice();
+    FormLeggiDatiPLC::Load().SetOffLine();
+    plclink::services().detectDevice();
     rebuildProjectTree();
 }
 
@@ -766,8 +725,7 @@ void MDIFormMain::ensureSheetWindow()
 {
     if (SheetFrame)
         return;
-    FormSheet& sheet = FormSheet::instance();
-    sheet.MainScaleHeight = [this] { return int32_t(qRound(Client->height() * twipsPerPixel())); };
+    FormSheet& sheet = FormSheet::Load();
     SheetFrame = Client->addSubWindow(&sheet, Qt::SubWindow | Qt::FramelessWindowHint);
     connect(&sheet, &FormSheet::placeChanged, this, &MDIFormMain::placeChildren);
     sheet.Form_Resize();
@@ -778,7 +736,7 @@ void MDIFormMain::ensureTreeWindow()
 {
     if (TreeFrame)
         return;
-    FormTreeView& tree = FormTreeView::instance();
+    FormTreeView& tree = FormTreeView::Load();
     TreeFrame = Client->addSubWindow(&tree, Qt::SubWindow | Qt::FramelessWindowHint);
     TreeFrame->show();
     placeChildren();
@@ -786,9 +744,10 @@ void MDIFormMain::ensureTreeWindow()
 
 void MDIFormMain::showTablesWindow()
 {
-    FormLeggiDatiPLC::instance().SetOffLine();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.SetOffLine();
     if (!TablesFrame) {
-        TablesFrame = Client->addSubWindow(new TablesPlace, Qt::SubWindow | Qt::FramelessWindowHint);
+        TablesFrame = Client->addSubWindow(&tables, Qt::SubWindow | Qt::FramelessWindowHint);
         TablesFrame->show();
     }
     placeChildren();
@@ -799,7 +758,7 @@ void MDIFormMain::placeChildren()
     if (!SheetFrame)
         return;
     const double tpp = twipsPerPixel();
-    FormSheet& sheet = FormSheet::instance();
+    FormSheet& sheet = FormSheet::Load();
     const QRect area = Client->rect();
     const QRect sheetRect(qRound(sheet.Left / tpp), qRound(sheet.Top / tpp), sheet.width(), sheet.height());
     SheetFrame->setGeometry(sheetRect);
@@ -851,24 +810,23 @@ void MDIFormMain::setBusyPointer(bool busy)
 void MDIFormMain::redrawPage()
 {
     ensureSheetWindow();
-    FormSheet::instance().WritePage();
+    FormSheet::Load().WritePage();
 }
 
 void MDIFormMain::scrollToFirstRow()
 {
     ensureSheetWindow();
-    FormSheet& sheet = FormSheet::instance();
+    FormSheet& sheet = FormSheet::Load();
     sheet.PageScrol->setValue(0);
     sheet.WritePage();
 }
 
 void MDIFormMain::resetUndo()
 {
-    if (FormSheet::IsLoaded()) {
-        FormSheet& sheet = FormSheet::instance();
-        sheet.ReadIndex = 0;
-        sheet.WriteIndex = 0;
-        sheet.EmptyBuffer = true;
+    if (FormSheet* sheet = FormSheet::instance()) {
+        sheet->ReadIndex = 0;
+        sheet->WriteIndex = 0;
+        sheet->EmptyBuffer = true;
     }
     ToolbarButton(QStringLiteral("Undo"))->setEnabled(false);
 }
@@ -876,7 +834,7 @@ void MDIFormMain::resetUndo()
 void MDIFormMain::rebuildProjectTree()
 {
     ensureTreeWindow();
-    FormTreeView::instance().SetTreeView();
+    FormTreeView::Load().SetTreeView();
 }
 
 void MDIFormMain::unloadVariableWindow()
@@ -886,9 +844,9 @@ void MDIFormMain::unloadVariableWindow()
 
 void MDIFormMain::releaseSymbolView()
 {
-    core::app().ShowSymbolNames = false;
-    if (FormSheet::IsLoaded())
-        if (QAction* f13 = FormSheet::instance().ToolbarButton(QStringLiteral("F13")))
+    core::sheetView().ShowSymbolNames = false;
+    if (FormSheet* sheet = FormSheet::instance())
+        if (QAction* f13 = sheet->ToolbarButton(QStringLiteral("F13")))
             f13->setChecked(false);
 }
 
@@ -899,17 +857,17 @@ void MDIFormMain::markVariablesChanged()
 
 bool MDIFormMain::dataTableOnline() const
 {
-    return !FormLeggiDatiPLC::instance().OfflineFlag;
+    return !FormLeggiDatiPLC::Load().OfflineFlag;
 }
 
 void MDIFormMain::setDataTableOffLine()
 {
-    FormLeggiDatiPLC::instance().SetOffLine();
+    FormLeggiDatiPLC::Load().SetOffLine();
 }
 
 QString MDIFormMain::userDatabaseName() const
 {
-    return FormLeggiDatiPLC::instance().NomeDatabase;
+    return FormLeggiDatiPLC::Load().NomeDatabase;
 }
 
 void MDIFormMain::showModelDialog()
@@ -920,4 +878,15 @@ void MDIFormMain::showModelDialog()
 void MDIFormMain::applyModelSilently()
 {
     FormNuovoPlc::Load();
+}
+
+void MDIFormMain::sheetRowsAdded(int addedRows)
+{
+    if (FormSheet* sheet = FormSheet::instance())
+        sheet->PageScrolMaxRaised(addedRows);
+}
+
+void MDIFormMain::runNewProjectCommand()
+{
+    ProjectCommands::MenuNew_Click();
 }

@@ -2,12 +2,13 @@
 // The multi-document main window of Ladrix40: menus, main toolbar, three-panel status bar, the
 // Modbus address list, the one-second clock and auto-save timer, and the child windows (sheet,
 // project tree, data table). Closing it runs the exit command, the only way out.
+#include "compiler/b_compiler.h"
 #include "core/project_ui.h"
+#include "platform/forms/form.h"
 
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 
 class QAction;
@@ -19,16 +20,17 @@ class QMenu;
 class QTimer;
 class QToolBar;
 
-class MDIFormMain : public QMainWindow, public core::ProjectUi {
+// Load creates the window (MDIForm_Initialize), runs its load and shows it maximized. A failing
+// load leaves the window loaded but disabled; the caller decides (a failed start discards it).
+class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>, public core::ProjectUi, public B_Compiler::CompilerUi {
     Q_OBJECT
 public:
-    static MDIFormMain* instance();
-    static bool IsLoaded();
-    // Creates the window (MDIForm_Initialize), runs its load and shows it maximized. A failing
-    // load leaves the window loaded but disabled; the caller decides.
-    static MDIFormMain& Load();
-    // Destroys the window (tests and a failed start; the running program never unloads it).
-    static void Unload();
+    MDIFormMain();
+    ~MDIFormMain() override;
+
+    void Form_Initialize() override;
+    void Form_Load() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
 
     void MDIForm_Initialize();
     void MDIForm_Load();
@@ -81,10 +83,6 @@ public:
     int16_t AutoSaveCounter = 0;
     // Set by the load; the variable window rebuilds the variable table at its next use.
     bool VariablesChanged = false;
-    // The loader windows report here whether one of them is open (no auto-save meanwhile).
-    std::function<bool()> LoaderWindowOpen;
-    // The device detection that the address list starts, installed by the link.
-    std::function<void()> DetectDevice;
 
     QMdiArea* Client = nullptr;
     QToolBar* ToolbarMDI = nullptr;
@@ -97,7 +95,7 @@ public:
     QMdiSubWindow* TreeFrame = nullptr;
     QMdiSubWindow* TablesFrame = nullptr;
 
-    // core::ProjectUi
+    // core::ProjectUi and B_Compiler::CompilerUi
     void setStatusText(const QString& text) override;
     void setCaption(const QString& caption) override;
     void setBusyPointer(bool busy) override;
@@ -113,13 +111,14 @@ public:
     QString userDatabaseName() const override;
     void showModelDialog() override;
     void applyModelSilently() override;
+    void sheetRowsAdded(int addedRows) override;
+    void runNewProjectCommand() override;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool keepsLoadedWhenLoadFails() const override { return true; }
 
 private:
-    MDIFormMain();
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
@@ -140,5 +139,4 @@ private:
     QAction* frameMbAction_ = nullptr;
     bool inResize_ = false;
     int busyDepth_ = 0;
-    int32_t windowHandle_ = 0; // in the program's window list
 };

@@ -1,23 +1,26 @@
 #include "monitor/formdebug.h"
 
-#include <memory>
+#include "platform/vb/programstate.h"
 
 namespace {
-std::unique_ptr<FormDebug>& holder()
-{
-    static std::unique_ptr<FormDebug> form;
-    return form;
-}
+class SheetListener : public editor::SheetMonitor {
+public:
+    void pageScrolled(int32_t firstRow) override { FormDebug::values().ValoreScroll = firstRow; }
+};
 } // namespace
 
-FormDebug& FormDebug::instance()
+FormDebug::FormDebug()
 {
-    if (!holder())
-        holder() = std::make_unique<FormDebug>();
-    return *holder();
+    setVisible(false);
 }
 
-void FormDebug::resetForTests()
+FormDebugValues& FormDebug::values()
 {
-    holder() = std::make_unique<FormDebug>();
+    return vb::programWide<FormDebugValues>();
+}
+
+editor::SheetMonitor& FormDebug::sheetListener()
+{
+    static SheetListener listener;
+    return listener;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes, input boxes and the common dialogs behind one interface, so that tests can
-// install scripted answers and nothing waits for a human.
+// install scripted answers and nothing waits for a human. This part links no widget library:
+// core uses it, and each program installs the real dialogs (qtdialogs.h) when it starts.
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -50,9 +51,11 @@ public:
     virtual void Beep() = 0;
 };
 
-Dialogs& current();                       // the installed implementation (QtDialogs by default)
-void install(std::unique_ptr<Dialogs> d); // replaces it (nullptr: back to QtDialogs)
-// Installs d (nullptr: QtDialogs) and hands back the one it replaced (nullptr if that was the default).
+// The installed implementation. With none installed every call is reported as a missing
+// installation (vb::reportMissingInterface) and answered as if the box were closed.
+Dialogs& current();
+void install(std::unique_ptr<Dialogs> d); // replaces it (nullptr: none)
+// Installs d (nullptr: none) and hands back the one it replaced (nullptr if there was none).
 std::unique_ptr<Dialogs> exchange(std::unique_ptr<Dialogs> d);
 
 // Button-and-icon code helpers, also used by the Qt implementation.
@@ -63,20 +66,6 @@ int cancelResultOf(int buttonsAndIcon); // what closing the box answers
 QString normalizeLineBreaks(const QString& text);
 // "Desc (*.a)|*.a|All files|*.*" -> Qt name filters "Desc (*.a)", "All files (*.*)".
 QStringList qtNameFilters(const QString& windowsFilter);
-
-// Real Qt dialogs, window-modal on the active window.
-class QtDialogs : public Dialogs {
-public:
-    int MsgBox(const QString& prompt, int buttonsAndIcon = vbOKOnly, const QString& title = QString()) override;
-    std::optional<QString> InputBox(const QString& prompt, const QString& title = QString(),
-                                    const QString& defaultText = QString()) override;
-    std::optional<QString> ShowOpen(const FileRequest& request) override;
-    std::optional<QString> ShowSave(const FileRequest& request) override;
-    std::optional<QColor> ShowColor(const QColor& initial) override;
-    std::optional<FontChoice> ShowFont(const FontChoice& initial) override;
-    bool ShowPrinter(QPrinter& printer) override;
-    void Beep() override;
-};
 
 // Test double: answers from a script; records every call. Nothing waits for a human.
 class ScriptedDialogs : public Dialogs {

@@ -1,15 +1,19 @@
 #include "platform/shell/paths.h"
 
+#include "platform/vb/programstate.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace shell {
 namespace {
+struct ExeDirOverride {
+    QString dir;
+};
 QString& exeDirOverride()
 {
-    static QString dir;
-    return dir;
+    return vb::programWide<ExeDirOverride>(vb::ResetStage::Platform).dir;
 }
 
 // The one folder entry named like name regardless of case, or name itself.

@@ -1,5 +1,7 @@
 #include "platform/shell/windows.h"
 
+#include "platform/vb/programstate.h"
+
 #include <algorithm>
 
 namespace shell {
@@ -51,8 +53,7 @@ void WindowList::clear()
 
 WindowList& windowList()
 {
-    static WindowList list;
-    return list;
+    return vb::programWide<WindowList>(vb::ResetStage::Platform);
 }
 
 } // namespace shell

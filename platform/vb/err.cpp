@@ -1,5 +1,7 @@
 #include "platform/vb/err.h"
 
+#include "platform/vb/programstate.h"
+
 namespace vb {
 
 QString standardDescription(int32_t number)
@@ -37,8 +39,7 @@ void raise(int32_t number, const QString& source, const QString& description)
 
 ErrObject& Err()
 {
-    static ErrObject err;
-    return err;
+    return programWide<ErrObject>(ResetStage::Platform);
 }
 
 } // namespace vb

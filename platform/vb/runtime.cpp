@@ -1,15 +1,19 @@
 #include "platform/vb/runtime.h"
 
+#include "platform/vb/programstate.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
 namespace vb {
 namespace {
+struct FixedClock {
+    std::function<QDateTime()> now;
+};
 std::function<QDateTime()>& clock()
 {
-    static std::function<QDateTime()> c;
-    return c;
+    return programWide<FixedClock>(ResetStage::Platform).now;
 }
 } // namespace
 

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         CompilerTest::SetUp();
-        core::app().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
+        core::project().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
     }
     // ladder.c after the program name's closing pragma (and after Fronte in O-SEQ mode).
     QStringList body()
@@ -87,9 +87,9 @@ TEST_F(GenerateTest, OneRungInEachMode)
         EXPECT_EQ(all.value(7), QStringLiteral("#pragma memory = default"));
         EXPECT_EQ(all.value(8).startsWith(QLatin1String("unsigned char Fronte(unsigned int, unsigned int")), c.fronte);
         EXPECT_EQ(body(), c.body) << c.mode.toStdString();
-        EXPECT_EQ(core::app().ProgramChecksumText, QStringLiteral(" [ChkSum: ") + c.digits + QStringLiteral("]"));
+        EXPECT_EQ(core::project().ProgramChecksumText, QStringLiteral(" [ChkSum: ") + c.digits + QStringLiteral("]"));
         // The checksum run agrees without writing.
-        core::app().ProgramChecksumText.clear();
+        core::project().ProgramChecksumText.clear();
         EXPECT_EQ(B_Compiler::ProgramChecksum(), QStringLiteral(" [ChkSum: ") + c.digits + QStringLiteral("]"));
     }
 }
@@ -262,10 +262,10 @@ TEST_F(GenerateTest, ProgramNameText)
     for (const Case& c : cases) {
         core::InizializzaFoglioVariabili();
         putRow(0, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
-        core::app().NewProject = c.newProject;
-        core::app().ProjectFile = QStringLiteral("c:\\Progetti\\") + c.file;
+        core::project().NewProject = c.newProject;
+        core::project().ProjectFile = QStringLiteral("c:\\Progetti\\") + c.file;
         ASSERT_TRUE(B_Compiler::Compile()) << c.name;
-        const QString digits = core::app().ProgramChecksumText.mid(10, 4);
+        const QString digits = core::project().ProgramChecksumText.mid(10, 4);
         // Read back the C string literal: unescape and compare the value.
         const QByteArray raw = readModelFile(QStringLiteral("ladder.c")).split('\n').value(6);
         const QByteArray prefix = "const char NomePLC[80] = { \"";
@@ -298,7 +298,7 @@ TEST_F(GenerateTest, SheetWithoutAreasUsesTheFixedLayoutAndNoUserFile)
         QStringLiteral("    if (Nodo( 2)) QSet( 1);"), QStringLiteral("}"),
     };
     EXPECT_EQ(body(), expected);
-    EXPECT_EQ(core::app().ProgramChecksumText, QStringLiteral(" [ChkSum: 08B4]"));
+    EXPECT_EQ(core::project().ProgramChecksumText, QStringLiteral(" [ChkSum: 08B4]"));
     // The user file does not enter this checksum, not even when it is missing.
     QFile::remove(modelDir() + QStringLiteral("/Utente.c"));
     EXPECT_EQ(B_Compiler::ProgramChecksum(), QStringLiteral(" [ChkSum: 08B4]"));
@@ -312,7 +312,7 @@ TEST_F(GenerateTest, UserFileEntersTheChecksumOfAreas)
     const QString after = B_Compiler::ProgramChecksum();
     EXPECT_NE(before, after);
     ASSERT_TRUE(B_Compiler::Compile());
-    EXPECT_EQ(core::app().ProgramChecksumText, after);
+    EXPECT_EQ(core::project().ProgramChecksumText, after);
     EXPECT_EQ(B_Compiler::ProgramChecksum(), after);
 
     QFile::remove(modelDir() + QStringLiteral("/Utente.c"));
@@ -367,7 +367,7 @@ TEST_F(GenerateTest, SequentialEdgesAndResets)
     };
     EXPECT_EQ(body(), expected);
     EXPECT_EQ(B_Compiler::state().EdgeBitCount, 32);
-    const QString written = core::app().ProgramChecksumText;
+    const QString written = core::project().ProgramChecksumText;
     EXPECT_EQ(B_Compiler::ProgramChecksum(), written);
     EXPECT_EQ(B_Compiler::state().EdgeBitCount, 32);
 }
@@ -392,7 +392,7 @@ TEST_F(GenerateTest, ChecksumCountsEachAreaFromItsStart)
     putRow(3, QStringLiteral("VCC NA:I2 WIRE BOB:Q2"));
     ASSERT_TRUE(B_Compiler::Compile());
     EXPECT_TRUE(body().contains(QStringLiteral("    if (Nodo( 16)) QSet( 2);")));
-    EXPECT_EQ(core::app().ProgramChecksumText, QStringLiteral(" [ChkSum: 1723]"));
+    EXPECT_EQ(core::project().ProgramChecksumText, QStringLiteral(" [ChkSum: 1723]"));
     EXPECT_EQ(B_Compiler::ProgramChecksum(), QStringLiteral(" [ChkSum: 1723]"));
 }
 
@@ -484,7 +484,7 @@ TEST_F(GenerateTest, SequentialChecksumCountsBlocks)
     putRow(2, QStringLiteral("VCC BOB:Q5 WIREV"));
     putRow(3, QStringLiteral("_ _ CURVA2 NA:I2 WIRE BOB:Q2"));
     ASSERT_TRUE(B_Compiler::Compile());
-    EXPECT_EQ(core::app().ProgramChecksumText, QStringLiteral(" [ChkSum: 2B28]"));
+    EXPECT_EQ(core::project().ProgramChecksumText, QStringLiteral(" [ChkSum: 2B28]"));
     const int32_t user = B_Compiler::ChecksumFile(modelDir() + QStringLiteral("/Utente.c"));
     EXPECT_EQ(B_Compiler::ProgramChecksum(), QStringLiteral(" [ChkSum: 2B28]"));
 

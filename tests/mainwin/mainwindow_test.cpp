@@ -29,16 +29,16 @@ TEST_F(MainWindow, LoadLeavesAnUntitledProjectOfTheTemplate)
 
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ladrix4.71") + Variabili_A::LangText(451));
-    EXPECT_EQ(a.ProjectFile, QStringLiteral("c:\\Ladrix40\\*.lx5"));
-    EXPECT_EQ(a.CommonDialogFileName, a.ProjectFile);
-    EXPECT_EQ(a.BuildState, core::NotBuilt);
-    EXPECT_FALSE(a.SheetModified);
-    EXPECT_TRUE(a.ProjectUntitled);
-    EXPECT_TRUE(a.NewProject);
-    EXPECT_EQ(a.DownloadMode, core::DownloadIdle);
-    EXPECT_EQ(a.IdPlc, 0);
-    EXPECT_EQ(a.SerialSettings, QStringLiteral("19200,n,8,1"));
-    EXPECT_FALSE(a.PlcChosen);
+    EXPECT_EQ(core::project().ProjectFile, QStringLiteral("c:\\Ladrix40\\*.lx5"));
+    EXPECT_EQ(core::project().CommonDialogFileName, core::project().ProjectFile);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_TRUE(core::project().ProjectUntitled);
+    EXPECT_TRUE(core::project().NewProject);
+    EXPECT_EQ(core::project().DownloadMode, core::DownloadIdle);
+    EXPECT_EQ(core::project().IdPlc, 0);
+    EXPECT_EQ(core::project().SerialSettings, QStringLiteral("19200,n,8,1"));
+    EXPECT_FALSE(core::project().PlcChosen);
     EXPECT_TRUE(a.MainWindowLoaded);
     EXPECT_TRUE(core::model().DeleteUserTable);
     EXPECT_TRUE(FormDebug::instance().PrecFormNDescr);
@@ -69,7 +69,7 @@ TEST_F(MainWindow, ADevelopmentStartOffersTheLastProjectFolder)
     core::app().DevMode = true;
     core::settings().LastProjectPath = QStringLiteral("  /work/projects  ");
     loadMainWindow();
-    EXPECT_EQ(core::app().ProjectFile, QStringLiteral("/work/projects\\*.lxp"));
+    EXPECT_EQ(core::project().ProjectFile, QStringLiteral("/work/projects\\*.lxp"));
 }
 
 TEST_F(MainWindow, CaptionsAndTooltipsFollowTheLanguage)
@@ -261,16 +261,16 @@ protected:
 TEST_F(AutoSave, WritesTheBackupBesideTheProjectOnItsInterval)
 {
     core::settings().AutoSaveSeconds = 30;
-    core::app().ProjectFile = project;
-    core::app().SheetModified = true;
-    core::app().BuildState = core::Built;
-    core::app().ProjectUntitled = false;
+    core::project().ProjectFile = project;
+    core::project().SheetModified = true;
+    core::project().BuildState = core::Built;
+    core::project().ProjectUntitled = false;
 
     EXPECT_EQ(ticksUntilBackup(40), 29) << "the first backup comes after the interval less one second";
-    EXPECT_EQ(core::app().ProjectFile, project);
-    EXPECT_TRUE(core::app().SheetModified);
-    EXPECT_EQ(core::app().BuildState, core::Built);
-    EXPECT_FALSE(core::app().ProjectUntitled);
+    EXPECT_EQ(core::project().ProjectFile, project);
+    EXPECT_TRUE(core::project().SheetModified);
+    EXPECT_EQ(core::project().BuildState, core::Built);
+    EXPECT_FALSE(core::project().ProjectUntitled);
     EXPECT_EQ(main->PanelText(1), QString());
     EXPECT_FALSE(QFileInfo::exists(project)) << "a backup is not a save";
     EXPECT_TRUE(scripted->calls().empty());
@@ -283,7 +283,7 @@ TEST_F(AutoSave, WritesTheBackupBesideTheProjectOnItsInterval)
 TEST_F(AutoSave, ShowsWhatItSavesWhileItWrites)
 {
     core::settings().AutoSaveSeconds = 2;
-    core::app().ProjectFile = project;
+    core::project().ProjectFile = project;
     QStringList shown;
     struct Recorder : core::ProjectUi {
         QStringList* shown;
@@ -315,14 +315,14 @@ TEST_P(AutoSaveSkips, NothingIsWrittenAndTheCountStartsAgain)
     const SkipCase c = GetParam();
     const QString file = QString::fromLatin1(c.file);
     core::settings().AutoSaveSeconds = 3;
-    core::app().ProjectFile = file.startsWith(QLatin1Char('A')) ? file : dir.file(file);
+    core::project().ProjectFile = file.startsWith(QLatin1Char('A')) ? file : dir.file(file);
     main->LoaderWindowOpen = [&] { return c.loaderOpen; };
-    const QString kept = core::app().ProjectFile;
+    const QString kept = core::project().ProjectFile;
 
     for (int n = 0; n < 7; ++n)
         main->Timer1_Timer();
 
-    EXPECT_EQ(core::app().ProjectFile, kept);
+    EXPECT_EQ(core::project().ProjectFile, kept);
     EXPECT_EQ(main->AutoSaveCounter, 2) << "two tries so far, each starting the count again";
     EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*bkp*")}, QDir::Files).isEmpty());
     EXPECT_TRUE(scripted->calls().empty());
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoSaveSkips,
 
 TEST_F(AutoSave, AnIntervalOfZeroNeverSaves)
 {
-    core::app().ProjectFile = project;
+    core::project().ProjectFile = project;
     for (int16_t interval : {int16_t(0), int16_t(-5)}) {
         core::settings().AutoSaveSeconds = interval;
         for (int n = 0; n < 40000; ++n) // past the 16-bit range of the counter
@@ -349,10 +349,10 @@ TEST_F(AutoSave, AnIntervalOfZeroNeverSaves)
 TEST_F(AutoSave, AFailedBackupSaysNothing)
 {
     core::settings().AutoSaveSeconds = 2;
-    core::app().ProjectFile = dir.file(QStringLiteral("missing/pump.lxp"));
+    core::project().ProjectFile = dir.file(QStringLiteral("missing/pump.lxp"));
     main->Timer1_Timer();
     EXPECT_TRUE(scripted->calls().empty());
-    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("missing/pump.lxp")));
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("missing/pump.lxp")));
     EXPECT_EQ(main->PanelText(1), QString());
 }
 
@@ -360,7 +360,7 @@ TEST_F(MainWindow, TheSheetScrollBarFollowsTheSheetsGrowth)
 {
     loadMainWindow();
     FormSheet& sheet = FormSheet::instance();
-    const int16_t visible = core::app().VisibleRows;
+    const int16_t visible = core::sheetView().VisibleRows;
     ASSERT_GE(visible, 1);
     ASSERT_LE(visible, 28);
     EXPECT_EQ(sheet.PageScrol->maximum(), core::sheet().SheetRows - visible);
@@ -368,12 +368,12 @@ TEST_F(MainWindow, TheSheetScrollBarFollowsTheSheetsGrowth)
     Variabili_A::GrowSheet(28);
     EXPECT_EQ(sheet.PageScrol->maximum(), before + 28);
 
-    core::app().CurPageRow = 2;
-    core::app().CurCol = 5;
+    core::sheetView().CurPageRow = 2;
+    core::sheetView().CurCol = 5;
     sheet.PageScrol->setValue(40);
     EXPECT_EQ(FormDebug::instance().ValoreScroll, 40);
-    EXPECT_EQ(core::app().CurRow, 42);
-    EXPECT_EQ(core::app().CurCellIndex, 2 * 18 + 5);
+    EXPECT_EQ(core::sheetView().CurRow, 42);
+    EXPECT_EQ(core::sheetView().CurCellIndex, 2 * 18 + 5);
 }
 
 TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
@@ -464,28 +464,28 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
     const DetectedCase c = GetParam();
     loadMainWindow();
     core::AppState& a = core::app();
-    a.IdPlc = 12;
-    a.ModelMismatch = true; // kept while no result is held
-    a.DetectedModel = QString::fromLatin1(c.model);
-    a.DetectedDescription = QStringLiteral("KR480 unit");
-    a.DeviceDetected = c.detected;
-    a.DeviceInBootSoftware = c.bootOnly;
-    a.DeviceRunsMainProgram = !c.bootOnly;
-    a.DeviceIdPlc = c.deviceId;
-    a.DeviceRegister5 = c.register5;
-    a.DeviceBootVersion = 3;
-    a.DeviceFirmwareVersion = 106;
-    a.DetectedProgramName = QStringLiteral("  pump_1A2B  ");
-    a.DevicePortLabelSer = {QStringLiteral("SER1"), QStringLiteral("SER2"), QStringLiteral("SER3")};
-    a.DeviceProtocolSer = {QString::fromLatin1(c.ser1), QString::fromLatin1(c.ser2), QString::fromLatin1(c.ser3)};
-    a.SerialSettings = QStringLiteral("38400,n,8,1");
+    core::project().IdPlc = 12;
+    plclink::detection().ModelMismatch = true; // kept while no result is held
+    plclink::detection().DetectedModel = QString::fromLatin1(c.model);
+    plclink::detection().DetectedDescription = QStringLiteral("KR480 unit");
+    plclink::detection().DeviceDetected = c.detected;
+    plclink::detection().DeviceInBootSoftware = c.bootOnly;
+    plclink::detection().DeviceRunsMainProgram = !c.bootOnly;
+    plclink::detection().DeviceIdPlc = c.deviceId;
+    plclink::detection().DeviceRegister5 = c.register5;
+    plclink::detection().DeviceBootVersion = 3;
+    plclink::detection().DeviceFirmwareVersion = 106;
+    plclink::detection().DetectedProgramName = QStringLiteral("  pump_1A2B  ");
+    plclink::detection().DevicePortLabelSer = {QStringLiteral("SER1"), QStringLiteral("SER2"), QStringLiteral("SER3")};
+    plclink::detection().DeviceProtocolSer = {QString::fromLatin1(c.ser1), QString::fromLatin1(c.ser2), QString::fromLatin1(c.ser3)};
+    core::project().SerialSettings = QStringLiteral("38400,n,8,1");
     core::sheet().IndiceBitMapCella_RC(7, 0) = core::SEPA;
     core::sheet().TestoDescrizioneCella_RC(7, 0) = QStringLiteral("(Main)");
     FormTreeView& tree = FormTreeView::instance();
 
     tree.SetTreeView();
 
-    EXPECT_EQ(a.ModelMismatch, c.mismatch);
+    EXPECT_EQ(plclink::detection().ModelMismatch, c.mismatch);
     QTreeWidgetItem* conn = tree.NodeByKey(QStringLiteral("ConnPLC"));
     QTreeWidgetItem* device = tree.NodeByKey(QStringLiteral("G"));
     if (c.children.empty() && !c.bootOnly) {
@@ -506,7 +506,7 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
             want << (hash == std::string::npos
                          ? QString::fromStdString(t)
                          : QString::fromStdString(t.substr(0, hash)) + Variabili_A::LangText(int16_t(std::stoi(t.substr(hash + 1))))
-                             + a.SerialSettings);
+                             + core::project().SerialSettings);
         }
         QStringList got;
         for (int i = 0; i < device->childCount(); ++i)
@@ -540,9 +540,9 @@ TEST_F(MainWindow, TheConnectionNodeAndADoubleClickDetectUnlessTheMonitorRuns)
     int detections = 0;
     main.DetectDevice = [&] {
         ++detections;
-        core::app().DetectedModel = QStringLiteral("KR480");
-        core::app().DeviceDetected = true;
-        core::app().DeviceInBootSoftware = true;
+        plclink::detection().DetectedModel = QStringLiteral("KR480");
+        plclink::detection().DeviceDetected = true;
+        plclink::detection().DeviceInBootSoftware = true;
     };
 
     FormLeggiDatiPLC::instance().OfflineFlag = false;

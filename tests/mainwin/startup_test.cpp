@@ -106,7 +106,7 @@ TEST_F(StartUp, AProjectOnTheCommandLineOpensAfterTheTemplate)
     // A project saved beforehand, named on the command line.
     {
         loadMainWindow();
-        core::app().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
+        core::project().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
         ModuloFS::SaveFileLxp();
         MDIFormMain::Unload();
     }
@@ -117,8 +117,8 @@ TEST_F(StartUp, AProjectOnTheCommandLineOpensAfterTheTemplate)
 
     ASSERT_TRUE(MDIFormMain::IsLoaded());
     EXPECT_TRUE(MDIFormMain::instance()->isEnabled());
-    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("plant.lxp")));
-    EXPECT_FALSE(core::app().ProjectUntitled);
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant.lxp")));
+    EXPECT_FALSE(core::project().ProjectUntitled);
     EXPECT_FALSE(core::app().OpenFromCommandLine);
     EXPECT_TRUE(scripted->unexpected().empty());
 }
@@ -245,8 +245,8 @@ TEST_P(ExitQuestion, EndsOrKeepsRunning)
 {
     const ExitCase c = GetParam();
     MDIFormMain& main = loadMainWindow();
-    core::app().PlcChosen = true;
-    core::app().SheetModified = true;
+    core::project().PlcChosen = true;
+    core::project().SheetModified = true;
     scripted->answerMsgBox(c.answer);
     const QString saved = dir.file(QStringLiteral("plant.lxp"));
     if (c.answer == dialogs::vbYes)
@@ -263,7 +263,7 @@ TEST_P(ExitQuestion, EndsOrKeepsRunning)
     EXPECT_EQ(endedWith.has_value(), c.ends);
     EXPECT_EQ(QFileInfo::exists(core::SettingsFilePath()), c.ends);
     EXPECT_EQ(logText().contains(kEndLine), c.ends);
-    EXPECT_EQ(core::app().SheetModified, !c.ends);
+    EXPECT_EQ(core::project().SheetModified, !c.ends);
     if (c.answer == dialogs::vbYes && !c.saveCancelled) {
         EXPECT_TRUE(QFileInfo::exists(saved));
     }
@@ -335,7 +335,7 @@ TEST_F(ProgramFolder, TheLanguageSwitchAsksInTheNewLanguage)
 TEST_F(ProgramFolder, ALanguageSwitchStoppedAtTheSaveQuestionKeepsTheNewLanguage)
 {
     MDIFormMain& main = loadMainWindow();
-    core::app().SheetModified = true;
+    core::project().SheetModified = true;
     scripted->answerMsgBox(dialogs::vbOK);
     scripted->answerMsgBox(dialogs::vbCancel);
 

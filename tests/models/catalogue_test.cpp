@@ -55,7 +55,7 @@ TEST_P(EveryModel, SelectsAndOpensItsCatalogues)
     C_File::SelectPlcModel();
     core::ModelState& m = core::model();
     EXPECT_EQ(core::settings().PlcType, folder);
-    EXPECT_EQ(core::app().IdPlc, plc_ids::idOf(folder.toStdString()));
+    EXPECT_EQ(core::project().IdPlc, plc_ids::idOf(folder.toStdString()));
     EXPECT_TRUE(m.CompilerType == QLatin1String("H8-2134") || m.CompilerType == QLatin1String("H8-2148"));
     EXPECT_GT(m.FlashSize, 20);
     EXPECT_GT(m.MaxNodes, 0);
@@ -116,7 +116,7 @@ TEST_P(EveryModel, SelectsAndOpensItsCatalogues)
         ASSERT_TRUE(QFileInfo::exists(QDir(installedFileInc()).filePath(name))) << name.toStdString();
         auto user = installed(name);
         auto general = db.OpenQuery(QStringLiteral("SELECT * FROM TabellaGenerale WHERE Dispositivo = ?"), {folder});
-        EXPECT_EQ(general->Field(QStringLiteral("ID")).toInt(), core::app().IdPlc);
+        EXPECT_EQ(general->Field(QStringLiteral("ID")).toInt(), core::project().IdPlc);
         for (int i = 3; i + 1 < general->FieldCount() && !general->Field(i).toString().isEmpty(); i += 2)
             EXPECT_TRUE(user->TableExists(general->Field(i).toString())) << general->Field(i).toString().toStdString();
         EXPECT_TRUE(user->TableExists(QStringLiteral("TabUtente")));

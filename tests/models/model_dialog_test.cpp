@@ -22,7 +22,7 @@ protected:
     {
         ProgramFolder::SetUp();
         selectModel(QStringLiteral("KR470A"));
-        core::app().NewProject = false;
+        core::project().NewProject = false;
     }
 
     // Loads the dialog for interactive use.
@@ -62,7 +62,7 @@ TEST_F(ModelDialog, SilentLoadAppliesTheProjectsProtocols)
     core::model().SilentPlcSetup = true;
     FormNuovoPlc& form = FormNuovoPlc::Load();
     const core::ModelState& m = core::model();
-    EXPECT_TRUE(core::app().PlcChosen);
+    EXPECT_TRUE(core::project().PlcChosen);
     EXPECT_EQ(m.ChosenPlcType, QString());
     EXPECT_EQ(m.ProtocolSer, (Ports{QStringLiteral("MODBUS-MASTER"), QStringLiteral("MODBUS-SLAVE"), QStringLiteral("MODBUS-SLAVE")}));
     EXPECT_EQ(m.EnabledCoilSer, (std::array<int16_t, 3>{9, 0, 0}));
@@ -176,9 +176,9 @@ TEST_F(ModelDialog, ClosingWithoutOkChangesNothing)
     EXPECT_FALSE(FormNuovoPlc::IsLoaded());
     EXPECT_EQ(core::model().ChosenPlcType, QString());
     EXPECT_EQ(core::model().ProtocolSer, (Ports{QStringLiteral("FREE-PORT"), QStringLiteral("MODBUS-MASTER"), QString()}));
-    EXPECT_EQ(core::app().SerialSettings, before.SerialSettings);
-    EXPECT_EQ(core::app().PlcChosen, before.PlcChosen);
-    EXPECT_FALSE(core::app().SheetModified);
+    EXPECT_EQ(core::project().SerialSettings, before.SerialSettings);
+    EXPECT_EQ(core::project().PlcChosen, before.PlcChosen);
+    EXPECT_FALSE(core::project().SheetModified);
 }
 
 // OK sets the serial settings of the chosen model and marks an opened project modified.
@@ -187,26 +187,26 @@ TEST_F(ModelDialog, OkSetsTheModelsSerialSettings)
     const std::pair<const char*, const char*> cases[] = {{"MT560", "57600,n,8,1"}, {"MT640", "57600,n,8,1"}, {"KR310", "57600,n,8,1"},
                                                          {"KR480x1", "19200,n,8,1"}, {"RCQ900", "19200,n,8,1"}};
     for (const auto& [folder, settings] : cases) {
-        core::app().SerialSettings.clear();
-        core::app().SheetModified = false;
+        core::project().SerialSettings.clear();
+        core::project().SheetModified = false;
         core::model().DeleteUserTable = true;
         FormNuovoPlc& form = load();
         choose(form, QString::fromLatin1(folder));
         form.Command1_Click();
         EXPECT_FALSE(FormNuovoPlc::IsLoaded());
         EXPECT_EQ(core::model().ChosenPlcType, QString::fromLatin1(folder));
-        EXPECT_EQ(core::app().SerialSettings, QString::fromLatin1(settings)) << folder;
-        EXPECT_TRUE(core::app().PlcChosen);
-        EXPECT_EQ(core::app().DownloadMode, 100);
-        EXPECT_TRUE(core::app().SheetModified);
+        EXPECT_EQ(core::project().SerialSettings, QString::fromLatin1(settings)) << folder;
+        EXPECT_TRUE(core::project().PlcChosen);
+        EXPECT_EQ(core::project().DownloadMode, 100);
+        EXPECT_TRUE(core::project().SheetModified);
         EXPECT_FALSE(core::model().DeleteUserTable);
     }
     // A project made by New is not marked.
-    core::app().NewProject = true;
-    core::app().SheetModified = false;
+    core::project().NewProject = true;
+    core::project().SheetModified = false;
     FormNuovoPlc& form = load();
     form.Command1_Click();
-    EXPECT_FALSE(core::app().SheetModified);
+    EXPECT_FALSE(core::project().SheetModified);
 }
 
 // A shown port without a protocol (its table empty): OK only beeps.
@@ -269,9 +269,9 @@ TEST_F(ModelDialog, FailedCarryMakesNoChoice)
     EXPECT_THROW(form.Command1_Click(), vb::Error);
     EXPECT_TRUE(FormNuovoPlc::IsLoaded());
     EXPECT_EQ(core::model().ChosenPlcType, QString());
-    EXPECT_FALSE(core::app().PlcChosen);
+    EXPECT_FALSE(core::project().PlcChosen);
     EXPECT_EQ(core::model().ProtocolSer[0], QStringLiteral("FREE-PORT"));
-    EXPECT_FALSE(core::app().SheetModified);
+    EXPECT_FALSE(core::project().SheetModified);
 }
 
 // The right access code switches the internal-use listing and closes both dialogs without a

@@ -21,7 +21,7 @@ TEST_F(Selection, UnknownModelFallsBackToTheFirstRow)
         core::settings().PlcType = QString::fromLatin1(name);
         C_File::SelectPlcModel();
         EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A")) << name;
-        EXPECT_EQ(core::app().IdPlc, plc_ids::KR470A);
+        EXPECT_EQ(core::project().IdPlc, plc_ids::KR470A);
         EXPECT_EQ(core::model().ContactsTableName, QStringLiteral("Contatti_KR470"));
     }
 }
@@ -31,7 +31,7 @@ TEST_F(Selection, KnownModelKeepsItsName)
     core::settings().PlcType = QStringLiteral("MT560");
     C_File::SelectPlcModel();
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
-    EXPECT_EQ(core::app().IdPlc, plc_ids::MT560);
+    EXPECT_EQ(core::project().IdPlc, plc_ids::MT560);
     EXPECT_EQ(core::model().CompilerType, QStringLiteral("H8-2148"));
     EXPECT_EQ(core::model().CoilsTableName, QStringLiteral("Bobine_MT"));
     EXPECT_EQ(Variabili_A::LangText(351), QStringLiteral("Selezionare il tipo di PLC"));
@@ -44,7 +44,7 @@ TEST_F(Selection, FailedSelectionKeepsTheEarlierOne)
     open(QStringLiteral("var.mdb"))->Execute(QStringLiteral("DROP TABLE Parametri_MT"));
     core::settings().PlcType = QStringLiteral("MT640");
     EXPECT_THROW(C_File::SelectPlcModel(), vb::Error);
-    EXPECT_EQ(core::app().IdPlc, plc_ids::KR310);
+    EXPECT_EQ(core::project().IdPlc, plc_ids::KR310);
     ASSERT_TRUE(core::model().ParamRecordset);
     core::model().ParamRecordset->MoveFirst();
     EXPECT_FALSE(core::model().ParamRecordset->EOF());
@@ -72,7 +72,7 @@ TEST_F(Selection, EnsureProjectRunsNewOnlyWithoutAModel)
     int runs = 0;
     C_File::SetNewProjectCommand([&] { ++runs; });
     C_File::EnsureProject();
-    core::app().PlcChosen = true;
+    core::project().PlcChosen = true;
     C_File::EnsureProject();
     C_File::SetNewProjectCommand({});
     EXPECT_EQ(runs, 1);

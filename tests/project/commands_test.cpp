@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ProjectFolder::SetUp();
-        core::app().PlcChosen = true;
+        core::project().PlcChosen = true;
         openPrevious();
     }
 
@@ -24,8 +24,8 @@ protected:
     void openPrevious()
     {
         core::InizializzaFoglioVariabili();
-        core::app().ProjectFile = dir.file(QStringLiteral("current.lxp"));
-        core::app().ProjectUntitled = false;
+        core::project().ProjectFile = dir.file(QStringLiteral("current.lxp"));
+        core::project().ProjectUntitled = false;
         core::sheet().IndiceBitMapCella_RC(7, 3) = core::BOB;
         Modulo_SchedaVar::ResetVarTable();
         Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry(QStringLiteral("Lamp"), QStringLiteral("Q7"), {}, 0, 111));
@@ -43,7 +43,7 @@ protected:
     {
         return core::sheet().IndiceBitMapCella_RC(7, 3) == core::BOB && Modulo_SchedaVar::VarTable().size() == 2
             && Modulo_SchedaVar::VarTable()[1].Indirizzo == QLatin1String("Q7")
-            && core::app().ProjectFile == dir.file(QStringLiteral("current.lxp"));
+            && core::project().ProjectFile == dir.file(QStringLiteral("current.lxp"));
     }
 
     // The model dialog answers by choosing a model and OK, or by closing (empty folder).
@@ -88,14 +88,14 @@ TEST_F(ProjectCommandsTest, FileCommandsRefuseWhileTheDataTableIsOnline)
     for (const auto& [what, command] : commands) {
         SCOPED_TRACE(what);
         core::model().DeleteUserTable = true;
-        core::app().SheetModified = true;
+        core::project().SheetModified = true;
         scripted->answerMsgBox(dialogs::vbOK);
         command();
         ASSERT_FALSE(scripted->calls().empty());
         EXPECT_EQ(scripted->calls().back().prompt, Variabili_A::LangText(759));
         EXPECT_EQ(scripted->calls().back().title, Variabili_A::LangText(689));
         EXPECT_TRUE(core::model().DeleteUserTable);
-        EXPECT_TRUE(core::app().SheetModified);
+        EXPECT_TRUE(core::project().SheetModified);
         EXPECT_TRUE(previousProjectIsLoaded());
     }
     EXPECT_EQ(scripted->unexpected().size(), 0u);
@@ -106,7 +106,7 @@ TEST_F(ProjectCommandsTest, OpenProjectReplacesTheProject)
     core::settings().LastProjectPath = dir.file(QStringLiteral("last.lxp"));
     const QString path = projectFile(QStringLiteral("plant.lxp"), 12);
     scripted->answerFile(path);
-    core::app().DownloadMode = 3;
+    core::project().DownloadMode = 3;
     ProjectCommands::MenuLoadFileLxp_Click();
 
     EXPECT_EQ(scripted->lastFileRequest().initDir, dir.file(QStringLiteral("last.lxp")));
@@ -114,13 +114,13 @@ TEST_F(ProjectCommandsTest, OpenProjectReplacesTheProject)
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 1), core::NA);
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BLANK);
     EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), 1u);
-    EXPECT_EQ(core::app().ProjectFile, path);
+    EXPECT_EQ(core::project().ProjectFile, path);
     EXPECT_EQ(core::settings().LastProjectPath, path);
     EXPECT_FALSE(core::model().DeleteUserTable);
-    EXPECT_FALSE(core::app().ProjectUntitled);
-    EXPECT_FALSE(core::app().NewProject);
-    EXPECT_EQ(core::app().DownloadMode, core::DownloadIdle);
-    EXPECT_EQ(core::app().BuildState, core::NotBuilt);
+    EXPECT_FALSE(core::project().ProjectUntitled);
+    EXPECT_FALSE(core::project().NewProject);
+    EXPECT_EQ(core::project().DownloadMode, core::DownloadIdle);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - ") + path);
     // Finish: scroll, empty undo, off-line before the silent model dialog, tree, variables.
     QStringList finish;
@@ -145,7 +145,7 @@ TEST_F(ProjectCommandsTest, OpenProjectTakesTheCommandLine)
     core::app().CommandLine = QLatin1Char('"') + path + QLatin1Char('"');
     ProjectCommands::MenuLoadFileLxp_Click();
     EXPECT_FALSE(core::app().OpenFromCommandLine);
-    EXPECT_EQ(core::app().ProjectFile, path);
+    EXPECT_EQ(core::project().ProjectFile, path);
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(3, 1), core::NA);
     EXPECT_TRUE(scripted->calls().empty());
 }
@@ -178,8 +178,8 @@ TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
         SCOPED_TRACE(c.what);
         openPrevious();
         const size_t callsBefore = scripted->calls().size();
-        core::app().SheetModified = true;
-        core::app().ProjectUntitled = c.untitled;
+        core::project().SheetModified = true;
+        core::project().ProjectUntitled = c.untitled;
         scripted->answerMsgBox(c.answer);
         if (c.untitled)
             scripted->answerFile(std::nullopt); // the Save As dialog
@@ -190,7 +190,7 @@ TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
         EXPECT_EQ(scripted->calls()[callsBefore].prompt, Variabili_A::LangText(115));
         EXPECT_EQ(scripted->calls()[callsBefore].title, Variabili_A::LangText(114));
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(20, 1) == core::NA, c.opened);
-        EXPECT_EQ(core::app().SheetModified, !c.opened);
+        EXPECT_EQ(core::project().SheetModified, !c.opened);
         if (!c.opened) {
             EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB);
         }
@@ -201,7 +201,7 @@ TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
 // An open that fails leaves the previous project loaded as it was, its changes included, and says why.
 TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
 {
-    core::app().SheetModified = true;
+    core::project().SheetModified = true;
     dir.write(QStringLiteral("bad.lxp"), magic() + record(0, cellData(2, 1, core::NA)) + record(0, cellData(3, 40, core::NA)));
     scripted->answerMsgBox(dialogs::vbNo);
     scripted->answerFile(dir.file(QStringLiteral("bad.lxp")));
@@ -210,7 +210,7 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
 
     EXPECT_TRUE(previousProjectIsLoaded());
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(2, 1), core::BLANK);
-    EXPECT_TRUE(core::app().SheetModified) << "the dropped changes are back, so they are still unsaved";
+    EXPECT_TRUE(core::project().SheetModified) << "the dropped changes are back, so they are still unsaved";
     EXPECT_TRUE(core::model().DeleteUserTable);
     EXPECT_EQ(core::settings().LastProjectPath, dir.file(QStringLiteral("bad.lxp"))) << "only the project name goes back";
     EXPECT_EQ(scripted->beeps(), 1);
@@ -256,7 +256,7 @@ TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastProject.toStdString());
         core::settings().LastProjectPath = c.lastProject;
-        core::app().BuildState = core::Built;
+        core::project().BuildState = core::Built;
         dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), "an earlier project's code\n");
         addUserRow(QStringLiteral("DatiKR480x1_ita.mdb"), 1, QStringLiteral("earlier"), 40001);
         // New keeps the rows the sheet has grown to and clears all of them.
@@ -268,14 +268,14 @@ TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
 
         EXPECT_EQ(core::sheet().SheetRows, rows);
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(rows - 1, 2), core::BLANK);
-        EXPECT_EQ(core::app().ProjectFile, c.expected);
+        EXPECT_EQ(core::project().ProjectFile, c.expected);
         EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
-        EXPECT_EQ(core::app().IdPlc, 5);
-        EXPECT_TRUE(core::app().ProjectUntitled);
-        EXPECT_TRUE(core::app().NewProject);
-        EXPECT_TRUE(core::app().PlcChosen);
-        EXPECT_FALSE(core::app().SheetModified);
-        EXPECT_EQ(core::app().BuildState, core::NotBuilt);
+        EXPECT_EQ(core::project().IdPlc, 5);
+        EXPECT_TRUE(core::project().ProjectUntitled);
+        EXPECT_TRUE(core::project().NewProject);
+        EXPECT_TRUE(core::project().PlcChosen);
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BLANK);
         EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), 1u);
         EXPECT_EQ(userRows(QStringLiteral("DatiKR480x1_ita.mdb")), QStringList()) << "a new project's user table starts empty";
@@ -302,42 +302,42 @@ TEST_F(ProjectCommandsTest, RecoveredBackupIsNamedBesideTheBackup)
     const std::pair<const char*, const char*> cases[] = {{"plant.bkp_lxp", "plant_bkp.lxp"}, {"plant.bkp_lx5", "plant_bkp.lxp"}};
     for (const auto& [backup, project] : cases) {
         SCOPED_TRACE(backup);
-        core::app().SheetModified = true;
+        core::project().SheetModified = true;
         scripted->answerMsgBox(dialogs::vbYes);
         scripted->answerFile(projectFile(QString::fromLatin1(backup), 5));
         ProjectCommands::MenuBackup_Click();
         EXPECT_EQ(scripted->calls().front().prompt, Variabili_A::LangText(684));
-        EXPECT_EQ(core::app().ProjectFile, dir.file(QString::fromLatin1(project)));
-        EXPECT_FALSE(core::app().ProjectUntitled);
-        EXPECT_FALSE(core::app().SheetModified);
+        EXPECT_EQ(core::project().ProjectFile, dir.file(QString::fromLatin1(project)));
+        EXPECT_FALSE(core::project().ProjectUntitled);
+        EXPECT_FALSE(core::project().SheetModified);
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(5, 1), core::NA);
         EXPECT_TRUE(log().contains(QStringLiteral("MenuBackup_Click() Fine")));
     }
     // No at the question ends the command.
     core::sheet().IndiceBitMapCella_RC(7, 3) = core::BOB;
-    core::app().SheetModified = true;
+    core::project().SheetModified = true;
     scripted->answerMsgBox(dialogs::vbNo);
     ProjectCommands::MenuBackup_Click();
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB);
-    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_TRUE(core::project().SheetModified);
     EXPECT_EQ(scripted->pendingAnswers(), 0);
 }
 
 // Save clears the modified flag only when the file was written; a failure is reported.
 TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
 {
-    core::app().SheetModified = true;
+    core::project().SheetModified = true;
     ProjectCommands::MenuSave_Click();
-    EXPECT_FALSE(core::app().SheetModified);
+    EXPECT_FALSE(core::project().SheetModified);
     const QByteArray saved = dir.read(QStringLiteral("current.lxp"));
     EXPECT_TRUE(saved.startsWith("VARNOX LADRIX"));
 
     // The model folder is gone: nothing written, the user is told, the flag stays.
-    core::app().SheetModified = true;
+    core::project().SheetModified = true;
     QDir(dir.file(QStringLiteral("Vostek/KR470A"))).removeRecursively();
     scripted->answerMsgBox(dialogs::vbOK);
     ProjectCommands::MenuSave_Click();
-    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_TRUE(core::project().SheetModified);
     EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(902)));
     EXPECT_TRUE(log().contains(QStringLiteral("MenuSave_Click:  ERRORE")));
     EXPECT_EQ(dir.read(QStringLiteral("current.lxp")), saved);
@@ -345,11 +345,11 @@ TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
     // The file cannot be written: text 831 alone.
     QDir().mkpath(dir.file(QStringLiteral("Vostek/KR470A")));
     dir.write(QStringLiteral("blocker"), "a file");
-    core::app().ProjectFile = dir.file(QStringLiteral("blocker/current.lxp"));
+    core::project().ProjectFile = dir.file(QStringLiteral("blocker/current.lxp"));
     scripted->answerMsgBox(dialogs::vbOK);
     const size_t before = prompts().size();
     ProjectCommands::MenuSave_Click();
-    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_TRUE(core::project().SheetModified);
     ASSERT_EQ(size_t(prompts().size()), before + 1);
     EXPECT_EQ(prompts().last(), Variabili_A::LangText(831));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
@@ -357,33 +357,33 @@ TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
 
 TEST_F(ProjectCommandsTest, SaveOfAnUntitledProjectAsksForItsName)
 {
-    core::app().ProjectUntitled = true;
-    core::app().NewProject = true;
-    core::app().SheetModified = true;
-    core::app().CommonDialogFileName = QStringLiteral("C:\\p\\plant.lx4");
+    core::project().ProjectUntitled = true;
+    core::project().NewProject = true;
+    core::project().SheetModified = true;
+    core::project().CommonDialogFileName = QStringLiteral("C:\\p\\plant.lx4");
     const QString path = dir.file(QStringLiteral("named.lxp"));
     scripted->answerFile(path);
     ProjectCommands::MenuSave_Click();
     EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("C:\\p\\plant.lxp"));
     EXPECT_EQ(scripted->lastFileRequest().filter, QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp"));
-    EXPECT_EQ(core::app().ProjectFile, path);
+    EXPECT_EQ(core::project().ProjectFile, path);
     EXPECT_EQ(core::settings().LastProjectPath, path);
-    EXPECT_FALSE(core::app().ProjectUntitled);
-    EXPECT_FALSE(core::app().NewProject);
-    EXPECT_FALSE(core::app().SheetModified);
+    EXPECT_FALSE(core::project().ProjectUntitled);
+    EXPECT_FALSE(core::project().NewProject);
+    EXPECT_FALSE(core::project().SheetModified);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("tree")));
 
     // An offered name without "lx" stays; a failed Save As keeps the earlier name and flags.
-    core::app().SheetModified = true;
-    core::app().CommonDialogFileName = QStringLiteral("C:\\p\\*.lxp");
+    core::project().SheetModified = true;
+    core::project().CommonDialogFileName = QStringLiteral("C:\\p\\*.lxp");
     dir.write(QStringLiteral("blocker"), "a file");
     scripted->answerFile(dir.file(QStringLiteral("blocker/x.lxp")));
     scripted->answerMsgBox(dialogs::vbOK);
     ProjectCommands::MenuSaveFileAs_Click();
     EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("C:\\p\\*.lxp"));
-    EXPECT_EQ(core::app().ProjectFile, path);
-    EXPECT_TRUE(core::app().SheetModified);
+    EXPECT_EQ(core::project().ProjectFile, path);
+    EXPECT_TRUE(core::project().SheetModified);
     EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - ") + path);
 }
 
@@ -408,7 +408,7 @@ TEST_F(ProjectCommandsTest, OlderPanelProjectWarnsOfItsMessages)
     }
 
     // Without a highest-type record the value left by the last file read or saved decides.
-    core::app().MaxRecordType = 8;
+    core::project().MaxRecordType = 8;
     dir.write(QStringLiteral("bare.lxp"), magic() + record(2, plcData("MT560", "MODBUS-SLAVE", "", "")));
     scripted->answerFile(dir.file(QStringLiteral("bare.lxp")));
     scripted->answerMsgBox(dialogs::vbOK);
@@ -421,18 +421,18 @@ TEST_F(ProjectCommandsTest, OlderPanelProjectWarnsOfItsMessages)
 
 TEST_F(ProjectCommandsTest, ChangeOfControllerTypeSelectsTheChosenModel)
 {
-    core::app().BuildState = core::Built;
+    core::project().BuildState = core::Built;
     answerModelDialog(QStringLiteral("KR480x1"));
     ProjectCommands::MenuTipoPLC_Click();
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
-    EXPECT_EQ(core::app().IdPlc, 5);
-    EXPECT_EQ(core::app().BuildState, core::NotBuilt);
-    EXPECT_EQ(core::app().CommonDialogFileName, core::app().ProjectFile);
+    EXPECT_EQ(core::project().IdPlc, 5);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    EXPECT_EQ(core::project().CommonDialogFileName, core::project().ProjectFile);
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("offline")));
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB) << "the sheet stays";
 
     // Without a chosen model the command is New.
-    core::app().PlcChosen = false;
+    core::project().PlcChosen = false;
     ui.calls.clear();
     answerModelDialog(QString());
     ProjectCommands::MenuTipoPLC_Click();

@@ -97,7 +97,7 @@ protected:
         }
         core::app().AppPath = dir.path();
         shell::setExeDirForTests(dir.path());
-        core::app().VisibleRows = 28;
+        core::sheetView().VisibleRows = 28;
         core::InizializzaMemoriaCelle();
         core::InizializzaFoglioVariabili();
         selectModel(QStringLiteral("KR470A"));
@@ -154,7 +154,7 @@ protected:
     // Reads a file as the open command does after clearing the sheet.
     void load(const QString& path)
     {
-        core::app().ProjectFile = path;
+        core::project().ProjectFile = path;
         core::InizializzaFoglioVariabili();
         ModuloFS::LoadFileLxp();
     }

@@ -193,7 +193,7 @@ TEST_F(ProjectFormat, ReaderTakesEachRecordAsDescribed)
                                                                  + padded("", 32) + QByteArray(32, '\0'))));
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
     EXPECT_EQ(core::model().ProtocolSer, (std::array<QString, 3>{QStringLiteral("MODBUS-MASTER"), QString(), QStringLiteral("MODBUS-SLAVE")}));
-    EXPECT_EQ(core::app().IdPlc, 5) << "the file's model is selected";
+    EXPECT_EQ(core::project().IdPlc, 5) << "the file's model is selected";
 
     // A variable entry without uses; the number is not stored.
     load(writeFile(QStringLiteral("v.lxp"), magic() + record(3, le16(0) + le16(2) + "M5" + le16(0) + le16(0))));
@@ -205,13 +205,13 @@ TEST_F(ProjectFormat, FileWithOnlyTheMagicGivesAnEmptyProject)
 {
     core::sheet().IndiceBitMapCella_RC(1, 1) = core::WIRE;
     Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry({}, QStringLiteral("I1"), {}, 0, 1));
-    core::app().BuildState = core::Built;
+    core::project().BuildState = core::Built;
     ui.status = QStringLiteral("something");
     load(writeFile(QStringLiteral("empty.lxp"), magic()));
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(1, 1), core::BLANK);
     EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), 1u);
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
-    EXPECT_EQ(core::app().BuildState, core::NotBuilt);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     EXPECT_EQ(ui.status, QString());
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("unloadVariables")));
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("releaseF13")));
@@ -231,7 +231,7 @@ TEST_F(ProjectFormat, NewerRecordTypesAreSkippedWithOneWarning)
     load(writeFile(QStringLiteral("new.lxp"), magic() + record(12, "future") + record(0, cellData(0, 1, core::NC))
                                                    + record(5, le16(12))));
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(0, 1), core::NC);
-    EXPECT_EQ(core::app().MaxRecordType, 12);
+    EXPECT_EQ(core::project().MaxRecordType, 12);
     ASSERT_EQ(scripted->calls().size(), 1u);
     EXPECT_EQ(scripted->calls()[0].prompt, Variabili_A::LangText(835) + QStringLiteral(". ") + Variabili_A::LangText(836) + QStringLiteral("!"));
     EXPECT_EQ(scripted->calls()[0].buttons, int(dialogs::vbCritical));
@@ -288,7 +288,7 @@ TEST_F(ProjectFormat, ReaderRefusesBadFilesWithoutChangingAnything)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        core::app().ProjectFile = writeFile(QStringLiteral("bad.lxp"), goodStart + c.tail);
+        core::project().ProjectFile = writeFile(QStringLiteral("bad.lxp"), goodStart + c.tail);
         try {
             ModuloFS::LoadFileLxp();
             ADD_FAILURE() << "the file was taken";
@@ -299,7 +299,7 @@ TEST_F(ProjectFormat, ReaderRefusesBadFilesWithoutChangingAnything)
         EXPECT_EQ(sheetDigest(), digest);
         EXPECT_EQ(Modulo_SchedaVar::VarTable(), varTable);
         EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
-        EXPECT_EQ(core::app().IdPlc, 2);
+        EXPECT_EQ(core::project().IdPlc, 2);
         EXPECT_EQ(userRows(QStringLiteral("DatiKR480x1_ita.mdb")), QStringList{QStringLiteral("kept@40001")});
         EXPECT_EQ(userRows(QStringLiteral("DBswap.mdb")), QStringList{QStringLiteral("swap@40002")});
         EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR480x1/DefVar.h")), QByteArray("kept DefVar\n"));
@@ -310,7 +310,7 @@ TEST_F(ProjectFormat, ReaderRefusesBadFilesWithoutChangingAnything)
 TEST_F(ProjectFormat, ModelFilesNeedAModelOfTheCatalogue)
 {
     core::settings().PlcType = QStringLiteral("NOPE"); // left by something else; the file names none
-    core::app().ProjectFile = writeFile(QStringLiteral("m.lxp"), magic() + record(10, "#define EVIL\n"));
+    core::project().ProjectFile = writeFile(QStringLiteral("m.lxp"), magic() + record(10, "#define EVIL\n"));
     EXPECT_THROW(ModuloFS::LoadFileLxp(), vb::Error);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Vostek/NOPE/DefVar.h"))));
 }
@@ -370,7 +370,7 @@ TEST_F(ProjectFormat, FilesWithoutTheMagicAreRefusedClearly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(C_File::FitsLegacyLayout(c.bytes), c.fits);
-        core::app().ProjectFile = writeFile(QStringLiteral("plant.lx5"), c.bytes);
+        core::project().ProjectFile = writeFile(QStringLiteral("plant.lx5"), c.bytes);
         try {
             ModuloFS::LoadFileLxp();
             ADD_FAILURE() << "the file was taken";
@@ -385,9 +385,9 @@ TEST_F(ProjectFormat, FilesWithoutTheMagicAreRefusedClearly)
 TEST_F(ProjectFormat, SaveNamesTheFileAndReplacesItOnlyWhenComplete)
 {
     dir.write(QStringLiteral("plant.lx5"), "older file");
-    core::app().ProjectFile = dir.file(QStringLiteral("plant.lx5"));
+    core::project().ProjectFile = dir.file(QStringLiteral("plant.lx5"));
     ModuloFS::SaveFileLxp();
-    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("plant.lxp")));
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant.lxp")));
     EXPECT_EQ(dir.read(QStringLiteral("plant_old.lx5")), QByteArray("older file"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("plant.lx5"))));
     EXPECT_TRUE(dir.read(QStringLiteral("plant.lxp")).startsWith("VARNOX LADRIX"));
@@ -395,18 +395,18 @@ TEST_F(ProjectFormat, SaveNamesTheFileAndReplacesItOnlyWhenComplete)
     // The "_old" name is taken: nothing is written and nothing renamed.
     dir.write(QStringLiteral("mill.lx5"), "mill");
     dir.write(QStringLiteral("mill_old.lx5"), "older mill");
-    core::app().ProjectFile = dir.file(QStringLiteral("mill.lx5"));
+    core::project().ProjectFile = dir.file(QStringLiteral("mill.lx5"));
     EXPECT_THROW(ModuloFS::SaveFileLxp(), vb::Error);
-    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("mill.lx5")));
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("mill.lx5")));
     EXPECT_EQ(dir.read(QStringLiteral("mill.lx5")), QByteArray("mill"));
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("mill.lxp"))));
 
     // An lx4 file stays as it is.
     dir.write(QStringLiteral("press.lx4"), "lx4");
-    core::app().ProjectFile = dir.file(QStringLiteral("press.lx4"));
+    core::project().ProjectFile = dir.file(QStringLiteral("press.lx4"));
     ModuloFS::SaveFileLxp();
     EXPECT_EQ(dir.read(QStringLiteral("press.lx4")), QByteArray("lx4"));
-    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("press.lxp")));
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("press.lxp")));
 
     // Over a longer file: nothing of it remains.
     dir.write(QStringLiteral("press.lxp"), QByteArray(100000, 'z'));
@@ -425,7 +425,7 @@ TEST_F(ProjectFormat, SaveNamesTheFileAndReplacesItOnlyWhenComplete)
 TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
 {
     dir.write(QStringLiteral("blocker"), "a file, not a folder");
-    core::app().ProjectFile = dir.file(QStringLiteral("blocker/plant.lxp"));
+    core::project().ProjectFile = dir.file(QStringLiteral("blocker/plant.lxp"));
     scripted->answerMsgBox(dialogs::vbOK);
     try {
         ModuloFS::SaveFileLxp();
@@ -435,13 +435,13 @@ TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
     }
     ASSERT_EQ(scripted->calls().size(), 1u);
     EXPECT_EQ(scripted->calls()[0].prompt, Variabili_A::LangText(831));
-    EXPECT_EQ(core::app().ProjectFile, dir.file(QStringLiteral("blocker/plant.lxp")));
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("blocker/plant.lxp")));
 }
 
 // Two screenfuls that would pass the row limit stop at it.
 TEST_F(ProjectFormat, GrowthStopsAtTheRowLimit)
 {
-    core::app().VisibleRows = 20000;
+    core::sheetView().VisibleRows = 20000;
     load(writeFile(QStringLiteral("big.lxp"), magic() + record(0, cellData(800, 2, core::WIRE))));
     EXPECT_EQ(core::sheet().SheetRows, core::MaxSheetRows);
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(800, 2), core::WIRE);

@@ -90,7 +90,7 @@ TEST_F(ProjectFolder, SavedProjectOpensEqualAndSavesToTheSameBytes)
     const auto variables = table;
     const QStringList userTable = userRows(userDb());
 
-    core::app().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
+    core::project().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
     ModuloFS::SaveFileLxp();
     const QByteArray first = dir.read(QStringLiteral("plant.lxp"));
 
@@ -104,7 +104,7 @@ TEST_F(ProjectFolder, SavedProjectOpensEqualAndSavesToTheSameBytes)
     dir.write(QStringLiteral("Vostek/KR470A/DefVar.h"), "other defs\n");
     core::model().ProtocolSer = {QString(), QString(), QString()};
 
-    load(core::app().ProjectFile);
+    load(core::project().ProjectFile);
     EXPECT_TRUE(sheetState() == cells);
     EXPECT_EQ(Modulo_SchedaVar::VarTable(), variables);
     EXPECT_EQ(userRows(userDb()), userTable);

@@ -1,0 +1,19 @@
+#pragma once
+// The rules that depend on the controller model, one function each, so that the compiler, the
+// project commands, the project file and the model dialog all ask the same question the same
+// way. Rules that only look alike stay apart (the model dialog's fast models are not the
+// detection's fall-back speed models).
+#include <QString>
+
+namespace core {
+
+// An operator panel (MT560, MT640): its program has a Main area of its own and panel messages.
+bool isPanelModel(const QString& plcType);
+
+// Models whose link runs at 57600 bit/s (MT560, MT640, KR310), as the model dialog sets it.
+bool usesFastLink(const QString& plcType);
+
+// The serial settings the model dialog gives a project of the model.
+QString serialSettingsOf(const QString& plcType);
+
+} // namespace core

@@ -1,0 +1,21 @@
+#pragma once
+// What the sheet window tells the online monitor. The monitor depends on the sheet window, not
+// the other way round: it installs its implementation here (the main window does, when it
+// loads), and the sheet window calls it without knowing who listens.
+#include <cstdint>
+
+namespace editor {
+
+class SheetMonitor {
+public:
+    virtual ~SheetMonitor() = default;
+    // The sheet row shown in the first grid row, at every change of the sheet's scroll bar.
+    virtual void pageScrolled(int32_t firstRow);
+};
+
+// The installed monitor. Every member this class answers itself (so every call while none is
+// installed) is reported as a missing installation.
+SheetMonitor& sheetMonitor();
+void setSheetMonitor(SheetMonitor* monitor); // nullptr: none
+
+} // namespace editor

@@ -1,0 +1,44 @@
+#pragma once
+// What the main window and the project tree ask of the controller link, and what the last
+// detection of the connected controller found. The link answers with its own implementation;
+// tests install fakes.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace plclink {
+
+class LinkServices {
+public:
+    virtual ~LinkServices() = default;
+    // Detects the connected controller; the result is in detection().
+    virtual void detectDevice() = 0;
+    // True while one of the loader windows is open (the main window's auto-save waits).
+    virtual bool loaderWindowOpen() const = 0;
+};
+
+LinkServices& services();
+void setServices(LinkServices* services); // nullptr: the link's own again
+
+// What the last detection found ("" model: nothing held); index 0 to 2 of the port arrays is
+// SER1 to SER3.
+struct DetectionResult {
+    QString DetectedModel;
+    QString DetectedDescription;
+    QString DetectedProgramName;
+    bool DeviceDetected = false;
+    bool DeviceInBootSoftware = false;
+    bool DeviceRunsMainProgram = false;
+    int16_t DeviceIdPlc = 0;
+    int16_t DeviceFirmwareVersion = 0;
+    int16_t DeviceRegister5 = 0;
+    int16_t DeviceBootVersion = 0;
+    std::array<QString, 3> DeviceProtocolSer;
+    std::array<QString, 3> DevicePortLabelSer;
+    // The detected controller's identifier differs from the project's (set by the project tree).
+    bool ModelMismatch = false;
+};
+
+DetectionResult& detection();
+
+} // namespace plclink
