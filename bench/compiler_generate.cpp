@@ -4,6 +4,7 @@
 #include "core/model_state.h"
 #include "core/sheet.h"
 #include "core/state.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/record.h"
 
 #include <QByteArray>
@@ -25,14 +26,14 @@ struct Setup {
         QDir().mkpath(root.path() + QStringLiteral("/Vostek/KR470A"));
         QDir().mkpath(root.path() + QStringLiteral("/app"));
         vb::writeFileAtomically(root.path() + QStringLiteral("/Vostek/KR470A/Utente.c"), "void Utente(void)\r\n{\r\n}\r\n");
-        core::resetState();
+        vb::resetProgramState();
         core::settings().PlcType = QStringLiteral("KR470A");
         core::app().AppPath = root.path() + QStringLiteral("/app");
         core::project().ProjectFile = root.path() + QStringLiteral("/Plant.lxp");
         core::model().PlcFileExtension = QStringLiteral("Utente.c");
         core::InizializzaMemoriaCelle();
         core::InizializzaFoglioVariabili();
-        Variabili_A::GrowSheet(int16_t(kRows - core::sheet().SheetRows));
+        core::growSheetRows(int16_t(kRows - core::sheet().SheetRows));
         draw();
     }
 

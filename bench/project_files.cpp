@@ -12,6 +12,7 @@
 #include "core/vartable.h"
 #include "platform/shell/paths.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/record.h"
 
 #include <QCoreApplication>
@@ -39,10 +40,7 @@ BenchUi g_ui;
 
 QString distDir()
 {
-    const QByteArray env = qgetenv("LADRIX_DIST");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../dist"));
+    return QStringLiteral(LADRIX_DIST_DIR);
 }
 
 QString projectPath()
@@ -100,7 +98,7 @@ void setUp()
     qputenv("LADRIX40_ROOT", g_folder->path().toLocal8Bit());
     shell::setExeDirForTests(g_folder->path());
 
-    core::resetState();
+    vb::resetProgramState();
     core::app().AppPath = g_folder->path();
     core::sheetView().VisibleRows = 28;
     core::settings().PlcType = kModel;

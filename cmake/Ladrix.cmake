@@ -10,8 +10,9 @@ function(ladrix_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# ladrix_test(NAME SOURCES ... [LIBS ...]): a GoogleTest program run headless by ctest.
-# Test programs live outside the installed tree.
+# ladrix_test(NAME SOURCES ... [LIBS ...]): a GoogleTest program run headless by ctest, each
+# case on its own and the whole program shuffled. Test programs live outside the installed tree.
+set(LADRIX_SHUFFLE_SEED 1 CACHE STRING "First seed of the shuffled whole-program test runs")
 function(ladrix_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -22,23 +23,24 @@ function(ladrix_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  # gtest_discover_tests flattens a list-valued property, which would keep only the first
-  # variable; ctest reads this script after the discovery and sets the whole environment.
-  set(env_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-  file(WRITE "${env_script}"
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT "
-    "\"QT_QPA_PLATFORM=offscreen;LADRIX_DIST=${LADRIX_DIST};LADRIX_SOURCE=${PROJECT_SOURCE_DIR}\")\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_script}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  # The whole program in one process, in three shuffled orders: no case may lean on what
+  # another left behind.
+  math(EXPR whole_timeout "${ARG_TIMEOUT} * 6")
+  add_test(NAME ${name}.whole_shuffled
+    COMMAND ${name} --gtest_shuffle --gtest_repeat=3 --gtest_random_seed=${LADRIX_SHUFFLE_SEED})
+  set_tests_properties(${name}.whole_shuffled PROPERTIES
+    TIMEOUT ${whole_timeout} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # ladrix_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; built with the rest,
-# run by hand (bench/README.md).
+# run by hand (bench/README.md). ctest runs each benchmark once, for its shortest time, so that
+# none breaks unnoticed; its figures are not checked.
 function(ladrix_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+  add_test(NAME ${name}.once COMMAND ${name} --benchmark_min_time=0 --benchmark_repetitions=1)
+  set_tests_properties(${name}.once PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

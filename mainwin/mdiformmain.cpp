@@ -155,7 +155,14 @@ void MDIFormMain::Form_Initialize()
 
 void MDIFormMain::Form_Load()
 {
-    MDIForm_Load();
+    try {
+        MDIForm_Load();
+    } catch (...) {
+        // The window stays loaded but disabled for the caller to decide; the hourglass goes.
+        while (busyDepth_ > 0)
+            setBusyPointer(false);
+        throw;
+    }
     showMaximized();
     placeChildren();
 }
@@ -470,7 +477,7 @@ void MDIFormMain::Timer1_Timer()
 
     // Silent to the user: a failed auto-save only writes its log line.
     std::unique_ptr<dialogs::Dialogs> shown = dialogs::exchange(std::make_unique<SilentDialogs>());
-    setStatusText(Variabili_A::LangText(865) + QLatin1Char(' ') + stem);
+    core::projectUi().setStatusText(Variabili_A::LangText(865) + QLatin1Char(' ') + stem);
     try {
         ModuloFS::SaveFileLxp();
     } catch (const vb::Error& e) {
@@ -478,7 +485,7 @@ void MDIFormMain::Timer1_Timer()
         logErrorLine(QStringLiteral("Auto-save"));
         vb::Err().Clear();
     }
-    setStatusText(QString());
+    core::projectUi().setStatusText(QString());
     dialogs::exchange(std::move(shown));
     core::project().ProjectFile = kept;
 }

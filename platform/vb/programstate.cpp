@@ -43,9 +43,11 @@ void reportMissingInterface(const char* interfaceName, const char* member)
         qWarning("%s", qPrintable(message));
 }
 
-void setMissingInterfaceHandler(std::function<void(const QString& message)> handler)
+MissingInterfaceHandler setMissingInterfaceHandler(MissingInterfaceHandler handler)
 {
+    MissingInterfaceHandler previous = std::move(missingHandler());
     missingHandler() = std::move(handler);
+    return previous;
 }
 
 } // namespace vb

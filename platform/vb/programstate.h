@@ -37,7 +37,9 @@ T& programWide(ResetStage stage = ResetStage::State)
 // with a neutral value. The programs log it; the test programs turn it into a failed test, so
 // a test that forgets to install a fake does not pass silently.
 void reportMissingInterface(const char* interfaceName, const char* member);
-// Replaces what a report does (an empty function: the default, a warning on standard error).
-void setMissingInterfaceHandler(std::function<void(const QString& message)> handler);
+// Replaces what a report does (an empty function: the default, a warning on standard error);
+// returns the handler it replaced.
+using MissingInterfaceHandler = std::function<void(const QString& message)>;
+MissingInterfaceHandler setMissingInterfaceHandler(MissingInterfaceHandler handler);
 
 } // namespace vb

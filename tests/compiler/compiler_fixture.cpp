@@ -73,9 +73,7 @@ QString cellPrompt(int row, int col, bool fatal)
 
 void CompilerTest::SetUp()
 {
-    core::resetState();
-    core::resetModelState();
-    B_Compiler::resetState();
+    B_Compiler::setCompilerUi(&status);
     core::InizializzaMemoriaCelle();
     core::InizializzaFoglioVariabili();
     core::settings().LanguageIndex = 1;
@@ -100,7 +98,6 @@ void CompilerTest::TearDown()
 {
     Variabili_A::SetLingueRecordset(nullptr);
     qunsetenv("LADRIX40_ROOT");
-    B_Compiler::StatusPanel() = nullptr;
 }
 
 void CompilerTest::usePlcType(const QString& type)

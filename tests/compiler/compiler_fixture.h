@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
+#include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 
 #include <QDir>
@@ -34,7 +35,14 @@ void putComment(int row, int col, const QString& comment);
 // A separator row with its title.
 void putSeparator(int row, const QString& title);
 
-class CompilerTest : public ::testing::Test {
+// The main window's status panel as the compiler writes it.
+class StatusPanel : public B_Compiler::CompilerUi {
+public:
+    void setStatusText(const QString& text) override { shown = text; }
+    QString shown;
+};
+
+class CompilerTest : public testsupport::ProgramTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -50,6 +58,7 @@ protected:
     testsupport::TempDir root;
     std::unique_ptr<dao::Database> db;
     dialogs::ScopedScriptedDialogs dialogs;
+    StatusPanel status;
 };
 
 // Texts of the compiler's messages as the test database holds them.

@@ -577,7 +577,7 @@ TEST_F(GenerateTest, SequentialPanelMainAreaStaysInTheProgram)
 TEST_F(GenerateTest, LongPanelMainAreaIsSplit)
 {
     usePlcType(QStringLiteral("MT640"));
-    Variabili_A::GrowSheet(int16_t(1100 - sheet().SheetRows));
+    core::growSheetRows(int16_t(1100 - sheet().SheetRows));
     putComment(1, 0, QStringLiteral("O-SPEED"));
     auto draw = [](int mainRows) {
         core::InizializzaFoglioVariabili();
@@ -662,11 +662,9 @@ TEST_F(GenerateTest, MissingModelFolderIsAnErrorAndWritesNothing)
 
 TEST_F(GenerateTest, StatusPanelShowsTheCompileStart)
 {
-    QString shown;
-    B_Compiler::StatusPanel() = [&](const QString& t) { shown = t; };
     putRow(0, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
     ASSERT_TRUE(B_Compiler::Compile());
-    EXPECT_EQ(shown, QStringLiteral("Compiling"));
+    EXPECT_EQ(status.shown, QStringLiteral("Compiling"));
 }
 
 } // namespace

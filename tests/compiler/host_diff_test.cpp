@@ -14,7 +14,7 @@ protected:
     // The model folder's headers under the names the generated file includes.
     void installHeaders()
     {
-        const QString src = QString::fromLocal8Bit(qgetenv("LADRIX_SOURCE")) + QStringLiteral("/install/Vostek/common/");
+        const QString src = testsupport::sourceDir() + QStringLiteral("/install/Vostek/common/");
         const std::pair<const char*, const char*> headers[] = {
             {"DefVar.h", "defvar.h"}, {"defplc.h", "defplc.h"}, {"ptypeplc.h", "ptypeplc.h"}};
         for (const auto& [from, to] : headers) {
@@ -68,7 +68,7 @@ protected:
         cc.start(QStringLiteral(LADRIX_HOST_CC),
                  {QStringLiteral("-std=gnu89"), QStringLiteral("-w"), QStringLiteral("-I"), modelDir(),
                   modelDir() + QStringLiteral("/ladder.c"),
-                  QString::fromLocal8Bit(qgetenv("LADRIX_SOURCE")) + QStringLiteral("/tests/compiler/host_runtime.c"),
+                  testsupport::sourceDir() + QStringLiteral("/tests/compiler/host_runtime.c"),
                   QStringLiteral("-o"), exe});
         if (!cc.waitForFinished(60000) || cc.exitCode() != 0) {
             ADD_FAILURE() << mode.toStdString() << ": host build failed\n" << cc.readAllStandardError().toStdString();

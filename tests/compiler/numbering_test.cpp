@@ -272,7 +272,7 @@ TEST_F(NumberingTest, SequentialUnfedNodeIsReportedAtItsReader)
 TEST_F(NumberingTest, NodeOverflowStopsTheCompile)
 {
     const int rows = 4200; // eight new nodes a row
-    Variabili_A::GrowSheet(int16_t(rows - sheet().SheetRows));
+    core::growSheetRows(int16_t(rows - sheet().SheetRows));
     for (int r = 0; r < rows; ++r)
         putRow(r, QStringLiteral("VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1"));
     B_Compiler::NumberNodes();
@@ -288,7 +288,7 @@ TEST_F(NumberingTest, NodeOverflowStopsTheCompile)
 TEST_F(NumberingTest, TooManyStatementsInOneAreaStopTheCompile)
 {
     const int rows = 3700; // nine elements a row
-    Variabili_A::GrowSheet(int16_t(rows - sheet().SheetRows));
+    core::growSheetRows(int16_t(rows - sheet().SheetRows));
     putSeparator(0, QStringLiteral("(Main)"));
     for (int r = 1; r < rows; ++r)
         putRow(r, QStringLiteral("VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1"));

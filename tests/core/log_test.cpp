@@ -6,6 +6,8 @@
 #include "platform/vb/runtime.h"
 #include "tests/support/tempdir.h"
 
+#include "tests/support/programtest.h"
+
 #include <gtest/gtest.h>
 
 using testsupport::TempDir;
@@ -14,20 +16,12 @@ namespace {
 
 const QDateTime kWhen(QDate(2026, 12, 12), QTime(9, 5, 7));
 
-class LogTest : public ::testing::Test {
+class LogTest : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        core::resetState();
-        vb::Err().Clear();
         shell::setExeDirForTests(dir.path());
         vb::setNowForTests([] { return kWhen; });
-    }
-    void TearDown() override
-    {
-        shell::setExeDirForTests(QString());
-        vb::setNowForTests(nullptr);
-        vb::Err().Clear();
     }
 
     static QByteArray line(const QString& text)
@@ -124,10 +118,11 @@ TEST_F(LogTest, AnUnwritableLogLosesTheLineButOnlyLogErrorReportsIt)
     EXPECT_EQ(core::settings().LogPosition, 42);
 }
 
-TEST(FindWindowByTitle, MatchesTheTitleStartIgnoringCaseFromTheForegroundDown)
+using FindWindowByTitle = testsupport::ProgramTest;
+
+TEST_F(FindWindowByTitle, MatchesTheTitleStartIgnoringCaseFromTheForegroundDown)
 {
     shell::WindowList& list = shell::windowList();
-    list.clear();
     const int32_t dosboxShort = list.add([] { return QStringLiteral("DOSBox"); }); // shorter than the prefix
     const int32_t dosbox = list.add([] { return QStringLiteral("dosbox 0.74, Cpu speed"); });
     const int32_t other = list.add([] { return QStringLiteral("My DOSBox notes"); });

@@ -2,6 +2,7 @@
 #include "core/state.h"
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
+#include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 
 #include <QFile>
@@ -48,11 +49,10 @@ QByteArray le16(int16_t v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); r
 QByteArray le32(int32_t v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; }
 QByteArray text256(const QString& t) { return vb::toCp1252(t) + QByteArray(256 - t.size(), ' '); }
 
-class SettingsRecordTest : public ::testing::Test {
+class SettingsRecordTest : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        core::resetState();
         core::app().AppPath = dir.path();
         dir.write(QStringLiteral("FileInc/.keep"), QByteArray());
     }
@@ -120,7 +120,7 @@ TEST_F(SettingsRecordTest, WrittenByOneRunReadBackByTheNext)
     core::SaveSettings();
     EXPECT_EQ(QFileInfo(iniPath()).size(), 824);
 
-    core::resetState();
+    testsupport::resetProgram(); // as a new run of the program
     core::app().AppPath = dir.path();
     A_Main::LoadSettings();
     const core::Settings& got = core::settings();
@@ -170,7 +170,7 @@ TEST_F(SettingsRecordTest, FilesWithoutSettingsLeaveTheStartValues)
         QFile::remove(iniPath());
         if (c.content)
             dir.write(QStringLiteral("FileInc/Ladrix.ini"), *c.content);
-        core::resetState();
+        testsupport::resetProgram(); // as a new run of the program
         core::app().AppPath = dir.path();
         A_Main::LoadSettings();
         EXPECT_EQ(core::settings().ComPortNumber, 0) << c.name;

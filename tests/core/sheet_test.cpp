@@ -1,6 +1,8 @@
+#include "core/project_ui.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "platform/vb/err.h"
+#include "tests/support/programtest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +10,23 @@ using namespace core;
 
 namespace {
 
-class SheetTest : public ::testing::Test {
+// The sheet window as far as a growth tells it.
+class ScrollBarUi : public ProjectUi {
+public:
+    void sheetRowsAdded(int addedRows) override { raisedBy += addedRows; }
+    int raisedBy = 0;
+};
+
+class SheetTest : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        resetState();
-        pageScrolMaxRaised() = nullptr;
+        setProjectUi(&ui);
         InizializzaMemoriaCelle();
         InizializzaFoglioVariabili();
     }
-    void TearDown() override { pageScrolMaxRaised() = nullptr; }
+
+    ScrollBarUi ui;
 
     // Every array of one cell gets values derived from its position, slot 3 included.
     static void fillCell(int r, int c)
@@ -117,13 +126,10 @@ TEST_F(SheetTest, GrowthBy28KeepsEveryValueAndAddsBlankRows)
             fillCell(r, c);
     for (int i = 0; i <= 776; ++i)
         sheet().TreeNodeRow[i] = static_cast<int16_t>(i + 1);
-    int raisedBy = 0;
-    pageScrolMaxRaised() = [&](int n) { raisedBy += n; };
-
     Variabili_A::GrowSheet(28);
 
     EXPECT_EQ(sheet().SheetRows, 804);
-    EXPECT_EQ(raisedBy, 28);
+    EXPECT_EQ(ui.raisedBy, 28);
     for (int r = 0; r < 776; ++r)
         for (int c = 0; c < SheetColumns; ++c)
             expectFilled(r, c);
@@ -157,8 +163,7 @@ TEST_F(SheetTest, GrowthBeyondTheRowLimitIsRefusedAndChangesNothing)
     EXPECT_EQ(sheet().SheetRows, MaxSheetRows);
     fillCell(MaxSheetRows - 1, 17);
 
-    int raised = 0;
-    pageScrolMaxRaised() = [&](int n) { raised += n; };
+    ui.raisedBy = 0;
     const std::pair<int16_t, int32_t> refusals[] = {{1, vb::ErrOverflow}, {32767, vb::ErrOverflow}, {-1, vb::ErrInvalidCall}};
     for (const auto& [n, number] : refusals) {
         try {
@@ -169,7 +174,7 @@ TEST_F(SheetTest, GrowthBeyondTheRowLimitIsRefusedAndChangesNothing)
             EXPECT_FALSE(e.description().isEmpty());
         }
     }
-    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(ui.raisedBy, 0);
     EXPECT_EQ(sheet().SheetRows, MaxSheetRows);
     expectFilled(MaxSheetRows - 1, 17);
 }

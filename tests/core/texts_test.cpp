@@ -2,6 +2,7 @@
 #include "core/texts.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
+#include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 
 #include <QFileInfo>
@@ -11,11 +12,10 @@ using testsupport::TempDir;
 
 namespace {
 
-class LangTextTest : public ::testing::Test {
+class LangTextTest : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        core::resetState();
         db = dao::Database::Create(dir.file(QStringLiteral("var.mdb")));
         db->Execute(QStringLiteral("CREATE TABLE Lingue (Indice INTEGER NOT NULL, Italiano TEXT, Inglese TEXT, Francese TEXT, Tedesco TEXT)"));
         db->Execute(QStringLiteral("CREATE UNIQUE INDEX Lingue_Indice ON Lingue(Indice)"));
@@ -76,11 +76,12 @@ TEST_F(LangTextTest, MissingTextsReachTheCallerAsErrors)
     EXPECT_EQ(errorOf(114), vb::ErrObjectNotSet);
 }
 
-TEST(InstalledTexts, TheQuestionTitleExistsInItalianAndEnglish)
+using InstalledTexts = testsupport::ProgramTest;
+
+TEST_F(InstalledTexts, TheQuestionTitleExistsInItalianAndEnglish)
 {
     const QString path = testsupport::distDir() + QStringLiteral("/FileInc/var.mdb");
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-    core::resetState();
     auto db = dao::Database::Open(path, true);
     Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
     core::settings().LanguageIndex = 0;

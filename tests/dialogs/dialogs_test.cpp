@@ -1,4 +1,6 @@
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/qtdialogs.h"
+#include "platform/vb/programstate.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -79,8 +81,8 @@ TEST(ScriptedDialogs, UnscriptedCallsAreRecordedAndCancelled)
 
 TEST(ScriptedDialogs, ScopesRestoreWhatWasInstalledBefore)
 {
+    install(std::make_unique<QtDialogs>()); // as a program does when it starts
     Dialogs* before = &current();
-    EXPECT_NE(dynamic_cast<QtDialogs*>(before), nullptr); // the real dialogs by default
     {
         ScopedScriptedDialogs outer;
         EXPECT_EQ(&current(), &*outer);
@@ -95,9 +97,28 @@ TEST(ScriptedDialogs, ScopesRestoreWhatWasInstalledBefore)
         install(std::make_unique<ScriptedDialogs>());
         EXPECT_NE(&current(), &*outer);
         install(nullptr);
-        EXPECT_NE(dynamic_cast<QtDialogs*>(&current()), nullptr);
+        EXPECT_EQ(dynamic_cast<QtDialogs*>(&current()), nullptr);
     }
     EXPECT_EQ(&current(), before);
+    install(nullptr);
+}
+
+// Core links no widget library and shows no box of its own: a box asked for while no program
+// or test installed dialogs is a wiring fault, reported, and answered as if closed.
+TEST(NoDialogsInstalled, EveryBoxIsReportedAndAnsweredAsClosed)
+{
+    QStringList reports;
+    vb::MissingInterfaceHandler previous =
+        vb::setMissingInterfaceHandler([&](const QString& message) { reports << message; });
+    install(nullptr);
+    Dialogs& d = current();
+    EXPECT_EQ(d.MsgBox(QStringLiteral("save?"), vbYesNoCancel), vbCancel);
+    EXPECT_EQ(d.MsgBox(QStringLiteral("done"), vbOKOnly), vbOK);
+    EXPECT_EQ(d.ShowOpen({}), std::nullopt);
+    vb::setMissingInterfaceHandler(std::move(previous));
+    ASSERT_EQ(reports.size(), 3);
+    EXPECT_TRUE(reports[0].contains(QLatin1String("dialogs::Dialogs::MsgBox"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[2].contains(QLatin1String("ShowOpen")));
 }
 
 TEST(DialogHelpers, WindowsFiltersBecomeQtNameFilters)

@@ -1,7 +1,7 @@
 #pragma once
 // A program folder in a scratch directory with the installed databases and language templates,
-// the shared state reset, scripted dialogs, a modal hook, a 96-dpi screen and an exit that
-// records its code instead of ending the test program.
+// a fresh program, scripted dialogs, a 96-dpi screen and an exit that records its code instead
+// of ending the test program.
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
@@ -12,12 +12,12 @@
 #include "core/texts.h"
 #include "editor/formsheet.h"
 #include "link/formleggidatiplc.h"
+#include "link/link_services.h"
 #include "mainwin/a_main.h"
 #include "mainwin/formnuovoplc.h"
 #include "mainwin/formsplash.h"
 #include "mainwin/formtreeview.h"
 #include "mainwin/mdiformmain.h"
-#include "mainwin/showmodal.h"
 #include "monitor/formdebug.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
@@ -25,6 +25,7 @@
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
+#include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 
 #include <QApplication>
@@ -41,38 +42,37 @@
 
 namespace mainwintest {
 
-class ProgramFolder : public ::testing::Test {
+// The controller link as the main window and the project tree ask it.
+class FakeLink : public plclink::LinkServices {
+public:
+    void detectDevice() override
+    {
+        ++detections;
+        if (whenDetecting)
+            whenDetecting();
+    }
+    bool loaderWindowOpen() const override { return loaderOpen; }
+
+    int detections = 0;
+    std::function<void()> whenDetecting; // what the detection finds
+    bool loaderOpen = false;
+};
+
+class ProgramFolder : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        core::resetState();
-        core::resetModelState();
-        vb::Err().Clear();
-        FormLeggiDatiPLC::resetForTests();
-        FormDebug::resetForTests();
         installDatabases(dir.path());
         shell::setExeDirForTests(dir.path());
         qputenv("LADRIX40_ROOT", dir.path().toLocal8Bit());
         A_Main::setScreenDpiForTests([this] { return dpi; });
         A_Main::setEndProcessForTests([this](int code) { endedWith = code; });
-        mainwin::setModalHookForTests({});
+        plclink::setServices(&link);
     }
     void TearDown() override
     {
-        MDIFormMain::Unload();
-        FormSplash::Unload();
-        FormNuovoPlc::Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mainwin::setModalHookForTests({});
-        A_Main::releaseInstanceLockForTests();
-        A_Main::setEndProcessForTests({});
-        A_Main::setScreenDpiForTests({});
-        vb::setNowForTests({});
-        FormLeggiDatiPLC::resetForTests();
-        core::resetModelState();
-        core::resetState();
-        vb::Err().Clear();
-        shell::setExeDirForTests(QString());
+        // Before the folder goes: the instance lock file in it is given back.
+        testsupport::resetProgram();
         qunsetenv("LADRIX40_ROOT");
     }
 
@@ -111,7 +111,7 @@ protected:
     // The start procedure with the splash window's timer tick in place of its modal wait.
     void startUp()
     {
-        mainwin::setModalHookForTests([](QDialog& form) {
+        forms::setModalHookForTests([](QWidget& form) {
             if (auto* splash = qobject_cast<FormSplash*>(&form))
                 splash->Timer1_Timer();
         });
@@ -130,6 +130,7 @@ protected:
 
     testsupport::TempDir dir;
     dialogs::ScopedScriptedDialogs scripted;
+    FakeLink link;
     double dpi = 96.0;
     std::optional<int> endedWith;
 };

@@ -25,8 +25,6 @@ using MainWindow = ProgramFolder;
 TEST_F(MainWindow, LoadLeavesAnUntitledProjectOfTheTemplate)
 {
     MDIFormMain& main = loadMainWindow();
-    const core::AppState& a = core::app();
-
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Ladrix4.71") + Variabili_A::LangText(451));
     EXPECT_EQ(core::project().ProjectFile, QStringLiteral("c:\\Ladrix40\\*.lx5"));
@@ -39,13 +37,13 @@ TEST_F(MainWindow, LoadLeavesAnUntitledProjectOfTheTemplate)
     EXPECT_EQ(core::project().IdPlc, 0);
     EXPECT_EQ(core::project().SerialSettings, QStringLiteral("19200,n,8,1"));
     EXPECT_FALSE(core::project().PlcChosen);
-    EXPECT_TRUE(a.MainWindowLoaded);
+    EXPECT_TRUE(core::app().MainWindowLoaded);
     EXPECT_TRUE(core::model().DeleteUserTable);
-    EXPECT_TRUE(FormDebug::instance().PrecFormNDescr);
+    EXPECT_TRUE(FormDebug::values().PrecFormNDescr);
     EXPECT_TRUE(main.VariablesChanged);
     EXPECT_EQ(core::sheet().SheetRows, core::StartSheetRows);
     EXPECT_FALSE(core::settings().PlcType.isEmpty()) << "an unknown model falls back to the catalogue's first";
-    EXPECT_TRUE(FormLeggiDatiPLC::instance().isOpen);
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().isOpen);
     EXPECT_TRUE(main.Timer1->isActive());
     EXPECT_EQ(main.Timer1->interval(), 1000);
     EXPECT_FALSE(main.TimerPressButton->isActive());
@@ -60,7 +58,7 @@ TEST_F(MainWindow, IsFoundInTheWindowListByItsCaption)
     const int32_t handle = C_File::FindWindowByTitle(QStringLiteral("ladrix4.71"));
     ASSERT_NE(handle, 0);
     EXPECT_EQ(shell::windowList().title(handle), main.windowTitle());
-    MDIFormMain::Unload();
+    MDIFormMain::Discard();
     EXPECT_EQ(C_File::FindWindowByTitle(QStringLiteral("ladrix4.71")), 0);
 }
 
@@ -90,7 +88,7 @@ TEST_F(MainWindow, CaptionsAndTooltipsFollowTheLanguage)
         EXPECT_EQ(main.ToolbarButton(QStringLiteral("Debug"))->toolTip(), text(749, language));
         EXPECT_EQ(main.ToolbarButton(QStringLiteral("Editor"))->toolTip(), text(837, language));
         EXPECT_EQ(main.LblMbAddress->text(), text(868, language));
-        FormSheet& sheet = FormSheet::instance();
+        FormSheet& sheet = FormSheet::Load();
         EXPECT_EQ(sheet.ToolbarButton(QStringLiteral("vcc"))->toolTip(), text(40, language));
         EXPECT_EQ(sheet.ToolbarButton(QStringLiteral("F15"))->toolTip(), text(688, language));
         EXPECT_EQ(sheet.ToolbarButton(QStringLiteral("F13"))->text(), QStringLiteral("Des."));
@@ -105,7 +103,7 @@ TEST_F(MainWindow, CaptionsAndTooltipsFollowTheLanguage)
                     EXPECT_FALSE(entry->text().isEmpty()) << entry->objectName().toStdString();
                 }
         }
-        MDIFormMain::Unload();
+        MDIFormMain::Discard();
     }
 }
 
@@ -176,12 +174,10 @@ TEST_F(MainWindow, TheAddressListOffersOneTo254AndTakesDigitsOnly)
     }
     EXPECT_EQ(main.ComboID->lineEdit()->text(), QStringLiteral("12"));
 
-    int detections = 0;
-    main.DetectDevice = [&] { ++detections; };
-    FormLeggiDatiPLC::instance().OfflineFlag = false;
+    FormLeggiDatiPLC::Load().OfflineFlag = false;
     main.ComboID_Click();
-    EXPECT_EQ(detections, 1);
-    EXPECT_TRUE(FormLeggiDatiPLC::instance().OfflineFlag);
+    EXPECT_EQ(link.detections, 1);
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
 }
 
 TEST_F(MainWindow, TheAddressListIsHiddenWithASingleController)
@@ -289,6 +285,7 @@ TEST_F(AutoSave, ShowsWhatItSavesWhileItWrites)
         QStringList* shown;
         MDIFormMain* main;
         void setStatusText(const QString& t) override { shown->append(t); main->setStatusText(t); }
+        QString userDatabaseName() const override { return main->userDatabaseName(); }
     } recorder;
     recorder.shown = &shown;
     recorder.main = main;
@@ -316,7 +313,7 @@ TEST_P(AutoSaveSkips, NothingIsWrittenAndTheCountStartsAgain)
     const QString file = QString::fromLatin1(c.file);
     core::settings().AutoSaveSeconds = 3;
     core::project().ProjectFile = file.startsWith(QLatin1Char('A')) ? file : dir.file(file);
-    main->LoaderWindowOpen = [&] { return c.loaderOpen; };
+    link.loaderOpen = c.loaderOpen;
     const QString kept = core::project().ProjectFile;
 
     for (int n = 0; n < 7; ++n)
@@ -359,7 +356,7 @@ TEST_F(AutoSave, AFailedBackupSaysNothing)
 TEST_F(MainWindow, TheSheetScrollBarFollowsTheSheetsGrowth)
 {
     loadMainWindow();
-    FormSheet& sheet = FormSheet::instance();
+    FormSheet& sheet = FormSheet::Load();
     const int16_t visible = core::sheetView().VisibleRows;
     ASSERT_GE(visible, 1);
     ASSERT_LE(visible, 28);
@@ -371,7 +368,7 @@ TEST_F(MainWindow, TheSheetScrollBarFollowsTheSheetsGrowth)
     core::sheetView().CurPageRow = 2;
     core::sheetView().CurCol = 5;
     sheet.PageScrol->setValue(40);
-    EXPECT_EQ(FormDebug::instance().ValoreScroll, 40);
+    EXPECT_EQ(FormDebug::values().ValoreScroll, 40);
     EXPECT_EQ(core::sheetView().CurRow, 42);
     EXPECT_EQ(core::sheetView().CurCellIndex, 2 * 18 + 5);
 }
@@ -386,7 +383,7 @@ TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
     s.TestoDescrizioneCella_RC(10, 0) = QStringLiteral("   valve");
     s.IndiceBitMapCella_RC(20, 0) = core::SEPA;
     s.TestoDescrizioneCella_RC(20, 0) = QStringLiteral("(main) lower case");
-    FormTreeView& tree = FormTreeView::instance();
+    FormTreeView& tree = FormTreeView::Load();
     tree.SetTreeView();
 
     QTreeWidgetItem* areas = tree.NodeByKey(QStringLiteral("P"));
@@ -402,7 +399,7 @@ TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
 
     // A click on an area scrolls the sheet to its row.
     tree.TreeView1_NodeClick(areas->child(1));
-    EXPECT_EQ(FormSheet::instance().PageScrol->value(), 10);
+    EXPECT_EQ(FormSheet::Load().PageScrol->value(), 10);
 }
 
 TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheSheet)
@@ -417,7 +414,7 @@ TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheS
     const int lastRow = core::sheet().SheetRows - 2;
     s.IndiceBitMapCella_RC(lastRow, 0) = core::SEPA;
     s.TestoDescrizioneCella_RC(lastRow, 0) = QStringLiteral("(Main) second");
-    FormTreeView& tree = FormTreeView::instance();
+    FormTreeView& tree = FormTreeView::Load();
     tree.SetTreeView();
 
     QTreeWidgetItem* areas = tree.NodeByKey(QStringLiteral("P"));
@@ -429,12 +426,12 @@ TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheS
 
     // While the monitor runs the project's nodes do nothing, the areas still scroll.
     int modals = 0;
-    mainwin::setModalHookForTests([&](QDialog&) { ++modals; });
+    forms::setModalHookForTests([&](QWidget&) { ++modals; });
     main.ToolbarButton(QStringLiteral("Debug"))->setChecked(true);
     for (const char* key : {"F", "L", "S", "P"})
         tree.TreeView1_NodeClick(tree.NodeByKey(QString::fromLatin1(key)));
     EXPECT_EQ(modals, 0);
-    QScrollBar* scroll = FormSheet::instance().PageScrol;
+    QScrollBar* scroll = FormSheet::Load().PageScrol;
     ASSERT_LT(scroll->maximum(), lastRow);
     tree.TreeView1_NodeClick(areas->child(2));
     EXPECT_EQ(scroll->value(), scroll->maximum());
@@ -463,7 +460,6 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
 {
     const DetectedCase c = GetParam();
     loadMainWindow();
-    core::AppState& a = core::app();
     core::project().IdPlc = 12;
     plclink::detection().ModelMismatch = true; // kept while no result is held
     plclink::detection().DetectedModel = QString::fromLatin1(c.model);
@@ -481,7 +477,7 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
     core::project().SerialSettings = QStringLiteral("38400,n,8,1");
     core::sheet().IndiceBitMapCella_RC(7, 0) = core::SEPA;
     core::sheet().TestoDescrizioneCella_RC(7, 0) = QStringLiteral("(Main)");
-    FormTreeView& tree = FormTreeView::instance();
+    FormTreeView& tree = FormTreeView::Load();
 
     tree.SetTreeView();
 
@@ -518,7 +514,7 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
     QTreeWidgetItem* areas = tree.NodeByKey(QStringLiteral("P"));
     ASSERT_EQ(areas->childCount(), 1);
     tree.TreeView1_NodeClick(areas->child(0));
-    EXPECT_EQ(FormSheet::instance().PageScrol->value(), 7);
+    EXPECT_EQ(FormSheet::Load().PageScrol->value(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -536,19 +532,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindow, TheConnectionNodeAndADoubleClickDetectUnlessTheMonitorRuns)
 {
     MDIFormMain& main = loadMainWindow();
-    FormTreeView& tree = FormTreeView::instance();
-    int detections = 0;
-    main.DetectDevice = [&] {
-        ++detections;
+    FormTreeView& tree = FormTreeView::Load();
+    link.whenDetecting = [] {
         plclink::detection().DetectedModel = QStringLiteral("KR480");
         plclink::detection().DeviceDetected = true;
         plclink::detection().DeviceInBootSoftware = true;
     };
 
-    FormLeggiDatiPLC::instance().OfflineFlag = false;
+    FormLeggiDatiPLC::Load().OfflineFlag = false;
     tree.TreeView1_NodeClick(tree.NodeByKey(QStringLiteral("ConnPLC")));
-    EXPECT_EQ(detections, 1);
-    EXPECT_TRUE(FormLeggiDatiPLC::instance().OfflineFlag);
+    EXPECT_EQ(link.detections, 1);
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
     EXPECT_NE(tree.NodeByKey(QStringLiteral("G")), nullptr) << "the tree is rebuilt after the detection";
 
     // A click of the mouse on the node: the node goes away with the rebuild under the click.
@@ -559,24 +553,24 @@ TEST_F(MainWindow, TheConnectionNodeAndADoubleClickDetectUnlessTheMonitorRuns)
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &click);
     }
-    EXPECT_EQ(detections, 2);
+    EXPECT_EQ(link.detections, 2);
 
     // A double click below the last node.
     const QPoint below(5, viewport->height() - 3);
     QMouseEvent dbl(QEvent::MouseButtonDblClick, below, viewport->mapToGlobal(below), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &dbl);
-    EXPECT_EQ(detections, 3);
+    EXPECT_EQ(link.detections, 3);
 
     // The spacer and the detected controller start none.
     for (QTreeWidgetItem* node : {tree.TreeView1->topLevelItem(1), tree.NodeByKey(QStringLiteral("G"))})
         tree.TreeView1_NodeClick(node);
-    EXPECT_EQ(detections, 3);
+    EXPECT_EQ(link.detections, 3);
 
     main.ToolbarButton(QStringLiteral("Debug"))->setChecked(true);
     tree.TreeView1_NodeClick(tree.NodeByKey(QStringLiteral("ConnPLC")));
     tree.TreeView1_DblClick();
-    EXPECT_EQ(detections, 3);
+    EXPECT_EQ(link.detections, 3);
 }
 
 TEST_F(MainWindow, Screenshot)

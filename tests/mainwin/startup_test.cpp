@@ -67,7 +67,7 @@ TEST_F(StartUp, ASecondInstanceEndsSilently)
 
 TEST_F(StartUp, AKeyOnTheSplashEndsWithoutTheMainWindowOrTheSettings)
 {
-    mainwin::setModalHookForTests([](QDialog& form) {
+    forms::setModalHookForTests([](QWidget& form) {
         auto* splash = qobject_cast<FormSplash*>(&form);
         ASSERT_NE(splash, nullptr);
         EXPECT_TRUE(splash->Timer1->isActive());
@@ -108,7 +108,7 @@ TEST_F(StartUp, AProjectOnTheCommandLineOpensAfterTheTemplate)
         loadMainWindow();
         core::project().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
         ModuloFS::SaveFileLxp();
-        MDIFormMain::Unload();
+        MDIFormMain::Discard();
     }
     A_Main::SetCommandLine({dir.file(QStringLiteral("plant.lxp"))});
     EXPECT_EQ(core::app().CommandLine, QLatin1Char('"') + dir.file(QStringLiteral("plant.lxp")) + QLatin1Char('"'));
@@ -132,7 +132,7 @@ TEST_F(StartUp, ADevelopmentFolderUsesTheInstallationRootAndAShortSplash)
     QFile::remove(fileInc(QStringLiteral("UserTable.mdb"))); // only the root's is used
 
     int interval = -1;
-    mainwin::setModalHookForTests([&](QDialog& form) { interval = static_cast<FormSplash&>(form).Timer1->interval(); });
+    forms::setModalHookForTests([&](QWidget& form) { interval = static_cast<FormSplash&>(form).Timer1->interval(); });
     A_Main::Main();
 
     EXPECT_TRUE(core::app().DevMode);
@@ -147,7 +147,7 @@ TEST_F(StartUp, WithoutItsUserDatabaseItTriesOnceMoreAndEnds)
 {
     QFile::remove(fileInc(QStringLiteral("UserTable.mdb")));
     bool splashShown = false;
-    mainwin::setModalHookForTests([&](QDialog&) { splashShown = true; });
+    forms::setModalHookForTests([&](QWidget&) { splashShown = true; });
 
     A_Main::Main();
 
@@ -170,7 +170,7 @@ TEST_P(ScreenTest, SetsTheCellSizeOrEnds)
     dpi = c.dpi;
     scripted->answerMsgBox(dialogs::vbOK);
     bool splashShown = false;
-    mainwin::setModalHookForTests([&](QDialog&) { splashShown = true; });
+    forms::setModalHookForTests([&](QWidget&) { splashShown = true; });
 
     A_Main::Main();
 

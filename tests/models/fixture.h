@@ -1,16 +1,16 @@
 #pragma once
-// A program folder in a scratch directory with copies of the installed databases, the shared
-// state reset, scripted dialogs and the modal hook cleared.
+// A program folder in a scratch directory with copies of the installed databases, a fresh
+// program and scripted dialogs.
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/state.h"
 #include "link/formleggidatiplc.h"
 #include "mainwin/dlgenableinternal.h"
 #include "mainwin/formnuovoplc.h"
-#include "mainwin/showmodal.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
+#include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/usertable.h"
 
@@ -23,28 +23,14 @@ namespace modeltest {
 
 using testsupport::installedFileInc;
 
-class ProgramFolder : public ::testing::Test {
+class ProgramFolder : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        core::resetState();
-        core::resetModelState();
-        FormLeggiDatiPLC::resetForTests();
-        mainwin::setModalHookForTests({});
         ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb")}), QString());
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
         core::app().AppPath = dir.path();
         shell::setExeDirForTests(dir.path());
-    }
-    void TearDown() override
-    {
-        FormNuovoPlc::Unload();
-        DlgEnableInternal::Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mainwin::setModalHookForTests({});
-        FormLeggiDatiPLC::resetForTests();
-        core::resetModelState();
-        shell::setExeDirForTests(QString());
     }
 
     QString fileInc(const QString& name = QString()) const
@@ -65,7 +51,7 @@ protected:
     {
         core::settings().PlcType = folder;
         C_File::SelectPlcModel();
-        FormLeggiDatiPLC::instance().SetOffLine();
+        FormLeggiDatiPLC::Load().SetOffLine();
     }
 
     testsupport::TempDir dir;

@@ -163,8 +163,8 @@ TEST_F(ModelDialog, InternalUseRowsAreListedOnlyWithTheFlag)
 TEST_F(ModelDialog, ClosingWithoutOkChangesNothing)
 {
     core::model().ProtocolSer = Ports{QStringLiteral("FREE-PORT"), QStringLiteral("MODBUS-MASTER"), QString()};
-    const core::AppState before = core::app();
-    mainwin::setModalHookForTests([this](QDialog& d) {
+    const core::ProjectState before = core::project();
+    forms::setModalHookForTests([this](QWidget& d) {
         auto& form = static_cast<FormNuovoPlc&>(d);
         choose(form, QStringLiteral("KR310"));
         // Picking a model preselects MODBUS-SLAVE on every shown port.
@@ -281,7 +281,7 @@ TEST_F(ModelDialog, AccessCodeSwitchesInternalUse)
     const struct { const char* typed; bool accepted; } cases[] = {{"7590", true}, {"7590 ", false}, {"", false}, {"759", false}};
     for (const auto& c : cases) {
         core::settings().InternalUseFlag = false;
-        mainwin::setModalHookForTests([&](QDialog& d) {
+        forms::setModalHookForTests([&](QWidget& d) {
             if (auto* form = qobject_cast<FormNuovoPlc*>(&d)) {
                 form->CmdInternalUse_Click();
                 return;
@@ -318,7 +318,7 @@ TEST_F(ModelDialog, AccessCodeTwiceRestoresTheFlag)
     for (bool start : {false, true}) {
         core::settings().InternalUseFlag = start;
         for (int opening = 0; opening < 2; ++opening) {
-            mainwin::setModalHookForTests([](QDialog& d) {
+            forms::setModalHookForTests([](QWidget& d) {
                 if (auto* form = qobject_cast<FormNuovoPlc*>(&d)) {
                     form->CmdInternalUse_Click();
                     return;
@@ -329,7 +329,7 @@ TEST_F(ModelDialog, AccessCodeTwiceRestoresTheFlag)
             });
             FormNuovoPlc::ShowModal();
             EXPECT_EQ(core::settings().InternalUseFlag, opening == 0 ? !start : start);
-            mainwin::setModalHookForTests({});
+            forms::setModalHookForTests({});
             FormNuovoPlc& form = load();
             EXPECT_EQ(listed(form).contains(QStringLiteral("ZELTON")), core::settings().InternalUseFlag);
             FormNuovoPlc::Unload();
@@ -355,7 +355,7 @@ TEST_F(ModelDialog, AccessCodeIsASetting)
 // The dialog takes the data-table window off-line before it changes anything.
 TEST_F(ModelDialog, LoadTakesTheDataTableWindowOffLine)
 {
-    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::instance();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     tables.OfflineFlag = false;
     tables.NomeDatabase.clear();
     load();

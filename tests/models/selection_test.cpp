@@ -5,6 +5,8 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "fixture.h"
+
+#include "core/project_ui.h"
 #include "platform/vb/err.h"
 
 #include <gtest/gtest.h>
@@ -69,13 +71,15 @@ TEST_F(Selection, KnownModelNames)
 
 TEST_F(Selection, EnsureProjectRunsNewOnlyWithoutAModel)
 {
-    int runs = 0;
-    C_File::SetNewProjectCommand([&] { ++runs; });
+    struct NewCommand : core::ProjectUi {
+        void runNewProjectCommand() override { ++runs; }
+        int runs = 0;
+    } ui;
+    core::setProjectUi(&ui);
     C_File::EnsureProject();
     core::project().PlcChosen = true;
     C_File::EnsureProject();
-    C_File::SetNewProjectCommand({});
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ui.runs, 1);
 }
 
 } // namespace

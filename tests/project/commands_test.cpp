@@ -49,7 +49,7 @@ protected:
     // The model dialog answers by choosing a model and OK, or by closing (empty folder).
     void answerModelDialog(const QString& folder)
     {
-        mainwin::setModalHookForTests([folder](QDialog& d) {
+        forms::setModalHookForTests([folder](QWidget& d) {
             auto& form = static_cast<FormNuovoPlc&>(d);
             if (folder.isEmpty()) {
                 form.close();
@@ -84,7 +84,7 @@ TEST_F(ProjectCommandsTest, FileCommandsRefuseWhileTheDataTableIsOnline)
         {"open lx2/lx3", ProjectCommands::MenuLoadFileOld_Click},
         {"recover backup", ProjectCommands::MenuBackup_Click},
     };
-    FormLeggiDatiPLC::instance().OfflineFlag = false;
+    FormLeggiDatiPLC::Load().OfflineFlag = false;
     for (const auto& [what, command] : commands) {
         SCOPED_TRACE(what);
         core::model().DeleteUserTable = true;

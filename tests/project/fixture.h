@@ -1,24 +1,25 @@
 #pragma once
 // A program folder and an installation root in a scratch directory: copies of the installed
 // databases and project templates, model folders with their file templates, the shared state
-// reset with the sheet allocated and a model selected, scripted dialogs, and a window stand-in
-// that records what the project code asks of the windows (the model dialog and the data-table
-// window are the real ones).
+// a fresh program with the sheet allocated and a model selected, scripted dialogs, and a window
+// stand-in that records what the project code asks of the windows (the model dialog and the
+// data-table window are the real ones).
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/modulo_fs.h"
+#include "core/project_commands.h"
 #include "core/project_ui.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/vartable.h"
 #include "link/formleggidatiplc.h"
 #include "mainwin/formnuovoplc.h"
-#include "mainwin/showmodal.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/vb/record.h"
+#include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/usertable.h"
 
@@ -42,13 +43,14 @@ public:
     void unloadVariableWindow() override { calls << QStringLiteral("unloadVariables"); }
     void releaseSymbolView() override { calls << QStringLiteral("releaseF13"); }
     void markVariablesChanged() override { calls << QStringLiteral("variablesChanged"); }
-    bool dataTableOnline() const override { return !FormLeggiDatiPLC::instance().OfflineFlag; }
+    void sheetRowsAdded(int addedRows) override { calls << QStringLiteral("rows+%1").arg(addedRows); }
+    bool dataTableOnline() const override { return !FormLeggiDatiPLC::Load().OfflineFlag; }
     void setDataTableOffLine() override
     {
         calls << QStringLiteral("offline");
-        FormLeggiDatiPLC::instance().SetOffLine();
+        FormLeggiDatiPLC::Load().SetOffLine();
     }
-    QString userDatabaseName() const override { return FormLeggiDatiPLC::instance().NomeDatabase; }
+    QString userDatabaseName() const override { return FormLeggiDatiPLC::Load().NomeDatabase; }
     void showModelDialog() override
     {
         calls << QStringLiteral("modelDialog");
@@ -59,6 +61,11 @@ public:
         calls << QStringLiteral("silentModel");
         FormNuovoPlc::Load();
         FormNuovoPlc::Unload(); // as its timer does a second later
+    }
+    void runNewProjectCommand() override
+    {
+        calls << QStringLiteral("new");
+        ProjectCommands::MenuNew_Click();
     }
 
     QStringList calls;
@@ -73,17 +80,12 @@ inline const QStringList& modelFolders()
     return folders;
 }
 
-class ProjectFolder : public ::testing::Test {
+class ProjectFolder : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
         previousRoot_ = qgetenv("LADRIX40_ROOT");
         qputenv("LADRIX40_ROOT", dir.path().toLocal8Bit());
-        core::resetState();
-        core::resetModelState();
-        Modulo_SchedaVar::ResetVarTable();
-        FormLeggiDatiPLC::resetForTests();
-        mainwin::setModalHookForTests({});
         core::setProjectUi(&ui);
 
         ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb"), QStringLiteral("Nuovo_*")}), QString());
@@ -105,13 +107,6 @@ protected:
 
     void TearDown() override
     {
-        FormNuovoPlc::Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mainwin::setModalHookForTests({});
-        core::setProjectUi(nullptr);
-        FormLeggiDatiPLC::resetForTests();
-        core::resetModelState();
-        shell::setExeDirForTests(QString());
         if (previousRoot_.isNull())
             qunsetenv("LADRIX40_ROOT");
         else
@@ -127,7 +122,7 @@ protected:
         core::model().SilentPlcSetup = true;
         FormNuovoPlc::Load();
         FormNuovoPlc::Unload();
-        FormLeggiDatiPLC::instance().SetOffLine();
+        FormLeggiDatiPLC::Load().SetOffLine();
         ui.calls.clear();
     }
 
@@ -147,7 +142,7 @@ protected:
     {
         testsupport::addUserRow(fileInc(name), index, description, reg);
     }
-    QString userDb() const { return FormLeggiDatiPLC::instance().NomeDatabase; }
+    QString userDb() const { return FormLeggiDatiPLC::Load().NomeDatabase; }
 
     QString log() const { return QString::fromLatin1(vb::readWholeFile(dir.file(QStringLiteral("LogErr.txt")))); }
 

@@ -37,10 +37,12 @@ QByteArray TempDir::read(const QString& relative) const
 
 QString distDir()
 {
-    const QByteArray env = qgetenv("LADRIX_DIST");
-    if (!env.isEmpty())
-        return QString::fromLocal8Bit(env);
-    return QString();
+    return QStringLiteral(LADRIX_DIST_DIR);
+}
+
+QString sourceDir()
+{
+    return QStringLiteral(LADRIX_SOURCE_DIR);
 }
 
 QString installedFileInc()

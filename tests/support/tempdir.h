@@ -21,6 +21,8 @@ private:
 
 // The installed tree the build made (build/dist), for tests over the real installation data.
 QString distDir();
+// The source tree the build was made from.
+QString sourceDir();
 
 // The FileInc folder of the installed tree.
 QString installedFileInc();
