@@ -101,10 +101,10 @@ public:
         form->enterWindowList(form);
         detail::track(form);
         try {
-            events(form)->Form_Initialize();
-            events(form)->Form_Load();
+            formEventsOf(form)->Form_Initialize();
+            formEventsOf(form)->Form_Load();
         } catch (...) {
-            if (slot() == form && !events(form)->keepsLoadedWhenLoadFails())
+            if (slot() == form && !formEventsOf(form)->keepsLoadedWhenLoadFails())
                 Discard();
             throw;
         }
@@ -122,9 +122,9 @@ public:
             return false; // an unload from inside its own unload events
         form->unloading_ = true;
         int cancel = 0;
-        events(form)->Form_QueryUnload(cancel, mode);
+        formEventsOf(form)->Form_QueryUnload(cancel, mode);
         if (cancel == 0 && slot() == form)
-            events(form)->Form_Unload(cancel);
+            formEventsOf(form)->Form_Unload(cancel);
         form->unloading_ = false;
         if (slot() != form)
             return true; // its events unloaded it already
@@ -177,7 +177,7 @@ public:
         if (slot() != guard)
             return; // its load ended it
         showModal(form, owner);
-        if (guard && slot() == guard && events(guard.data())->unloadsWhenModalEnds())
+        if (guard && slot() == guard && formEventsOf(guard.data())->unloadsWhenModalEnds())
             Unload(vbFormControlMenu);
     }
 
@@ -198,7 +198,7 @@ protected:
 
 private:
     // The events as declared by the base, whatever access the form gives its overrides.
-    static FormEvents* events(T* form) { return form; }
+    static FormEvents* formEventsOf(T* form) { return form; }
     static QPointer<T>& slot()
     {
         static QPointer<T> loaded;

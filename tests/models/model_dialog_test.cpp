@@ -3,8 +3,12 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "fixture.h"
+#include "core/c_file.h"
 #include "platform/vb/err.h"
+#include "platform/vb/record.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -350,6 +354,71 @@ TEST_F(ModelDialog, AccessCodeIsASetting)
     EXPECT_TRUE(core::settings().InternalUseFlag);
     qunsetenv("LADRIX_INTERNAL_CODE");
     EXPECT_EQ(internalUseAccessCode(), QStringLiteral("7590"));
+}
+
+// Every text the program's windows show: captions, labels, buttons, what line edits display, list
+// entries and tips.
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (QWidget* w : QApplication::allWidgets()) {
+        texts << w->windowTitle() << w->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            texts << edit->displayText() << edit->placeholderText();
+        else if (auto* list = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+    }
+    return texts;
+}
+
+QStringList& programMessages()
+{
+    static QStringList messages;
+    return messages;
+}
+
+// A wrong and then the right code, with the model dialog logging its lines meanwhile: the
+// code is found neither in the log, nor in any window, nor in what the program prints.
+TEST_F(ModelDialog, TheAccessCodeIsNeverLoggedNorShown)
+{
+    const QString code = QStringLiteral("Qz4471");
+    qputenv("LADRIX_INTERNAL_CODE", code.toLatin1());
+    programMessages().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { programMessages() << message; });
+
+    QStringList whileOpen;
+    for (const QString& typed : {QStringLiteral("Qz4470"), code}) {
+        forms::setModalHookForTests([&](QWidget& d) {
+            if (auto* form = qobject_cast<FormNuovoPlc*>(&d)) {
+                C_File::LogLine(QStringLiteral("model dialog open"));
+                form->CmdInternalUse_Click();
+                return;
+            }
+            auto& access = static_cast<DlgEnableInternal&>(d);
+            access.TxtPwd->setText(typed);
+            whileOpen << shownTexts();
+            access.OKButton_Click();
+            whileOpen << shownTexts();
+        });
+        FormNuovoPlc::ShowModal();
+    }
+    qInstallMessageHandler(previous);
+    qunsetenv("LADRIX_INTERNAL_CODE");
+
+    ASSERT_TRUE(core::settings().InternalUseFlag) << "the right code was taken";
+    const QByteArray log = vb::readWholeFile(C_File::LogFilePath());
+    ASSERT_TRUE(log.contains("model dialog open"));
+    EXPECT_FALSE(log.contains(code.toLatin1()));
+    EXPECT_FALSE(log.contains("Qz447"));
+    ASSERT_FALSE(whileOpen.isEmpty());
+    EXPECT_TRUE(whileOpen.filter(QStringLiteral("Qz447")).isEmpty()) << whileOpen.filter(QStringLiteral("Qz447")).join(u',').toStdString();
+    EXPECT_TRUE(programMessages().filter(QStringLiteral("Qz447")).isEmpty());
 }
 
 // The dialog takes the data-table window off-line before it changes anything.
