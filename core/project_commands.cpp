@@ -30,7 +30,7 @@ const QString kProjectFilter = QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp");
 const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
 const QString kNewLine = QStringLiteral("\r\n");
 
-// Texts of this program's own messages beyond the described ones.
+// Texts of our own failure messages (9xx).
 constexpr int16_t TextNotOpened = 901;
 constexpr int16_t TextNotSaved = 902;
 constexpr int16_t TextTypeNotChanged = 904;
@@ -148,7 +148,7 @@ private:
     std::array<int16_t, 3> enabledCoilSer_{};
 };
 
-// Guard G: the file commands run only while the data-table window is off-line.
+// The file commands run only while the data-table window is off-line.
 bool dataTableOffLine()
 {
     if (!ui().dataTableOnline())
@@ -159,7 +159,7 @@ bool dataTableOffLine()
 
 enum class Question { Go, GoDropped, Stop };
 
-// Save question Q.
+// Asks whether to save a modified project first.
 Question saveQuestion()
 {
     if (!core::project().SheetModified)
@@ -176,7 +176,7 @@ Question saveQuestion()
     return Question::Stop;
 }
 
-// Open dialog D: the chosen file, or Cancelled.
+// The open dialog: the chosen file, or Cancelled.
 QString openDialog(const QString& filter, const QString& initDir = QString())
 {
     dialogs::FileRequest request;
@@ -190,7 +190,7 @@ QString openDialog(const QString& filter, const QString& initDir = QString())
     return *chosen;
 }
 
-// Finish F, after the file was read.
+// What every open does after the file was read.
 void finish(bool showLoaded)
 {
     ui().scrollToFirstRow();

@@ -554,7 +554,7 @@ void MDIFormMain::buildMenus()
         QAction* a = parent->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
         a->setVisible(!hidden);
-        // Commands that come with later parts of the program stay visible but disabled.
+        // Commands without a handler yet stay visible but disabled.
         a->setEnabled(handler != nullptr);
         if (handler) {
             handlers_[a] = handler;
@@ -676,7 +676,7 @@ void MDIFormMain::buildToolbar()
         a->setObjectName(key);
         a->setCheckable(key == QLatin1String("Debug"));
         const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save");
-        // The other commands come with later parts of the program.
+        // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
         buttons_[key] = a;

@@ -10,6 +10,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "tests/support/programtest.h"
+#include "tests/support/sheetgrid.h"
 #include "tests/support/tempdir.h"
 
 #include <QDir>
@@ -22,18 +23,11 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace compilertest {
 
-// One cell as a word: a kind ("VCC", "NA", "NC", "BOB", "WIRE", "NODO", "NODOV", "WIREV",
-// "CURVA1", "CURVA2", "NODOVD", "IFF", "NOTT", "NAP", "NAN", "SEPA", "_" for blank), optionally
-// followed by ":" and the instruction code as the element dialogs write it ("I4", "Q1", "IF");
-// the operand number is taken from the code's digits.
-void putCell(int row, int col, const QString& word);
-// A row from words separated by blanks, from column 0.
-void putRow(int row, const QString& words);
-// Parameter slot k of a cell: identifier, sub-range, value.
-void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t value);
-void putComment(int row, int col, const QString& comment);
-// A separator row with its title.
-void putSeparator(int row, const QString& title);
+using testsupport::putCell;
+using testsupport::putComment;
+using testsupport::putParam;
+using testsupport::putRow;
+using testsupport::putSeparator;
 
 // The main window's status panel as the compiler writes it.
 class StatusPanel : public B_Compiler::CompilerUi {

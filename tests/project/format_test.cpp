@@ -166,7 +166,7 @@ TEST_F(ProjectFormat, SingleToLongRoundsHalfToEvenAndClamps)
 }
 
 // The reader's rules for the smaller records, and the sheet growing to fit the file.
-TEST_F(ProjectFormat, ReaderTakesEachRecordAsDescribed)
+TEST_F(ProjectFormat, ReaderTakesEveryFieldOfEachRecord)
 {
     // Growth with 28 visible rows: a short overrun adds two screenfuls, a long one what is missing.
     const std::pair<int, int> growth[] = {{775, 776}, {800, 832}, {900, 901}};
@@ -315,7 +315,8 @@ TEST_F(ProjectFormat, ModelFilesNeedAModelOfTheCatalogue)
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Vostek/NOPE/DefVar.h"))));
 }
 
-// An Access database from the original program: everything else loads, and the user is told.
+// A user table saved as an Access database by an older installation: everything else loads,
+// and the user is told.
 TEST_F(ProjectFormat, EmbeddedAccessDatabaseIsNotImported)
 {
     addUserRow(userDb(), 1, QStringLiteral("previous project"), 40001);

@@ -1,0 +1,72 @@
+#include "tests/support/sheetgrid.h"
+
+#include "core/sheet.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+int16_t kindOf(const QString& word)
+{
+    static const QHash<QString, int16_t> kinds = {
+        {QStringLiteral("_"), core::BLANK}, {QStringLiteral("VCC"), core::VCC}, {QStringLiteral("NA"), core::NA},
+        {QStringLiteral("NC"), core::NC}, {QStringLiteral("WIRE"), core::WIRE}, {QStringLiteral("BOB"), core::BOB},
+        {QStringLiteral("NODO"), core::NODO}, {QStringLiteral("NODOV"), core::NODOV},
+        {QStringLiteral("WIREV"), core::WIREV}, {QStringLiteral("CURVA1"), core::CURVA1},
+        {QStringLiteral("CURVA2"), core::CURVA2}, {QStringLiteral("SEPA"), core::SEPA},
+        {QStringLiteral("NODOVD"), core::NODOVD}, {QStringLiteral("IFF"), core::IFF},
+        {QStringLiteral("NOTT"), core::NOTT}, {QStringLiteral("NAP"), core::NAP}, {QStringLiteral("NAN"), core::NAN_},
+    };
+    const auto it = kinds.find(word);
+    if (it == kinds.end())
+        throw std::runtime_error("unknown cell kind " + word.toStdString());
+    return it.value();
+}
+} // namespace
+
+void putCell(int row, int col, const QString& word)
+{
+    core::Sheet& s = core::sheet();
+    const QString kind = word.section(QLatin1Char(':'), 0, 0);
+    const QString code = word.section(QLatin1Char(':'), 1);
+    s.IndiceBitMapCella_RC(row, col) = kindOf(kind);
+    s.TestoFunzioneLogicaEnumero_RC(row, col) = code;
+    static const QRegularExpression kDigits(QStringLiteral("(\\d+)$"));
+    const auto m = kDigits.match(code);
+    s.NumeroFunzioneLogicaCella_RC(row, col) = m.hasMatch() ? int16_t(m.captured(1).toInt() - 1) : int16_t(0);
+    s.IndiceTipoFunzioneLogicaCella_RC(row, col) = code.isEmpty() ? int16_t(-1) : int16_t(0);
+    for (int slot = 0; slot < core::ParamSlots; ++slot)
+        s.AuxALParametro_NRC0(slot, row, col) = -1;
+}
+
+void putRow(int row, const QString& words)
+{
+    const QStringList list = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int c = 0; c < list.size(); ++c)
+        putCell(row, c, list[c]);
+}
+
+void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t value)
+{
+    core::Sheet& s = core::sheet();
+    s.AuxALParametro_NRC0(slot, row, col) = id;
+    s.TipoParametro_NRC0(slot, row, col) = subRange;
+    s.ValoreParametro_NRC0(slot, row, col) = value;
+}
+
+void putComment(int row, int col, const QString& comment)
+{
+    core::sheet().TestoDescrizioneCella_RC(row, col) = comment;
+}
+
+void putSeparator(int row, const QString& title)
+{
+    for (int c = 0; c < core::SheetColumns; ++c)
+        core::sheet().IndiceBitMapCella_RC(row, c) = core::SEPA;
+    putComment(row, 0, title);
+}
+
+} // namespace testsupport

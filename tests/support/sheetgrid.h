@@ -1,0 +1,21 @@
+#pragma once
+// Drawing on the ladder sheet from a test: cells written as words, rows as lines of words.
+#include <QString>
+#include <cstdint>
+
+namespace testsupport {
+
+// One cell as a word: a kind ("VCC", "NA", "NC", "BOB", "WIRE", "NODO", "NODOV", "WIREV",
+// "CURVA1", "CURVA2", "NODOVD", "IFF", "NOTT", "NAP", "NAN", "SEPA", "_" for blank), optionally
+// followed by ":" and the instruction code as the element dialogs write it ("I4", "Q1", "IF");
+// the operand number is taken from the code's digits.
+void putCell(int row, int col, const QString& word);
+// A row from words separated by blanks, from column 0.
+void putRow(int row, const QString& words);
+// Parameter slot k of a cell: identifier, sub-range, value.
+void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t value);
+void putComment(int row, int col, const QString& comment);
+// A separator row with its title.
+void putSeparator(int row, const QString& title);
+
+} // namespace testsupport
