@@ -453,22 +453,15 @@ void CompilerUi::setStatusText(const QString&)
     vb::reportMissingInterface("B_Compiler::CompilerUi", "setStatusText");
 }
 
-namespace {
-struct InstalledUi {
-    CompilerUi* ui = nullptr;
-};
-} // namespace
-
 CompilerUi& compilerUi()
 {
     static CompilerUi none;
-    CompilerUi* ui = vb::programWide<InstalledUi>().ui;
-    return ui ? *ui : none;
+    return vb::installedOr(none);
 }
 
 void setCompilerUi(CompilerUi* ui)
 {
-    vb::programWide<InstalledUi>().ui = ui;
+    vb::installed<CompilerUi>() = ui;
 }
 
 bool Compile()

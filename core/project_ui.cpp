@@ -8,10 +8,6 @@ void missing(const char* member)
 {
     vb::reportMissingInterface("core::ProjectUi", member);
 }
-
-struct Installed {
-    ProjectUi* ui = nullptr;
-};
 } // namespace
 
 void ProjectUi::setStatusText(const QString&) { missing("setStatusText"); }
@@ -43,13 +39,12 @@ void ProjectUi::runNewProjectCommand() { missing("runNewProjectCommand"); }
 ProjectUi& projectUi()
 {
     static ProjectUi none;
-    ProjectUi* ui = vb::programWide<Installed>().ui;
-    return ui ? *ui : none;
+    return vb::installedOr(none);
 }
 
 void setProjectUi(ProjectUi* ui)
 {
-    vb::programWide<Installed>().ui = ui;
+    vb::installed<ProjectUi>() = ui;
 }
 
 } // namespace core

@@ -8,22 +8,15 @@ void SheetMonitor::pageScrolled(int32_t)
     vb::reportMissingInterface("editor::SheetMonitor", "pageScrolled");
 }
 
-namespace {
-struct Installed {
-    SheetMonitor* monitor = nullptr;
-};
-} // namespace
-
 SheetMonitor& sheetMonitor()
 {
     static SheetMonitor none;
-    SheetMonitor* m = vb::programWide<Installed>().monitor;
-    return m ? *m : none;
+    return vb::installedOr(none);
 }
 
 void setSheetMonitor(SheetMonitor* monitor)
 {
-    vb::programWide<Installed>().monitor = monitor;
+    vb::installed<SheetMonitor>() = monitor;
 }
 
 } // namespace editor

@@ -11,22 +11,17 @@ public:
     void detectDevice() override {}
     bool loaderWindowOpen() const override { return false; }
 };
-
-struct Installed {
-    LinkServices* services = nullptr;
-};
 } // namespace
 
 LinkServices& services()
 {
     static OwnServices own;
-    LinkServices* s = vb::programWide<Installed>().services;
-    return s ? *s : own;
+    return vb::installedOr<LinkServices>(own);
 }
 
 void setServices(LinkServices* s)
 {
-    vb::programWide<Installed>().services = s;
+    vb::installed<LinkServices>() = s;
 }
 
 DetectionResult& detection()

@@ -32,6 +32,24 @@ T& programWide(ResetStage stage = ResetStage::State)
     return *instance;
 }
 
+// The object installed for the interface I (nullptr: none); the reset uninstalls it.
+template <class I>
+I*& installed()
+{
+    struct Slot {
+        I* object = nullptr;
+    };
+    return programWide<Slot>(ResetStage::Platform).object;
+}
+
+// The installed object, or fallback while none is installed.
+template <class I>
+I& installedOr(I& fallback)
+{
+    I* object = installed<I>();
+    return object ? *object : fallback;
+}
+
 // Core and the subsystems reach the windows through small interfaces the windows install.
 // A call on an interface nobody installed is a wiring fault: it is reported here and answered
 // with a neutral value. The programs log it; the test programs turn it into a failed test, so
