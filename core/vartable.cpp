@@ -9,10 +9,17 @@
 namespace Modulo_SchedaVar {
 namespace {
 using ParamDefGrid = std::array<ParamDef, size_t(ParamIdCount) * SubRangeCount>;
+// The parameter definitions and the model they were read for.
+struct ParamDefs {
+    std::unique_ptr<ParamDefGrid> grid;
+    QString model;
+};
 ParamDefGrid& paramDefs()
 {
-    static std::unique_ptr<ParamDefGrid> grid = std::make_unique<ParamDefGrid>();
-    return *grid;
+    ParamDefs& defs = vb::programWide<ParamDefs>();
+    if (!defs.grid)
+        defs.grid = std::make_unique<ParamDefGrid>();
+    return *defs.grid;
 }
 } // namespace
 
@@ -53,8 +60,7 @@ ParamDef& ParamDefAt(int id, int subRange)
 
 QString& ParamDefModel()
 {
-    static QString model;
-    return model;
+    return vb::programWide<ParamDefs>().model;
 }
 
 VarTableEntry AddVarPosition(const VarTableEntry& entry, int32_t position)
