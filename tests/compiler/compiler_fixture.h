@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/programtest.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/tempdir.h"

@@ -1,4 +1,5 @@
 #include "platform/dialogs/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "platform/dialogs/qtdialogs.h"
 #include "platform/vb/programstate.h"
 

@@ -20,6 +20,7 @@
 #include "mainwin/mdiformmain.h"
 #include "monitor/formdebug.h"
 #include "platform/dialogs/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/shell/windows.h"
 #include "platform/vb/err.h"

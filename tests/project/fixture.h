@@ -17,6 +17,7 @@
 #include "mainwin/formnuovoplc.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/vb/record.h"
 #include "tests/support/programtest.h"
