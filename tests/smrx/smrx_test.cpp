@@ -1,6 +1,6 @@
 // The Modbus master against a simulated controller on a pseudo-terminal.
 #include "platform/smrx/smrx.h"
-#include "tests/smrx/simfixture.h"
+#include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
