@@ -1,8 +1,10 @@
 // The Modbus master against a simulated controller on a pseudo-terminal.
 #include "platform/smrx/smrx.h"
+#include "tests/support/paintcounter.h"
 #include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace smrx;
@@ -193,6 +195,123 @@ TEST_F(SmrxLink, ReplyDelayOfTheControllerIsWaitedFor)
     t.start();
     EXPECT_EQ(m.ReadRegisters(3, 0, 1, &w), 0);
     EXPECT_GE(t.elapsed(), 60);
+}
+
+// Requests yield to the event loop while they wait: what a window's handlers may do meanwhile.
+
+struct NestedCase {
+    const char* name;
+    // Run by a timer during the first request: another request on the same port number.
+    int16_t (*request)(SMRX& inFlight, SMRX& other, int16_t* value);
+    int16_t inFlightResult;
+};
+
+void PrintTo(const NestedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SmrxNested : public SmrxLink, public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(SmrxNested, SecondRequestOnThePortIsRefusedAndNothingIsSent)
+{
+    open();
+    m.setReplyTimeout(1000);
+    sim->setReg(12, 150); // slow replies: the timer fires in the wait
+    const std::size_t logged = sim->requestLog().size();
+    SMRX other;
+    other.setCommPort(static_cast<int16_t>(sim.comPort()));
+    other.setSettings(QStringLiteral("19200,n,8,1"));
+    int16_t nested = -1;
+    int16_t nestedValue = 99;
+    QString nestedText;
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        nested = GetParam().request(m, other, &nestedValue);
+        nestedText = other.PortOpen() ? other.ErrorText() : m.ErrorText();
+    });
+    tick.start(30);
+    int16_t w[2] = {};
+    EXPECT_EQ(m.ReadRegisters(3, 0, 2, w), GetParam().inFlightResult);
+    EXPECT_EQ(nested, ErrPortBusy);
+    EXPECT_EQ(nestedText, SMRX::textOf(ErrPortBusy));
+    EXPECT_EQ(nestedValue, 99);
+    // The caller of the request in flight gets its own result and text.
+    EXPECT_EQ(m.ErrorText(), SMRX::textOf(GetParam().inFlightResult));
+    if (GetParam().inFlightResult == ResultOk) {
+        EXPECT_EQ(w[0], 2);
+        EXPECT_EQ(w[1], 100);
+        EXPECT_EQ(m.LastError(), 0);
+    }
+    const std::vector<QByteArray> log = sim->requestLog();
+    ASSERT_EQ(log.size(), logged + 1);
+    EXPECT_EQ(log.back(), readRequest(3, 3, 0, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmrxNested,
+    ::testing::Values(
+        NestedCase{"same_master_reads",
+                   [](SMRX& inFlight, SMRX&, int16_t* v) { return inFlight.ReadRegisters(255, 1, 1, v); },
+                   ResultOk},
+        NestedCase{"same_master_writes",
+                   [](SMRX& inFlight, SMRX&, int16_t*) { return inFlight.WriteRegister(255, 2000, 5); }, ResultOk},
+        // A window closes its link and another one takes the port while the request is in flight.
+        NestedCase{"another_master_on_the_number",
+                   [](SMRX& inFlight, SMRX& other, int16_t* v) {
+                       inFlight.setPortOpen(false);
+                       other.setPortOpen(true);
+                       return other.ReadRegisters(255, 1, 1, v);
+                   },
+                   ErrPortNotOpen}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmrxLink, AbortEndsARequestSoonWithItsOwnCode)
+{
+    open();
+    m.setReplyTimeout(5000);
+    ctlsim::Faults f;
+    f.silence = -1;
+    sim->setFaults(f);
+    comm::AbortFlag cancel;
+    m.setAbortFlag(cancel);
+    EXPECT_TRUE(m.abortFlag().sharesWith(cancel));
+    QElapsedTimer t;
+    qint64 setAt = -1;
+    QTimer::singleShot(100, [&] {
+        setAt = t.elapsed();
+        cancel.set();
+    });
+    int16_t w = 99;
+    t.start();
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrAborted);
+    ASSERT_GE(setAt, 0);
+    EXPECT_LT(t.elapsed() - setAt, 100);
+    EXPECT_EQ(m.ErrorText(), SMRX::textOf(ErrAborted));
+    EXPECT_EQ(w, 99);
+
+    // While the flag stays set nothing goes out; once cleared the link works again.
+    sim->setFaults({});
+    const std::size_t logged = sim->requestLog().size();
+    EXPECT_EQ(m.WriteRegister(255, 2000, 1), ErrAborted);
+    EXPECT_EQ(sim->requestLog().size(), logged);
+    cancel.clear();
+    ASSERT_EQ(m.ReadRegisters(255, 0, 1, &w), 0);
+    EXPECT_EQ(w, 2);
+}
+
+TEST_F(SmrxLink, WindowRepaintsWhileARequestWaits)
+{
+    open();
+    m.setReplyTimeout(1000);
+    ctlsim::Faults f;
+    f.silence = -1;
+    sim->setFaults(f);
+    testsupport::PaintCounter window;
+    int16_t w = 0;
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrTimeout);
+    EXPECT_GT(window.paints(), 20);
 }
 
 } // namespace
