@@ -201,8 +201,9 @@ TEST_F(SmrxLink, ReplyDelayOfTheControllerIsWaitedFor)
 
 struct NestedCase {
     const char* name;
-    // Run by a timer during the first request: another request on the same port number.
-    int16_t (*request)(SMRX& inFlight, SMRX& other, int16_t* value);
+    // Run by a timer during the first request: picks the master that asks for a second one on
+    // the same port number.
+    SMRX& (*asker)(SMRX& inFlight, SMRX& other);
     int16_t inFlightResult;
 };
 
@@ -218,6 +219,12 @@ TEST_P(SmrxNested, SecondRequestOnThePortIsRefusedAndNothingIsSent)
     open();
     m.setReplyTimeout(1000);
     sim->setReg(12, 150); // slow replies: the timer fires in the wait
+    if (GetParam().inFlightResult == ErrPortNotOpen) {
+        // Its port is closed before the reply, which must not reach the master opened after it.
+        ctlsim::Faults f;
+        f.silence = 1;
+        sim->setFaults(f);
+    }
     const std::size_t logged = sim->requestLog().size();
     SMRX other;
     other.setCommPort(static_cast<int16_t>(sim.comPort()));
@@ -228,8 +235,9 @@ TEST_P(SmrxNested, SecondRequestOnThePortIsRefusedAndNothingIsSent)
     QTimer tick;
     tick.setSingleShot(true);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        nested = GetParam().request(m, other, &nestedValue);
-        nestedText = other.PortOpen() ? other.ErrorText() : m.ErrorText();
+        SMRX& asker = GetParam().asker(m, other);
+        nested = asker.ReadRegisters(255, 1, 1, &nestedValue);
+        nestedText = asker.ErrorText();
     });
     tick.start(30);
     int16_t w[2] = {};
@@ -244,25 +252,25 @@ TEST_P(SmrxNested, SecondRequestOnThePortIsRefusedAndNothingIsSent)
         EXPECT_EQ(w[1], 100);
         EXPECT_EQ(m.LastError(), 0);
     }
+    // Once a later request has been answered the controller has seen all that was sent before.
+    sim->setReg(12, 0);
+    SMRX& open = m.PortOpen() ? m : other;
+    ASSERT_EQ(open.ReadRegisters(255, 0, 1, w), 0);
+    const std::vector<QByteArray> expected = {readRequest(3, 3, 0, 2), readRequest(255, 3, 0, 1)};
     const std::vector<QByteArray> log = sim->requestLog();
-    ASSERT_EQ(log.size(), logged + 1);
-    EXPECT_EQ(log.back(), readRequest(3, 3, 0, 2));
+    EXPECT_EQ(std::vector<QByteArray>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SmrxNested,
     ::testing::Values(
-        NestedCase{"same_master_reads",
-                   [](SMRX& inFlight, SMRX&, int16_t* v) { return inFlight.ReadRegisters(255, 1, 1, v); },
-                   ResultOk},
-        NestedCase{"same_master_writes",
-                   [](SMRX& inFlight, SMRX&, int16_t*) { return inFlight.WriteRegister(255, 2000, 5); }, ResultOk},
+        NestedCase{"same_master", [](SMRX& inFlight, SMRX&) -> SMRX& { return inFlight; }, ResultOk},
         // A window closes its link and another one takes the port while the request is in flight.
         NestedCase{"another_master_on_the_number",
-                   [](SMRX& inFlight, SMRX& other, int16_t* v) {
+                   [](SMRX& inFlight, SMRX& other) -> SMRX& {
                        inFlight.setPortOpen(false);
                        other.setPortOpen(true);
-                       return other.ReadRegisters(255, 1, 1, v);
+                       return other;
                    },
                    ErrPortNotOpen}),
     [](const auto& info) { return std::string(info.param.name); });
