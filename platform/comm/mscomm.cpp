@@ -5,9 +5,11 @@
 #include "platform/vb/runtime.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSerialPort>
+#include <QThread>
 #include <algorithm>
 #include <optional>
 
@@ -303,10 +305,13 @@ bool MSComm::waitFor(Direction d, int ms)
         if (left <= 0)
             return ended(WaitEnd::TimedOut);
         const int slice = static_cast<int>(std::min<qint64>(left, kWaitSliceMs));
-        if (d == Direction::Input)
-            port_->waitForReadyRead(slice);
-        else
-            port_->waitForBytesWritten(slice);
+        QElapsedTimer blocked;
+        blocked.start();
+        const bool woke = d == Direction::Input ? port_->waitForReadyRead(slice) : port_->waitForBytesWritten(slice);
+        // A port in error (a USB adapter pulled out) answers at once: sleep the slice out
+        // rather than spin until the deadline.
+        if (!woke && blocked.elapsed() + 1 < slice)
+            QThread::msleep(static_cast<unsigned long>(slice - blocked.elapsed()));
         vb::DoEvents();
         if (opens_ != opens || !PortOpen())
             return ended(WaitEnd::PortClosed);

@@ -7,14 +7,17 @@
 //
 // Requests are made from the GUI thread and yield to the event loop while they wait, so
 // windows repaint and their handlers run in the middle of a request:
-// - A request made while another one is in flight on the same COM port number (a monitor's
-//   timer tick during a read, from this master or any other object on that number) returns
-//   ErrPortBusy (28) at once and sends nothing; the request in flight goes on undisturbed and
-//   its caller gets its own result and ErrorText. Callers that count link failures must not
-//   count 28, nor 29: neither says anything about the controller or the line.
-// - A request ends with ErrAborted (29) within comm::kWaitSliceMs of the caller setting the
-//   abort flag (abortFlag(), or a flag of its own attached with setAbortFlag()); while the flag
-//   stays set every request returns 29 at once and sends nothing, until the caller clears it.
+// - A request made while another exchange is in flight on the same COM port number (a
+//   monitor's timer tick during a read, through this master or any other object on that
+//   number, or a comm::PortClaim held by another owner) returns ErrPortBusy (28) at once and
+//   sends nothing. The request in flight goes on undisturbed and its caller gets its own result
+//   and ErrorText (the refused caller reads the busy text right after its call). Callers that
+//   count link failures must not count 28, nor 29: neither says anything about the controller
+//   or the line.
+// - A request ends with ErrAborted (29) within a wait slice (comm::kWaitSliceMs) of the caller
+//   setting the abort flag (abortFlag(), or a flag of its own attached with setAbortFlag());
+//   while the flag stays set every request returns 29 at once and sends nothing, until the
+//   caller clears it. An aborted request is not a time-out.
 // - A handler may close the port during a request (that request returns 22), but must not
 //   destroy the master: set its abort flag and delete it once the request has returned.
 #include "platform/comm/portwait.h"
