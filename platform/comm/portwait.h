@@ -60,6 +60,7 @@ public:
 
 private:
     int commPort_;
+    const void* owner_;
     bool held_ = false;
 };
 
