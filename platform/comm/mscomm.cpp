@@ -2,10 +2,16 @@
 
 #include "platform/shell/ports.h"
 #include "platform/vb/err.h"
+#include "platform/vb/runtime.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSerialPort>
+#include <QThread>
+#include <algorithm>
+#include <optional>
 
 namespace comm {
 namespace {
@@ -78,6 +84,7 @@ void MSComm::setPortOpen(bool open)
         if (port_) {
             port_->close();
             port_.reset();
+            ++opens_;
         }
         buffer_.clear();
         devicePath_.clear();
@@ -99,6 +106,7 @@ void MSComm::setPortOpen(bool open)
         fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
     }
     port_ = std::move(port);
+    ++opens_;
     devicePath_ = path;
     buffer_.clear();
     try {
@@ -250,30 +258,76 @@ void MSComm::setOutput(const QByteArray& bytes)
     port_->flush();
 }
 
-bool MSComm::waitForInput(int ms)
+bool MSComm::ended(WaitEnd e)
+{
+    lastWaitEnd_ = e;
+    return e == WaitEnd::Ready;
+}
+
+bool MSComm::done(Direction d)
+{
+    if (d == Direction::Output)
+        return port_->bytesToWrite() == 0;
+    // A zero wait lets the port take in what the driver holds even when no event loop runs.
+    if (port_->bytesAvailable() == 0)
+        port_->waitForReadyRead(0);
+    if (port_->bytesAvailable() == 0)
+        return false;
+    pull();
+    return true;
+}
+
+bool MSComm::waitFor(Direction d, int ms)
 {
     if (!PortOpen())
-        return false;
-    if (port_->bytesAvailable() > 0) {
-        pull();
-        return true;
+        return ended(WaitEnd::PortClosed);
+    if (abort_.isSet())
+        return ended(WaitEnd::Aborted);
+    // An event handler run by this wait's yield must not wait on the same line: it would take
+    // the answer the outer wait is after.
+    if (waiting_)
+        return ended(WaitEnd::PortBusy);
+    std::optional<PortClaim> claim;
+    if (PortClaim::holder(commPort_) != this) {
+        claim.emplace(commPort_, this);
+        if (!*claim)
+            return ended(WaitEnd::PortBusy);
     }
-    const bool got = port_->waitForReadyRead(ms < 0 ? 0 : ms);
-    pull();
-    return got;
+    waiting_ = true;
+    const auto leave = qScopeGuard([this] { waiting_ = false; });
+    const unsigned opens = opens_;
+    const QDeadlineTimer deadline(std::max(ms, 0));
+    for (;;) {
+        // Judged before the deadline: what arrived while a slow handler ran arrived in time.
+        if (done(d))
+            return ended(WaitEnd::Ready);
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return ended(WaitEnd::TimedOut);
+        const int slice = static_cast<int>(std::min<qint64>(left, kWaitSliceMs));
+        QElapsedTimer blocked;
+        blocked.start();
+        const bool woke = d == Direction::Input ? port_->waitForReadyRead(slice) : port_->waitForBytesWritten(slice);
+        // A port in error (a USB adapter pulled out) answers at once: sleep the slice out
+        // rather than spin until the deadline.
+        if (!woke && blocked.elapsed() + 1 < slice)
+            QThread::msleep(static_cast<unsigned long>(slice - blocked.elapsed()));
+        vb::DoEvents();
+        if (opens_ != opens || !PortOpen())
+            return ended(WaitEnd::PortClosed);
+        if (abort_.isSet())
+            return ended(WaitEnd::Aborted);
+    }
+}
+
+bool MSComm::waitForInput(int ms)
+{
+    return waitFor(Direction::Input, ms);
 }
 
 bool MSComm::waitForOutput(int ms)
 {
-    if (!PortOpen())
-        return false;
-    QDeadlineTimer deadline(ms < 0 ? 0 : ms);
-    while (port_->bytesToWrite() > 0) {
-        if (deadline.hasExpired())
-            return false;
-        port_->waitForBytesWritten(static_cast<int>(deadline.remainingTime()));
-    }
-    return true;
+    return waitFor(Direction::Output, ms);
 }
 
 qint32 MSComm::appliedBaudRate() const

@@ -2,6 +2,9 @@
 // The serial control the loaders, the KR470 1.02 test program and the downloader drive: a COM
 // port by number, a line settings text, and a byte stream read by polling. Bytes travel
 // unchanged in both input modes (text mode maps byte v to the character with code v).
+// Its waits yield to the event loop (see portwait.h).
+#include "platform/comm/portwait.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -76,19 +79,31 @@ public:
     void setOutput(const QByteArray& bytes);
 
     // Waits at most ms for more input to arrive; true when some arrived. For callers that
-    // block with a time-out instead of polling.
+    // block with a time-out instead of polling. Both waits process window events every
+    // kWaitSliceMs and return false at once, or within a slice, when the abort flag is set, when
+    // an event handler closes the port, or when the wait would nest in another wait of this
+    // control or in another owner's PortClaim on its number; lastWaitEnd() tells which.
     bool waitForInput(int ms);
     // Waits at most ms until everything written has left the driver's buffer.
     bool waitForOutput(int ms);
+    WaitEnd lastWaitEnd() const { return lastWaitEnd_; }
+
+    // The flag that ends the waits; each control starts with a flag of its own.
+    AbortFlag abortFlag() const { return abort_; }
+    void setAbortFlag(const AbortFlag& flag) { abort_ = flag; }
 
     // Line speed the port object was last set to (0 while closed).
     qint32 appliedBaudRate() const;
     QString devicePath() const { return devicePath_; }
 
 private:
+    enum class Direction { Input, Output };
     void applySettings();
     void pull();
     QByteArray take(qsizetype max);
+    bool waitFor(Direction d, int ms);
+    bool done(Direction d);
+    bool ended(WaitEnd e);
 
     std::unique_ptr<QSerialPort> port_;
     int commPort_ = 1;
@@ -100,6 +115,10 @@ private:
     bool rts_ = false;
     QString devicePath_;
     QByteArray buffer_;
+    AbortFlag abort_;
+    WaitEnd lastWaitEnd_ = WaitEnd::Ready;
+    bool waiting_ = false;
+    unsigned opens_ = 0; // counts opens and closes, so a wait notices a reopened port
 };
 
 } // namespace comm

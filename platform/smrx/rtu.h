@@ -29,6 +29,8 @@ enum ResultCode : int16_t {
     ErrWrongFunction = 25,
     ErrBadReply = 26,        // incomplete reply, wrong byte count or echo, unknown exception
     ErrBadArgument = 27,     // slave, count or settings out of range; nothing was sent
+    ErrPortBusy = 28,        // another request is in flight on the port number; nothing was sent
+    ErrAborted = 29,         // the caller's abort flag ended the request
 };
 
 uint16_t crc16(const uint8_t* data, std::size_t n);

@@ -2,9 +2,11 @@
 
 #include "platform/comm/mscomm.h"
 #include "platform/vb/err.h"
+#include "platform/vb/runtime.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <algorithm>
 
 namespace smrx {
 
@@ -37,6 +39,8 @@ QString SMRX::textOf(int16_t code)
     case ErrWrongFunction: return QStringLiteral("Reply with another function code");
     case ErrBadReply: return QStringLiteral("Incomplete or malformed reply");
     case ErrBadArgument: return QStringLiteral("Request not sent: argument or setting out of range");
+    case ErrPortBusy: return QStringLiteral("Request not sent: another request is in flight on the port");
+    case ErrAborted: return QStringLiteral("Request aborted by the caller");
     default: return QStringLiteral("Error %1").arg(code);
     }
 }
@@ -101,6 +105,16 @@ int32_t SMRX::appliedBaudRate() const
     return com_->appliedBaudRate();
 }
 
+comm::AbortFlag SMRX::abortFlag() const
+{
+    return com_->abortFlag();
+}
+
+void SMRX::setAbortFlag(const comm::AbortFlag& flag)
+{
+    com_->setAbortFlag(flag);
+}
+
 int16_t SMRX::finish(int16_t code)
 {
     errorText_ = textOf(code);
@@ -115,28 +129,68 @@ int64_t SMRX::charTimeUs() const
 }
 
 // RTU frames are told apart by silence: keep 3.5 character times (at least 1.75 ms at
-// high speeds) between the end of the last traffic and the next request.
-void SMRX::waitLineIdle()
+// high speeds) between the end of the last traffic and the next request. A gap of a few ms is
+// slept; a longer one (slow lines) yields like the other waits.
+int16_t SMRX::waitLineIdle()
 {
+    constexpr int64_t kShortSleepUs = 3000;
     const int64_t gapUs = std::max<int64_t>(charTimeUs() * 35 / 10, 1750);
-    const int64_t elapsedUs = lineIdleSince_.isValid() ? lineIdleSince_.nsecsElapsed() / 1000 : gapUs;
-    if (elapsedUs < gapUs)
-        QThread::usleep(static_cast<unsigned long>(gapUs - elapsedUs));
+    for (;;) {
+        const int64_t elapsedUs = lineIdleSince_.isValid() ? lineIdleSince_.nsecsElapsed() / 1000 : gapUs;
+        const int64_t leftUs = gapUs - elapsedUs;
+        if (leftUs <= 0)
+            return ResultOk;
+        if (leftUs <= kShortSleepUs) {
+            QThread::usleep(static_cast<unsigned long>(leftUs));
+            return ResultOk;
+        }
+        QThread::usleep(static_cast<unsigned long>(std::min<int64_t>(leftUs, comm::kWaitSliceMs * 1000)));
+        vb::DoEvents();
+        if (!PortOpen())
+            return ErrPortNotOpen;
+        if (com_->abortFlag().isSet())
+            return ErrAborted;
+    }
+}
+
+// The result of a request whose wait ended early; 0 when the wait only ran out.
+int16_t SMRX::codeOfWaitEnd() const
+{
+    switch (com_->lastWaitEnd()) {
+    case comm::WaitEnd::Aborted: return ErrAborted;
+    case comm::WaitEnd::PortClosed: return ErrPortNotOpen;
+    case comm::WaitEnd::PortBusy: return ErrPortBusy;
+    case comm::WaitEnd::Ready:
+    case comm::WaitEnd::TimedOut: break;
+    }
+    return ResultOk;
 }
 
 int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
 {
     if (!PortOpen())
         return finish(ErrPortNotOpen);
+    // Taken before anything touches the port: a request refused here must not drop the input
+    // of the one in flight.
+    const comm::PortClaim claim(com_->CommPort(), com_.get());
+    if (!claim)
+        return finish(ErrPortBusy);
+    if (com_->abortFlag().isSet())
+        return finish(ErrAborted);
     const uint8_t slave = static_cast<uint8_t>(request[0]);
     const int expected = expectedReplyLength(request);
     const int64_t charUs = charTimeUs();
     try {
         com_->setInBufferCount(0); // whatever is left of an earlier reply is stale
-        waitLineIdle();
+        if (const int16_t code = waitLineIdle())
+            return finish(code);
         com_->setOutput(request);
         const int sendMs = static_cast<int>((charUs * request.size()) / 1000) + 1;
-        com_->waitForOutput(sendMs + replyTimeoutMs_);
+        const bool sent = com_->waitForOutput(sendMs + replyTimeoutMs_);
+        if (const int16_t code = sent ? int16_t{ResultOk} : codeOfWaitEnd()) {
+            lineIdleSince_.start();
+            return finish(code);
+        }
     } catch (const vb::Error& e) {
         lastError_ = finish(ErrPortUnavailable);
         errorText_ += QStringLiteral(" (%1)").arg(e.description());
@@ -160,7 +214,11 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
         const qint64 left = limit.remainingTime();
         if (left <= 0)
             break;
-        com_->waitForInput(static_cast<int>(left));
+        const bool arrived = com_->waitForInput(static_cast<int>(left));
+        if (const int16_t code = arrived ? int16_t{ResultOk} : codeOfWaitEnd()) {
+            lineIdleSince_.start();
+            return finish(code);
+        }
         const QByteArray got = com_->InputBytes();
         if (got.isEmpty())
             continue;

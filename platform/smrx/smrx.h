@@ -4,6 +4,23 @@
 // the reply time-out (plus the reply's own time on the line once it has started to arrive).
 // Slave, register, count and value travel as 16-bit signed numbers, as the callers hold them:
 // register 0x8010 is passed as -32752, a value as its 16-bit pattern.
+//
+// Requests are made from the GUI thread and yield to the event loop while they wait, so
+// windows repaint and their handlers run in the middle of a request:
+// - A request made while another exchange is in flight on the same COM port number (a
+//   monitor's timer tick during a read, through this master or any other object on that
+//   number, or a comm::PortClaim held by another owner) returns ErrPortBusy (28) at once and
+//   sends nothing. The request in flight goes on undisturbed and its caller gets its own result
+//   and ErrorText (the refused caller reads the busy text right after its call). Callers that
+//   count link failures must not count 28, nor 29: neither says anything about the controller
+//   or the line.
+// - A request ends with ErrAborted (29) within a wait slice (comm::kWaitSliceMs) of the caller
+//   setting the abort flag (abortFlag(), or a flag of its own attached with setAbortFlag());
+//   while the flag stays set every request returns 29 at once and sends nothing, until the
+//   caller clears it. An aborted request is not a time-out.
+// - A handler may close the port during a request (that request returns 22), but must not
+//   destroy the master: set its abort flag and delete it once the request has returned.
+#include "platform/comm/portwait.h"
 #include "platform/smrx/rtu.h"
 
 #include <QElapsedTimer>
@@ -56,13 +73,18 @@ public:
     // Speed the port object was last set to (0 while closed).
     int32_t appliedBaudRate() const;
 
+    // The flag that aborts the requests (see above); each master starts with a flag of its own.
+    comm::AbortFlag abortFlag() const;
+    void setAbortFlag(const comm::AbortFlag& flag);
+
     static QString textOf(int16_t code);
 
 private:
     int16_t read(uint8_t function, int16_t slave, int16_t first, int16_t count, int16_t* data);
     int16_t transact(const QByteArray& request, std::vector<uint16_t>* values);
     int16_t finish(int16_t code);
-    void waitLineIdle();
+    int16_t waitLineIdle();
+    int16_t codeOfWaitEnd() const;
     int64_t charTimeUs() const;
 
     std::unique_ptr<comm::MSComm> com_;

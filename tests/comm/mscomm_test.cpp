@@ -4,9 +4,12 @@
 #include "platform/shell/paths.h"
 #include "platform/shell/ports.h"
 #include "platform/vb/err.h"
+#include "tests/support/paintcounter.h"
 #include "tests/support/tempdir.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <termios.h>
@@ -140,6 +143,101 @@ TEST_F(PtyPair, OpenErrorsAndSettings)
     EXPECT_FALSE(c.PortOpen());
     EXPECT_EQ(errorOf([&] { c.InBufferCount(); }), comm::ErrPortNotOpen);
     EXPECT_EQ(errorOf([&] { c.setOutput(QByteArray("x")); }), comm::ErrPortNotOpen);
+}
+
+// The waits yield to the event loop: a timer's handler runs in the middle of them.
+
+TEST_F(PtyPair, AbortEndsAWaitSoonAndEndsNewOnesUntilCleared)
+{
+    MSComm c;
+    openCom(c);
+    comm::AbortFlag cancel;
+    c.setAbortFlag(cancel);
+    QElapsedTimer t;
+    qint64 setAt = -1;
+    QTimer::singleShot(50, [&] {
+        setAt = t.elapsed();
+        cancel.set();
+    });
+    t.start();
+    EXPECT_FALSE(c.waitForInput(5000));
+    ASSERT_GE(setAt, 0);
+    EXPECT_LT(t.elapsed() - setAt, 100);
+    EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::Aborted);
+
+    ASSERT_EQ(::write(master, "\x42", 1), 1);
+    EXPECT_FALSE(c.waitForInput(1000));
+    EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::Aborted);
+    EXPECT_FALSE(c.waitForOutput(1000));
+    EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::Aborted);
+    cancel.clear();
+    EXPECT_TRUE(c.waitForInput(1000));
+    EXPECT_EQ(c.InputBytes(), QByteArray("\x42"));
+}
+
+TEST_F(PtyPair, WaitNestedInAWaitOrInAnotherOwnersClaimIsRefused)
+{
+    MSComm c;
+    openCom(c);
+    bool nested = true;
+    comm::WaitEnd nestedEnd = comm::WaitEnd::Ready;
+    QTimer::singleShot(20, [&] {
+        nested = c.waitForInput(1000);
+        nestedEnd = c.lastWaitEnd();
+        ASSERT_EQ(::write(master, "\x42", 1), 1);
+    });
+    EXPECT_TRUE(c.waitForInput(2000)); // the outer wait still gets the byte meant for it
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(nestedEnd, comm::WaitEnd::PortBusy);
+    EXPECT_EQ(c.InputBytes(), QByteArray("\x42"));
+
+    {
+        int downloader = 0;
+        const comm::PortClaim held(5, &downloader);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(comm::PortClaim::holder(5), &downloader);
+        EXPECT_FALSE(comm::PortClaim(5, &c));
+        EXPECT_FALSE(c.waitForInput(1000));
+        EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::PortBusy);
+    }
+    {
+        // The control's own waits run inside an exchange claimed for it.
+        const comm::PortClaim exchange(5, &c);
+        ASSERT_TRUE(exchange);
+        c.setOutput(QByteArray("?"));
+        EXPECT_TRUE(c.waitForOutput(1000));
+        ASSERT_EQ(::write(master, "!", 1), 1);
+        EXPECT_TRUE(c.waitForInput(1000));
+    }
+    EXPECT_EQ(comm::PortClaim::holder(5), nullptr);
+}
+
+TEST_F(PtyPair, PortClosedOrReopenedByAHandlerEndsTheWait)
+{
+    const std::pair<const char*, void (*)(MSComm&)> handlers[] = {
+        {"closed", [](MSComm& c) { c.setPortOpen(false); }},
+        {"reopened", [](MSComm& c) { c.setPortOpen(false); c.setPortOpen(true); }},
+    };
+    for (const auto& [name, handler] : handlers) {
+        MSComm c;
+        openCom(c);
+        QTimer::singleShot(20, [&c, handler = handler] { handler(c); });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(c.waitForInput(2000)) << name;
+        EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::PortClosed) << name;
+        EXPECT_LT(t.elapsed(), 1000) << name;
+    }
+}
+
+TEST_F(PtyPair, WindowRepaintsWhileInputIsAwaited)
+{
+    MSComm c;
+    openCom(c);
+    testsupport::PaintCounter window;
+    EXPECT_FALSE(c.waitForInput(1000));
+    EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::TimedOut);
+    EXPECT_GT(window.paints(), 20);
 }
 
 TEST(LineSettings, ParsesTheSettingsText)

@@ -5,7 +5,7 @@
 #include "platform/comm/mscomm.h"
 #include "platform/smrx/accesscodes.h"
 #include "platform/smrx/smrx.h"
-#include "tests/smrx/simfixture.h"
+#include "tests/support/simcontroller.h"
 #include "tests/support/tempdir.h"
 
 #include <QDeadlineTimer>
@@ -413,6 +413,22 @@ TEST(CtlsimLine, ModbusIsUnderstoodOnlyAtTheControllerSpeed)
     Loader l(sim.comPort());
     l.com.setSettings(QStringLiteral("57600,N,8,1"));
     EXPECT_TRUE(l.sync());
+}
+
+TEST(CtlsimLine, RequestLogHoldsEveryFrameAsItCameOffTheLine)
+{
+    SimulatedController sim(testsupport::modelConfig("MT560"));
+    Loader l(sim.comPort());
+    QByteArray badCrc = smrx::readRequest(255, 3, 0, 1);
+    badCrc[7] = static_cast<char>(badCrc[7] ^ 0x5A);
+    const std::vector<QByteArray> sent = {smrx::readRequest(4, 3, 0, 1), badCrc, smrx::writeOneRequest(255, 2000, 7)};
+    for (const QByteArray& frame : sent) {
+        l.com.setOutput(frame);
+        l.collect(8, 100);
+    }
+    EXPECT_EQ(sim->requestLog(), sent);
+    EXPECT_EQ(sim->stats().requests, 1);
+    EXPECT_EQ(sim->stats().badCrcRequests, 1);
 }
 
 TEST(CtlsimPacing, RepliesTakeTheTimeOfTheLine)

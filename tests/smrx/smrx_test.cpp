@@ -1,8 +1,10 @@
 // The Modbus master against a simulated controller on a pseudo-terminal.
 #include "platform/smrx/smrx.h"
-#include "tests/smrx/simfixture.h"
+#include "tests/support/paintcounter.h"
+#include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace smrx;
@@ -193,6 +195,131 @@ TEST_F(SmrxLink, ReplyDelayOfTheControllerIsWaitedFor)
     t.start();
     EXPECT_EQ(m.ReadRegisters(3, 0, 1, &w), 0);
     EXPECT_GE(t.elapsed(), 60);
+}
+
+// Requests yield to the event loop while they wait: what a window's handlers may do meanwhile.
+
+struct NestedCase {
+    const char* name;
+    // Run by a timer during the first request: picks the master that asks for a second one on
+    // the same port number.
+    SMRX& (*asker)(SMRX& inFlight, SMRX& other);
+    int16_t inFlightResult;
+};
+
+void PrintTo(const NestedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SmrxNested : public SmrxLink, public ::testing::WithParamInterface<NestedCase> {};
+
+TEST_P(SmrxNested, SecondRequestOnThePortIsRefusedAndNothingIsSent)
+{
+    open();
+    m.setReplyTimeout(1000);
+    sim->setReg(12, 150); // slow replies: the timer fires in the wait
+    if (GetParam().inFlightResult == ErrPortNotOpen) {
+        // Its port is closed before the reply, which must not reach the master opened after it.
+        ctlsim::Faults f;
+        f.silence = 1;
+        sim->setFaults(f);
+    }
+    const std::size_t logged = sim->requestLog().size();
+    SMRX other;
+    other.setCommPort(static_cast<int16_t>(sim.comPort()));
+    other.setSettings(QStringLiteral("19200,n,8,1"));
+    int16_t nested = -1;
+    int16_t nestedValue = 99;
+    QString nestedText;
+    QTimer tick;
+    tick.setSingleShot(true);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        SMRX& asker = GetParam().asker(m, other);
+        nested = asker.ReadRegisters(255, 1, 1, &nestedValue);
+        nestedText = asker.ErrorText();
+    });
+    tick.start(30);
+    int16_t w[2] = {};
+    EXPECT_EQ(m.ReadRegisters(3, 0, 2, w), GetParam().inFlightResult);
+    EXPECT_EQ(nested, ErrPortBusy);
+    EXPECT_EQ(nestedText, SMRX::textOf(ErrPortBusy));
+    EXPECT_EQ(nestedValue, 99);
+    // The caller of the request in flight gets its own result and text.
+    EXPECT_EQ(m.ErrorText(), SMRX::textOf(GetParam().inFlightResult));
+    if (GetParam().inFlightResult == ResultOk) {
+        EXPECT_EQ(w[0], 2);
+        EXPECT_EQ(w[1], 100);
+        EXPECT_EQ(m.LastError(), 0);
+    }
+    // Once a later request has been answered the controller has seen all that was sent before.
+    sim->setReg(12, 0);
+    SMRX& open = m.PortOpen() ? m : other;
+    ASSERT_EQ(open.ReadRegisters(255, 0, 1, w), 0);
+    const std::vector<QByteArray> expected = {readRequest(3, 3, 0, 2), readRequest(255, 3, 0, 1)};
+    const std::vector<QByteArray> log = sim->requestLog();
+    EXPECT_EQ(std::vector<QByteArray>(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SmrxNested,
+    ::testing::Values(
+        NestedCase{"same_master", [](SMRX& inFlight, SMRX&) -> SMRX& { return inFlight; }, ResultOk},
+        // A window closes its link and another one takes the port while the request is in flight.
+        NestedCase{"another_master_on_the_number",
+                   [](SMRX& inFlight, SMRX& other) -> SMRX& {
+                       inFlight.setPortOpen(false);
+                       other.setPortOpen(true);
+                       return other;
+                   },
+                   ErrPortNotOpen}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SmrxLink, AbortEndsARequestSoonWithItsOwnCode)
+{
+    open();
+    m.setReplyTimeout(5000);
+    ctlsim::Faults f;
+    f.silence = -1;
+    sim->setFaults(f);
+    comm::AbortFlag cancel;
+    m.setAbortFlag(cancel);
+    EXPECT_TRUE(m.abortFlag().sharesWith(cancel));
+    QElapsedTimer t;
+    qint64 setAt = -1;
+    QTimer::singleShot(100, [&] {
+        setAt = t.elapsed();
+        cancel.set();
+    });
+    int16_t w = 99;
+    t.start();
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrAborted);
+    ASSERT_GE(setAt, 0);
+    EXPECT_LT(t.elapsed() - setAt, 100);
+    EXPECT_EQ(m.ErrorText(), SMRX::textOf(ErrAborted));
+    EXPECT_EQ(w, 99);
+
+    // While the flag stays set nothing goes out; once cleared the link works again.
+    sim->setFaults({});
+    const std::size_t logged = sim->requestLog().size();
+    EXPECT_EQ(m.WriteRegister(255, 2000, 1), ErrAborted);
+    EXPECT_EQ(sim->requestLog().size(), logged);
+    cancel.clear();
+    ASSERT_EQ(m.ReadRegisters(255, 0, 1, &w), 0);
+    EXPECT_EQ(w, 2);
+}
+
+TEST_F(SmrxLink, WindowRepaintsWhileARequestWaits)
+{
+    open();
+    m.setReplyTimeout(1000);
+    ctlsim::Faults f;
+    f.silence = -1;
+    sim->setFaults(f);
+    testsupport::PaintCounter window;
+    int16_t w = 0;
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrTimeout);
+    EXPECT_GT(window.paints(), 20);
 }
 
 } // namespace

@@ -250,6 +250,12 @@ std::vector<TransferRecord> Simulator::transfers() const
     return out;
 }
 
+std::vector<QByteArray> Simulator::requestLog() const
+{
+    std::lock_guard lock(mutex_);
+    return {requestLog_.begin(), requestLog_.end()};
+}
+
 int Simulator::lineRate() const
 {
     return paceRate();
@@ -541,6 +547,9 @@ void Simulator::handleModbus(Clock::time_point now, bool gapSeen)
         }
         const QByteArray frame = in_.left(need);
         in_.remove(0, need);
+        requestLog_.push_back(frame);
+        if (requestLog_.size() > kRequestLogSize)
+            requestLog_.pop_front();
         const uint16_t crc = modbusCrc(frame.left(need - 2));
         if (need < 4 || byteAt(frame, need - 2) != (crc & 0xFF) || byteAt(frame, need - 1) != (crc >> 8)) {
             ++stats_.badCrcRequests;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -116,6 +117,10 @@ public:
     QByteArray expansionMemory() const;
     QByteArray kernel() const;
     std::vector<TransferRecord> transfers() const;
+    // Modbus frames as they came off the line, whatever their address or CRC, oldest first
+    // (the latest kRequestLogSize of them).
+    std::vector<QByteArray> requestLog() const;
+    static constexpr std::size_t kRequestLogSize = 1000;
     int lineRate() const; // the speed used for pacing now (0: none)
     void flushMemory();
 
@@ -143,6 +148,7 @@ private:
     std::vector<bool> clockSet_;
     Faults faults_;
     Stats stats_;
+    std::deque<QByteArray> requestLog_;
     Mode mode_ = Mode::Modbus;
     QByteArray memory_;
     QByteArray expansion_;

@@ -1,5 +1,6 @@
 #pragma once
-// A simulated controller on a pseudo-terminal, reachable as COM<port> by the serial layers.
+// A simulated controller on a pseudo-terminal, reachable as COM<port> by the serial layers, for
+// every suite that talks to a controller (link with ctlsim_core).
 #include "tools/ctlsim/simulator.h"
 
 #include <QString>
