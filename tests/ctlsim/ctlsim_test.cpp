@@ -388,7 +388,7 @@ TEST(CtlsimRegisters, IdentificationNameClockAndCalibration)
     ASSERT_EQ(m.WriteRegister(255, 60, 18), 0);
     ASSERT_EQ(m.WriteRegister(255, 61, 2), 0);
     ASSERT_EQ(m.ReadRegisters(255, 1986, 1, w), 0);
-    EXPECT_EQ(static_cast<uint16_t>(w[0]), 0xFFFB); // point 18 saved: bit 2 of the second word
+    EXPECT_EQ(static_cast<uint16_t>(w[0]), 0xFFEF); // point 18 saved: bit 4 of the second word
 }
 
 TEST(CtlsimLine, ModbusIsUnderstoodOnlyAtTheControllerSpeed)

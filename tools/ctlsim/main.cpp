@@ -69,6 +69,7 @@ int main(int argc, char** argv)
         {QStringLiteral("device-info"), QStringLiteral("Register 5."), QStringLiteral("n"), QStringLiteral("0")},
         {QStringLiteral("fast-cable"), QStringLiteral("Register 8 reports the fast cable.")},
         {QStringLiteral("expansion"), QStringLiteral("Register 15 reports the expansion part.")},
+        {QStringLiteral("analog-inputs"), QStringLiteral("Analog input variant of the KR480, KR470 and QKR303: 10 or 16 bit."), QStringLiteral("bits"), QStringLiteral("16")},
         {QStringLiteral("program-name"), QStringLiteral("Program name as stored, e.g. \".lxpPlant 1A2B\"."), QStringLiteral("text")},
         {QStringLiteral("pace"), QStringLiteral("Pace bytes: off, port (the speed the port is set to) or a bit rate."), QStringLiteral("mode"), QStringLiteral("off")},
         {QStringLiteral("memory"), QStringLiteral("File that keeps the memory written in boot mode."), QStringLiteral("file")},
@@ -132,6 +133,12 @@ int main(int argc, char** argv)
     cfg.fastCable = p.isSet(QStringLiteral("fast-cable"));
     cfg.expansion = p.isSet(QStringLiteral("expansion"));
     cfg.programName = p.value(QStringLiteral("program-name"));
+    const int inputBits = intOption(p, QStringLiteral("analog-inputs"), 10, 16);
+    if (inputBits != 10 && inputBits != 16)
+        usageError(QStringLiteral("--analog-inputs wants 10 or 16"));
+    if (inputBits == 10 && !ctlsim::hasInputVariants(cfg.model.name))
+        usageError(QStringLiteral("model %1 has no 10-bit analog inputs").arg(cfg.model.name));
+    cfg.analogInputs = inputBits == 10 ? ctlsim::AnalogInputs::Bits10 : ctlsim::AnalogInputs::Bits16;
     const QString pace = p.value(QStringLiteral("pace"));
     if (pace == QLatin1String("off"))
         cfg.paceBaud = 0;

@@ -11,7 +11,6 @@ struct ModelInfo {
     QString name;          // the model's folder name
     int commandRegister = -1; // command word (bit 0 = run); -1 none
     int clockBase = -1;       // seven clock registers; -1 none
-    std::vector<int> calibrationStatus; // status registers of the calibration points
 };
 
 // The known models, with the identifiers of the model catalogue (--id overrides).

@@ -25,9 +25,7 @@ constexpr int kNameRegister = 11;
 constexpr int kNameFirst = 0x8010;
 constexpr int kNameCount = 40;
 constexpr int kReplyDelayRegister = 12;
-constexpr int kCalibrationType = 60;
 constexpr int kCalibrationCommand = 61;
-constexpr int kCalibrationValue = 62;
 constexpr int kCalibrationAccess = 63;
 constexpr int kFrameSize = 133;
 constexpr auto kGap = 20ms;           // silence that ends a request of unknown length
@@ -98,6 +96,7 @@ uint16_t frameCheck(const QByteArray& frame)
 
 Simulator::Simulator(Config config)
     : cfg_(std::move(config))
+    , calibration_(cfg_.model.name, cfg_.analogInputs)
     , regs_(kRegisters, 0)
     , clockSet_(7, false)
     , faults_(cfg_.faults)
@@ -117,8 +116,8 @@ Simulator::Simulator(Config config)
         const uint8_t lo = 2 * i + 1 < name.size() ? byteAt(name, 2 * i + 1) : 0;
         regs_[kNameFirst + i] = static_cast<uint16_t>((hi << 8) | lo);
     }
-    for (int r : cfg_.model.calibrationStatus)
-        regs_[r] = 0xFFFF; // every point starts uncalibrated
+    for (const auto& [r, v] : calibration_.startValues())
+        regs_[static_cast<size_t>(r)] = v;
     for (const auto& [r, v] : cfg_.presets)
         if (r >= 0 && r < kRegisters)
             regs_[r] = static_cast<uint16_t>(v);
@@ -320,29 +319,8 @@ bool Simulator::writeReg(int r, uint16_t v)
     const int base = cfg_.model.clockBase;
     if (base >= 0 && r >= base && r < base + 7)
         clockSet_[static_cast<size_t>(r - base)] = true;
-    if (r == kCalibrationCommand && regs_[kCalibrationAccess] == static_cast<uint16_t>(cfg_.accessCode)) {
-        // Steps move the live values; a save marks the selected point calibrated.
-        int step = 0;
-        switch (v) {
-        case 3: step = 1; break;
-        case 4: step = -1; break;
-        case 5: step = 10; break;
-        case 6: step = -10; break;
-        case 2: {
-            const int type = regs_[kCalibrationType];
-            const auto& status = cfg_.model.calibrationStatus;
-            if (!status.empty() && type / 16 < static_cast<int>(status.size()))
-                regs_[static_cast<size_t>(status[static_cast<size_t>(type / 16)])] &= static_cast<uint16_t>(~(1u << (type % 16)));
-            break;
-        }
-        default: break;
-        }
-        if (step != 0) {
-            regs_[kCalibrationValue] = static_cast<uint16_t>(regs_[kCalibrationValue] + step);
-            for (int ch = 64; ch <= 67; ++ch)
-                regs_[static_cast<size_t>(ch)] = static_cast<uint16_t>(regs_[static_cast<size_t>(ch)] + step);
-        }
-    }
+    if (r == kCalibrationCommand && regs_[kCalibrationAccess] == static_cast<uint16_t>(cfg_.accessCode))
+        calibration_.command(v, regs_);
     return true;
 }
 

@@ -4,6 +4,8 @@
 // boot mode (synchronisation, kernel upload, acknowledged 133-byte frames) and keeps the
 // memory written by the frames in a file. Faults can be injected, and bytes can be paced at
 // the line rate so that transfer times are those of a real line.
+#include "platform/smrx/accesscodes.h"
+#include "tools/ctlsim/calibration.h"
 #include "tools/ctlsim/models.h"
 
 #include <QByteArray>
@@ -57,7 +59,8 @@ struct Config {
     bool fastCable = false;
     bool expansion = false;
     QString programName;        // as the build stores it, e.g. ".lxpPlant 1A2B"
-    int16_t accessCode = 0;     // calibration access code the controller accepts
+    int16_t accessCode = smrx::kDefaultCalibrationAccessCode; // calibration access code it accepts
+    AnalogInputs analogInputs = AnalogInputs::Bits16; // of the models that come with either
     int paceBaud = 0;           // 0: no pacing; -1: the speed the port is set to; else that speed
     QString memoryFile;         // where the written memory is kept (the expansion image in the
                                 // same name + ".exp"); empty: memory only
@@ -143,6 +146,7 @@ private:
     void writeMemoryFileLocked();
 
     Config cfg_;
+    Calibration calibration_;
     mutable std::mutex mutex_;
     std::vector<uint16_t> regs_;
     std::vector<bool> clockSet_;
