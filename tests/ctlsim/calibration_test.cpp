@@ -250,9 +250,8 @@ TEST(CtlsimCalibration, AnalogOutputsStartWithTheirFactoryPoints)
     EXPECT_EQ(CalibrationLink(sim).read(1160), 950);
 }
 
-QString exchange(QProcess& p, const QByteArray& line)
+QString nextLine(QProcess& p)
 {
-    p.write(line);
     QDeadlineTimer deadline(5000);
     while (!p.canReadLine() && !deadline.hasExpired())
         p.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
@@ -265,25 +264,13 @@ TEST(CtlsimCalibrationProcess, AnalogInputVariantComesFromTheCommandLine)
     p.start(QStringLiteral(CTLSIM_EXE),
             {QStringLiteral("--model"), QStringLiteral("KR480x1"), QStringLiteral("--analog-inputs"), QStringLiteral("10")});
     ASSERT_TRUE(p.waitForStarted(5000));
-    QDeadlineTimer deadline(5000);
-    while (!p.canReadLine() && !deadline.hasExpired())
-        p.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
-    ASSERT_TRUE(p.readLine().startsWith("PTY /dev/"));
-    EXPECT_EQ(exchange(p, "get 10058\n"), QStringLiteral("10058 255"));
-    EXPECT_EQ(exchange(p, "get 10085\n"), QStringLiteral("10085 0"));
+    ASSERT_TRUE(nextLine(p).startsWith(QLatin1String("PTY /dev/")));
+    p.write("get 10058\nget 10085\n");
+    EXPECT_EQ(nextLine(p), QStringLiteral("10058 255")); // the 10-bit points' word
+    EXPECT_EQ(nextLine(p), QStringLiteral("10085 0"));
     p.closeWriteChannel();
     ASSERT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), 0);
-
-    for (const QStringList& args :
-         {QStringList{QStringLiteral("--model"), QStringLiteral("MT560"), QStringLiteral("--analog-inputs"), QStringLiteral("10")},
-          QStringList{QStringLiteral("--model"), QStringLiteral("QKR303"), QStringLiteral("--analog-inputs"), QStringLiteral("12")}}) {
-        QProcess bad;
-        bad.start(QStringLiteral(CTLSIM_EXE), args);
-        ASSERT_TRUE(bad.waitForFinished(5000));
-        EXPECT_EQ(bad.exitCode(), 2) << args.join(' ').toStdString();
-        EXPECT_FALSE(bad.readAllStandardError().isEmpty());
-    }
 }
 
 } // namespace

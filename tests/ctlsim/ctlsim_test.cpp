@@ -505,7 +505,11 @@ TEST(CtlsimProcess, AnswersOnItsTerminalAndEndsWithItsParent)
 
 TEST(CtlsimProcess, RejectsBadOptions)
 {
-    for (const QStringList& args : {QStringList{QStringLiteral("--model"), QStringLiteral("NOPE")},
+    for (const QStringList& args : {QStringList{QStringLiteral("--model"), QStringLiteral("MT560"),
+                                                QStringLiteral("--analog-inputs"), QStringLiteral("10")},
+                                    QStringList{QStringLiteral("--model"), QStringLiteral("QKR303"),
+                                                QStringLiteral("--analog-inputs"), QStringLiteral("12")},
+                                    QStringList{QStringLiteral("--model"), QStringLiteral("NOPE")},
                                     QStringList{QStringLiteral("--slave"), QStringLiteral("255")},
                                     QStringList{QStringLiteral("--set"), QStringLiteral("70000=1")},
                                     QStringList{QStringLiteral("--odd-sync-answer"), QStringLiteral("zz")}}) {
