@@ -15,6 +15,7 @@
 #include "platform/shell/paths.h"
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
+#include "platform/vb/fixedstring.h"
 #include "platform/vb/numeric.h"
 #include "platform/vb/record.h"
 
@@ -43,17 +44,6 @@ const QString kDbSwapTmp = QStringLiteral("DBswapTMP.mdb");
 const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
 const QString kMessagesFile = QStringLiteral("messaggi.s20");
 const QString kDefVarFile = QStringLiteral("DefVar.h");
-
-// Blanks only, as the stored texts are padded; other characters (zero bytes too) stay.
-QString trimBlanks(const QString& s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && s[to - 1] == QLatin1Char(' '))
-        --to;
-    return s.mid(from, to - from);
-}
 
 [[noreturn]] void reject(const QString& why)
 {
@@ -277,7 +267,7 @@ Plan examine(const QByteArray& file)
             checkCellPlace(GetInt16(d, 0), GetInt16(d, 2), at);
             break;
         case PlcRecord:
-            plcType = trimBlanks(GetAnsiString(d, 0, 32));
+            plcType = vb::trimBlanks(GetAnsiString(d, 0, 32));
             if (!catalogue.known(plcType))
                 reject(QStringLiteral("The file names the controller type \"%1\", which the model catalogue does not have.").arg(plcType));
             catalogue.requireUserDatabase(plcType);
@@ -365,7 +355,7 @@ void applyToFiles(const QByteArray& file, const Plan& plan)
         const QByteArray d = dataOf(file, r);
         switch (r.type) {
         case PlcRecord:
-            plcType = trimBlanks(GetAnsiString(d, 0, 32));
+            plcType = vb::trimBlanks(GetAnsiString(d, 0, 32));
             extension = catalogueFileExtension(plcType);
             dbName = core::userDatabaseNameOf(plcType);
             plcRecordSeen = true;
@@ -486,9 +476,9 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
             break;
         }
         case PlcRecord:
-            plcType = trimBlanks(GetAnsiString(d, 0, 32));
+            plcType = vb::trimBlanks(GetAnsiString(d, 0, 32));
             for (int p = 0; p < 3; ++p)
-                protocols[size_t(p)] = trimBlanks(GetAnsiString(d, 32 * (p + 1), 32));
+                protocols[size_t(p)] = vb::trimBlanks(GetAnsiString(d, 32 * (p + 1), 32));
             if (protocols[2].size() > 30)
                 protocols[2] = kModbusSlave;
             extension = catalogueFileExtension(plcType);

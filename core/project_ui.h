@@ -22,6 +22,9 @@ public:
     virtual void unloadVariableWindow();
     virtual void releaseSymbolView();                  // sheet button "F13" up, names shown by code
     virtual void markVariablesChanged();               // the variable table is rebuilt at its next use
+    // The sheet window's mouse pointer: the arrow with a question mark (pointer 14) while a
+    // press on the sheet is awaited, else its default.
+    virtual void setSheetQueryPointer(bool awaitingPress);
     // The sheet grew by addedRows rows: the sheet window's scroll bar reaches them.
     virtual void sheetRowsAdded(int addedRows);
 

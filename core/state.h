@@ -87,6 +87,13 @@ struct SheetView {
     int32_t SelRow = 0;
     int16_t VisibleRows = 0;
     bool ShowSymbolNames = false;
+
+    // A block file chosen for import waits for the press on the row where it goes.
+    bool InsertFilePending = false;
+    QString InsertFileName;
+    // A block copy or cut has filled the scratch block file since the last export and the last
+    // single-cell copy or cut; the export needs it.
+    bool BlockClipValid = false;
 };
 
 // The program-wide instances; vb::resetProgramState() sets them back to their start values.

@@ -1,7 +1,10 @@
 // Writes the language templates Nuovo_ita, Nuovo_eng, Nuovo_frn and Nuovo_ted of the FileInc
 // folder: the empty project a user sees after New, bound to the catalogue's first model with the
-// protocols the model dialog preselects, and an empty user table. Run by the build:
+// protocols the model dialog preselects, and an empty user table. Also the older-format template
+// Nuovo, which the open command of lx2 and lx3 files reads first: an lx4 file of 200 blank rows
+// for a KR470A with MODBUS-SLAVE on its three ports. Run by the build:
 //   mktemplate <FileInc folder of the installed tree>
+#include "core/legacy_files.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/modulo_db.h"
@@ -54,6 +57,22 @@ QString defaultProtocol(dao::Database& db, const QString& model, int port)
     return first;
 }
 
+// The lx4 file of the sheet's first rows: their cells, the unread records and the trailer (the
+// model and the three port protocols, then bytes nobody reads), zero bytes where nothing is read.
+QByteArray olderFormatTemplate(int rows)
+{
+    vb::RecordWriter w;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c)
+            C_File::WriteLegacyCell(w, r, c);
+    w.bytes(QByteArray((C_File::LegacyTrailerGap - 1) * C_File::LegacyRecordLength, '\0'));
+    w.fixedText(QStringLiteral("KR470A"), 32);
+    for (int port = 0; port < 3; ++port)
+        w.fixedText(QStringLiteral("MODBUS-SLAVE"), 32);
+    w.bytes(QByteArray(C_File::LegacyRecordLength - 4 * 32, '\0'));
+    return w.data();
+}
+
 void copyFile(const QString& from, const QString& to)
 {
     vb::writeFileAtomically(to, vb::readWholeFile(from));
@@ -98,6 +117,8 @@ int run(const QString& fileInc)
 
     for (const char* suffix : {"_ita", "_eng", "_frn", "_ted"})
         vb::writeFileAtomically(QDir(fileInc).filePath(QStringLiteral("Nuovo") + QLatin1String(suffix)), bytes);
+    core::InizializzaFoglioVariabili();
+    vb::writeFileAtomically(QDir(fileInc).filePath(QStringLiteral("Nuovo")), olderFormatTemplate(200));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/modulo_db.h"
 
+#include "core/block_files.h"
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
@@ -417,6 +418,8 @@ void MDIFormMain::MenuSave_Click() { ProjectCommands::MenuSave_Click(); }
 void MDIFormMain::MenuSaveFileAs_Click() { ProjectCommands::MenuSaveFileAs_Click(); }
 void MDIFormMain::MenuBackup_Click() { ProjectCommands::MenuBackup_Click(); }
 void MDIFormMain::MenuTipoPLC_Click() { ProjectCommands::MenuTipoPLC_Click(); }
+void MDIFormMain::menuimporta_Click() { BlockCommands::menuimporta_Click(); }
+void MDIFormMain::MenuSalvaLib_Click() { BlockCommands::MenuSalvaLib_Click(); }
 
 void MDIFormMain::MenuActiveLines_Click()
 {
@@ -570,11 +573,11 @@ void MDIFormMain::buildMenus()
     item("MenuLoadFileOld", &MDIFormMain::MenuLoadFileOld_Click);
     item("MenuLoadFile4", &MDIFormMain::MenuLoadFile4_Click);
     item("MenuLoadFileLxp", &MDIFormMain::MenuLoadFileLxp_Click);
-    item("menuimporta");
+    item("menuimporta", &MDIFormMain::menuimporta_Click);
     item("MenuSave", &MDIFormMain::MenuSave_Click);
     item("MenuSaveFileAs", &MDIFormMain::MenuSaveFileAs_Click);
     item("MenuBackup", &MDIFormMain::MenuBackup_Click);
-    item("MenuSalvaLib");
+    item("MenuSalvaLib", &MDIFormMain::MenuSalvaLib_Click);
     item("MenuEsci", &MDIFormMain::MenuEsci_Click);
     item("mnuMin", nullptr, true);
     item("mnuClose", nullptr, true);
@@ -860,6 +863,16 @@ void MDIFormMain::releaseSymbolView()
 void MDIFormMain::markVariablesChanged()
 {
     VariablesChanged = true;
+}
+
+void MDIFormMain::setSheetQueryPointer(bool awaitingPress)
+{
+    ensureSheetWindow();
+    FormSheet& sheet = FormSheet::Load();
+    if (awaitingPress)
+        sheet.setCursor(Qt::WhatsThisCursor);
+    else
+        sheet.unsetCursor();
 }
 
 bool MDIFormMain::dataTableOnline() const

@@ -55,6 +55,9 @@ public:
     void MenuSaveFileAs_Click();
     void MenuBackup_Click();
     void MenuTipoPLC_Click();
+    // Block files.
+    void menuimporta_Click();
+    void MenuSalvaLib_Click();
 
     // Monitor options.
     void MenuActiveLines_Click();
@@ -106,6 +109,7 @@ public:
     void unloadVariableWindow() override;
     void releaseSymbolView() override;
     void markVariablesChanged() override;
+    void setSheetQueryPointer(bool awaitingPress) override;
     bool dataTableOnline() const override;
     void setDataTableOffLine() override;
     QString userDatabaseName() const override;

@@ -20,6 +20,10 @@ constexpr int operator|(Buttons b, Icon i) { return int(b) | int(i); }
 constexpr int operator|(Icon i, Buttons b) { return int(b) | int(i); }
 enum Result { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
+// Flags of a file request, with the common dialog's values. The Qt dialogs have no read-only box
+// and their open dialog takes existing files only, whatever the flags.
+enum FileFlags { cdlOFNHideReadOnly = 4, cdlOFNFileMustExist = 4096 };
+
 struct FileRequest { // open and save dialogs
     QString title;
     QString filter; // Windows style "Ladder project (*.lxp)|*.lxp|All files|*.*"
@@ -27,6 +31,7 @@ struct FileRequest { // open and save dialogs
     QString initDir;
     QString fileName;
     QString defaultExt;
+    int flags = 0; // FileFlags combined
 };
 
 struct FontChoice {

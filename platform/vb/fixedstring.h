@@ -12,6 +12,17 @@ inline QString padFixed(const QString& text, qsizetype length)
     return text + QString(length - text.size(), QLatin1Char(' '));
 }
 
+// A text without its leading and trailing blanks; other characters stay, as VB's Trim leaves them.
+inline QString trimBlanks(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
 template <int N>
 class FixedString {
 public:

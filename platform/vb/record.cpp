@@ -114,6 +114,21 @@ QByteArray readWholeFile(const QString& path)
     return f.readAll();
 }
 
+QByteArray readFileHead(const QString& path, qint64 maxBytes)
+{
+    QFile f(path);
+    if (!f.exists())
+        raise(ErrFileNotFound, path);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(ErrPathFileAccess, path, f.errorString());
+    if (maxBytes <= 0)
+        return QByteArray();
+    const QByteArray head = f.read(maxBytes);
+    if (f.error() != QFileDevice::NoError)
+        raise(ErrPathFileAccess, path, f.errorString());
+    return head;
+}
+
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);

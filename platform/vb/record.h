@@ -53,6 +53,10 @@ private:
 // Whole file; raises error 53 when it does not exist, 75 when it cannot be read.
 QByteArray readWholeFile(const QString& path);
 
+// The first maxBytes bytes of a file (all of a shorter one), so a reader that can use only so
+// much never loads a huge file whole; the same errors as readWholeFile.
+QByteArray readFileHead(const QString& path, qint64 maxBytes);
+
 // Replaces the file's content through a temporary file and a rename; raises error 75 on failure.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 

@@ -115,7 +115,7 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
     for (const char* hidden : {"menuFrancese", "MenuTedesco", "MenuInformazioniPLC", "mnuMin", "mnuClose"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(hidden))->isVisible()) << hidden;
     for (const char* ready : {"MenuNew", "MenuLoadFileLxp", "MenuSave", "MenuSaveFileAs", "MenuBackup", "MenuEsci",
-                              "MenuTipoPLC", "MenuItaliano", "MenuInglese"})
+                              "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
     for (const char* later : {"MenuCompila", "MenuInvia", "MenuRun", "MenuCom", "MenuBackColor"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
