@@ -1,7 +1,9 @@
 // Saving and opening a project of 10,000 sheet rows, against copying a file of the same size
 // (read whole, written beside and renamed, as the project writer does), so the ratio shows
-// whatever the machine.
+// whatever the machine. And reading an lx4 file of 606 rows, the format's largest band, against
+// reading its bytes.
 #include "core/c_file.h"
+#include "core/legacy_files.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/modulo_db.h"
@@ -29,11 +31,20 @@ namespace {
 constexpr int kRows = 10000;
 const QString kModel = QStringLiteral("KR470A");
 
+// No windows: what the readers ask of them is answered by nothing.
 class BenchUi : public core::ProjectUi {
 public:
     QString userDatabaseName() const override { return userDb; }
+    void setStatusText(const QString&) override {}
+    void setCaption(const QString&) override {}
+    void redrawPage() override {}
+    void unloadVariableWindow() override {}
+    void releaseSymbolView() override {}
+    void sheetRowsAdded(int) override {}
     QString userDb;
 };
+
+constexpr int kLx4Rows = 606;
 
 QTemporaryDir* g_folder = nullptr;
 BenchUi g_ui;
@@ -84,6 +95,24 @@ void fillSheet()
         Modulo_SchedaVar::AddVarUse(Modulo_SchedaVar::VarTable(), QStringLiteral("M%1").arg(i), i, i * 18);
 }
 
+QString lx4Path()
+{
+    return QDir(g_folder->path()).filePath(QStringLiteral("bench.lx4"));
+}
+
+// The sheet's first rows as an lx4 file: cells, the unread records, the trailer.
+void writeLx4()
+{
+    vb::RecordWriter w(qsizetype(kLx4Rows * core::SheetColumns + C_File::LegacyTrailerGap) * C_File::LegacyRecordLength);
+    for (int r = 0; r < kLx4Rows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c)
+            C_File::WriteLegacyCell(w, r, c);
+    w.bytes(QByteArray((C_File::LegacyTrailerGap - 1) * C_File::LegacyRecordLength, '\0'));
+    w.fixedText(kModel, 32).fixedText(QStringLiteral("MODBUS-SLAVE"), 32).fixedText(QStringLiteral("MODBUS-SLAVE"), 32);
+    w.bytes(QByteArray(C_File::LegacyRecordLength - 3 * 32, '\0'));
+    vb::writeFileAtomically(lx4Path(), w.data());
+}
+
 void setUp()
 {
     g_folder = new QTemporaryDir;
@@ -109,6 +138,7 @@ void setUp()
     fillSheet();
     core::project().ProjectFile = projectPath();
     ModuloFS::SaveFileLxp();
+    writeLx4();
 }
 
 void BM_SaveProject(benchmark::State& state)
@@ -140,9 +170,29 @@ void BM_CopySameBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
 }
 
+void BM_ReadLx4(benchmark::State& state)
+{
+    for (auto _ : state) {
+        core::project().ProjectFile = lx4Path();
+        core::InizializzaFoglioVariabili();
+        C_File::LoadFileLx4();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(lx4Path()).size());
+}
+
+// The reference: the same file's bytes read whole.
+void BM_ReadLx4Bytes(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vb::readWholeFile(lx4Path()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(lx4Path()).size());
+}
+
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLx4Bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLx4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

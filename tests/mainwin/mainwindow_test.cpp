@@ -373,6 +373,25 @@ TEST_F(MainWindow, TheSheetScrollBarFollowsTheSheetsGrowth)
     EXPECT_EQ(core::sheetView().CurCellIndex, 2 * 18 + 5);
 }
 
+// The block import from the file menu: the sheet shows the arrow with a question mark and the
+// status bar says where to press.
+TEST_F(MainWindow, BlockImportArmsTheSheetWindow)
+{
+    MDIFormMain& main = loadMainWindow();
+    core::project().PlcChosen = true;
+    dir.write(QStringLiteral("lib.lxl"), QByteArray());
+    scripted->answerFile(dir.file(QStringLiteral("lib.lxl")));
+    main.MenuItem(QStringLiteral("menuimporta"))->trigger();
+    EXPECT_TRUE(core::sheetView().InsertFilePending);
+    EXPECT_EQ(FormSheet::Load().cursor().shape(), Qt::WhatsThisCursor);
+    EXPECT_EQ(main.PanelText(1), QStringLiteral("Blocco disponibile, Posiziona cursore su riga di inizio"));
+
+    scripted->answerMsgBox(dialogs::vbOK);
+    main.MenuItem(QStringLiteral("MenuSalvaLib"))->trigger();
+    EXPECT_EQ(scripted->calls().back().prompt, QStringLiteral("Impossibile Esportare, blocco codice non disponibile"));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
 {
     loadMainWindow();

@@ -1,7 +1,8 @@
 // The project commands: their questions, dialogs, logs and flags, and the previous project kept
 // whole when an open, a New or a save fails.
-#include "fixture.h"
+#include "legacy_records.h"
 
+#include "core/legacy_files.h"
 #include "core/project_commands.h"
 #include "core/texts.h"
 
@@ -221,18 +222,21 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
     EXPECT_FALSE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Fine")));
 }
 
-// The older formats cannot be read yet: both commands refuse with a message and keep the project.
+// An older file that the reader refuses: both commands say so and keep the project.
 TEST_F(ProjectCommandsTest, OlderFormatCommandsRefuseAndKeepTheProject)
 {
-    dir.write(QStringLiteral("old.lx4"), QByteArray(182 * 3620, '\0'));
+    LegacyRecord foreign;
+    foreign.kind = 99;
+    dir.write(QStringLiteral("old.lx4"), LegacyFile(wholeLength(200)).cell(0, 1, contact()).cell(3, 0, foreign).bytes());
     scripted->answerFile(dir.file(QStringLiteral("old.lx4")));
     scripted->answerMsgBox(dialogs::vbOK);
     ProjectCommands::MenuLoadFile4_Click();
     EXPECT_TRUE(previousProjectIsLoaded());
     EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFile4_Click:  ERRORE 321")));
+    EXPECT_TRUE(log().contains(QStringLiteral("record 55 holds the cell kind 99")));
     EXPECT_EQ(scripted->beeps(), 1);
 
-    dir.write(QStringLiteral("old.lx3"), QByteArray(182 * 3620, '\0'));
+    dir.write(QStringLiteral("old.lx3"), QByteArray(182 * 3599, '\0'));
     scripted->answerFile(dir.file(QStringLiteral("old.lx3")));
     scripted->answerMsgBox(dialogs::vbOK);
     ProjectCommands::MenuLoadFileOld_Click();
@@ -240,6 +244,90 @@ TEST_F(ProjectCommandsTest, OlderFormatCommandsRefuseAndKeepTheProject)
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
     EXPECT_EQ(scripted->beeps(), 2);
     EXPECT_EQ(prompts().size(), 2);
+    EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(901)));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The open command of lx4 files reads the file as the project, with its model and ports.
+TEST_F(ProjectCommandsTest, OpenLx4ReadsTheFileAsTheProject)
+{
+    const QString path = dir.file(QStringLiteral("press.lx4"));
+    dir.write(QStringLiteral("press.lx4"), LegacyFile(wholeLength(266)).cell(265, 1, contact())
+                                               .put(trailerRecord(266), legacyTrailer("KR480x1", "MODBUS-SLAVE", "FREE-PORT", ""))
+                                               .bytes());
+    core::project().SheetModified = false;
+    scripted->answerFile(path);
+    ProjectCommands::MenuLoadFile4_Click();
+
+    EXPECT_EQ(scripted->lastFileRequest().filter, QStringLiteral("File Ladder PLC (*.Lx4)|*.lx4"));
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(265, 1), core::NA);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BLANK);
+    EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), 1u);
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+    EXPECT_EQ(core::project().IdPlc, 5);
+    EXPECT_EQ(core::model().ProtocolSer[0], QStringLiteral("MODBUS-SLAVE"));
+    EXPECT_EQ(core::project().ProjectFile, path);
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_FALSE(core::project().ProjectUntitled);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    EXPECT_EQ(ui.status, Variabili_A::LangText(315));
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFile4_Click() Selezionato File ") + path));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The open command of lx2 and lx3 files starts from the installed older-format template: rows
+// 0 to 11 are the template's, the file's rows follow, and the project is a KR470A with
+// MODBUS-SLAVE on every port it has (it has no SER3) whatever the file's trailer says.
+TEST_F(ProjectCommandsTest, OpenLx2Lx3StartsFromTheInstalledTemplate)
+{
+    ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("Nuovo")}), QString());
+    core::project().ProjectFile = fileInc(QStringLiteral("Nuovo"));
+    core::InizializzaFoglioVariabili();
+    C_File::LoadFileLx4();
+    std::vector<QString> templateRows;
+    for (int r = 0; r < 12; ++r)
+        for (int c = 0; c < 18; ++c)
+            templateRows.push_back(QString::number(core::sheet().IndiceBitMapCella_RC(r, c))
+                                   + core::sheet().TestoFunzioneLogicaEnumero_RC(r, c).str()
+                                   + core::sheet().TestoDescrizioneCella_RC(r, c).str());
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
+
+    struct Case {
+        const char* name;
+        int rows;
+    };
+    for (const Case& c : {Case{"line.lx2", 110}, Case{"line.lx3", 200}}) {
+        SCOPED_TRACE(c.name);
+        selectModel(QStringLiteral("MT560"));
+        openPrevious();
+        core::sheet().IndiceBitMapCella_RC(3, 3) = core::BOB;
+        core::project().SheetModified = false;
+        const QString path = dir.file(QString::fromLatin1(c.name));
+        dir.write(QString::fromLatin1(c.name), LegacyFile(wholeLength(c.rows)).cell(0, 1, contact()).cell(c.rows - 1, 2, contact())
+                                                   .put(trailerRecord(c.rows), legacyTrailer("MT560", "FREE-PORT", "FREE-PORT", "X"))
+                                                   .bytes());
+        scripted->answerFile(path);
+        ProjectCommands::MenuLoadFileOld_Click();
+
+        EXPECT_EQ(scripted->lastFileRequest().filter, QStringLiteral("File Ladder PLC (*.Lx2,*.Lx3)|*.lx2;*.lx3"));
+        size_t i = 0;
+        for (int r = 0; r < 12; ++r)
+            for (int col = 0; col < 18; ++col, ++i)
+                EXPECT_EQ(QString::number(core::sheet().IndiceBitMapCella_RC(r, col)) + core::sheet().TestoFunzioneLogicaEnumero_RC(r, col).str()
+                              + core::sheet().TestoDescrizioneCella_RC(r, col).str(),
+                          templateRows[i])
+                    << "row " << r << ", column " << col;
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 1), core::NA);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(c.rows + 11, 2), core::NA);
+        EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
+        EXPECT_EQ(core::project().IdPlc, 2);
+        EXPECT_EQ(core::model().ProtocolSer, (std::array<QString, 3>{QStringLiteral("MODBUS-SLAVE"), QStringLiteral("MODBUS-SLAVE"), QString()}));
+        EXPECT_EQ(core::project().ProjectFile, path);
+        EXPECT_FALSE(core::project().ProjectUntitled);
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+        EXPECT_EQ(ui.status, Variabili_A::LangText(315));
+    }
+    EXPECT_EQ(scripted->beeps(), 0);
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 

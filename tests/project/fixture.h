@@ -25,6 +25,7 @@
 #include "tests/support/usertable.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ public:
     void unloadVariableWindow() override { calls << QStringLiteral("unloadVariables"); }
     void releaseSymbolView() override { calls << QStringLiteral("releaseF13"); }
     void markVariablesChanged() override { calls << QStringLiteral("variablesChanged"); }
+    void setSheetQueryPointer(bool on) override { calls << (on ? QStringLiteral("queryPointer") : QStringLiteral("defaultPointer")); }
     void sheetRowsAdded(int addedRows) override { calls << QStringLiteral("rows+%1").arg(addedRows); }
     bool dataTableOnline() const override { return !FormLeggiDatiPLC::Load().OfflineFlag; }
     void setDataTableOffLine() override
@@ -211,6 +213,32 @@ inline QByteArray cellData(int row, int col, int kind, const QByteArray& code = 
 inline QByteArray plcData(const QByteArray& type, const QByteArray& s1, const QByteArray& s2, const QByteArray& s3)
 {
     return padded(type, 32) + padded(s1, 32) + padded(s2, 32) + padded(s3, 32);
+}
+
+// Every stored property of every cell, for comparing sheets.
+inline QByteArray sheetDigest()
+{
+    const core::Sheet& s = core::sheet();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(QByteArray::number(s.SheetRows));
+    for (int r = 0; r < s.SheetRows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c) {
+            QString cell = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                               .arg(s.IndiceBitMapCella_RC(r, c))
+                               .arg(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
+                               .arg(s.IndiceTipoFunzioneLogicaCella_RC(r, c))
+                               .arg(s.NumeroFunzioneLogicaCella_RC(r, c))
+                               .arg(s.TestoParametriFunzioneLogica_RC(r, c).str())
+                               .arg(s.TestoDescrizioneCella_RC(r, c).str())
+                               .arg(s.NumeroNodo(r, c));
+            for (int k = 0; k < core::ParamSlots; ++k)
+                cell += QStringLiteral("|%1,%2,%3")
+                            .arg(s.ValoreParametro_NRC0(k, r, c))
+                            .arg(s.AuxALParametro_NRC0(k, r, c))
+                            .arg(s.TipoParametro_NRC0(k, r, c));
+            h.addData(cell.toUtf8());
+        }
+    return h.result();
 }
 
 // The records of a project file in order: (type, data).

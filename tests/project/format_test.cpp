@@ -6,8 +6,6 @@
 #include "core/texts.h"
 #include "platform/vb/err.h"
 
-#include <QCryptographicHash>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -21,32 +19,6 @@ QByteArray floatBytes(float f)
     QByteArray b(4, '\0');
     std::memcpy(b.data(), &f, 4);
     return b;
-}
-
-// Every stored property of every cell, for comparing sheets.
-QByteArray sheetDigest()
-{
-    const core::Sheet& s = core::sheet();
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QByteArray::number(s.SheetRows));
-    for (int r = 0; r < s.SheetRows; ++r)
-        for (int c = 0; c < core::SheetColumns; ++c) {
-            QString cell = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                               .arg(s.IndiceBitMapCella_RC(r, c))
-                               .arg(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
-                               .arg(s.IndiceTipoFunzioneLogicaCella_RC(r, c))
-                               .arg(s.NumeroFunzioneLogicaCella_RC(r, c))
-                               .arg(s.TestoParametriFunzioneLogica_RC(r, c).str())
-                               .arg(s.TestoDescrizioneCella_RC(r, c).str())
-                               .arg(s.NumeroNodo(r, c));
-            for (int k = 0; k < core::ParamSlots; ++k)
-                cell += QStringLiteral("|%1,%2,%3")
-                            .arg(s.ValoreParametro_NRC0(k, r, c))
-                            .arg(s.AuxALParametro_NRC0(k, r, c))
-                            .arg(s.TipoParametro_NRC0(k, r, c));
-            h.addData(cell.toUtf8());
-        }
-    return h.result();
 }
 
 class ProjectFormat : public ProjectFolder {
@@ -351,10 +323,12 @@ TEST_F(ProjectFormat, ModelFilesGoToTheModelFolder)
     EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR470A/DefVar.h")), dir.read(QStringLiteral("Vostek/KR470A/Prototypes")));
 }
 
-// A file without the magic goes to the older-format reader, which is not available yet: it
-// says whether the file could be an older ladder file at all, and changes nothing.
-TEST_F(ProjectFormat, FilesWithoutTheMagicAreRefusedClearly)
+// A file without the magic goes to the older-format reader: a file that fits its layout is read
+// as a ladder of the older format, any other is refused with the reason and changes nothing.
+TEST_F(ProjectFormat, FilesWithoutTheMagicGoToTheOlderFormatReader)
 {
+    QByteArray olderFile(182 * (200 * 18 + 20), '\0');
+    olderFile[182 * 20] = char(core::NA); // the cell (1, 2)
     struct Case {
         const char* what;
         QByteArray bytes;
@@ -362,24 +336,29 @@ TEST_F(ProjectFormat, FilesWithoutTheMagicAreRefusedClearly)
     };
     const Case cases[] = {
         {"text file", "hello, this is no ladder", false},
-        {"not whole records", QByteArray(182 * 40 + 1, '\0'), false},
-        {"too short for a trailer", QByteArray(182 * 20, '\0'), false},
+        {"a cut last record", QByteArray(182 * 40 + 1, '\0'), true},
+        {"too short for a trailer", QByteArray(182 * 20, '\0'), true},
         {"too long", QByteArray(182 * 16500, '\0'), false},
         {"foreign cell kinds", QByteArray(182 * 40, '\x7f'), false},
-        {"older ladder file", QByteArray(182 * (200 * 18 + 20), '\0'), true},
+        {"older ladder file", olderFile, true},
     };
+    core::sheet().IndiceBitMapCella_RC(7, 3) = core::BOB;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(C_File::FitsLegacyLayout(c.bytes), c.fits);
+        const QByteArray digest = sheetDigest();
         core::project().ProjectFile = writeFile(QStringLiteral("plant.lx5"), c.bytes);
         try {
             ModuloFS::LoadFileLxp();
-            ADD_FAILURE() << "the file was taken";
+            EXPECT_TRUE(c.fits) << "the file was taken";
         } catch (const vb::Error& e) {
+            EXPECT_FALSE(c.fits) << e.description().toStdString();
             EXPECT_EQ(e.number(), ModuloFS::ErrInvalidFileFormat);
-            EXPECT_EQ(e.description().contains(QStringLiteral("neither")), !c.fits) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QStringLiteral("plant.lx5"))) << e.description().toStdString();
+            EXPECT_EQ(sheetDigest(), digest);
         }
     }
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(1, 2), core::NA);
 }
 
 // The writer's naming rules, and a new file that is complete before it replaces the old one.
