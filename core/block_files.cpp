@@ -143,13 +143,17 @@ bool modelChosen()
     return !core::model().ChosenPlcType.isEmpty();
 }
 
-dialogs::FileRequest blockRequest(const QString& filter)
+// The file chosen in the open or save dialog; a cancelled dialog beeps and gives none.
+std::optional<QString> chooseBlockFile(bool save, const QString& filter)
 {
     dialogs::FileRequest request;
     request.filter = filter;
     request.flags = dialogs::cdlOFNFileMustExist | dialogs::cdlOFNHideReadOnly;
     request.fileName = QString();
-    return request;
+    std::optional<QString> chosen = save ? dialogs::current().ShowSave(request) : dialogs::current().ShowOpen(request);
+    if (!chosen)
+        dialogs::current().Beep();
+    return chosen;
 }
 
 } // namespace
@@ -158,12 +162,9 @@ void menuimporta_Click()
 {
     if (!modelChosen())
         return;
-    const std::optional<QString> chosen =
-        dialogs::current().ShowOpen(blockRequest(QStringLiteral("File Ladder PLC (*.Lxl)|*.lxl")));
-    if (!chosen) {
-        dialogs::current().Beep();
+    const std::optional<QString> chosen = chooseBlockFile(false, QStringLiteral("File Ladder PLC (*.Lxl)|*.lxl"));
+    if (!chosen)
         return;
-    }
     core::SheetView& view = core::sheetView();
     view.InsertFileName = *chosen;
     view.InsertFilePending = true;
@@ -180,12 +181,9 @@ void MenuSalvaLib_Click()
         dialogs::current().MsgBox(QStringLiteral("Impossibile Esportare, blocco codice non disponibile"), dialogs::vbOKOnly);
         return;
     }
-    const std::optional<QString> chosen =
-        dialogs::current().ShowSave(blockRequest(QStringLiteral("File Libreria PLC (*.Lxl)|*.lxl")));
-    if (!chosen) {
-        dialogs::current().Beep();
+    const std::optional<QString> chosen = chooseBlockFile(true, QStringLiteral("File Libreria PLC (*.Lxl)|*.lxl"));
+    if (!chosen)
         return;
-    }
     try {
         C_File::CopyBlockFile(*chosen);
     } catch (const vb::Error& e) {

@@ -15,25 +15,6 @@ using testsupport::putRow;
 
 namespace {
 
-// Every stored field of one cell as text.
-QString cellText(int row, int col)
-{
-    const core::Sheet& s = core::sheet();
-    QString t = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                    .arg(s.IndiceBitMapCella_RC(row, col))
-                    .arg(s.TestoFunzioneLogicaEnumero_RC(row, col).str())
-                    .arg(s.IndiceTipoFunzioneLogicaCella_RC(row, col))
-                    .arg(s.NumeroFunzioneLogicaCella_RC(row, col))
-                    .arg(s.TestoParametriFunzioneLogica_RC(row, col).str())
-                    .arg(s.TestoDescrizioneCella_RC(row, col).str());
-    for (int k = 0; k < core::ParamSlots; ++k)
-        t += QStringLiteral("|%1,%2,%3")
-                 .arg(s.ValoreParametro_NRC0(k, row, col))
-                 .arg(s.AuxALParametro_NRC0(k, row, col))
-                 .arg(s.TipoParametro_NRC0(k, row, col));
-    return t;
-}
-
 const QString kWires = QStringLiteral("VCC WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE BOB:Q1");
 
 LegacyRecord wire()
@@ -220,21 +201,15 @@ TEST_F(BlockFiles, ValuesComeBackAsTheNearestFloat)
 // is checked before the first cell is stored, and nothing is inserted.
 TEST_F(BlockFiles, FileWithARecordNoCellTakesInsertsNothing)
 {
-    LegacyRecord foreign = wire();
-    foreign.kind = 30;
-    LegacyRecord negative = wire();
-    negative.kind = -1;
-    LegacyRecord parameter = contact();
-    parameter.ids[0] = 99;
     struct Case {
         const char* what;
         qsizetype record;
         LegacyRecord bad;
     };
     const Case cases[] = {
-        {"a cell kind above 23", 20, foreign},
-        {"a negative cell kind", 1, negative},
-        {"an unknown parameter identifier", 5, parameter},
+        {"a cell kind above 23", 20, ofKind(30)},
+        {"a negative cell kind", 1, ofKind(-1)},
+        {"an unknown parameter identifier", 5, withUnknownParameter(0, 99)},
     };
     core::project().BuildState = core::Built;
     const QByteArray digest = sheetDigest();

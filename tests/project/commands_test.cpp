@@ -225,9 +225,7 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
 // An older file that the reader refuses: both commands say so and keep the project.
 TEST_F(ProjectCommandsTest, OlderFormatCommandsRefuseAndKeepTheProject)
 {
-    LegacyRecord foreign;
-    foreign.kind = 99;
-    dir.write(QStringLiteral("old.lx4"), LegacyFile(wholeLength(200)).cell(0, 1, contact()).cell(3, 0, foreign).bytes());
+    dir.write(QStringLiteral("old.lx4"), LegacyFile(wholeLength(200)).cell(0, 1, contact()).cell(3, 0, ofKind(99)).bytes());
     scripted->answerFile(dir.file(QStringLiteral("old.lx4")));
     scripted->answerMsgBox(dialogs::vbOK);
     ProjectCommands::MenuLoadFile4_Click();

@@ -215,29 +215,34 @@ inline QByteArray plcData(const QByteArray& type, const QByteArray& s1, const QB
     return padded(type, 32) + padded(s1, 32) + padded(s2, 32) + padded(s3, 32);
 }
 
+// Every stored property of one cell as text.
+inline QString cellText(int r, int c)
+{
+    const core::Sheet& s = core::sheet();
+    QString cell = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(s.IndiceBitMapCella_RC(r, c))
+                       .arg(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
+                       .arg(s.IndiceTipoFunzioneLogicaCella_RC(r, c))
+                       .arg(s.NumeroFunzioneLogicaCella_RC(r, c))
+                       .arg(s.TestoParametriFunzioneLogica_RC(r, c).str())
+                       .arg(s.TestoDescrizioneCella_RC(r, c).str())
+                       .arg(s.NumeroNodo(r, c));
+    for (int k = 0; k < core::ParamSlots; ++k)
+        cell += QStringLiteral("|%1,%2,%3")
+                    .arg(s.ValoreParametro_NRC0(k, r, c))
+                    .arg(s.AuxALParametro_NRC0(k, r, c))
+                    .arg(s.TipoParametro_NRC0(k, r, c));
+    return cell;
+}
+
 // Every stored property of every cell, for comparing sheets.
 inline QByteArray sheetDigest()
 {
-    const core::Sheet& s = core::sheet();
     QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(QByteArray::number(s.SheetRows));
-    for (int r = 0; r < s.SheetRows; ++r)
-        for (int c = 0; c < core::SheetColumns; ++c) {
-            QString cell = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                               .arg(s.IndiceBitMapCella_RC(r, c))
-                               .arg(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
-                               .arg(s.IndiceTipoFunzioneLogicaCella_RC(r, c))
-                               .arg(s.NumeroFunzioneLogicaCella_RC(r, c))
-                               .arg(s.TestoParametriFunzioneLogica_RC(r, c).str())
-                               .arg(s.TestoDescrizioneCella_RC(r, c).str())
-                               .arg(s.NumeroNodo(r, c));
-            for (int k = 0; k < core::ParamSlots; ++k)
-                cell += QStringLiteral("|%1,%2,%3")
-                            .arg(s.ValoreParametro_NRC0(k, r, c))
-                            .arg(s.AuxALParametro_NRC0(k, r, c))
-                            .arg(s.TipoParametro_NRC0(k, r, c));
-            h.addData(cell.toUtf8());
-        }
+    h.addData(QByteArray::number(core::sheet().SheetRows));
+    for (int r = 0; r < core::sheet().SheetRows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c)
+            h.addData(cellText(r, c).toUtf8());
     return h.result();
 }
 

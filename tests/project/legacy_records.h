@@ -107,4 +107,18 @@ inline LegacyRecord contact(const QByteArray& code = "I9", int number = 8)
     return c;
 }
 
+// Records that no sheet cell can take.
+inline LegacyRecord ofKind(int kind)
+{
+    LegacyRecord c = contact();
+    c.kind = kind;
+    return c;
+}
+inline LegacyRecord withUnknownParameter(int slot, int id)
+{
+    LegacyRecord c = contact();
+    c.ids[size_t(slot)] = id;
+    return c;
+}
+
 } // namespace projecttest

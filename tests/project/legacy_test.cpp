@@ -208,12 +208,6 @@ TEST_F(LegacyFiles, UnknownModelSelectsTheFirstCatalogueModel)
 // the ports and the variable table as they were, no window asked to redraw.
 TEST_F(LegacyFiles, RefusedFilesChangeNothing)
 {
-    LegacyRecord foreignKind = contact();
-    foreignKind.kind = 24;
-    LegacyRecord negativeKind = contact();
-    negativeKind.kind = -3;
-    LegacyRecord unknownParameter = contact();
-    unknownParameter.ids[1] = 77;
     struct Case {
         const char* name;
         void (*reader)();
@@ -224,14 +218,14 @@ TEST_F(LegacyFiles, RefusedFilesChangeNothing)
         {"empty.lx4", C_File::LoadFileLx4, QByteArray(), "empty"},
         {"text.lx4", C_File::LoadFileLx4, "hello, this is no ladder", "no whole record"},
         {"long.lx4", C_File::LoadFileLx4, QByteArray(3000001, '\0'), "no row count"},
-        {"kind.lx4", C_File::LoadFileLx4, LegacyFile(wholeLength(200)).cell(0, 1, contact()).cell(2, 3, foreignKind).bytes(),
+        {"kind.lx4", C_File::LoadFileLx4, LegacyFile(wholeLength(200)).cell(0, 1, contact()).cell(2, 3, ofKind(24)).bytes(),
          "record 40 holds the cell kind 24"},
-        {"negative.lx4", C_File::LoadFileLx4, LegacyFile(wholeLength(200)).cell(0, 0, negativeKind).bytes(), "record 1 holds the cell kind -3"},
-        {"parameter.lx4", C_File::LoadFileLx4, LegacyFile(wholeLength(200)).cell(1, 0, unknownParameter).bytes(),
+        {"negative.lx4", C_File::LoadFileLx4, LegacyFile(wholeLength(200)).cell(0, 0, ofKind(-3)).bytes(), "record 1 holds the cell kind -3"},
+        {"parameter.lx4", C_File::LoadFileLx4, LegacyFile(wholeLength(200)).cell(1, 0, withUnknownParameter(1, 77)).bytes(),
          "record 19 has the parameter identifier 77"},
         {"short.lx2", C_File::LoadFileLx2, LegacyFile(110 * 18 * 182 - 1).cell(0, 1, contact()).bytes(), "fewer than the 1980 cell records"},
         {"short.lx3", C_File::LoadFileLx3, LegacyFile(wholeLength(110)).cell(0, 1, contact()).bytes(), "fewer than the 3600 cell records"},
-        {"kind.lx3", C_File::LoadFileLx3, LegacyFile(200 * 18 * 182).cell(199, 17, foreignKind).bytes(), "record 3600 holds the cell kind 24"},
+        {"kind.lx3", C_File::LoadFileLx3, LegacyFile(200 * 18 * 182).cell(199, 17, ofKind(24)).bytes(), "record 3600 holds the cell kind 24"},
     };
     core::sheet().IndiceBitMapCella_RC(7, 3) = core::BOB;
     core::settings().PlcType = QStringLiteral("KR470A");
