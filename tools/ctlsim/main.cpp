@@ -1,8 +1,10 @@
 // ctlsim: a controller on a pseudo-terminal, for tests and for development without hardware.
 // Prints "PTY <path>" once it answers; stops on SIGTERM, SIGINT, when its standard input (a
-// pipe) closes, or when its parent dies. Commands on standard input, one a line:
-//   get REG | set REG VALUE | stats | flush | quit
+// pipe) closes, or when its parent dies. Commands on standard input, one a line (README.md):
+//   get REG | set REG VALUE | stats | flush | log | log clear | fault none | fault NAME [VALUE]
+//   | ramp REG FROM TO STEP MS | quit
 #include "platform/smrx/accesscodes.h"
+#include "tools/ctlsim/commands.h"
 #include "tools/ctlsim/simulator.h"
 
 #include <QCommandLineParser>
@@ -57,7 +59,7 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Controller simulator on a pseudo-terminal"));
     p.addHelpOption();
-    const QList<QCommandLineOption> options = {
+    QList<QCommandLineOption> options = {
         {QStringLiteral("model"), QStringLiteral("Controller model (folder name)."), QStringLiteral("name")},
         {QStringLiteral("id"), QStringLiteral("Device identifier (register 0)."), QStringLiteral("n")},
         {QStringLiteral("slave"), QStringLiteral("RS485 slave address 1..254 (255 is always answered)."), QStringLiteral("n"), QStringLiteral("1")},
@@ -74,27 +76,15 @@ int main(int argc, char** argv)
         {QStringLiteral("pace"), QStringLiteral("Pace bytes: off, port (the speed the port is set to) or a bit rate."), QStringLiteral("mode"), QStringLiteral("off")},
         {QStringLiteral("memory"), QStringLiteral("File that keeps the memory written in boot mode."), QStringLiteral("file")},
         {QStringLiteral("set"), QStringLiteral("Register value at start (repeatable)."), QStringLiteral("reg=value")},
-        {QStringLiteral("silence"), QStringLiteral("Leave the next n requests unanswered (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("corrupt-crc"), QStringLiteral("Break the CRC of the next n replies (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("wrong-slave"), QStringLiteral("Reply with another address n times (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("wrong-function"), QStringLiteral("Reply with another function code n times (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("short-replies"), QStringLiteral("Leave the last byte off the next n replies (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("long-replies"), QStringLiteral("Send two more bytes after the next n replies (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("exception"), QStringLiteral("Answer the next requests with an exception."), QStringLiteral("code[:n]")},
-        {QStringLiteral("register-exception"), QStringLiteral("Exception for requests touching a register (repeatable)."), QStringLiteral("reg=code")},
-        {QStringLiteral("ignore-sync"), QStringLiteral("Leave the first n synchronisation bytes unanswered."), QStringLiteral("n")},
-        {QStringLiteral("odd-sync"), QStringLiteral("Answer the first n synchronisation bytes with --odd-sync-answer (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("odd-sync-answer"), QStringLiteral("Bytes in hexadecimal that answer an odd synchronisation byte."), QStringLiteral("hex"), QStringLiteral("0000")},
-        {QStringLiteral("ignore-erase"), QStringLiteral("Leave the first n 0x55 bytes unanswered (-1 all)."), QStringLiteral("n")},
-        {QStringLiteral("refuse-erase"), QStringLiteral("Answer 0x55 with another byte than 0xAA.")},
-        {QStringLiteral("bad-length-echo"), QStringLiteral("Echo the next n kernel length bytes as another value."), QStringLiteral("n")},
-        {QStringLiteral("refuse-kernel"), QStringLiteral("End the kernel upload with another byte than 0xAA.")},
-        {QStringLiteral("withhold-acks"), QStringLiteral("Leave the next n frames unacknowledged."), QStringLiteral("n")},
-        {QStringLiteral("late-acks"), QStringLiteral("Acknowledge the next n frames only after --late-ack-ms."), QStringLiteral("n")},
-        {QStringLiteral("late-ack-ms"), QStringLiteral("Delay of a late acknowledgement."), QStringLiteral("ms"), QStringLiteral("1200")},
-        {QStringLiteral("refuse-frame"), QStringLiteral("Refuse the n-th frame (from 0)."), QStringLiteral("n")},
-        {QStringLiteral("boot-idle-restart"), QStringLiteral("Silence in ms after a transfer that restarts the controller."), QStringLiteral("ms"), QStringLiteral("2500")},
+        {QStringLiteral("boot-idle-restart"), QStringLiteral("Silence in ms after a transfer, or time fallen silent, that restarts the controller."), QStringLiteral("ms"), QStringLiteral("2500")},
+        {QStringLiteral("clock-ticks"), QStringLiteral("The clock registers run on once a second from the values last written.")},
     };
+    for (const ctlsim::FaultOption& f : ctlsim::faultOptions()) {
+        if (f.valueName)
+            options.append({QLatin1String(f.name), QLatin1String(f.description), QLatin1String(f.valueName)});
+        else
+            options.append({QLatin1String(f.name), QLatin1String(f.description)});
+    }
     p.addOptions(options);
     p.process(app);
 
@@ -150,60 +140,19 @@ int main(int argc, char** argv)
     for (const QString& s : p.values(QStringLiteral("set")))
         cfg.presets.push_back(pairOption(s, QStringLiteral("set")));
     cfg.accessCode = smrx::calibrationAccessCode();
-    ctlsim::Faults& f = cfg.faults;
-    if (p.isSet(QStringLiteral("silence")))
-        f.silence = intOption(p, QStringLiteral("silence"), -1, 1000000);
-    if (p.isSet(QStringLiteral("corrupt-crc")))
-        f.corruptCrc = intOption(p, QStringLiteral("corrupt-crc"), -1, 1000000);
-    if (p.isSet(QStringLiteral("wrong-slave")))
-        f.wrongSlave = intOption(p, QStringLiteral("wrong-slave"), -1, 1000000);
-    if (p.isSet(QStringLiteral("wrong-function")))
-        f.wrongFunction = intOption(p, QStringLiteral("wrong-function"), -1, 1000000);
-    if (p.isSet(QStringLiteral("short-replies")))
-        f.shortReplies = intOption(p, QStringLiteral("short-replies"), -1, 1000000);
-    if (p.isSet(QStringLiteral("long-replies")))
-        f.longReplies = intOption(p, QStringLiteral("long-replies"), -1, 1000000);
-    if (p.isSet(QStringLiteral("exception"))) {
-        const QStringList parts = p.value(QStringLiteral("exception")).split(QLatin1Char(':'));
-        bool ok1 = false, ok2 = true;
-        const int code = toInt(parts[0], &ok1);
-        const int n = parts.size() > 1 ? toInt(parts[1], &ok2) : -1;
-        if (!ok1 || !ok2 || code < 1 || code > 255 || parts.size() > 2)
-            usageError(QStringLiteral("--exception wants code[:count]"));
-        f.exceptionCode = static_cast<uint8_t>(code);
-        f.exceptionCount = n;
+    for (const ctlsim::FaultOption& f : ctlsim::faultOptions()) {
+        const QString name = QLatin1String(f.name);
+        if (!p.isSet(name))
+            continue;
+        const QStringList values = f.valueName ? p.values(name) : QStringList{QString()};
+        for (const QString& value : values) {
+            QString error;
+            if (!ctlsim::applyFaultOption(cfg.faults, name, value, &error))
+                usageError(QStringLiteral("--") + error);
+        }
     }
-    for (const QString& s : p.values(QStringLiteral("register-exception"))) {
-        const auto [reg, code] = pairOption(s, QStringLiteral("register-exception"));
-        if (code < 1 || code > 255)
-            usageError(QStringLiteral("--register-exception wants a code from 1 to 255"));
-        f.registerExceptions[reg] = static_cast<uint8_t>(code);
-    }
-    if (p.isSet(QStringLiteral("ignore-sync")))
-        f.ignoreSync = intOption(p, QStringLiteral("ignore-sync"), -1, 1000000);
-    if (p.isSet(QStringLiteral("odd-sync")))
-        f.oddSyncAnswers = intOption(p, QStringLiteral("odd-sync"), -1, 1000000);
-    {
-        const QByteArray hex = p.value(QStringLiteral("odd-sync-answer")).toLatin1();
-        const QByteArray bytes = QByteArray::fromHex(hex);
-        if (bytes.isEmpty() || bytes.toHex().compare(hex.toLower()) != 0)
-            usageError(QStringLiteral("--odd-sync-answer wants bytes in hexadecimal, e.g. 0000 or 7F"));
-        f.oddSyncAnswer = bytes;
-    }
-    if (p.isSet(QStringLiteral("ignore-erase")))
-        f.ignoreErase = intOption(p, QStringLiteral("ignore-erase"), -1, 1000000);
-    f.refuseErase = p.isSet(QStringLiteral("refuse-erase"));
-    if (p.isSet(QStringLiteral("bad-length-echo")))
-        f.badLengthEchoes = intOption(p, QStringLiteral("bad-length-echo"), -1, 1000000);
-    f.refuseKernel = p.isSet(QStringLiteral("refuse-kernel"));
-    if (p.isSet(QStringLiteral("withhold-acks")))
-        f.withholdAcks = intOption(p, QStringLiteral("withhold-acks"), -1, 1000000);
-    if (p.isSet(QStringLiteral("late-acks")))
-        f.lateAcks = intOption(p, QStringLiteral("late-acks"), -1, 1000000);
-    f.lateAckMs = intOption(p, QStringLiteral("late-ack-ms"), 0, 60000);
-    if (p.isSet(QStringLiteral("refuse-frame")))
-        f.refuseFrameNumber = intOption(p, QStringLiteral("refuse-frame"), 0, 1000000);
     cfg.bootIdleRestartMs = intOption(p, QStringLiteral("boot-idle-restart"), 100, 600000);
+    cfg.clockTicks = p.isSet(QStringLiteral("clock-ticks"));
 
     // Signals are taken from a descriptor so that the simulator thread never sees them.
     sigset_t mask;
@@ -244,36 +193,13 @@ int main(int argc, char** argv)
             line.append(buf, n);
             qsizetype nl;
             while ((nl = line.indexOf('\n')) >= 0) {
-                const QStringList words = QString::fromLatin1(line.left(nl)).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                const QString command = QString::fromLatin1(line.left(nl));
                 line.remove(0, nl + 1);
-                bool ok1 = false, ok2 = false;
-                if (words.size() == 2 && words[0] == QLatin1String("get")) {
-                    const int r = toInt(words[1], &ok1);
-                    if (ok1 && r >= 0 && r <= 65535)
-                        std::printf("%d %u\n", r, sim.reg(r));
-                    else
-                        std::printf("error: get REG\n");
-                } else if (words.size() == 3 && words[0] == QLatin1String("set")) {
-                    const int r = toInt(words[1], &ok1);
-                    const int v = toInt(words[2], &ok2);
-                    if (ok1 && ok2 && r >= 0 && r <= 65535) {
-                        sim.setReg(r, static_cast<uint16_t>(v));
-                        std::printf("ok\n");
-                    } else {
-                        std::printf("error: set REG VALUE\n");
-                    }
-                } else if (words.size() == 1 && words[0] == QLatin1String("stats")) {
-                    const ctlsim::Stats s = sim.stats();
-                    std::printf("requests %d replies %d broadcasts %d frames %d refused %d\n", s.requests, s.replies,
-                                s.broadcasts, s.framesAccepted, s.framesRefused);
-                } else if (words.size() == 1 && words[0] == QLatin1String("flush")) {
-                    sim.flushMemory();
-                    std::printf("ok\n");
-                } else if (words.size() == 1 && words[0] == QLatin1String("quit")) {
+                bool quit = false;
+                for (const QString& out : ctlsim::runCommand(sim, command, &quit))
+                    std::printf("%s\n", qPrintable(out));
+                if (quit)
                     running = false;
-                } else if (!words.isEmpty()) {
-                    std::printf("error: unknown command\n");
-                }
                 std::fflush(stdout);
             }
         }

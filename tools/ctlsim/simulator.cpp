@@ -5,12 +5,14 @@
 #include "platform/vb/record.h"
 #include "tools/ctlsim/ptyspeed.h"
 
+#include <QDate>
 #include <QDateTime>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -187,6 +189,39 @@ void Simulator::stop()
     }
 }
 
+std::array<uint16_t, 7> advanceClock(std::array<uint16_t, 7> clock, int64_t seconds)
+{
+    if (seconds <= 0)
+        return clock;
+    const int64_t s = clock[0] + seconds;
+    const int64_t m = clock[1] + s / 60;
+    const int64_t h = clock[2] + m / 60;
+    clock[0] = static_cast<uint16_t>(s % 60);
+    clock[1] = static_cast<uint16_t>(m % 60);
+    clock[2] = static_cast<uint16_t>(h % 24);
+    int day = clock[3];
+    int month = clock[4];
+    int year = clock[5] % 100;
+    int weekday = clock[6];
+    for (int64_t d = h / 24; d > 0; --d) {
+        // A month the controller never holds counts 31 days and runs into January.
+        const bool validMonth = month >= 1 && month <= 12;
+        const int inMonth = validMonth ? QDate(2000 + year, month, 1).daysInMonth() : 31;
+        if (++day > inMonth) {
+            day = 1;
+            if (month >= 12 || !validMonth)
+                year = (year + 1) % 100;
+            month = validMonth && month < 12 ? month + 1 : 1;
+        }
+        weekday = weekday >= 7 || weekday < 1 ? 1 : weekday + 1;
+    }
+    clock[3] = static_cast<uint16_t>(day);
+    clock[4] = static_cast<uint16_t>(month);
+    clock[5] = static_cast<uint16_t>(year);
+    clock[6] = static_cast<uint16_t>(weekday);
+    return clock;
+}
+
 uint16_t Simulator::reg(int r) const
 {
     std::lock_guard lock(mutex_);
@@ -196,14 +231,49 @@ uint16_t Simulator::reg(int r) const
 void Simulator::setReg(int r, uint16_t v)
 {
     std::lock_guard lock(mutex_);
-    if (r >= 0 && r < kRegisters)
+    if (r >= 0 && r < kRegisters) {
+        ramps_.erase(r);
         regs_[static_cast<size_t>(r)] = v;
+    }
+}
+
+int Simulator::Ramp::valueAt(Clock::time_point now) const
+{
+    const int64_t steps = now <= start ? 0 : (now - start) / every;
+    const int64_t value = from + steps * step;
+    return static_cast<int>(step > 0 ? std::min<int64_t>(value, to) : std::max<int64_t>(value, to));
+}
+
+bool Simulator::ramp(int reg, int from, int to, int step, int ms, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (reg < 0 || reg >= kRegisters)
+        return fail(QStringLiteral("the register must lie in 0..65535"));
+    if (from < -32768 || from > 65535 || to < -32768 || to > 65535)
+        return fail(QStringLiteral("FROM and TO must lie in -32768..65535"));
+    if (step == 0 || step < -65535 || step > 65535 || (to - from) * static_cast<int64_t>(step) < 0)
+        return fail(QStringLiteral("STEP must be non-zero and lead from FROM to TO"));
+    if (ms < 1 || ms > 3600000)
+        return fail(QStringLiteral("MS must lie in 1..3600000"));
+    std::lock_guard lock(mutex_);
+    ramps_[reg] = Ramp{from, to, step, std::chrono::milliseconds(ms), Clock::now()};
+    return true;
 }
 
 void Simulator::setFaults(const Faults& f)
 {
     std::lock_guard lock(mutex_);
     faults_ = f;
+}
+
+void Simulator::changeFaults(const std::function<void(Faults&)>& change)
+{
+    std::lock_guard lock(mutex_);
+    change(faults_);
 }
 
 Faults Simulator::faults() const
@@ -249,11 +319,36 @@ std::vector<TransferRecord> Simulator::transfers() const
     return out;
 }
 
+std::vector<LogEntry> Simulator::log() const
+{
+    std::lock_guard lock(mutex_);
+    return {log_.begin(), log_.end()};
+}
+
+void Simulator::clearLog()
+{
+    std::lock_guard lock(mutex_);
+    log_.clear();
+}
+
 std::vector<QByteArray> Simulator::requestLog() const
 {
     std::lock_guard lock(mutex_);
-    return {requestLog_.begin(), requestLog_.end()};
+    std::vector<QByteArray> frames;
+    for (const LogEntry& e : log_)
+        if (e.kind == LogEntry::Kind::Modbus)
+            frames.push_back(e.frame);
+    return frames;
 }
+
+LogEntry& Simulator::addLog(LogEntry entry)
+{
+    log_.push_back(std::move(entry));
+    if (log_.size() > kRequestLogSize)
+        log_.pop_front();
+    return log_.back();
+}
+
 
 int Simulator::lineRate() const
 {
@@ -277,6 +372,19 @@ int Simulator::paceRate() const
     return 0;
 }
 
+// Ten bits a byte: start, eight data bits, stop. Zero when nothing is paced.
+Simulator::Clock::duration Simulator::charTime() const
+{
+    const int rate = paceRate();
+    return rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / rate))
+                    : Clock::duration::zero();
+}
+
+Simulator::Clock::time_point Simulator::byteDoneAt(qsizetype index) const
+{
+    return inLineFreeAt_ - charTime() * (in_.size() - 1 - index);
+}
+
 void Simulator::writeMemoryFileLocked()
 {
     memoryDirty_ = false;
@@ -293,10 +401,54 @@ void Simulator::writeMemoryFileLocked()
 
 // --- registers -------------------------------------------------------------------------
 
+std::optional<uint16_t> Simulator::liveValue(int r, Clock::time_point now) const
+{
+    if (const auto it = ramps_.find(r); it != ramps_.end())
+        return static_cast<uint16_t>(it->second.valueAt(now));
+    const int base = cfg_.model.clockBase;
+    if (cfg_.clockTicks && base >= 0 && r >= base && r < base + 7 && clockSet_[static_cast<size_t>(r - base)]) {
+        const int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(now - clockWrittenAt_).count();
+        return advanceClock(clockWritten_, seconds)[static_cast<size_t>(r - base)];
+    }
+    return std::nullopt;
+}
+
+void Simulator::endRamps(Clock::time_point now)
+{
+    for (auto it = ramps_.begin(); it != ramps_.end();) {
+        const Ramp& ramp = it->second;
+        if (ramp.valueAt(now) == ramp.to) {
+            regs_[static_cast<size_t>(it->first)] = static_cast<uint16_t>(ramp.to);
+            it = ramps_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Simulator::storeReg(int r, uint16_t v)
+{
+    ramps_.erase(r);
+    const int base = cfg_.model.clockBase;
+    if (cfg_.clockTicks && base >= 0 && r >= base && r < base + 7) {
+        // The clock runs on from what it shows now, with the written field changed.
+        std::array<uint16_t, 7> shown{};
+        for (int i = 0; i < 7; ++i)
+            shown[static_cast<size_t>(i)] = readReg(base + i);
+        shown[static_cast<size_t>(r - base)] = v;
+        clockWritten_ = shown;
+        clockWrittenAt_ = Clock::now();
+        std::fill(clockSet_.begin(), clockSet_.end(), true);
+    }
+    writeReg(r, v);
+}
+
 uint16_t Simulator::readReg(int r) const
 {
     if (r >= kNameFirst && r < kNameFirst + kNameCount && regs_[kNameRegister] != 1)
         return 0; // the name is only mapped while the master asks for it
+    if (const std::optional<uint16_t> live = liveValue(r, Clock::now()))
+        return *live;
     const int base = cfg_.model.clockBase;
     if (base >= 0 && r >= base && r < base + 7 && !clockSet_[static_cast<size_t>(r - base)]) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -326,97 +478,107 @@ bool Simulator::writeReg(int r, uint16_t v)
 
 // --- the line ---------------------------------------------------------------------------
 
-struct Outgoing {
-    QByteArray bytes;
-    std::chrono::steady_clock::time_point earliest;
-};
-static thread_local std::vector<Outgoing>* tOut = nullptr;
-
 void Simulator::send(const QByteArray& bytes, Clock::time_point earliest)
 {
-    if (tOut)
-        tOut->push_back({bytes, earliest});
+    if (!bytes.isEmpty())
+        out_.push_back({bytes, earliest, 0});
+}
+
+// Each byte comes over the line one character time after the one before it, and no earlier
+// than one character time after the moment it was sent.
+QByteArray Simulator::takeDueBytes(Clock::time_point now)
+{
+    const Clock::duration c = charTime();
+    QByteArray bytes;
+    while (!out_.empty()) {
+        Outgoing& o = out_.front();
+        const Clock::time_point due = std::max(o.earliest, outLineFreeAt_) + c;
+        if (due > now)
+            break;
+        bytes.append(o.bytes[o.sent]);
+        outLineFreeAt_ = due;
+        if (++o.sent >= o.bytes.size())
+            out_.pop_front();
+    }
+    return bytes;
+}
+
+Simulator::Clock::time_point Simulator::nextDue() const
+{
+    return std::max(out_.front().earliest, outLineFreeAt_) + charTime();
 }
 
 void Simulator::run()
 {
-    std::vector<Outgoing> out;
-    tOut = &out;
     char buf[4096];
     while (!stopping_) {
-        int timeoutMs = 200;
+        Clock::duration wait = 200ms;
         {
             std::lock_guard lock(mutex_);
-            if (!in_.isEmpty() || memoryDirty_ || mode_ != Mode::Modbus)
-                timeoutMs = 10;
+            if (!in_.isEmpty() || memoryDirty_ || mode_ != Mode::Modbus || silentUntil_ != Clock::time_point{})
+                wait = 10ms;
+            if (!out_.empty())
+                wait = std::clamp<Clock::duration>(nextDue() - Clock::now(), Clock::duration::zero(), wait);
         }
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
         pollfd fds[2] = {{masterFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        const int rc = ::poll(fds, 2, timeoutMs);
+        const int rc = ::ppoll(fds, 2, &timeout, nullptr);
         if (stopping_)
             break;
         if (rc < 0 && errno != EINTR)
             break;
-        const auto now = Clock::now();
+        QByteArray due;
         {
             std::lock_guard lock(mutex_);
             if (rc > 0 && (fds[0].revents & POLLIN)) {
                 const ssize_t n = ::read(masterFd_, buf, sizeof buf);
                 if (n > 0)
-                    onInput(QByteArray(buf, static_cast<qsizetype>(n)), now);
+                    onInput(QByteArray(buf, static_cast<qsizetype>(n)), Clock::now());
             }
-            onSilence(Clock::now());
+            const Clock::time_point now = Clock::now();
+            onSilence(now);
+            due = takeDueBytes(now);
+            if (!due.isEmpty())
+                lastTrafficAt_ = now;
         }
-        const int rate = paceRate();
-        for (const Outgoing& o : out) {
-            if (rate <= 0) {
-                std::this_thread::sleep_until(o.earliest);
-                writeAll(masterFd_, o.bytes.constData(), o.bytes.size(), stopping_);
-                continue;
-            }
-            // Each byte leaves when the line would have carried the ones before it.
-            const auto charTime = std::chrono::nanoseconds(10'000'000'000LL / rate);
-            const auto start = std::max(Clock::now(), o.earliest);
-            qsizetype sent = 0;
-            while (sent < o.bytes.size() && !stopping_) {
-                const auto due = start + charTime * sent;
-                std::this_thread::sleep_until(due);
-                const auto elapsed = Clock::now() - start;
-                qsizetype upTo = std::min<qsizetype>(o.bytes.size(), static_cast<qsizetype>(elapsed / charTime) + 1);
-                upTo = std::max(upTo, sent + 1);
-                writeAll(masterFd_, o.bytes.constData() + sent, upTo - sent, stopping_);
-                sent = upTo;
-            }
-        }
-        if (!out.empty()) {
-            std::lock_guard lock(mutex_);
-            lastTrafficAt_ = Clock::now();
-        }
-        out.clear();
+        if (!due.isEmpty())
+            writeAll(masterFd_, due.constData(), due.size(), stopping_);
     }
-    tOut = nullptr;
 }
 
 void Simulator::onInput(const QByteArray& data, Clock::time_point now)
 {
-    if (in_.isEmpty())
-        firstByteAt_ = now;
+    lastTrafficAt_ = now;
+    if (silent(now))
+        return; // it hears nothing until it has restarted
+    const Clock::time_point start = std::max(now, inLineFreeAt_);
+    inLineFreeAt_ = start + charTime() * data.size();
     in_.append(data);
-    lastByteAt_ = lastTrafficAt_ = now;
+    lastByteAt_ = inLineFreeAt_;
     switch (mode_) {
-    case Mode::Modbus: handleModbus(now, false); break;
+    case Mode::Modbus: handleModbus(false); break;
     case Mode::BootSync: break; // judged once the line falls silent: it may be a Modbus request
     case Mode::KernelLength:
-    case Mode::Kernel: {
-        const QByteArray bytes = in_;
-        in_.clear();
-        for (char c : bytes)
-            handleBootByte(static_cast<uint8_t>(c), now);
+    case Mode::Kernel:
+        feedBootBytes();
         if (mode_ == Mode::Frames || mode_ == Mode::BootSync)
             in_.clear();
         break;
+    case Mode::Frames: handleFrames(); break;
     }
-    case Mode::Frames: handleFrames(now); break;
-    }
+}
+
+// Hands the waiting bytes to the boot mode one by one, each as it came over the line.
+void Simulator::feedBootBytes()
+{
+    std::vector<Clock::time_point> done;
+    for (qsizetype i = 0; i < in_.size(); ++i)
+        done.push_back(byteDoneAt(i));
+    const QByteArray bytes = in_;
+    in_.clear();
+    for (qsizetype i = 0; i < bytes.size() && silentUntil_ == Clock::time_point{}; ++i)
+        handleBootByte(byteAt(bytes, i), done[static_cast<size_t>(i)]);
 }
 
 namespace {
@@ -436,23 +598,57 @@ bool looksLikeModbus(const QByteArray& b)
     const uint16_t crc = modbusCrc(b.left(need - 2));
     return byteAt(b, need - 2) == (crc & 0xFF) && byteAt(b, need - 1) == (crc >> 8);
 }
+
+// What a request asks, as far as its bytes tell.
+LogEntry requestEntry(const QByteArray& frame, std::chrono::steady_clock::time_point at, int lineSpeed)
+{
+    LogEntry e;
+    e.kind = LogEntry::Kind::Modbus;
+    e.at = at;
+    e.lineSpeed = lineSpeed;
+    e.frame = frame;
+    const qsizetype n = frame.size();
+    if (n >= 1)
+        e.slave = byteAt(frame, 0);
+    if (n >= 2)
+        e.function = byteAt(frame, 1);
+    if (n >= 4)
+        e.first = be16(frame, 2);
+    if (e.function == 6 && n >= 6) {
+        e.count = 1;
+        e.values.push_back(be16(frame, 4));
+    } else if ((e.function == 3 || e.function == 4 || e.function == 16) && n >= 6) {
+        e.count = be16(frame, 4);
+    }
+    if (e.function == 16 && n >= 7)
+        for (qsizetype i = 7; i + 1 < std::min<qsizetype>(n - 2, 7 + byteAt(frame, 6)); i += 2)
+            e.values.push_back(be16(frame, i));
+    return e;
+}
 } // namespace
 
 void Simulator::onSilence(Clock::time_point now)
 {
+    if (silentUntil_ != Clock::time_point{}) {
+        if (now < silentUntil_)
+            return;
+        // The controller that fell silent has restarted, in its main program.
+        silentUntil_ = {};
+        in_.clear();
+        leaveBoot();
+        return;
+    }
+    endRamps(now);
     const bool gap = now - lastByteAt_ >= kGap;
     if (!in_.isEmpty() && gap) {
         switch (mode_) {
-        case Mode::Modbus: handleModbus(now, true); break;
+        case Mode::Modbus: handleModbus(true); break;
         case Mode::BootSync:
             if (looksLikeModbus(in_)) {
                 leaveBoot();
-                handleModbus(now, true);
+                handleModbus(true);
             } else {
-                const QByteArray bytes = in_;
-                in_.clear();
-                for (char c : bytes)
-                    handleBootByte(static_cast<uint8_t>(c), firstByteAt_);
+                feedBootBytes();
                 if (mode_ != Mode::KernelLength && mode_ != Mode::Kernel)
                     in_.clear();
             }
@@ -461,12 +657,11 @@ void Simulator::onSilence(Clock::time_point now)
             if (in_.size() == 1 && byteAt(in_, 0) == 0x00) {
                 // The master starts over: a new synchronisation.
                 closeTransfer();
-                in_.clear();
                 enterBoot();
-                handleBootByte(0x00, firstByteAt_);
+                feedBootBytes();
             } else if (looksLikeModbus(in_)) {
                 leaveBoot();
-                handleModbus(now, true);
+                handleModbus(true);
             } else if (now - lastByteAt_ >= kStalePartial) {
                 in_.clear();
             }
@@ -485,16 +680,15 @@ void Simulator::onSilence(Clock::time_point now)
         writeMemoryFileLocked();
 }
 
-void Simulator::handleModbus(Clock::time_point now, bool gapSeen)
+void Simulator::handleModbus(bool gapSeen)
 {
     while (!in_.isEmpty()) {
         if (in_.size() < 2) {
             if (gapSeen) {
                 if (byteAt(in_, 0) == 0x00) {
                     // A lone zero byte: the master wants the boot mode.
-                    in_.clear();
                     enterBoot();
-                    handleBootByte(0x00, firstByteAt_);
+                    feedBootBytes();
                     return;
                 }
                 in_.clear();
@@ -524,46 +718,53 @@ void Simulator::handleModbus(Clock::time_point now, bool gapSeen)
             return;
         }
         const QByteArray frame = in_.left(need);
+        const Clock::time_point arrived = byteDoneAt(need - 1);
         in_.remove(0, need);
-        requestLog_.push_back(frame);
-        if (requestLog_.size() > kRequestLogSize)
-            requestLog_.pop_front();
+        LogEntry entry = requestEntry(frame, arrived, terminalLineRate(slaveFd_));
         const uint16_t crc = modbusCrc(frame.left(need - 2));
         if (need < 4 || byteAt(frame, need - 2) != (crc & 0xFF) || byteAt(frame, need - 1) != (crc >> 8)) {
             ++stats_.badCrcRequests;
+            entry.answer = LogEntry::Answer::BadFrame;
+            addLog(std::move(entry));
             in_.clear(); // lost framing: wait for the next silence
             return;
         }
-        answerRequest(frame, firstByteAt_);
-        firstByteAt_ = now;
+        answerRequest(frame, arrived, entry);
+        addLog(std::move(entry));
     }
 }
 
-void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived)
+void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry)
 {
-    if (cfg_.lineSpeed > 0 && terminalLineRate(slaveFd_) != cfg_.lineSpeed) {
+    if (cfg_.lineSpeed > 0 && entry.lineSpeed != cfg_.lineSpeed) {
         // At another speed the controller receives only garbled characters.
         ++stats_.wrongSpeedRequests;
+        entry.answer = LogEntry::Answer::WrongSpeed;
         return;
     }
     const uint8_t addr = byteAt(frame, 0);
     const uint8_t fn = byteAt(frame, 1);
     const bool broadcast = addr == 0;
-    if (!broadcast && addr != 255 && addr != cfg_.slave)
+    if (!broadcast && addr != 255 && addr != cfg_.slave) {
+        entry.answer = LogEntry::Answer::OtherSlave;
         return; // another controller's traffic
+    }
     if (broadcast)
         ++stats_.broadcasts;
     else
         ++stats_.requests;
-    auto take = [](int& counter) {
+    auto take = [&entry](int& counter, const char* fault) {
         if (counter == 0)
             return false;
         if (counter > 0)
             --counter;
+        entry.faults.append(QLatin1String(fault));
         return true;
     };
-    if (!broadcast && take(faults_.silence))
+    if (!broadcast && take(faults_.silence, "silence")) {
+        entry.answer = LogEntry::Answer::Silence;
         return;
+    }
 
     QByteArray reply;
     reply.append(static_cast<char>(addr));
@@ -571,17 +772,24 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
         reply.truncate(1);
         reply.append(static_cast<char>(fn | 0x80));
         reply.append(static_cast<char>(code));
+        entry.answer = LogEntry::Answer::Exception;
+        entry.exception = code;
     };
     const int first = frame.size() >= 4 ? be16(frame, 2) : 0;
     int count = 1;
     if (fn == 3 || fn == 4 || fn == 16)
         count = be16(frame, 4);
     uint8_t injected = 0;
-    if (!broadcast && take(faults_.exceptionCount))
+    if (!broadcast && take(faults_.exceptionCount, "exception"))
         injected = faults_.exceptionCode;
+    bool registerException = false;
     for (const auto& [r, code] : faults_.registerExceptions)
-        if (r >= first && r < first + count && (fn == 3 || fn == 4 || fn == 6 || fn == 16))
+        if (r >= first && r < first + count && (fn == 3 || fn == 4 || fn == 6 || fn == 16)) {
             injected = code;
+            registerException = true;
+        }
+    if (registerException)
+        entry.faults.append(QLatin1String("register-exception"));
 
     if (injected) {
         exception(injected);
@@ -600,7 +808,7 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
             }
         }
     } else if (fn == 6) {
-        writeReg(first, be16(frame, 4));
+        storeReg(first, be16(frame, 4));
         reply = frame.left(6);
     } else if (fn == 16) {
         if (count < 1 || count > 123 || byteAt(frame, 6) != 2 * count)
@@ -609,35 +817,35 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
             exception(2);
         else {
             for (int i = 0; i < count; ++i)
-                writeReg(first + i, be16(frame, 7 + 2 * i));
+                storeReg(first + i, be16(frame, 7 + 2 * i));
             reply = frame.left(6);
         }
     } else {
         exception(1);
     }
-    if (broadcast)
+    if (broadcast) {
+        entry.answer = LogEntry::Answer::Broadcast;
         return;
-    if (take(faults_.wrongSlave))
+    }
+    if (take(faults_.wrongSlave, "wrong-slave"))
         reply[0] = static_cast<char>(addr ^ 0x01);
-    if (take(faults_.wrongFunction))
+    if (take(faults_.wrongFunction, "wrong-function"))
         reply[1] = static_cast<char>(reply[1] ^ 0x40);
     const uint16_t crc = modbusCrc(reply);
     reply.append(static_cast<char>(crc & 0xFF));
     reply.append(static_cast<char>(crc >> 8));
-    if (take(faults_.corruptCrc))
+    if (take(faults_.corruptCrc, "corrupt-crc"))
         reply[reply.size() - 1] = static_cast<char>(reply[reply.size() - 1] ^ 0x5A);
-    if (take(faults_.shortReplies))
+    if (take(faults_.shortReplies, "short-replies"))
         reply.chop(1);
-    else if (take(faults_.longReplies))
+    else if (take(faults_.longReplies, "long-replies"))
         reply.append("\xA5\x5A", 2);
     ++stats_.replies;
+    entry.reply = reply;
 
-    // The request took its own time on the line; the controller waits its reply delay.
-    const int rate = paceRate();
-    auto earliest = arrived + std::chrono::milliseconds(std::min<int>(regs_[kReplyDelayRegister], 2000));
-    if (rate > 0)
-        earliest += std::chrono::nanoseconds(10'000'000'000LL / rate) * (frame.size() + 4); // + 3.5 characters of silence
-    send(reply, earliest);
+    // The controller keeps 3.5 characters of silence after the request, and its reply delay.
+    const auto delay = std::chrono::milliseconds(std::min<int>(regs_[kReplyDelayRegister], 2000));
+    send(reply, arrived + delay + charTime() * 4);
 }
 
 // --- boot mode ----------------------------------------------------------------------------
@@ -646,30 +854,80 @@ void Simulator::enterBoot()
 {
     mode_ = Mode::BootSync;
     ++stats_.bootEntries;
+    openPhase_.reset();
+    heldAnswer_.reset();
 }
 
 void Simulator::leaveBoot()
 {
     closeTransfer();
     mode_ = Mode::Modbus;
+    openPhase_.reset();
+    heldAnswer_.reset();
     writeMemoryFileLocked();
+}
+
+void Simulator::fallSilent(Clock::time_point now)
+{
+    ++stats_.silences;
+    silentUntil_ = std::max(now, Clock::now()) + std::chrono::milliseconds(cfg_.bootIdleRestartMs);
+    in_.clear();
+    heldAnswer_.reset();
+    if (LogEntry* e = phaseLog())
+        e->answer = LogEntry::Answer::Silence;
+}
+
+LogEntry& Simulator::beginPhase(LogEntry::Kind kind, Clock::time_point at)
+{
+    LogEntry e;
+    e.kind = kind;
+    e.at = at;
+    e.lineSpeed = terminalLineRate(slaveFd_);
+    openPhase_ = kind;
+    return addLog(std::move(e));
+}
+
+// The entry of the boot phase under way, while the log still ends with it.
+LogEntry* Simulator::phaseLog()
+{
+    if (openPhase_ && !log_.empty() && log_.back().kind == *openPhase_)
+        return &log_.back();
+    return nullptr;
+}
+
+void Simulator::notePhaseFault(const char* fault)
+{
+    LogEntry* e = phaseLog();
+    if (e && !e->faults.contains(QLatin1String(fault)))
+        e->faults.append(QLatin1String(fault));
 }
 
 void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
 {
     auto answer = [&](uint8_t v) { send(QByteArray(1, static_cast<char>(v)), arrived); };
+    auto closing = [&](uint8_t v) {
+        answer(v);
+        if (LogEntry* e = phaseLog())
+            e->reply = QByteArray(1, static_cast<char>(v));
+    };
     switch (mode_) {
-    case Mode::BootSync:
+    case Mode::BootSync: {
+        LogEntry* sync = openPhase_ == LogEntry::Kind::Sync ? phaseLog() : nullptr;
+        if (!sync)
+            sync = &beginPhase(LogEntry::Kind::Sync, arrived);
         if (b == 0x00) {
+            ++sync->count;
             if (faults_.ignoreSync != 0) {
                 if (faults_.ignoreSync > 0)
                     --faults_.ignoreSync;
+                notePhaseFault("ignore-sync");
                 return;
             }
             ++stats_.syncAnswers;
             if (faults_.oddSyncAnswers != 0) {
                 if (faults_.oddSyncAnswers > 0)
                     --faults_.oddSyncAnswers;
+                notePhaseFault("odd-sync");
                 send(faults_.oddSyncAnswer, arrived);
                 return;
             }
@@ -678,23 +936,29 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
             if (faults_.ignoreErase != 0) {
                 if (faults_.ignoreErase > 0)
                     --faults_.ignoreErase;
+                notePhaseFault("ignore-erase");
                 return;
             }
             if (faults_.refuseErase) {
-                answer(0x5A);
+                notePhaseFault("refuse-erase");
+                closing(0x5A);
                 return;
             }
-            answer(0xAA);
+            closing(0xAA);
             mode_ = Mode::KernelLength;
             kernelLength_ = 0;
             lengthBytes_ = 0;
             kernel_.clear();
         }
         return;
+    }
     case Mode::KernelLength:
+        if (lengthBytes_ == 0)
+            beginPhase(LogEntry::Kind::Kernel, arrived);
         if (faults_.badLengthEchoes != 0) {
             if (faults_.badLengthEchoes > 0)
                 --faults_.badLengthEchoes;
+            notePhaseFault("bad-length-echo");
             answer(static_cast<uint8_t>(b ^ 0xFF));
         } else {
             answer(b);
@@ -702,27 +966,38 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
         kernelLength_ = kernelLength_ * 256 + b;
         if (++lengthBytes_ == 2) {
             if (kernelLength_ < 1 || kernelLength_ > 32767) {
-                answer(0x00); // nothing to run
+                closing(0x00); // nothing to run
                 mode_ = Mode::BootSync;
+                openPhase_.reset();
             } else {
                 mode_ = Mode::Kernel;
             }
         }
         return;
     case Mode::Kernel:
+        if (faults_.silentFromKernelByte >= 0 && kernel_.size() >= faults_.silentFromKernelByte) {
+            notePhaseFault("silent-from-kernel-byte");
+            fallSilent(arrived);
+            return;
+        }
         answer(b);
         kernel_.append(static_cast<char>(b));
         ++stats_.kernelBytes;
+        if (LogEntry* e = phaseLog())
+            e->count = static_cast<int>(kernel_.size());
         if (kernel_.size() == kernelLength_) {
             if (faults_.refuseKernel) {
-                answer(0x3C);
+                notePhaseFault("refuse-kernel");
+                closing(0x3C);
                 mode_ = Mode::BootSync;
+                openPhase_.reset();
             } else {
-                answer(0xAA);
+                closing(0xAA);
                 mode_ = Mode::Frames;
                 framesSeen_ = 0;
                 transferOpen_ = false;
                 externalSeen_ = false;
+                heldAnswer_.reset();
             }
         }
         return;
@@ -730,14 +1005,41 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
     }
 }
 
-void Simulator::handleFrames(Clock::time_point arrived)
+// A frame's answer byte, unless the stale-ack fault holds it back for the next frame.
+void Simulator::answerFrame(uint8_t answer, Clock::time_point at, int number)
+{
+    if (number == faults_.staleAckFrame) {
+        heldAnswer_ = answer;
+        ++stats_.acksStale;
+        notePhaseFault("stale-ack");
+        return;
+    }
+    send(QByteArray(1, static_cast<char>(answer)), at);
+}
+
+void Simulator::handleFrames()
 {
     while (in_.size() >= kFrameSize) {
+        const Clock::time_point arrived = byteDoneAt(kFrameSize - 1);
         const QByteArray frame = in_.left(kFrameSize);
         in_.remove(0, kFrameSize);
         const int number = framesSeen_++;
+        if (faults_.silentFromFrame >= 0 && number >= faults_.silentFromFrame) {
+            notePhaseFault("silent-from-frame");
+            fallSilent(arrived);
+            return;
+        }
+        Clock::time_point answerAt = arrived;
+        if (heldAnswer_) {
+            // The answer held back from the frame before comes only now, after the resend,
+            // and this frame's own answer follows it.
+            send(QByteArray(1, static_cast<char>(*heldAnswer_)), arrived);
+            heldAnswer_.reset();
+            answerAt += std::chrono::milliseconds(kStaleAckGapMs);
+        }
         const uint32_t address = (uint32_t(byteAt(frame, 0)) << 16) | (uint32_t(byteAt(frame, 1)) << 8) | byteAt(frame, 2);
-        bool ok = frameCheck(frame) == be16(frame, 131) && address % 128 == 0 && faults_.refuseFrameNumber != number;
+        const bool refused = faults_.refuseFrameNumber == number;
+        bool ok = frameCheck(frame) == be16(frame, 131) && address % 128 == 0 && !refused;
         bool repeat = false;
         if (ok) {
             if (transferOpen_ && address == nextAddress_) {
@@ -752,13 +1054,16 @@ void Simulator::handleFrames(Clock::time_point arrived)
                     externalSeen_ = true;
                 transfers_.push_back(TransferRecord{address, 0, 0, TransferRecord::NotChecked, 0, expansion});
                 transferOpen_ = true;
+                beginPhase(LogEntry::Kind::Transfer, arrived).first = static_cast<int>(address);
             } else {
                 ok = false; // out of sequence
             }
         }
         if (!ok) {
             ++stats_.framesRefused;
-            send(QByteArray(1, char(0xE1)), arrived);
+            if (refused)
+                notePhaseFault("refuse-frame");
+            answerFrame(0xE1, answerAt, number);
             continue;
         }
         QByteArray& target = transfers_.back().expansion ? expansion_ : memory_;
@@ -774,12 +1079,15 @@ void Simulator::handleFrames(Clock::time_point arrived)
             ++rec.frames;
             rec.bytes += 128;
             nextAddress_ = address + 128;
+            if (LogEntry* e = phaseLog())
+                e->count = rec.frames;
         }
         lastAddress_ = address;
         if (faults_.withholdAcks != 0) {
             if (faults_.withholdAcks > 0)
                 --faults_.withholdAcks;
             ++stats_.acksWithheld;
+            notePhaseFault("withhold-acks");
             continue;
         }
         ++stats_.framesAccepted;
@@ -787,10 +1095,11 @@ void Simulator::handleFrames(Clock::time_point arrived)
             if (faults_.lateAcks > 0)
                 --faults_.lateAcks;
             ++stats_.acksLate;
-            send(QByteArray(1, char(0x0F)), arrived + std::chrono::milliseconds(faults_.lateAckMs));
+            notePhaseFault("late-acks");
+            answerFrame(0x0F, answerAt + std::chrono::milliseconds(faults_.lateAckMs), number);
             continue;
         }
-        send(QByteArray(1, char(0x0F)), arrived);
+        answerFrame(0x0F, answerAt, number);
     }
 }
 

@@ -2,21 +2,26 @@
 // A controller on the far side of a pseudo-terminal: it answers Modbus RTU requests at its
 // slave address and at 255 with the register map of one model, runs the processor's serial
 // boot mode (synchronisation, kernel upload, acknowledged 133-byte frames) and keeps the
-// memory written by the frames in a file. Faults can be injected, and bytes can be paced at
-// the line rate so that transfer times are those of a real line.
+// memory written by the frames in a file. It logs what it received and answered; faults can
+// be injected and switched at run time, registers can move by themselves, and bytes can be
+// paced at the line rate both ways so that transfer times are those of a real line.
 #include "platform/smrx/accesscodes.h"
 #include "tools/ctlsim/calibration.h"
 #include "tools/ctlsim/models.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -44,7 +49,16 @@ struct Faults {
     int lateAcks = 0;         // frames acknowledged only lateAckMs after they arrived
     int lateAckMs = 1200;
     int refuseFrameNumber = -1; // the n-th frame received (from 0) is refused
+    // Numbered from 0 like refuseFrameNumber; -1 = off. A controller that falls silent answers
+    // nothing until it restarts bootIdleRestartMs later, back in its main program.
+    int silentFromKernelByte = -1; // silent from this kernel byte (after the length) on
+    int silentFromFrame = -1;      // silent from this frame received on
+    // The n-th frame's answer is held back and goes out only when the next frame arrives (the
+    // master's resend), ahead of that frame's own answer, which follows kStaleAckGapMs later.
+    int staleAckFrame = -1;
 };
+
+inline constexpr int kStaleAckGapMs = 100;
 
 struct Config {
     ModelInfo model = genericModel(2);
@@ -67,6 +81,8 @@ struct Config {
     std::vector<std::pair<int, int>> presets; // register values set at start
     Faults faults;
     int bootIdleRestartMs = 2500; // silence after a transfer that ends the boot mode
+    bool clockTicks = false;      // the clock registers run on, once a second, from the values
+                                  // last written (else they keep what was written)
 };
 
 enum class Mode { Modbus, BootSync, KernelLength, Kernel, Frames };
@@ -94,7 +110,37 @@ struct Stats {
     int framesRefused = 0;
     int acksWithheld = 0;
     int acksLate = 0;
+    int acksStale = 0;
     int bootEntries = 0;
+    int silences = 0;     // times the controller fell silent in the boot mode
+};
+
+// One entry of the request log: a Modbus request as it came off the line with the answer or
+// fault given, or one phase of the boot mode (synchronisation, kernel, a transfer).
+struct LogEntry {
+    enum class Kind { Modbus, Sync, Kernel, Transfer };
+    enum class Answer {
+        Reply,      // answered (reply holds what went out, faults included)
+        Exception,  // answered with exception `exception`
+        Broadcast,  // slave 0: carried out, never answered
+        OtherSlave, // another controller's request: ignored
+        BadFrame,   // bad CRC or cut short: dropped
+        WrongSpeed, // sent at another speed than the controller's: not understood
+        Silence,    // left unanswered by a fault
+    };
+    Kind kind = Kind::Modbus;
+    std::chrono::steady_clock::time_point at; // when its last byte had come over the line
+    int lineSpeed = 0;    // bit/s the port was set to; for a phase, when the phase began
+    QByteArray frame;     // Modbus: the request's bytes
+    int slave = -1;
+    int function = -1;
+    int first = -1;       // Modbus: first register; Transfer: start address
+    int count = 0;        // Modbus: registers; Kernel: bytes received; Transfer: frames accepted
+    std::vector<uint16_t> values; // values written
+    Answer answer = Answer::Reply;
+    int exception = 0;
+    QByteArray reply;     // what went out in answer (boot phases: the closing answer byte)
+    QStringList faults;   // the faults that acted on it, named as their options
 };
 
 class Simulator {
@@ -112,6 +158,8 @@ public:
     uint16_t reg(int r) const;
     void setReg(int r, uint16_t v);
     void setFaults(const Faults& f);
+    // Changes the faults in force in one step with the counters the line is using up.
+    void changeFaults(const std::function<void(Faults&)>& change);
     Faults faults() const;
     Stats stats() const;
     Mode mode() const;
@@ -120,10 +168,18 @@ public:
     QByteArray expansionMemory() const;
     QByteArray kernel() const;
     std::vector<TransferRecord> transfers() const;
-    // Modbus frames as they came off the line, whatever their address or CRC, oldest first
-    // (the latest kRequestLogSize of them).
+    // Every request received and boot phase, oldest first (the latest kRequestLogSize).
+    std::vector<LogEntry> log() const;
+    void clearLog();
+    // The Modbus frames of the log as they came off the line, whatever their address or CRC.
     std::vector<QByteArray> requestLog() const;
-    static constexpr std::size_t kRequestLogSize = 1000;
+    static constexpr std::size_t kRequestLogSize = 10000;
+    // When the simulator was made: the origin of the log's times.
+    std::chrono::steady_clock::time_point createdAt() const { return createdAt_; }
+    // Moves register reg from `from` to `to` by `step` every `ms` milliseconds, then leaves it
+    // at `to`; a write to the register, or another ramp on it, ends it. Values are 16-bit, given
+    // signed or unsigned. False with a message when the arguments make no ramp.
+    bool ramp(int reg, int from, int to, int step, int ms, QString* error = nullptr);
     int lineRate() const; // the speed used for pacing now (0: none)
     void flushMemory();
 
@@ -132,18 +188,33 @@ private:
     void run();
     void onInput(const QByteArray& data, Clock::time_point now);
     void onSilence(Clock::time_point now);
-    void handleModbus(Clock::time_point now, bool gapSeen);
-    void answerRequest(const QByteArray& frame, Clock::time_point arrived);
+    void handleModbus(bool gapSeen);
+    void answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry);
     void handleBootByte(uint8_t b, Clock::time_point arrived);
-    void handleFrames(Clock::time_point arrived);
+    void handleFrames();
+    void answerFrame(uint8_t answer, Clock::time_point arrived, int number);
+    void fallSilent(Clock::time_point now);
+    bool silent(Clock::time_point now) const { return silentUntil_ > now; }
     void enterBoot();
     void leaveBoot();
     void closeTransfer();
     void send(const QByteArray& bytes, Clock::time_point earliest);
+    QByteArray takeDueBytes(Clock::time_point now);
+    Clock::time_point nextDue() const;
     int paceRate() const;
+    Clock::duration charTime() const;
+    Clock::time_point byteDoneAt(qsizetype index) const;
     uint16_t readReg(int r) const;
+    void storeReg(int r, uint16_t v); // a write from the line
     bool writeReg(int r, uint16_t v);
+    std::optional<uint16_t> liveValue(int r, Clock::time_point now) const;
+    void endRamps(Clock::time_point now);
     void writeMemoryFileLocked();
+    LogEntry& addLog(LogEntry entry);
+    LogEntry& beginPhase(LogEntry::Kind kind, Clock::time_point at);
+    LogEntry* phaseLog();
+    void notePhaseFault(const char* fault);
+    void feedBootBytes();
 
     Config cfg_;
     Calibration calibration_;
@@ -152,7 +223,8 @@ private:
     std::vector<bool> clockSet_;
     Faults faults_;
     Stats stats_;
-    std::deque<QByteArray> requestLog_;
+    std::deque<LogEntry> log_;
+    const Clock::time_point createdAt_ = Clock::now();
     Mode mode_ = Mode::Modbus;
     QByteArray memory_;
     QByteArray expansion_;
@@ -166,11 +238,33 @@ private:
     uint32_t nextAddress_ = 0;
     uint32_t lastAddress_ = 0;
     int framesSeen_ = 0;
+    int kernelSpeed_ = 0;
+    std::optional<uint8_t> heldAnswer_; // a frame answer held back by the stale-ack fault
+    std::optional<LogEntry::Kind> openPhase_; // the boot phase the log's last entry stands for
+    Clock::time_point silentUntil_{};
+
+    struct Ramp {
+        int from, to, step;
+        Clock::duration every;
+        Clock::time_point start;
+        int valueAt(Clock::time_point now) const;
+    };
+    std::map<int, Ramp> ramps_;
+    std::array<uint16_t, 7> clockWritten_{}; // the clock as last written, when it ticks
+    Clock::time_point clockWrittenAt_{};
 
     QByteArray in_;
-    Clock::time_point firstByteAt_{};
+    Clock::time_point inLineFreeAt_{}; // when the last byte received had come over the line
     Clock::time_point lastByteAt_{};
     Clock::time_point lastTrafficAt_{};
+
+    struct Outgoing {
+        QByteArray bytes;
+        Clock::time_point earliest;
+        qsizetype sent = 0;
+    };
+    std::deque<Outgoing> out_;
+    Clock::time_point outLineFreeAt_{}; // when the last byte sent has come over the line
 
     int masterFd_ = -1;
     int slaveFd_ = -1;
@@ -179,6 +273,11 @@ private:
     std::thread thread_;
     std::atomic<bool> stopping_{false};
 };
+
+// The seven clock registers (second, minute, hour, day, month, year mod 100, weekday 1..7)
+// moved on by some seconds as the controller's clock runs: calendar months, leap years, the
+// year wrapping after 99 and the weekday after 7.
+std::array<uint16_t, 7> advanceClock(std::array<uint16_t, 7> clock, int64_t seconds);
 
 // CRC-16/MODBUS as the controllers compute it.
 uint16_t modbusCrc(const QByteArray& bytes);
