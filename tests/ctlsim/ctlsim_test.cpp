@@ -311,7 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
         BootAnswerCase{"erase_byte_left_unanswered", [](ctlsim::Faults& f) { f.ignoreErase = 1; },
                        {{"00", "00"}, {"55", ""}, {"00", "00"}, {"55", "AA"}}},
         BootAnswerCase{"length_byte_echoed_as_another_value", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; },
-                       {{"00", "00"}, {"55", "AA"}, {"01", "FE"}, {"2C", "2C"}}}),
+                       {{"00", "00"}, {"55", "AA"}, {"01", "FE"}, {"2C", "2C"}}},
+        BootAnswerCase{"kernel_falls_silent_from_its_third_byte", [](ctlsim::Faults& f) { f.silentFromKernelByte = 2; },
+                       {{"00", "00"}, {"55", "AA"}, {"00", "00"}, {"04", "04"}, {"11", "11"}, {"22", "22"}, {"33", ""},
+                        {"44", ""}, {"00", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CtlsimBoot, LateAcknowledgementMeetsTheRepeatedFrame)
@@ -332,6 +335,76 @@ TEST(CtlsimBoot, LateAcknowledgementMeetsTheRepeatedFrame)
     const ctlsim::Stats s = sim->stats();
     EXPECT_EQ(s.acksLate, 1);
     EXPECT_EQ(s.framesRepeated, 1);
+}
+
+// The acknowledgement of a frame arrives only after the master has sent the frame again, ahead
+// of the answer to that resend: here a refusal.
+TEST(CtlsimBoot, StaleAcknowledgementArrivesAfterTheResendAheadOfItsAnswer)
+{
+    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    cfg.faults.staleAckFrame = 1;
+    cfg.faults.refuseFrameNumber = 2; // the resend
+    SimulatedController sim(cfg);
+    Loader l(sim.comPort());
+    ASSERT_TRUE(l.sync());
+    ASSERT_TRUE(l.kernel(pattern(8, 0)));
+    ASSERT_EQ(l.sendFrame(Loader::frame(0, pattern(128, 1))), 0x0F);
+    const QByteArray second = Loader::frame(128, pattern(128, 2));
+    EXPECT_EQ(l.sendFrame(second, 200), -1); // nothing within the master's wait
+    l.com.setInBufferCount(0);
+    l.com.setOutput(second);
+    EXPECT_EQ(l.collect(1, 1000).toHex(), QByteArray("0f")); // the first sending's, stale
+    QElapsedTimer gap;
+    gap.start();
+    EXPECT_EQ(l.collect(1, 1000).toHex(), QByteArray("e1")); // the resend's own answer
+    EXPECT_GE(gap.elapsed(), ctlsim::kStaleAckGapMs / 2);
+    EXPECT_EQ(sim->stats().acksStale, 1);
+    const std::vector<ctlsim::LogEntry> log = sim->log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().kind, ctlsim::LogEntry::Kind::Transfer);
+    EXPECT_EQ(log.back().faults, (QStringList{QStringLiteral("stale-ack"), QStringLiteral("refuse-frame")}));
+}
+
+TEST(CtlsimBoot, FallenSilentFromAFrameItRestartsInItsMainProgram)
+{
+    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    cfg.faults.silentFromFrame = 2;
+    cfg.bootIdleRestartMs = 400;
+    SimulatedController sim(cfg);
+    QElapsedTimer sinceSilent;
+    {
+        Loader l(sim.comPort());
+        ASSERT_TRUE(l.sync());
+        ASSERT_TRUE(l.kernel(pattern(8, 0)));
+        ASSERT_TRUE(l.image(0, pattern(256, 1)));
+        const QByteArray third = Loader::frame(256, pattern(128, 3));
+        sinceSilent.start();
+        EXPECT_EQ(l.sendFrame(third, 150), -1);
+        EXPECT_EQ(l.sendFrame(third, 150), -1);
+        l.com.setOutput(QByteArray(1, '\0')); // nor does a new synchronisation wake it
+        EXPECT_EQ(l.collect(1, 50), QByteArray());
+    }
+    smrx::SMRX m;
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setSettings(QStringLiteral("19200,n,8,1"));
+    m.setReplyTimeout(100);
+    m.setPortOpen(true);
+    int16_t id = 0;
+    int result = -1;
+    QDeadlineTimer deadline(5000);
+    while (result != 0 && !deadline.hasExpired())
+        result = m.ReadRegisters(255, 0, 1, &id);
+    ASSERT_EQ(result, 0);
+    EXPECT_GE(sinceSilent.elapsed(), cfg.bootIdleRestartMs - 50);
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(sim->mode(), ctlsim::Mode::Modbus);
+    EXPECT_EQ(sim->stats().silences, 1);
+    const std::vector<ctlsim::LogEntry> log = sim->log();
+    const auto transfer = std::find_if(log.begin(), log.end(), [](const auto& e) { return e.kind == ctlsim::LogEntry::Kind::Transfer; });
+    ASSERT_NE(transfer, log.end());
+    EXPECT_EQ(transfer->count, 2);
+    EXPECT_EQ(transfer->answer, ctlsim::LogEntry::Answer::Silence);
+    EXPECT_EQ(transfer->faults, QStringList{QStringLiteral("silent-from-frame")});
 }
 
 TEST(CtlsimRegisters, IdentificationNameClockAndCalibration)

@@ -372,11 +372,12 @@ int Simulator::paceRate() const
     return 0;
 }
 
-// Ten bits a byte: start, eight data bits, stop. Zero when nothing is paced.
+// Ten bits a byte: start, eight data bits, stop; rounded up, never faster than the line. Zero
+// when nothing is paced.
 Simulator::Clock::duration Simulator::charTime() const
 {
-    const int rate = paceRate();
-    return rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10'000'000'000LL / rate))
+    const int64_t rate = paceRate();
+    return rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds((10'000'000'000LL + rate - 1) / rate))
                     : Clock::duration::zero();
 }
 
