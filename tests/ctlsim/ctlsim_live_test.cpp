@@ -1,5 +1,5 @@
 // Registers that move by themselves: ramps, and the clock running on from what was written.
-#include "platform/smrx/smrx.h"
+#include "tests/ctlsim/ctlsim_helpers.h"
 #include "tests/support/simcontroller.h"
 
 #include <QDateTime>
@@ -13,14 +13,7 @@
 
 namespace {
 
-smrx::SMRX& openMaster(smrx::SMRX& m, const testsupport::SimulatedController& sim)
-{
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("19200,n,8,1"));
-    m.setReplyTimeout(300);
-    m.setPortOpen(true);
-    return m;
-}
+using ctlsimtest::openMaster;
 
 struct RampCase {
     const char* name;
@@ -40,7 +33,7 @@ TEST_P(CtlsimRamp, RegisterMovesStepByStepToItsEndAndStaysThere)
     const RampCase& c = GetParam();
     testsupport::SimulatedController sim(testsupport::modelConfig("KR470A"));
     smrx::SMRX m;
-    openMaster(m, sim);
+    openMaster(m, sim.comPort());
     ASSERT_TRUE(sim->ramp(300, c.from, c.to, c.step, 25));
     std::vector<int16_t> seen;
     QDeadlineTimer deadline(5000);
@@ -72,7 +65,7 @@ TEST(CtlsimRamp, AWriteEndsTheRampAndArgumentsThatMakeNoRampAreRefused)
 {
     testsupport::SimulatedController sim(testsupport::modelConfig("KR470A"));
     smrx::SMRX m;
-    openMaster(m, sim);
+    openMaster(m, sim.comPort());
     ASSERT_TRUE(sim->ramp(300, 0, 30000, 1, 1));
     ASSERT_EQ(m.WriteRegister(255, 300, 7), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -151,7 +144,7 @@ TEST_P(CtlsimClock, WrittenClockTicksOnlyWhenAskedTo)
     cfg.clockTicks = ticks;
     testsupport::SimulatedController sim(cfg);
     smrx::SMRX m;
-    openMaster(m, sim);
+    openMaster(m, sim.comPort());
     const int16_t written[7] = {59, 59, 23, 31, 12, 24, 2}; // 2024-12-31 23:59:59, weekday 2
     QElapsedTimer elapsed;
     for (int i = 0; i < 7; ++i) {

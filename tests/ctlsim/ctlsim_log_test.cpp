@@ -1,7 +1,7 @@
 // The simulator's request log, read in-process and on standard input, and faults switched while
 // a master is talking to it.
 #include "platform/smrx/rtu.h"
-#include "platform/smrx/smrx.h"
+#include "tests/ctlsim/ctlsim_helpers.h"
 #include "tests/support/rawloader.h"
 #include "tests/support/simcontroller.h"
 
@@ -28,10 +28,7 @@ TEST(CtlsimLog, ScriptedExchangeIsLoggedInOrderWithAnswersAndFaults)
     cfg.slave = 4;
     testsupport::SimulatedController sim(cfg);
     smrx::SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("19200,n,8,1"));
-    m.setReplyTimeout(150);
-    m.setPortOpen(true);
+    ctlsimtest::openMaster(m, sim.comPort(), 150);
     int16_t w[4] = {};
     const int16_t block[3] = {1, 2, -1};
 
@@ -154,10 +151,7 @@ TEST(CtlsimProcess, FaultSwitchedOnAndOffMidRunByStandardInput)
     ASSERT_FALSE(sim.pty().isEmpty());
     qputenv("LADRIX_COM9", sim.pty().toLocal8Bit());
     smrx::SMRX m;
-    m.setCommPort(9);
-    m.setSettings(QStringLiteral("19200,n,8,1"));
-    m.setReplyTimeout(200);
-    m.setPortOpen(true);
+    ctlsimtest::openMaster(m, 9, 200);
     int16_t w = 0;
     ASSERT_EQ(m.ReadRegisters(3, 0, 1, &w), 0);
     EXPECT_EQ(sim.ask(QStringLiteral("fault silence -1")), QStringList{QStringLiteral("ok")});
@@ -199,8 +193,8 @@ TEST(CtlsimProcess, DownloadDropsAndComesBackByStandardInput)
     testsupport::RawLoader loader(sim.pty());
     ASSERT_TRUE(loader.isOpen());
     ASSERT_TRUE(loader.sync());
-    ASSERT_TRUE(loader.kernel(QByteArray(8, char(0x11))));
-    const QByteArray image(5 * 128, char(0x5A));
+    ASSERT_TRUE(loader.kernel(ctlsimtest::pattern(8, 1)));
+    const QByteArray image = ctlsimtest::pattern(5 * 128, 2);
     ASSERT_TRUE(loader.image(0, image.left(3 * 128)));
 
     EXPECT_EQ(sim.ask(QStringLiteral("fault withhold-acks -1")), QStringList{QStringLiteral("ok")});

@@ -1,5 +1,6 @@
 // The boot mode paced both ways: what a loader of the tests' own sees of the line's time, and
 // the speed of each phase in the simulator's log.
+#include "tests/ctlsim/ctlsim_helpers.h"
 #include "tests/support/rawloader.h"
 #include "tests/support/simcontroller.h"
 
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using ctlsim::LogEntry;
+using ctlsimtest::pattern;
 
 namespace {
 
@@ -14,14 +16,6 @@ namespace {
 double lineNs(double chars, int rate)
 {
     return chars * 1e10 / rate;
-}
-
-QByteArray pattern(qsizetype n, int seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    for (qsizetype i = 0; i < n; ++i)
-        b[i] = static_cast<char>((i * 7 + seed) & 0xFF);
-    return b;
 }
 
 TEST(CtlsimPacing, BootModeTakesTheLineTimeBothWaysAndLogsEachPhaseSpeed)

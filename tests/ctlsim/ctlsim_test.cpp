@@ -5,6 +5,7 @@
 #include "platform/comm/mscomm.h"
 #include "platform/smrx/accesscodes.h"
 #include "platform/smrx/smrx.h"
+#include "tests/ctlsim/ctlsim_helpers.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/tempdir.h"
 
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+using ctlsimtest::openMaster;
+using ctlsimtest::pattern;
 using testsupport::SimulatedController;
 
 namespace {
@@ -119,14 +122,6 @@ void writeHeader(QByteArray& img, uint32_t start, uint32_t n)
     }
 }
 
-QByteArray pattern(qsizetype n, int seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    for (qsizetype i = 0; i < n; ++i)
-        b[i] = static_cast<char>((i * 31 + seed) & 0xFF);
-    return b;
-}
-
 TEST(CtlsimBoot, DownloadIsAcknowledgedKeptInTheMemoryFileAndHeaderChecked)
 {
     testsupport::TempDir dir;
@@ -153,10 +148,7 @@ TEST(CtlsimBoot, DownloadIsAcknowledgedKeptInTheMemoryFileAndHeaderChecked)
 
     // A Modbus request after the transfer finds the controller running again.
     smrx::SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("19200,n,8,1"));
-    m.setReplyTimeout(300);
-    m.setPortOpen(true);
+    openMaster(m, sim.comPort());
     int16_t id = 0;
     EXPECT_EQ(m.ReadRegisters(255, 0, 1, &id), 0);
     EXPECT_EQ(id, 7);
@@ -385,10 +377,7 @@ TEST(CtlsimBoot, FallenSilentFromAFrameItRestartsInItsMainProgram)
         EXPECT_EQ(l.collect(1, 50), QByteArray());
     }
     smrx::SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("19200,n,8,1"));
-    m.setReplyTimeout(100);
-    m.setPortOpen(true);
+    openMaster(m, sim.comPort(), 100);
     int16_t id = 0;
     int result = -1;
     QDeadlineTimer deadline(5000);

@@ -13,40 +13,51 @@ bool toInt(const QString& text, int* out)
 }
 
 // How each fault takes its value.
-enum class Kind { Count, FrameNumber, KernelByte, Milliseconds, Switch, Exception, RegisterException, Hex };
+enum class Kind { Number, Switch, Exception, RegisterException, Hex };
+
+// A number in [min, max]; `wants` says so when it is not.
+struct Range {
+    int min, max;
+    const char* wants;
+};
+constexpr Range kCount{-1, kMaxCount, "a number from -1 to 1000000"};
+constexpr Range kFrame{-1, kMaxCount, "a frame number from 0 to 1000000, or -1"};
+constexpr Range kKernelByte{-1, 32766, "a kernel byte number from 0 to 32766, or -1"};
+constexpr Range kMilliseconds{0, 60000, "a number from 0 to 60000"};
 
 struct FaultSetting {
     FaultOption option;
     Kind kind;
     int Faults::*number = nullptr;
+    Range range{};
     bool Faults::*flag = nullptr;
 };
 
 const std::vector<FaultSetting>& settings()
 {
     static const std::vector<FaultSetting> table = {
-        {{"silence", "n", "Leave the next n requests unanswered (-1 all)."}, Kind::Count, &Faults::silence},
-        {{"corrupt-crc", "n", "Break the CRC of the next n replies (-1 all)."}, Kind::Count, &Faults::corruptCrc},
-        {{"wrong-slave", "n", "Reply with another address n times (-1 all)."}, Kind::Count, &Faults::wrongSlave},
-        {{"wrong-function", "n", "Reply with another function code n times (-1 all)."}, Kind::Count, &Faults::wrongFunction},
-        {{"short-replies", "n", "Leave the last byte off the next n replies (-1 all)."}, Kind::Count, &Faults::shortReplies},
-        {{"long-replies", "n", "Send two more bytes after the next n replies (-1 all)."}, Kind::Count, &Faults::longReplies},
+        {{"silence", "n", "Leave the next n requests unanswered (-1 all)."}, Kind::Number, &Faults::silence, kCount},
+        {{"corrupt-crc", "n", "Break the CRC of the next n replies (-1 all)."}, Kind::Number, &Faults::corruptCrc, kCount},
+        {{"wrong-slave", "n", "Reply with another address n times (-1 all)."}, Kind::Number, &Faults::wrongSlave, kCount},
+        {{"wrong-function", "n", "Reply with another function code n times (-1 all)."}, Kind::Number, &Faults::wrongFunction, kCount},
+        {{"short-replies", "n", "Leave the last byte off the next n replies (-1 all)."}, Kind::Number, &Faults::shortReplies, kCount},
+        {{"long-replies", "n", "Send two more bytes after the next n replies (-1 all)."}, Kind::Number, &Faults::longReplies, kCount},
         {{"exception", "code[:n]", "Answer the next n requests (all without n) with an exception."}, Kind::Exception},
         {{"register-exception", "reg=code", "Exception for requests touching a register (repeatable)."}, Kind::RegisterException},
-        {{"ignore-sync", "n", "Leave the first n synchronisation bytes unanswered (-1 all)."}, Kind::Count, &Faults::ignoreSync},
-        {{"odd-sync", "n", "Answer the first n synchronisation bytes with --odd-sync-answer (-1 all)."}, Kind::Count, &Faults::oddSyncAnswers},
+        {{"ignore-sync", "n", "Leave the first n synchronisation bytes unanswered (-1 all)."}, Kind::Number, &Faults::ignoreSync, kCount},
+        {{"odd-sync", "n", "Answer the first n synchronisation bytes with --odd-sync-answer (-1 all)."}, Kind::Number, &Faults::oddSyncAnswers, kCount},
         {{"odd-sync-answer", "hex", "Bytes in hexadecimal that answer an odd synchronisation byte (default 0000)."}, Kind::Hex},
-        {{"ignore-erase", "n", "Leave the first n 0x55 bytes unanswered (-1 all)."}, Kind::Count, &Faults::ignoreErase},
-        {{"refuse-erase", nullptr, "Answer 0x55 with another byte than 0xAA."}, Kind::Switch, nullptr, &Faults::refuseErase},
-        {{"bad-length-echo", "n", "Echo the next n kernel length bytes as another value (-1 all)."}, Kind::Count, &Faults::badLengthEchoes},
-        {{"refuse-kernel", nullptr, "End the kernel upload with another byte than 0xAA."}, Kind::Switch, nullptr, &Faults::refuseKernel},
-        {{"silent-from-kernel-byte", "n", "Fall silent from kernel byte n (from 0) until the restart (-1 off)."}, Kind::KernelByte, &Faults::silentFromKernelByte},
-        {{"withhold-acks", "n", "Leave the next n frames unacknowledged (-1 all)."}, Kind::Count, &Faults::withholdAcks},
-        {{"late-acks", "n", "Acknowledge the next n frames only after --late-ack-ms (-1 all)."}, Kind::Count, &Faults::lateAcks},
-        {{"late-ack-ms", "ms", "Delay of a late acknowledgement (default 1200)."}, Kind::Milliseconds, &Faults::lateAckMs},
-        {{"refuse-frame", "n", "Refuse the n-th frame received (from 0; -1 off)."}, Kind::FrameNumber, &Faults::refuseFrameNumber},
-        {{"silent-from-frame", "n", "Fall silent from the n-th frame received (from 0) until the restart (-1 off)."}, Kind::FrameNumber, &Faults::silentFromFrame},
-        {{"stale-ack", "n", "Hold the n-th frame's answer (from 0) back until the next frame comes, then send it ahead of that frame's own (-1 off)."}, Kind::FrameNumber, &Faults::staleAckFrame},
+        {{"ignore-erase", "n", "Leave the first n 0x55 bytes unanswered (-1 all)."}, Kind::Number, &Faults::ignoreErase, kCount},
+        {{"refuse-erase", nullptr, "Answer 0x55 with another byte than 0xAA."}, Kind::Switch, nullptr, {}, &Faults::refuseErase},
+        {{"bad-length-echo", "n", "Echo the next n kernel length bytes as another value (-1 all)."}, Kind::Number, &Faults::badLengthEchoes, kCount},
+        {{"refuse-kernel", nullptr, "End the kernel upload with another byte than 0xAA."}, Kind::Switch, nullptr, {}, &Faults::refuseKernel},
+        {{"silent-from-kernel-byte", "n", "Fall silent from kernel byte n (from 0) until the restart (-1 off)."}, Kind::Number, &Faults::silentFromKernelByte, kKernelByte},
+        {{"withhold-acks", "n", "Leave the next n frames unacknowledged (-1 all)."}, Kind::Number, &Faults::withholdAcks, kCount},
+        {{"late-acks", "n", "Acknowledge the next n frames only after --late-ack-ms (-1 all)."}, Kind::Number, &Faults::lateAcks, kCount},
+        {{"late-ack-ms", "ms", "Delay of a late acknowledgement (default 1200)."}, Kind::Number, &Faults::lateAckMs, kMilliseconds},
+        {{"refuse-frame", "n", "Refuse the n-th frame received (from 0; -1 off)."}, Kind::Number, &Faults::refuseFrameNumber, kFrame},
+        {{"silent-from-frame", "n", "Fall silent from the n-th frame received (from 0) until the restart (-1 off)."}, Kind::Number, &Faults::silentFromFrame, kFrame},
+        {{"stale-ack", "n", "Hold the n-th frame's answer (from 0) back until the next frame comes, then send it ahead of that frame's own (-1 off)."}, Kind::Number, &Faults::staleAckFrame, kFrame},
     };
     return table;
 }
@@ -130,24 +141,9 @@ bool applyFaultOption(Faults& faults, const QString& name, const QString& value,
             continue;
         int n = 0;
         switch (s.kind) {
-        case Kind::Count:
-            if (!numberIn(value, -1, kMaxCount, &n))
-                return fail(QStringLiteral("a number from -1 to %1").arg(kMaxCount));
-            faults.*s.number = n;
-            return true;
-        case Kind::FrameNumber:
-            if (!numberIn(value, -1, kMaxCount, &n))
-                return fail(QStringLiteral("a frame number from 0 to %1, or -1").arg(kMaxCount));
-            faults.*s.number = n;
-            return true;
-        case Kind::KernelByte:
-            if (!numberIn(value, -1, 32766, &n))
-                return fail(QStringLiteral("a kernel byte number from 0 to 32766, or -1"));
-            faults.*s.number = n;
-            return true;
-        case Kind::Milliseconds:
-            if (!numberIn(value, 0, 60000, &n))
-                return fail(QStringLiteral("a number from 0 to 60000"));
+        case Kind::Number:
+            if (!numberIn(value, s.range.min, s.range.max, &n))
+                return fail(QLatin1String(s.range.wants));
             faults.*s.number = n;
             return true;
         case Kind::Switch:
