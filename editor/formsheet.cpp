@@ -316,15 +316,18 @@ void FormSheet::EvidenziaCasella(int16_t index)
         previous.setBorderStyle(0);
         MemPicture = previous.picture();
     }
+    // The saved picture goes back only while the previous cell still shows the mark: a redraw
+    // since then (a scroll, an edit) drew that cell anew, and its saved picture is out of date.
     if (PageRefresh)
-        PageRefresh = false; // the redraw left the previous cell clean
-    else if (!MemPicture.isNull())
+        PageRefresh = false;
+    else if (!markedPicture_.isNull() && previous.picture() == markedPicture_)
         previous.setPicture(MemPicture);
     render::GridImage& cell = Casella(index);
     MemPicture = cell.picture();
     ImageListNeg.Add(kIndex, cell.picture());
-    cell.setPicture(ImageListNeg.Overlay(kIndex, QStringLiteral("SELECTED")));
+    markedPicture_ = ImageListNeg.Overlay(kIndex, QStringLiteral("SELECTED"));
     ImageListNeg.Remove(kIndex);
+    cell.setPicture(markedPicture_);
 }
 
 void FormSheet::PageScrolMaxRaised(int addedRows)

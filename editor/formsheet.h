@@ -94,4 +94,6 @@ private:
     const imagelist::ImageList& backgroundList() const;
 
     std::map<QString, QAction*> buttons_;
+    // The picture the last cursor mark put into its cell.
+    imagelist::Picture markedPicture_;
 };
