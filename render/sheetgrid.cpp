@@ -17,13 +17,43 @@ QColor colorOf(int32_t rgb)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Images
+namespace {
+// Sets a property; true when its value changed, so that the grid is painted again.
+template <class T>
+bool assign(T& property, const T& value)
+{
+    if (property == value)
+        return false;
+    property = value;
+    return true;
+}
+} // namespace
 
-void GridImage::changed() const
+// ---------------------------------------------------------------------------------------------
+// Images and labels
+
+void GridControl::changed() const
 {
     if (grid_)
         grid_->update();
+}
+
+void GridControl::setLeft(int32_t twips)
+{
+    if (assign(left_, twips))
+        changed();
+}
+
+void GridControl::setTop(int32_t twips)
+{
+    if (assign(top_, twips))
+        changed();
+}
+
+void GridControl::setVisible(bool visible)
+{
+    if (assign(visible_, visible))
+        changed();
 }
 
 void GridImage::setPicture(const imagelist::Picture& picture)
@@ -32,53 +62,16 @@ void GridImage::setPicture(const imagelist::Picture& picture)
     changed();
 }
 
-void GridImage::setVisible(bool visible)
-{
-    if (visible_ != visible) {
-        visible_ = visible;
-        changed();
-    }
-}
-
 void GridImage::setBorderStyle(int16_t style)
 {
-    if (borderStyle_ != style) {
-        borderStyle_ = style;
+    if (assign(borderStyle_, style))
         changed();
-    }
-}
-
-void GridImage::setLeft(int32_t twips)
-{
-    if (left_ != twips) {
-        left_ = twips;
-        changed();
-    }
-}
-
-void GridImage::setTop(int32_t twips)
-{
-    if (top_ != twips) {
-        top_ = twips;
-        changed();
-    }
 }
 
 void GridImage::setSide(int32_t twips)
 {
-    if (side_ != twips) {
-        side_ = twips;
+    if (assign(side_, twips))
         changed();
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Labels
-
-void GridLabel::changed() const
-{
-    if (grid_)
-        grid_->update();
 }
 
 void GridLabel::measure()
@@ -91,25 +84,8 @@ void GridLabel::measure()
 
 void GridLabel::setCaption(const QString& caption)
 {
-    if (caption_ != caption) {
-        caption_ = caption;
+    if (assign(caption_, caption)) {
         measure();
-        changed();
-    }
-}
-
-void GridLabel::setLeft(int32_t twips)
-{
-    if (left_ != twips) {
-        left_ = twips;
-        changed();
-    }
-}
-
-void GridLabel::setTop(int32_t twips)
-{
-    if (top_ != twips) {
-        top_ = twips;
         changed();
     }
 }
@@ -126,24 +102,13 @@ int32_t GridLabel::height() const
 
 void GridLabel::setForeColor(int32_t rgb)
 {
-    if (foreColor_ != rgb) {
-        foreColor_ = rgb;
+    if (assign(foreColor_, rgb))
         changed();
-    }
-}
-
-void GridLabel::setVisible(bool visible)
-{
-    if (visible_ != visible) {
-        visible_ = visible;
-        changed();
-    }
 }
 
 void GridLabel::setFont(const QFont& font)
 {
-    if (font_ != font) {
-        font_ = font;
+    if (assign(font_, font)) {
         measure();
         changed();
     }
@@ -228,35 +193,35 @@ int SheetGrid::toPixelsY(int32_t twips) const
 
 QRect SheetGrid::pixelRect(const GridImage& image) const
 {
-    const int x = toPixelsX(image.left_);
-    const int y = toPixelsY(image.top_);
+    const int x = toPixelsX(image.left());
+    const int y = toPixelsY(image.top());
     // Both edges are rounded, so neighbouring cells meet without gaps or overlaps.
-    return QRect(QPoint(x, y), QPoint(toPixelsX(image.left_ + image.side_) - 1, toPixelsY(image.top_ + image.side_) - 1));
+    return QRect(QPoint(x, y), QPoint(toPixelsX(image.left() + image.side()) - 1, toPixelsY(image.top() + image.side()) - 1));
 }
 
 int SheetGrid::indexAt(const QPoint& pixel) const
 {
     for (int k = 0; k < GridCells; ++k)
-        if (images_[size_t(k)].visible_ && pixelRect(images_[size_t(k)]).contains(pixel))
+        if (images_[size_t(k)].isVisible() && pixelRect(images_[size_t(k)]).contains(pixel))
             return k;
     return -1;
 }
 
 void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const
 {
-    if (!image.visible_)
+    if (!image.isVisible())
         return;
     const QRect r = pixelRect(image);
     if (!r.intersects(dirty))
         return;
-    const QImage& pic = image.picture_.image;
+    const QImage& pic = image.picture().image;
     if (!pic.isNull()) {
         if (pic.size() == r.size())
             p.drawImage(r.topLeft(), pic);
         else
             p.drawImage(r, pic);
     }
-    if (image.borderStyle_ == 1) {
+    if (image.borderStyle() == 1) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -265,15 +230,15 @@ void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dir
 
 void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const
 {
-    if (!label.visible_ || label.caption_.isEmpty())
+    if (!label.isVisible() || label.caption().isEmpty())
         return;
-    const QPoint at(toPixelsX(label.left_), toPixelsY(label.top_));
+    const QPoint at(toPixelsX(label.left()), toPixelsY(label.top()));
     if (!QRect(at, QSize(label.widthPx_, label.heightPx_)).intersects(dirty))
         return;
-    p.setFont(label.font_);
-    p.setPen(colorOf(label.foreColor_));
+    p.setFont(label.font());
+    p.setPen(colorOf(label.foreColor()));
     // Plain text drawing: an ampersand stays an ampersand.
-    p.drawText(at.x(), at.y() + label.ascentPx_, label.caption_);
+    p.drawText(at.x(), at.y() + label.ascentPx_, label.caption());
 }
 
 void SheetGrid::paintEvent(QPaintEvent* event)
@@ -296,7 +261,7 @@ bool SheetGrid::event(QEvent* event)
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int k = indexAt(help->pos());
-        const QString text = k >= 0 ? images_[size_t(k)].toolTip_ : QString();
+        const QString text = k >= 0 ? images_[size_t(k)].toolTipText() : QString();
         if (text.isEmpty())
             QToolTip::hideText();
         else

@@ -23,71 +23,70 @@ QColor colorOf(int32_t rgb);
 
 class SheetGrid;
 
+// What the images and labels of the grid share: their place and whether they are shown. A
+// change makes the grid paint again.
+class GridControl {
+public:
+    int32_t left() const { return left_; }
+    void setLeft(int32_t twips);
+    int32_t top() const { return top_; }
+    void setTop(int32_t twips);
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+
+protected:
+    friend class SheetGrid;
+    void changed() const;
+
+    SheetGrid* grid_ = nullptr;
+
+private:
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    bool visible_ = false;
+};
+
 // One image of the grid (`Casella`). Border style 1 draws the single-line frame that marks the
 // cursor cell on a light background.
-class GridImage {
+class GridImage : public GridControl {
 public:
     const imagelist::Picture& picture() const { return picture_; }
     void setPicture(const imagelist::Picture& picture);
     const QString& toolTipText() const { return toolTip_; }
     void setToolTipText(const QString& text) { toolTip_ = text; }
-    bool isVisible() const { return visible_; }
-    void setVisible(bool visible);
     int16_t borderStyle() const { return borderStyle_; }
     void setBorderStyle(int16_t style);
-    int32_t left() const { return left_; }
-    void setLeft(int32_t twips);
-    int32_t top() const { return top_; }
-    void setTop(int32_t twips);
     // Width and height: the images are square.
     int32_t side() const { return side_; }
     void setSide(int32_t twips);
 
 private:
-    friend class SheetGrid;
-    void changed() const;
-
-    SheetGrid* grid_ = nullptr;
     imagelist::Picture picture_;
     QString toolTip_;
-    bool visible_ = false;
     int16_t borderStyle_ = 0;
-    int32_t left_ = 0;
-    int32_t top_ = 0;
     int32_t side_ = 0;
 };
 
 // One label of the grid (`CasellaText`): it sizes itself to its caption, has a transparent
 // background, does not wrap, and shows "&" as such.
-class GridLabel {
+class GridLabel : public GridControl {
 public:
     const QString& caption() const { return caption_; }
     void setCaption(const QString& caption);
-    int32_t left() const { return left_; }
-    void setLeft(int32_t twips);
-    int32_t top() const { return top_; }
-    void setTop(int32_t twips);
     // The caption's width in twips, measured with the font the label is drawn with.
     int32_t width() const;
     int32_t height() const;
     int32_t foreColor() const { return foreColor_; }
     void setForeColor(int32_t rgb);
-    bool isVisible() const { return visible_; }
-    void setVisible(bool visible);
     const QFont& font() const { return font_; }
     void setFont(const QFont& font);
 
 private:
     friend class SheetGrid;
-    void changed() const;
     void measure();
 
-    SheetGrid* grid_ = nullptr;
     QString caption_;
-    int32_t left_ = 0;
-    int32_t top_ = 0;
     int32_t foreColor_ = 0;
-    bool visible_ = false;
     QFont font_;
     int widthPx_ = 0;
     int heightPx_ = 0;
@@ -124,8 +123,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    friend class GridImage;
-    friend class GridLabel;
+    friend class GridControl;
     static int slotOf(int index);
     int toPixelsX(int32_t twips) const;
     int toPixelsY(int32_t twips) const;

@@ -1,8 +1,8 @@
 #include "platform/imagelist/imagelist.h"
 #include "platform/vb/err.h"
 #include "tests/support/programtest.h"
+#include "tests/support/vberror.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,15 +17,7 @@ QImage filled(const QColor& color, int size = 4)
     return image;
 }
 
-int32_t errorOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 class ImageLists : public testsupport::ProgramTest {
 protected:

@@ -1,7 +1,7 @@
 // The painted grid: what it paints for the images and labels a writer set.
-#include "platform/vb/err.h"
 #include "render/sheetgrid.h"
 #include "tests/support/programtest.h"
+#include "tests/support/vberror.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -128,12 +128,8 @@ TEST_F(Grid, TheDragImageIsPaintedOverTheCells)
 TEST_F(Grid, IndicesOutsideThePageAndTheDragImageRaiseError340)
 {
     for (int index : {-1, 504, 999, 1001}) {
-        try {
-            grid.Casella(index);
-            ADD_FAILURE() << index;
-        } catch (const vb::Error& e) {
-            EXPECT_EQ(e.number(), 340) << index;
-        }
+        EXPECT_EQ(testsupport::errorOf([&] { grid.Casella(index); }), 340) << index;
+        EXPECT_EQ(testsupport::errorOf([&] { grid.CasellaText(index); }), 340) << index;
     }
 }
 
