@@ -87,6 +87,7 @@ struct SheetView {
     int32_t SelRow = 0;
     int16_t VisibleRows = 0;
     bool ShowSymbolNames = false;
+    bool HideComments = false; // contact, coil and comparison labels without their comments
 
     // A block file chosen for import waits for the press on the row where it goes.
     bool InsertFilePending = false;

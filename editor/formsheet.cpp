@@ -5,11 +5,13 @@
 #include "core/texts.h"
 #include "editor/sheet_monitor.h"
 #include "platform/shell/system.h"
+#include "platform/vb/numeric.h"
+#include "render/elementpictures.h"
+#include "render/pagewriter.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -18,38 +20,24 @@
 #include <QVBoxLayout>
 
 namespace {
-QColor fromVbColor(int32_t c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t vbRgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
-// The grid of cells: the empty page until the page writers draw into it.
-class SheetGrid : public QWidget {
-public:
-    explicit SheetGrid(FormSheet* sheet) : QWidget(sheet), sheet_(sheet) { setAttribute(Qt::WA_OpaquePaintEvent); }
-    int cell = 32;
+const QString kNewBlank = QStringLiteral("NEW_BLANK");
+const QString kIndex = QStringLiteral("INDEX");
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QColor back = fromVbColor(core::settings().SheetBackColor);
-        p.fillRect(rect(), back);
-        const QColor line = sheet_->ChiaroScuro ? back.darker(112) : back.lighter(160);
-        p.setPen(QPen(line, 1, Qt::DotLine));
-        const int rows = core::sheetView().VisibleRows;
-        for (int c = 1; c < core::SheetColumns; ++c)
-            p.drawLine(c * cell, 0, c * cell, rows * cell);
-        for (int r = 1; r <= rows; ++r)
-            p.drawLine(0, r * cell, core::SheetColumns * cell, r * cell);
-    }
-
-private:
-    FormSheet* sheet_;
-};
+QFont cellFont()
+{
+    const core::Settings& s = core::settings();
+    // The stored name stays as stored; where the machine lacks it, Qt draws its substitute, and
+    // the labels measure themselves with the font actually drawn.
+    QFont font(s.CellFontName.trimmed(), s.CellFontSize > 0 ? s.CellFontSize : 8);
+    font.setBold(s.CellFontBold);
+    font.setItalic(s.CellFontItalic);
+    font.setStrikeOut(s.CellFontStrike);
+    font.setUnderline(s.CellFontUnderline);
+    return font;
+}
 
 struct ButtonDef {
     const char* caption;
@@ -87,7 +75,11 @@ FormSheet::FormSheet()
         buttons_[QString::fromLatin1(b.key)] = a;
     }
 
-    Grid = new SheetGrid(this);
+    render::addElementPictures(ImageListSheetWhite, render::PictureSet::Light);
+    render::addElementPictures(ImageListNeg, render::PictureSet::Dark);
+    render::addElementPictures(ImageListSheet, render::PictureSet::Win9x);
+
+    Grid = new render::SheetGrid(this);
     PageScrol = new QScrollBar(Qt::Vertical, this);
     PageScrol->setMinimum(0);
     PageScrol->setSingleStep(1);
@@ -107,9 +99,17 @@ FormSheet::FormSheet()
     connect(PageScrol, &QScrollBar::valueChanged, this, &FormSheet::PageScrol_Change);
 }
 
-int FormSheet::MediaRGB(int32_t color)
+int32_t FormSheet::MediaRGB(int32_t color)
 {
-    return ((color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF)) / 3;
+    const int32_t r = color & 0xFF;
+    const int32_t g = (color >> 8) & 0xFF;
+    const int32_t b = (color >> 16) & 0xFF;
+    return vb::CLng((r + g + b) / 3.0);
+}
+
+QString FormSheet::CreaStringa(int32_t row, int16_t col)
+{
+    return render::CreaStringa(row, col);
 }
 
 QAction* FormSheet::ToolbarButton(const QString& key) const
@@ -127,8 +127,7 @@ double FormSheet::twipsPerPixel() const
 
 int FormSheet::cellPixels() const
 {
-    const int16_t cellSize = core::app().CellSize > 0 ? core::app().CellSize : 480;
-    return qMax(1, qRound(cellSize / twipsPerPixel()));
+    return qMax(1, qRound(render::cellSize() / twipsPerPixel()));
 }
 
 void FormSheet::Form_Initialize()
@@ -149,22 +148,58 @@ void FormSheet::Form_Initialize()
         s.CellFontSize = 8;
         s.CellFontBold = s.CellFontItalic = s.CellFontStrike = s.CellFontUnderline = false;
     }
+    Grid->setBackColor(render::colorOf(s.SheetBackColor));
+    ChiaroScuro = MediaRGB(s.SheetBackColor) > 100;
+    GridReady = false;
+    core::sheetView().VisibleRows = 28;
+    DispongoCaselle();
+    ToolbarButton(QStringLiteral("F14"))->setChecked(true);
+    GridReady = true;
+    Form_Resize();
 }
 
 void FormSheet::Form_Load()
 {
-    const core::Settings& s = core::settings();
-    GridReady = false;
     Top = 0;
     Left = 70;
     NtFs = true;
-    ToolbarButton(QStringLiteral("F14"))->setChecked(true);
-    ChiaroScuro = MediaRGB(s.SheetBackColor) > 100;
     InizializzaMenus();
-    core::sheetView().VisibleRows = 28;
-    GridTop = qRound(ToolbarSheet->sizeHint().height() * twipsPerPixel());
-    GridReady = true;
-    Form_Resize();
+}
+
+void FormSheet::DispongoCaselle()
+{
+    const double tpp = twipsPerPixel();
+    GridTop = qRound(ToolbarSheet->sizeHint().height() * tpp);
+    Grid->setTwipsPerPixel(tpp);
+    Grid->setOrigin(0, GridTop);
+
+    PictureSfondo = imagelist::Picture{render::plainPicture(render::colorOf(core::settings().SheetBackColor)), QString()};
+    imagelist::ImageList& list = ChiaroScuro ? ImageListSheetWhite : ImageListNeg;
+    // A second set-up (a new window size) replaces the picture rather than failing on its key.
+    if (list.Contains(kNewBlank))
+        list.Remove(kNewBlank);
+    list.Add(kNewBlank, PictureSfondo);
+
+    const imagelist::Picture& blank = list.Item(kNewBlank);
+    const int32_t cell = render::cellSize();
+    const QFont font = cellFont();
+    for (int i = 0; i < core::sheetView().VisibleRows; ++i) {
+        for (int j = 0; j < core::SheetColumns; ++j) {
+            const int k = i * core::SheetColumns + j;
+            render::GridImage& image = Casella(k);
+            image.setPicture(blank);
+            image.setTop(GridTop + i * cell);
+            image.setLeft(j * cell);
+            image.setSide(cell);
+            image.setVisible(true);
+            render::GridLabel& label = CasellaText(k);
+            label.setTop(GridTop + i * cell);
+            label.setLeft(100 + j * cell);
+            label.setCaption(QString());
+            label.setFont(font);
+            label.setVisible(false);
+        }
+    }
 }
 
 void FormSheet::InizializzaMenus()
@@ -177,7 +212,7 @@ void FormSheet::InizializzaMenus()
 void FormSheet::Form_Resize()
 {
     const double tpp = twipsPerPixel();
-    const int16_t cellSize = core::app().CellSize > 0 ? core::app().CellSize : 480;
+    const int32_t cellSize = render::cellSize();
     const int toolbarPx = ToolbarSheet->sizeHint().height();
     const int32_t toolbarTwips = qRound(toolbarPx * tpp);
     const int32_t inner = mainScaleHeight() > 0 ? mainScaleHeight() : toolbarTwips + 28 * cellSize + 35;
@@ -192,13 +227,13 @@ void FormSheet::Form_Resize()
         visible = qBound(1, visible, 28);
         core::sheetView().VisibleRows = static_cast<int16_t>(visible);
     }
-    static_cast<SheetGrid*>(Grid)->cell = cell;
     Grid->setFixedSize(core::SheetColumns * cell, core::sheetView().VisibleRows * cell);
     setFixedSize(qRound(Width / tpp), qRound(Height / tpp));
     if (GridReady) {
         PageScrol->setMaximum(qMax(0, core::sheet().SheetRows - visible));
         DispongoScrollBar();
         WritePage();
+        VisualizzoCaselle();
     }
     emit placeChanged();
 }
@@ -215,9 +250,84 @@ void FormSheet::DispongoScrollBar()
     PageScrol->setFixedHeight(qMax(1, Grid->height()));
 }
 
+const imagelist::ImageList& FormSheet::backgroundList() const
+{
+    return ChiaroScuro ? ImageListSheetWhite : ImageListNeg;
+}
+
 void FormSheet::WritePage()
 {
-    Grid->update();
+    const bool symbols = core::sheetView().ShowSymbolNames;
+    if (symbols)
+        NtFs ? WritePageVar() : WritePageVar_OldSys();
+    else
+        NtFs ? WritePageNor() : WritePageNor_OldSys();
+}
+
+void FormSheet::WritePageNor()
+{
+    render::writeEditorPage(*Grid, PageScrol->value(), render::View::Code, render::Family::Nt, backgroundList());
+    if (!ChiaroScuro)
+        PageRefresh = true;
+    ToolbarSheet->update();
+}
+
+void FormSheet::WritePageVar()
+{
+    render::writeEditorPage(*Grid, PageScrol->value(), render::View::Symbolic, render::Family::Nt, backgroundList());
+    if (!ChiaroScuro)
+        PageRefresh = true;
+    ToolbarSheet->update();
+}
+
+void FormSheet::WritePageNor_OldSys()
+{
+    render::writeEditorPage(*Grid, PageScrol->value(), render::View::Code, render::Family::Win9x, ImageListSheet);
+    ToolbarSheet->update();
+}
+
+void FormSheet::WritePageVar_OldSys()
+{
+    render::writeEditorPage(*Grid, PageScrol->value(), render::View::Symbolic, render::Family::Win9x, ImageListSheet);
+    ToolbarSheet->update();
+}
+
+void FormSheet::VisualizzoCaselle()
+{
+    const int visible = core::sheetView().VisibleRows;
+    for (int i = 0; i < render::PageRows; ++i) {
+        for (int j = 0; j < core::SheetColumns; ++j) {
+            const int k = i * core::SheetColumns + j;
+            if (i >= visible) {
+                Casella(k).setVisible(false);
+                CasellaText(k).setVisible(false);
+            } else {
+                Casella(k).setVisible(true);
+            }
+        }
+    }
+}
+
+void FormSheet::EvidenziaCasella(int16_t index)
+{
+    render::GridImage& previous = Casella(core::sheetView().HighlightedCellIndex);
+    if (previous.borderStyle() == 1) {
+        // A frame left from a light background.
+        previous.setBorderStyle(0);
+        MemPicture = previous.picture();
+    }
+    // The saved picture goes back only while the previous cell still shows the mark: a redraw
+    // since then (a scroll, an edit) drew that cell anew, and its saved picture is out of date.
+    if (PageRefresh)
+        PageRefresh = false;
+    else if (!markedPicture_.isNull() && previous.picture() == markedPicture_)
+        previous.setPicture(MemPicture);
+    render::GridImage& cell = Casella(index);
+    MemPicture = cell.picture();
+    ImageListNeg.Add(kIndex, cell.picture());
+    markedPicture_ = ImageListNeg.Overlay(kIndex, QStringLiteral("SELECTED"));
+    ImageListNeg.Remove(kIndex);
+    cell.setPicture(markedPicture_);
 }
 
 void FormSheet::PageScrolMaxRaised(int addedRows)

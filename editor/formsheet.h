@@ -1,8 +1,10 @@
 #pragma once
-// The ladder sheet window: its toolbar, the grid area and the scroll bar whose value is the
-// first sheet row shown. The editing of the sheet comes with the editor; until then the grid
-// shows the empty cells and the toolbar's buttons are present but disabled.
+// The ladder sheet window: its toolbar, the grid of cell pictures and labels that the page
+// writers fill, and the scroll bar whose value is the first sheet row shown. The editing of the
+// sheet comes with the editor; until then the toolbar's buttons are present but disabled.
 #include "platform/forms/form.h"
+#include "platform/imagelist/imagelist.h"
+#include "render/sheetgrid.h"
 
 #include <QWidget>
 #include <cstdint>
@@ -21,14 +23,30 @@ public:
     void Form_Load() override;
     void Form_Resize();
     void InizializzaMenus();
-    // Redraws the visible page.
+    // Places the grid's images and labels and builds the blank-cell picture "NEW_BLANK".
+    void DispongoCaselle();
+    // Shows the images of the visible page rows, hides images and labels of the others.
+    void VisualizzoCaselle();
+    // Redraws the visible page with the writer of the view and the system family.
     void WritePage();
+    void WritePageNor();
+    void WritePageVar();
+    void WritePageNor_OldSys();
+    void WritePageVar_OldSys();
+    // The cursor mark on a dark background: on the cell index, off the cell HighlightedCellIndex.
+    void EvidenziaCasella(int16_t index);
     void PageScrol_Change();
     // The sheet grew by addedRows rows: the scroll bar reaches them.
     void PageScrolMaxRaised(int addedRows);
 
-    // Average of the red, green and blue parts of a colour.
-    static int MediaRGB(int32_t color);
+    // Brightness of a colour: the rounded average of its red, green and blue parts.
+    static int32_t MediaRGB(int32_t color);
+    // The display text of the parameters of the cell at a sheet row and column.
+    static QString CreaStringa(int32_t row, int16_t col);
+
+    // The grid's image and label of index page row × 18 + column (or 1000, the drag image).
+    render::GridImage& Casella(int index) { return Grid->Casella(index); }
+    render::GridLabel& CasellaText(int index) { return Grid->CasellaText(index); }
 
     // The sheet toolbar's buttons by key ("vcc", "na", ..., "F13", "F14", "F15").
     QAction* ToolbarButton(const QString& key) const;
@@ -50,7 +68,16 @@ public:
 
     QToolBar* ToolbarSheet = nullptr;
     QScrollBar* PageScrol = nullptr;
-    QWidget* Grid = nullptr;
+    render::SheetGrid* Grid = nullptr;
+
+    // Element pictures for a light background, a dark one, and the Windows 9x writers.
+    imagelist::ImageList ImageListSheetWhite{QStringLiteral("ImageListSheetWhite")};
+    imagelist::ImageList ImageListNeg{QStringLiteral("ImageListNeg")};
+    imagelist::ImageList ImageListSheet{QStringLiteral("ImageListSheet")};
+    // The clean picture of the cell that carries the cursor mark on a dark background.
+    imagelist::Picture MemPicture;
+    // The blank cell in the sheet background colour, kept in a list as "NEW_BLANK".
+    imagelist::Picture PictureSfondo;
 
 signals:
     // The window's place or size changed; the main window moves its frame.
@@ -63,6 +90,10 @@ private:
     int32_t mainScaleHeight() const;
     int cellPixels() const;
     double twipsPerPixel() const;
+    // The writers' list of element pictures for the background (NT family).
+    const imagelist::ImageList& backgroundList() const;
 
     std::map<QString, QAction*> buttons_;
+    // The picture the last cursor mark put into its cell.
+    imagelist::Picture markedPicture_;
 };

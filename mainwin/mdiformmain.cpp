@@ -139,6 +139,8 @@ MDIFormMain::~MDIFormMain()
         core::setProjectUi(nullptr);
     if (&B_Compiler::compilerUi() == this)
         B_Compiler::setCompilerUi(nullptr);
+    if (&render::pageUi() == this)
+        render::setPageUi(nullptr);
     Timer1->stop();
     while (busyDepth_ > 0) {
         --busyDepth_;
@@ -150,6 +152,7 @@ void MDIFormMain::Form_Initialize()
 {
     core::setProjectUi(this);
     B_Compiler::setCompilerUi(this);
+    render::setPageUi(this);
     editor::setSheetMonitor(&FormDebug::sheetListener());
     MDIForm_Initialize();
 }
@@ -534,6 +537,17 @@ QAction* MDIFormMain::ToolbarButton(const QString& key) const
 QLabel* MDIFormMain::Panel(int n) const
 {
     return n >= 1 && n <= 3 ? panels_[size_t(n - 1)] : nullptr;
+}
+
+int MDIFormMain::statusPanelCount() const
+{
+    return int(panels_.size());
+}
+
+void MDIFormMain::setStatusPanelText(int panel, const QString& text)
+{
+    if (QLabel* p = Panel(panel))
+        p->setText(text);
 }
 
 QString MDIFormMain::PanelText(int n) const

@@ -5,6 +5,7 @@
 #include "compiler/b_compiler.h"
 #include "core/project_ui.h"
 #include "platform/forms/form.h"
+#include "render/page_ui.h"
 
 #include <QMainWindow>
 #include <array>
@@ -22,7 +23,8 @@ class QToolBar;
 
 // Load creates the window (MDIForm_Initialize), runs its load and shows it maximized. A failing
 // load leaves the window loaded but disabled; the caller decides (a failed start discards it).
-class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>, public core::ProjectUi, public B_Compiler::CompilerUi {
+class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>, public core::ProjectUi, public B_Compiler::CompilerUi,
+                    public render::PageUi {
     Q_OBJECT
 public:
     MDIFormMain();
@@ -117,6 +119,9 @@ public:
     void applyModelSilently() override;
     void sheetRowsAdded(int addedRows) override;
     void runNewProjectCommand() override;
+    // render::PageUi
+    int statusPanelCount() const override;
+    void setStatusPanelText(int panel, const QString& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

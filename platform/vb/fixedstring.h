@@ -23,6 +23,15 @@ inline QString trimBlanks(const QString& text)
     return text.mid(from, to - from);
 }
 
+// A text without its trailing blanks, as VB's RTrim leaves it.
+inline QString rtrimBlanks(const QString& text)
+{
+    qsizetype to = text.size();
+    while (to > 0 && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.left(to);
+}
+
 template <int N>
 class FixedString {
 public:

@@ -12,15 +12,13 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/programtest.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/tempdir.h"
 
 #include <QDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace compilertest {
 

@@ -1,6 +1,7 @@
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/vberror.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,15 +60,7 @@ protected:
     QString path;
 };
 
-int errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const vb::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::errorOf;
 
 TEST_F(DaoTest, TableRowsComeInStoredOrderAfterDeletesAndInserts)
 {

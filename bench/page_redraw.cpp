@@ -1,0 +1,179 @@
+// Redrawing the ladder page the user looks at: a full page (the page writer and the painting of
+// the grid into an image) against a bare fill of the same image, and scrolling a 10,000-row
+// sheet page by page against as many fills. The ratio (vs_fill) is the figure, whatever the
+// machine.
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "editor/formsheet.h"
+#include "editor/sheet_monitor.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
+#include "render/page_ui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+class BenchStatus : public render::PageUi {
+public:
+    int statusPanelCount() const override { return 3; }
+    void setStatusPanelText(int, const QString&) override {}
+};
+
+class BenchMonitor : public editor::SheetMonitor {
+public:
+    void pageScrolled(int32_t) override {}
+};
+
+BenchStatus g_status;
+BenchMonitor g_monitor;
+std::unique_ptr<dao::Database> g_db;
+
+// Every row a rung: rail, contacts with comments, wires, a coil; every fifth row a comparison,
+// every fiftieth a separator with its title.
+void fillSheet()
+{
+    core::InizializzaMemoriaCelle();
+    core::growSheetRows(int16_t(kRows - core::StartSheetRows));
+    core::InizializzaFoglioVariabili();
+    core::Sheet& s = core::sheet();
+    for (int r = 0; r < kRows; ++r) {
+        if (r % 50 == 0) {
+            for (int c = 0; c < core::SheetColumns; ++c)
+                s.IndiceBitMapCella_RC(r, c) = core::SEPA;
+            s.TestoDescrizioneCella_RC(r, 0) = QStringLiteral("(Main) Section %1 of the conveyor line").arg(r / 50);
+            continue;
+        }
+        s.IndiceBitMapCella_RC(r, 0) = core::VCC;
+        for (int c = 1; c < 17; ++c) {
+            const bool contact = c % 4 == 1;
+            s.IndiceBitMapCella_RC(r, c) = contact ? core::NA : core::WIRE;
+            if (contact) {
+                s.TestoFunzioneLogicaEnumero_RC(r, c) = QStringLiteral("I%1").arg(c);
+                s.TestoDescrizioneCella_RC(r, c) = QStringLiteral("sensor %1").arg(c);
+            }
+        }
+        if (r % 5 == 0) {
+            s.IndiceBitMapCella_RC(r, 3) = core::IFF;
+            s.TestoParametriFunzioneLogica_RC(r, 3) = QStringLiteral("(D1>D2)");
+        }
+        s.IndiceBitMapCella_RC(r, 17) = core::BOB;
+        s.TestoFunzioneLogicaEnumero_RC(r, 17) = QStringLiteral("Q%1").arg(r % 64);
+        s.TestoDescrizioneCella_RC(r, 17) = QStringLiteral("output %1").arg(r % 64);
+    }
+}
+
+void setUp()
+{
+    vb::resetProgramState();
+    const QString var = QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb"));
+    g_db = dao::Database::Open(var, true);
+    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
+    core::settings().LanguageIndex = 1;
+    core::app().CellSize = 480;
+    render::setPageUi(&g_status);
+    editor::setSheetMonitor(&g_monitor);
+    fillSheet();
+    FormSheet::Load();
+}
+
+QImage pageImage()
+{
+    return QImage(FormSheet::instance()->Grid->size(), QImage::Format_ARGB32_Premultiplied);
+}
+
+// Seconds per bare fill of the page image.
+double fillSeconds(QImage& image)
+{
+    constexpr int kFills = 200;
+    const auto from = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFills; ++i) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / kFills;
+}
+
+// The reference: the same image filled with the background.
+void BM_FillPageImage(benchmark::State& state)
+{
+    QImage image = pageImage();
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+void BM_RedrawPage(benchmark::State& state)
+{
+    FormSheet& form = *FormSheet::instance();
+    QImage image = pageImage();
+    const double fill = fillSeconds(image);
+    form.PageScrol->setValue(100);
+    const auto from = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        form.WritePage();
+        form.Grid->render(&image);
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
+    state.counters["vs_fill"] = each / fill;
+}
+
+// From the first row to the last, one page at a time, each page written and painted.
+void BM_ScrollSheetByPages(benchmark::State& state)
+{
+    FormSheet& form = *FormSheet::instance();
+    QImage image = pageImage();
+    const double fill = fillSeconds(image);
+    const int page = core::sheetView().VisibleRows;
+    int64_t pages = 0;
+    const auto from = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        form.PageScrol->setValue(0);
+        for (int first = page; first <= form.PageScrol->maximum(); first += page) {
+            form.PageScrol->setValue(first);
+            form.Grid->render(&image);
+            ++pages;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    state.counters["pages"] = double(pages) / double(state.iterations());
+    state.counters["vs_fill"] = seconds / double(pages) / fill;
+    state.SetItemsProcessed(pages);
+}
+
+BENCHMARK(BM_FillPageImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollSheetByPages)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    try {
+        setUp();
+    } catch (const vb::Error& e) {
+        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.description()));
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    vb::resetProgramState();
+    g_db.reset();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The element pictures of the sheet window's picture lists, drawn in code: 32 × 32 pixels, one
+// per cell kind word and one for each contact or coil whose instruction is not chosen yet.
+#include "platform/imagelist/imagelist.h"
+
+#include <QStringList>
+
+namespace render {
+
+// Which list the pictures are for: dark strokes on a transparent ground for a light sheet,
+// light strokes for a dark one (which also gets the cursor mark "SELECTED"), and opaque black
+// on white for the Windows 9x writers, which show a picture as it is.
+enum class PictureSet { Light, Dark, Win9x };
+
+constexpr int ElementPictureSize = 32;
+
+// The twenty element keys, in the lists' order.
+const QStringList& elementKeys();
+
+// Adds the set's pictures to the list under their keys.
+void addElementPictures(imagelist::ImageList& list, PictureSet set);
+
+// A plain picture of the lists' size in one colour (the blank cell "NEW_BLANK").
+QImage plainPicture(const QColor& color);
+
+} // namespace render

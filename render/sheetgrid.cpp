@@ -1,0 +1,274 @@
+#include "render/sheetgrid.h"
+
+#include "platform/vb/err.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <cmath>
+
+namespace render {
+
+QColor colorOf(int32_t rgb)
+{
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+namespace {
+// Sets a property; true when its value changed, so that the grid is painted again.
+template <class T>
+bool assign(T& property, const T& value)
+{
+    if (property == value)
+        return false;
+    property = value;
+    return true;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Images and labels
+
+void GridControl::changed() const
+{
+    if (grid_)
+        grid_->update();
+}
+
+void GridControl::setLeft(int32_t twips)
+{
+    if (assign(left_, twips))
+        changed();
+}
+
+void GridControl::setTop(int32_t twips)
+{
+    if (assign(top_, twips))
+        changed();
+}
+
+void GridControl::setVisible(bool visible)
+{
+    if (assign(visible_, visible))
+        changed();
+}
+
+void GridImage::setPicture(const imagelist::Picture& picture)
+{
+    picture_ = picture;
+    changed();
+}
+
+void GridImage::setBorderStyle(int16_t style)
+{
+    if (assign(borderStyle_, style))
+        changed();
+}
+
+void GridImage::setSide(int32_t twips)
+{
+    if (assign(side_, twips))
+        changed();
+}
+
+void GridLabel::measure()
+{
+    const QFontMetrics metrics(font_);
+    widthPx_ = metrics.horizontalAdvance(caption_);
+    heightPx_ = metrics.height();
+    ascentPx_ = metrics.ascent();
+}
+
+void GridLabel::setCaption(const QString& caption)
+{
+    if (assign(caption_, caption)) {
+        measure();
+        changed();
+    }
+}
+
+int32_t GridLabel::width() const
+{
+    return int32_t(std::lround(widthPx_ * (grid_ ? grid_->twipsPerPixel() : 15.0)));
+}
+
+int32_t GridLabel::height() const
+{
+    return int32_t(std::lround(heightPx_ * (grid_ ? grid_->twipsPerPixel() : 15.0)));
+}
+
+void GridLabel::setForeColor(int32_t rgb)
+{
+    if (assign(foreColor_, rgb))
+        changed();
+}
+
+void GridLabel::setFont(const QFont& font)
+{
+    if (assign(font_, font)) {
+        measure();
+        changed();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid
+
+SheetGrid::SheetGrid(QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (GridImage& image : images_)
+        image.grid_ = this;
+    for (GridLabel& label : labels_) {
+        label.grid_ = this;
+        label.measure();
+    }
+}
+
+int SheetGrid::slotOf(int index)
+{
+    if (index >= 0 && index < GridCells)
+        return index;
+    if (index == DragImageIndex)
+        return GridCells;
+    vb::raise(340, QStringLiteral("SheetGrid"), QStringLiteral("Control array element %1 doesn't exist.").arg(index));
+}
+
+GridImage& SheetGrid::Casella(int index)
+{
+    return images_[size_t(slotOf(index))];
+}
+
+const GridImage& SheetGrid::Casella(int index) const
+{
+    return images_[size_t(slotOf(index))];
+}
+
+GridLabel& SheetGrid::CasellaText(int index)
+{
+    return labels_[size_t(slotOf(index))];
+}
+
+const GridLabel& SheetGrid::CasellaText(int index) const
+{
+    return labels_[size_t(slotOf(index))];
+}
+
+void SheetGrid::setTwipsPerPixel(double twips)
+{
+    if (twips > 0 && twips != twipsPerPixel_) {
+        twipsPerPixel_ = twips;
+        update();
+    }
+}
+
+void SheetGrid::setOrigin(int32_t leftTwips, int32_t topTwips)
+{
+    originLeft_ = leftTwips;
+    originTop_ = topTwips;
+    update();
+}
+
+void SheetGrid::setBackColor(const QColor& color)
+{
+    if (back_ != color) {
+        back_ = color;
+        update();
+    }
+}
+
+int SheetGrid::toPixelsX(int32_t twips) const
+{
+    return int(std::lround((twips - originLeft_) / twipsPerPixel_));
+}
+
+int SheetGrid::toPixelsY(int32_t twips) const
+{
+    return int(std::lround((twips - originTop_) / twipsPerPixel_));
+}
+
+QRect SheetGrid::pixelRect(const GridImage& image) const
+{
+    const int x = toPixelsX(image.left());
+    const int y = toPixelsY(image.top());
+    // Both edges are rounded, so neighbouring cells meet without gaps or overlaps.
+    return QRect(QPoint(x, y), QPoint(toPixelsX(image.left() + image.side()) - 1, toPixelsY(image.top() + image.side()) - 1));
+}
+
+int SheetGrid::indexAt(const QPoint& pixel) const
+{
+    for (int k = 0; k < GridCells; ++k)
+        if (images_[size_t(k)].isVisible() && pixelRect(images_[size_t(k)]).contains(pixel))
+            return k;
+    return -1;
+}
+
+void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const
+{
+    if (!image.isVisible())
+        return;
+    const QRect r = pixelRect(image);
+    if (!r.intersects(dirty))
+        return;
+    const QImage& pic = image.picture().image;
+    if (!pic.isNull()) {
+        if (pic.size() == r.size())
+            p.drawImage(r.topLeft(), pic);
+        else
+            p.drawImage(r, pic);
+    }
+    if (image.borderStyle() == 1) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const
+{
+    if (!label.isVisible() || label.caption().isEmpty())
+        return;
+    const QPoint at(toPixelsX(label.left()), toPixelsY(label.top()));
+    if (!QRect(at, QSize(label.widthPx_, label.heightPx_)).intersects(dirty))
+        return;
+    p.setFont(label.font());
+    p.setPen(colorOf(label.foreColor()));
+    // Plain text drawing: an ampersand stays an ampersand.
+    p.drawText(at.x(), at.y() + label.ascentPx_, label.caption());
+}
+
+void SheetGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, back_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int k = 0; k < GridCells; ++k)
+        paintImage(p, images_[size_t(k)], dirty);
+    // Labels lie over the pictures and run on over the cells to their right.
+    for (int k = 0; k < GridCells; ++k)
+        paintLabel(p, labels_[size_t(k)], dirty);
+    paintImage(p, images_[GridCells], dirty);
+    paintLabel(p, labels_[GridCells], dirty);
+}
+
+bool SheetGrid::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int k = indexAt(help->pos());
+        const QString text = k >= 0 ? images_[size_t(k)].toolTipText() : QString();
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace render

@@ -1,0 +1,142 @@
+#pragma once
+// The painted grid of a ladder page: per index 0 to 503 (page row × 18 + column) an image and a
+// label, and under index 1000 the drag image, drawn over the cells. Page writers and the cursor
+// set their properties; one widget paints them all. Positions and sizes are in twips, converted
+// to pixels with the grid's scale, so that what a writer set can be read without a screen.
+#include "platform/imagelist/imagelist.h"
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+namespace render {
+
+constexpr int PageRows = 28;
+constexpr int PageColumns = 18;
+constexpr int GridCells = PageRows * PageColumns; // indices 0 to 503
+constexpr int DragImageIndex = 1000;
+
+// A colour as the settings keep it (24-bit RGB, red in the low byte).
+QColor colorOf(int32_t rgb);
+
+class SheetGrid;
+
+// What the images and labels of the grid share: their place and whether they are shown. A
+// change makes the grid paint again.
+class GridControl {
+public:
+    int32_t left() const { return left_; }
+    void setLeft(int32_t twips);
+    int32_t top() const { return top_; }
+    void setTop(int32_t twips);
+    bool isVisible() const { return visible_; }
+    void setVisible(bool visible);
+
+protected:
+    friend class SheetGrid;
+    void changed() const;
+
+    SheetGrid* grid_ = nullptr;
+
+private:
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    bool visible_ = false;
+};
+
+// One image of the grid (`Casella`). Border style 1 draws the single-line frame that marks the
+// cursor cell on a light background.
+class GridImage : public GridControl {
+public:
+    const imagelist::Picture& picture() const { return picture_; }
+    void setPicture(const imagelist::Picture& picture);
+    const QString& toolTipText() const { return toolTip_; }
+    void setToolTipText(const QString& text) { toolTip_ = text; }
+    int16_t borderStyle() const { return borderStyle_; }
+    void setBorderStyle(int16_t style);
+    // Width and height: the images are square.
+    int32_t side() const { return side_; }
+    void setSide(int32_t twips);
+
+private:
+    imagelist::Picture picture_;
+    QString toolTip_;
+    int16_t borderStyle_ = 0;
+    int32_t side_ = 0;
+};
+
+// One label of the grid (`CasellaText`): it sizes itself to its caption, has a transparent
+// background, does not wrap, and shows "&" as such.
+class GridLabel : public GridControl {
+public:
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption);
+    // The caption's width in twips, measured with the font the label is drawn with.
+    int32_t width() const;
+    int32_t height() const;
+    int32_t foreColor() const { return foreColor_; }
+    void setForeColor(int32_t rgb);
+    const QFont& font() const { return font_; }
+    void setFont(const QFont& font);
+
+private:
+    friend class SheetGrid;
+    void measure();
+
+    QString caption_;
+    int32_t foreColor_ = 0;
+    QFont font_;
+    int widthPx_ = 0;
+    int heightPx_ = 0;
+    int ascentPx_ = 0;
+};
+
+class SheetGrid : public QWidget {
+public:
+    explicit SheetGrid(QWidget* parent = nullptr);
+
+    // Indices 0 to 503 and DragImageIndex; any other raises error 340.
+    GridImage& Casella(int index);
+    const GridImage& Casella(int index) const;
+    GridLabel& CasellaText(int index);
+    const GridLabel& CasellaText(int index) const;
+
+    // Twips per pixel of the screen the grid is shown on (15 at 96 dots per inch).
+    double twipsPerPixel() const { return twipsPerPixel_; }
+    void setTwipsPerPixel(double twips);
+    // The point, in the window's twips, that lies at the grid's top left pixel (the grid sits
+    // below the sheet toolbar).
+    void setOrigin(int32_t leftTwips, int32_t topTwips);
+    int32_t originTop() const { return originTop_; }
+    // The colour around and below the pictures.
+    void setBackColor(const QColor& color);
+
+    // The shown image of a page cell (0 to 503) under a pixel of the grid; -1 over none.
+    int indexAt(const QPoint& pixel) const;
+    // An image's place on the grid in pixels.
+    QRect pixelRect(const GridImage& image) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class GridControl;
+    static int slotOf(int index);
+    int toPixelsX(int32_t twips) const;
+    int toPixelsY(int32_t twips) const;
+    void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
+    void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
+
+    // Slots 0 to 503 are the page cells, slot 504 the drag image.
+    std::array<GridImage, GridCells + 1> images_;
+    std::array<GridLabel, GridCells + 1> labels_;
+    double twipsPerPixel_ = 15.0;
+    int32_t originLeft_ = 0;
+    int32_t originTop_ = 0;
+    QColor back_ = Qt::white;
+};
+
+} // namespace render

@@ -1,0 +1,170 @@
+// One ladder page as the user sees it, in each view and on each background, saved as PNG files
+// in build/tests/screenshots for a person to read.
+#include "tests/render/pagetest.h"
+
+#include <QImage>
+
+namespace pagetest {
+namespace {
+
+using testsupport::putCell;
+using testsupport::putComment;
+using testsupport::putRow;
+
+void wires(int row, int from, int to)
+{
+    for (int c = from; c <= to; ++c)
+        putCell(row, c, "WIRE");
+}
+
+void name(int row, int col, const QString& text)
+{
+    core::sheet().TestoNomeFunzione_RC(row, col) = text;
+}
+
+// A pump station: separators, a bookmark, a self-holding rung, parallel branches, a comparison,
+// edge and negation contacts, unfinished elements and a coil of program text.
+void drawPumpStation()
+{
+    core::Sheet& s = core::sheet();
+    testsupport::putSeparator(0, "(Main) Pump station");
+    putComment(1, 0, "Start and stop of pump P1, held by its own contact");
+    putRow(2, "VCC NA:I1 NODO NC:I2");
+    wires(2, 4, 16);
+    putCell(2, 17, "BOB:Q1");
+    putComment(2, 1, "Start");
+    putComment(2, 3, "Stop");
+    putComment(2, 17, "Pump P1");
+    putRow(3, "VCC NA:Q1 CURVA1");
+
+    putRow(5, "VCC IFF:IF WIRE NAP:I3");
+    s.TestoParametriFunzioneLogica_RC(5, 1) = "(AI1>500)";
+    s.TestoNomeParametro_NRC(0, 5, 1) = "Level";
+    s.TestoNomeParametro_NRC(1, 5, 1) = ">";
+    s.TestoNomeParametro_NRC(2, 5, 1) = "500";
+    putComment(5, 1, "High level");
+    wires(5, 4, 16);
+    putCell(5, 17, "BOB:M1");
+    putComment(5, 17, "Alarm");
+
+    putRow(6, "VCC NA:T1 NODO NOTT");
+    s.TestoParametriFunzioneLogica_RC(6, 1) = "K100";
+    s.TestoNomeParametro_NRC(0, 6, 1) = "Delay";
+    s.TestoNomeParametro_NRC(1, 6, 1) = "=100";
+    wires(6, 4, 16);
+    putCell(6, 17, "BOB:Q2");
+    putRow(7, "VCC NAN:I5 NODOV");
+    putRow(8, "VCC NA:I6 CURVA1");
+    putComment(9, 5, "Pressure switch, checked every cycle");
+    putRow(10, "VCC NA");
+    wires(10, 2, 16);
+    putCell(10, 17, "BOB");
+
+    testsupport::putSeparator(11, "(Sub) Alarms & counters");
+    putRow(12, "VCC NC:I7");
+    wires(12, 2, 16);
+    putCell(12, 17, "BOB:c");
+    putComment(12, 17, "counter++;");
+    putRow(13, "VCC NA:I12 NODO");
+    wires(13, 3, 16);
+    putCell(13, 17, "BOB:Q3");
+    putCell(14, 2, "NODOVD");
+    wires(14, 3, 16);
+    putCell(14, 17, "BOB:Q4");
+    putCell(15, 2, "CURVA2");
+    wires(15, 3, 16);
+    putCell(15, 17, "BOB:Q5");
+
+    name(2, 1, "StartBtn");
+    name(2, 3, "StopBtn");
+    name(2, 17, "PumpP1");
+    name(3, 1, "PumpP1");
+    name(5, 17, "Alarm");
+    name(6, 1, "DelayT1");
+}
+
+struct Shot {
+    const char* file;
+    bool symbols;
+    bool nt;
+    int32_t back;
+    int32_t function;
+    int32_t description;
+    int32_t bookmark;
+    int32_t areaTitle;
+};
+
+void PrintTo(const Shot& s, std::ostream* os)
+{
+    *os << s.file;
+}
+
+class Screenshots : public SheetPage, public ::testing::WithParamInterface<Shot> {};
+
+// The number of pixels in a rectangle of the window close to a colour.
+int near(const QImage& image, const QRect& rect, const QColor& color)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 90;
+        }
+    }
+    return n;
+}
+
+TEST_P(Screenshots, ShowALadderPage)
+{
+    const Shot& shot = GetParam();
+    core::Settings& s = core::settings();
+    s.SheetBackColor = shot.back;
+    s.FunctionColor = shot.function;
+    s.DescriptionColor = shot.description;
+    s.BookmarkColor = shot.bookmark;
+    s.AreaTitleColor = shot.areaTitle;
+    drawPumpStation();
+    FormSheet& form = sheet();
+    core::sheetView().ShowSymbolNames = shot.symbols;
+    form.NtFs = shot.nt;
+    form.WritePage();
+    form.Casella(2 * 18 + 1).setBorderStyle(form.ChiaroScuro ? 1 : 0);
+    if (!form.ChiaroScuro)
+        form.EvidenziaCasella(2 * 18 + 1);
+
+    const QImage image = form.grab().toImage();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(shot.file))));
+
+    // What it drew: the elements in their cells, the labels in their colours.
+    const QPoint grid = form.Grid->mapTo(&form, QPoint(0, 0));
+    auto cell = [&](int row, int col, int wide = 1) { return QRect(grid + QPoint(col * 32, row * 32), QSize(32 * wide, 32)); };
+    const QColor stroke = shot.nt && !form.ChiaroScuro ? QColor(235, 235, 235) : QColor(20, 20, 20);
+    const QColor ground = shot.nt ? render::colorOf(shot.back) : QColor(Qt::white);
+    for (QPoint at : {QPoint(0, 2), QPoint(1, 3), QPoint(2, 2), QPoint(9, 2), QPoint(17, 2), QPoint(2, 14)})
+        EXPECT_GT(near(image, cell(at.y(), at.x()), stroke), 20) << at.x() << "," << at.y();
+    EXPECT_GT(near(image, cell(4, 5), ground), 32 * 32 - 8); // an empty cell
+    EXPECT_GT(near(image, cell(0, 0, 8), render::colorOf(shot.areaTitle)), 30);
+    EXPECT_GT(near(image, cell(1, 0, 8), render::colorOf(shot.bookmark)), 30);
+    EXPECT_GT(near(image, cell(9, 5, 6), render::colorOf(shot.description)), 30);
+    EXPECT_GT(near(image, cell(2, 1, 3), render::colorOf(shot.function)), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Screenshots,
+                         ::testing::Values(
+                             Shot{"page-code-light.png", false, true, kWhite, kFunction, kDescription, kBookmark, kAreaTitle},
+                             Shot{"page-code-dark.png", false, true, 0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80, 0xFFFFFF},
+                             Shot{"page-symbolic-light.png", true, true, kWhite, kFunction, kDescription, kBookmark, kAreaTitle},
+                             Shot{"page-win9x.png", false, false, kWhite, kFunction, kDescription, kBookmark, kAreaTitle}),
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                             std::string n = info.param.file;
+                             n = n.substr(0, n.find('.'));
+                             for (char& ch : n)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return n;
+                         });
+
+} // namespace
+} // namespace pagetest

@@ -1,0 +1,136 @@
+// The painted grid: what it paints for the images and labels a writer set.
+#include "render/sheetgrid.h"
+#include "tests/support/programtest.h"
+#include "tests/support/vberror.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using render::SheetGrid;
+
+QImage filled(const QColor& color)
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+class Grid : public testsupport::ProgramTest {
+protected:
+    Grid()
+    {
+        grid.resize(18 * 32, 4 * 32);
+        grid.setBackColor(Qt::white);
+        // Two cells of page row 1: 18 and 19.
+        for (int k : {18, 19}) {
+            render::GridImage& image = grid.Casella(k);
+            image.setLeft((k % 18) * 480);
+            image.setTop((k / 18) * 480);
+            image.setSide(480);
+            image.setVisible(true);
+        }
+    }
+    QImage painted()
+    {
+        QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+        grid.render(&image);
+        return image;
+    }
+    SheetGrid grid;
+};
+
+TEST_F(Grid, PaintsShownPicturesAtTheirPlaceAndTheFrameOfBorderStyle1)
+{
+    grid.Casella(18).setPicture({filled(Qt::red), "RED"});
+    grid.Casella(19).setPicture({filled(Qt::blue), "BLUE"});
+    grid.Casella(19).setBorderStyle(1);
+    QImage image = painted();
+    EXPECT_EQ(image.pixelColor(16, 48), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(48, 48), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(32, 48), QColor(Qt::black)); // the frame's left edge
+    EXPECT_EQ(image.pixelColor(63, 40), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(31, 48), QColor(Qt::red));   // the neighbour has none
+    EXPECT_EQ(image.pixelColor(16, 16), QColor(Qt::white)); // no image there
+
+    grid.Casella(18).setVisible(false);
+    EXPECT_EQ(painted().pixelColor(16, 48), QColor(Qt::white));
+}
+
+TEST_F(Grid, LabelsRunOnOverThePicturesInTheirColour)
+{
+    grid.Casella(18).setPicture({filled(Qt::white), "W"});
+    grid.Casella(19).setPicture({filled(Qt::white), "W"});
+    render::GridLabel& label = grid.CasellaText(18);
+    QFont font = label.font();
+    font.setPixelSize(20);
+    label.setFont(font);
+    label.setCaption(QStringLiteral("WWWWWWWWWW"));
+    label.setForeColor(0x0000FF); // red, red in the low byte
+    label.setLeft(0);
+    label.setTop(480);
+    label.setVisible(true);
+    ASSERT_GT(label.width(), 480); // it runs on over cell 19
+
+    const QImage image = painted();
+    auto redIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; ++x)
+            for (int y = 32; y < 64; ++y)
+                n += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80;
+        return n;
+    };
+    EXPECT_GT(redIn(0, 32), 10);
+    EXPECT_GT(redIn(32, 64), 10);
+
+    label.setVisible(false);
+    EXPECT_EQ(painted().pixelColor(0, 32), QColor(Qt::white));
+}
+
+TEST_F(Grid, LabelsMeasureTheirCaptionWithTheirFontAndShowAmpersands)
+{
+    render::GridLabel& label = grid.CasellaText(5);
+    label.setCaption(QStringLiteral("A&B"));
+    const QFontMetrics metrics(label.font());
+    EXPECT_EQ(label.width(), metrics.horizontalAdvance(QStringLiteral("A&B")) * 15);
+    EXPECT_GT(label.width(), QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("AB")) * 15);
+    QFont bigger = label.font();
+    bigger.setPointSize(bigger.pointSize() * 2);
+    const int32_t before = label.width();
+    label.setFont(bigger);
+    EXPECT_GT(label.width(), before);
+    // Twips follow the screen's pixel size.
+    grid.setTwipsPerPixel(12);
+    EXPECT_EQ(label.width(), QFontMetrics(bigger).horizontalAdvance(QStringLiteral("A&B")) * 12);
+}
+
+TEST_F(Grid, TheDragImageIsPaintedOverTheCells)
+{
+    grid.Casella(18).setPicture({filled(Qt::red), "RED"});
+    render::GridImage& drag = grid.Casella(render::DragImageIndex);
+    drag.setPicture({filled(Qt::green), "GREEN"});
+    drag.setLeft(240);
+    drag.setTop(480);
+    drag.setSide(480);
+    drag.setVisible(true);
+    const QImage image = painted();
+    EXPECT_EQ(image.pixelColor(8, 48), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(24, 48), QColor(Qt::green));
+    // Hit tests find the page's cells, not the image being dragged.
+    EXPECT_EQ(grid.indexAt(QPoint(24, 48)), 18);
+    EXPECT_EQ(grid.indexAt(QPoint(40, 40)), 19);
+    EXPECT_EQ(grid.indexAt(QPoint(40, 8)), -1);
+}
+
+TEST_F(Grid, IndicesOutsideThePageAndTheDragImageRaiseError340)
+{
+    for (int index : {-1, 504, 999, 1001}) {
+        EXPECT_EQ(testsupport::errorOf([&] { grid.Casella(index); }), 340) << index;
+        EXPECT_EQ(testsupport::errorOf([&] { grid.CasellaText(index); }), 340) << index;
+    }
+}
+
+} // namespace
