@@ -9,34 +9,148 @@
 #include "link/link_services.h"
 #include "mainwin/mdiformmain.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int IndexRole = Qt::UserRole + 1;
+constexpr int32_t MinHeight = 400; // twips
 
-// The tree's pictures by number.
-QIcon picture(int n)
+QIcon draw(const std::function<void(QPainter&)>& paint)
 {
-    QStyle* s = QApplication::style();
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    paint(p);
+    p.end();
+    return QIcon(pm);
+}
+
+// A serial connector: a trapezoid shell with two rows of pins.
+void connector(QPainter& p, const QColor& shell)
+{
+    QPainterPath path;
+    path.moveTo(1.5, 4.5);
+    path.lineTo(14.5, 4.5);
+    path.lineTo(12.5, 11.5);
+    path.lineTo(3.5, 11.5);
+    path.closeSubpath();
+    p.setPen(QPen(shell.darker(170), 1));
+    p.setBrush(shell);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 250, 250));
+    for (int i = 0; i < 5; ++i)
+        p.drawEllipse(QPointF(4 + i * 2, 6.8), 0.8, 0.8);
+    for (int i = 0; i < 4; ++i)
+        p.drawEllipse(QPointF(5 + i * 2, 9.3), 0.8, 0.8);
+}
+
+// The tree's pictures by number; the others are empty.
+QIcon drawPicture(int n)
+{
     switch (n) {
-    case 1: return s->standardIcon(QStyle::SP_DirOpenIcon);
-    case 2: return s->standardIcon(QStyle::SP_FileDialogListView);
-    case 3: return s->standardIcon(QStyle::SP_DriveNetIcon);
-    case 8:
-    case 10: return s->standardIcon(QStyle::SP_ArrowRight);
-    case 11: return s->standardIcon(QStyle::SP_DriveHDIcon);
-    case 12: return s->standardIcon(QStyle::SP_DialogApplyButton);
-    case 15: return s->standardIcon(QStyle::SP_FileIcon);
-    case 16: return s->standardIcon(QStyle::SP_FileDialogInfoView);
-    case 18: return s->standardIcon(QStyle::SP_ComputerIcon);
-    default: return QIcon();
+    case 1: // the program areas: a folder
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(150, 110, 20), 1));
+            p.setBrush(QColor(240, 200, 80));
+            p.drawRect(QRectF(1.5, 4.5, 13, 9));
+            p.drawRect(QRectF(1.5, 2.5, 5, 2));
+        });
+    case 2: // an area or a program: a ladder rung between two rails
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(20, 60, 160), 1.6));
+            p.drawLine(QPointF(2, 1), QPointF(2, 15));
+            p.drawLine(QPointF(14, 1), QPointF(14, 15));
+            p.setPen(QPen(QColor(20, 60, 160), 1.2));
+            p.drawLine(QPointF(2, 8), QPointF(6, 8));
+            p.drawLine(QPointF(10, 8), QPointF(14, 8));
+            p.drawLine(QPointF(6, 5), QPointF(6, 11));
+            p.drawLine(QPointF(10, 5), QPointF(10, 11));
+        });
+    case 3: // a port
+        return draw([](QPainter& p) { connector(p, QColor(120, 120, 130)); });
+    case 8: // the project's first port
+        return draw([](QPainter& p) { connector(p, QColor(40, 150, 70)); });
+    case 10: // the project's other ports
+        return draw([](QPainter& p) { connector(p, QColor(40, 110, 190)); });
+    case 11: // a controller
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(50, 60, 70), 1));
+            p.setBrush(QColor(90, 100, 115));
+            p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 1.5, 1.5);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(40, 200, 60));
+            p.drawEllipse(QRectF(3.5, 5.5, 2.5, 2.5));
+            p.setBrush(QColor(230, 60, 50));
+            p.drawEllipse(QRectF(3.5, 8.5, 2.5, 2.5));
+            p.setPen(QPen(QColor(225, 225, 225), 1));
+            for (int x = 8; x <= 12; x += 2)
+                p.drawLine(x, 6, x, 10);
+        });
+    case 12: // a bookmark: a ribbon
+        return draw([](QPainter& p) {
+            QPainterPath path;
+            path.moveTo(4.5, 1.5);
+            path.lineTo(11.5, 1.5);
+            path.lineTo(11.5, 14.5);
+            path.lineTo(8, 11);
+            path.lineTo(4.5, 14.5);
+            path.closeSubpath();
+            p.setPen(QPen(QColor(0, 70, 0), 1));
+            p.setBrush(QColor(40, 160, 60));
+            p.drawPath(path);
+        });
+    case 15: // the project file: a page
+        return draw([](QPainter& p) {
+            QPainterPath path;
+            path.moveTo(3.5, 1.5);
+            path.lineTo(10, 1.5);
+            path.lineTo(12.5, 4);
+            path.lineTo(12.5, 14.5);
+            path.lineTo(3.5, 14.5);
+            path.closeSubpath();
+            p.setPen(QPen(QColor(90, 90, 100), 1));
+            p.setBrush(Qt::white);
+            p.drawPath(path);
+            p.setPen(QPen(QColor(150, 150, 160), 1));
+            for (int y = 6; y <= 12; y += 2)
+                p.drawLine(5, y, 11, y);
+        });
+    case 16: // a version: an information mark
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(30, 80, 150), 1));
+            p.setBrush(QColor(70, 130, 210));
+            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+            p.drawPoint(QPointF(8, 4.8));
+            p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
+        });
+    case 18: // the connection: a screen and its cable
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(60, 60, 70), 1));
+            p.setBrush(QColor(180, 215, 240));
+            p.drawRect(QRectF(1.5, 1.5, 10, 8));
+            p.drawLine(QPointF(6.5, 9.5), QPointF(6.5, 12));
+            p.drawLine(QPointF(3, 12.5), QPointF(10, 12.5));
+            p.setPen(QPen(QColor(220, 120, 20), 1.5));
+            p.drawLine(QPointF(11.5, 6), QPointF(14.5, 6));
+            p.drawLine(QPointF(14.5, 6), QPointF(14.5, 14.5));
+        });
+    default:
+        return QIcon();
     }
 }
 
@@ -48,7 +162,8 @@ QString trimComment(int row)
     int lead = 0;
     while (lead < text.size() && text.at(lead) == QLatin1Char(' '))
         ++lead;
-    s.TestoDescrizioneCella_RC(row, 0) = text.mid(lead);
+    if (lead > 0)
+        s.TestoDescrizioneCella_RC(row, 0) = text.mid(lead);
     return text.trimmed();
 }
 
@@ -57,10 +172,24 @@ QString withLeadingBlank(int value)
 {
     return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
 }
+
+// The frame of the docked tree: edges to drag and no title bar. A drag is shown as a rubber
+// band and applied once when it ends, so the docking rules never fight a drag in progress.
+class DockFrameStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TitleBarHeight)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 } // namespace
 
 FormTreeView::FormTreeView()
 {
+    for (int n = 0; n < int(pictures_.size()); ++n)
+        pictures_[size_t(n)] = drawPicture(n);
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
@@ -69,14 +198,34 @@ FormTreeView::FormTreeView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TreeView1);
     connect(TreeView1, &QTreeWidget::itemClicked, this, &FormTreeView::TreeView1_NodeClick);
-    // A double click counts anywhere on the tree, also below its last node.
+    // A double click counts anywhere on the tree, also below its last node; a move without a
+    // button brings a displaced window back.
+    TreeView1->viewport()->setMouseTracking(true);
     TreeView1->viewport()->installEventFilter(this);
+}
+
+bool FormTreeView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        takeFrame(qobject_cast<QMdiSubWindow*>(parentWidget()));
+    return forms::Form<FormTreeView>::event(event);
 }
 
 bool FormTreeView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        TreeView1_DblClick();
+    if (watched == TreeView1->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            TreeView1_DblClick();
+        } else if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            const double tpp = forms::screenTwipsPerPixel();
+            TreeView1_MouseMove(int(move->buttons()), int(move->modifiers()), move->position().x() * tpp,
+                                move->position().y() * tpp);
+        }
+    } else if (watched == frame_ && event->type() == QEvent::Resize && !placing_) {
+        takePlaceFromFrame();
+        Form_Resize();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -84,7 +233,7 @@ QTreeWidgetItem* FormTreeView::add(QTreeWidgetItem* parent, const QString& key, 
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
     item->setText(0, text);
-    item->setIcon(0, picture(pic));
+    item->setIcon(0, pictures_[size_t(pic)]);
     item->setData(0, KeyRole, key);
     item->setData(0, IndexRole, ++nodeCount_);
     return item;
@@ -146,31 +295,36 @@ void FormTreeView::SetTreeView()
         }
     }
 
+    // The area and bookmark nodes go in at once: one by one, the view would follow each.
+    QList<QTreeWidgetItem*> rows;
     MainNodeIndex = 0;
     if (sheet.TreeNodeRow.size() < size_t(sheet.SheetRows) + 1)
         sheet.TreeNodeRow.resize(size_t(sheet.SheetRows) + 1, 0);
     for (int row = 0; row < sheet.SheetRows; ++row) {
         const int16_t kind = sheet.IndiceBitMapCella_RC(row, 0);
-        if (kind == core::BLANK) {
-            const QString text = trimComment(row);
-            if (text.isEmpty())
-                continue;
-            QTreeWidgetItem* node = add(areas, QString(), text, 12);
+        if (kind != core::BLANK && kind != core::SEPA)
+            continue;
+        const QString text = trimComment(row);
+        if (kind == core::BLANK && text.isEmpty())
+            continue;
+        auto* node = new QTreeWidgetItem;
+        node->setText(0, text);
+        node->setIcon(0, pictures_[kind == core::SEPA ? 2 : 12]);
+        if (kind == core::BLANK)
             node->setForeground(0, QColor(0, 40, 0));
-            if (size_t(NodeIndex(node)) < sheet.TreeNodeRow.size())
-                sheet.TreeNodeRow[size_t(NodeIndex(node))] = int16_t(row);
-        } else if (kind == core::SEPA) {
-            const QString text = trimComment(row);
-            QTreeWidgetItem* node = add(areas, QString(), text, 2);
-            if (size_t(NodeIndex(node)) < sheet.TreeNodeRow.size())
-                sheet.TreeNodeRow[size_t(NodeIndex(node))] = int16_t(row);
-            if (text.left(6) == QLatin1String("(Main)"))
-                MainNodeIndex = int16_t(NodeIndex(node));
-        }
+        const int index = ++nodeCount_;
+        node->setData(0, IndexRole, index);
+        rows.append(node);
+        // The fixed nodes come first, so a sheet of nothing but areas has more nodes than rows.
+        if (size_t(index) >= sheet.TreeNodeRow.size())
+            sheet.TreeNodeRow.resize(size_t(index) + 1, 0);
+        sheet.TreeNodeRow[size_t(index)] = int16_t(row);
+        if (kind == core::SEPA && text.left(6) == QLatin1String("(Main)"))
+            MainNodeIndex = index;
     }
-    RigaMain = size_t(MainNodeIndex) < sheet.TreeNodeRow.size() ? sheet.TreeNodeRow[size_t(MainNodeIndex)] : 0;
+    areas->addChildren(rows);
+    RigaMain = sheet.TreeNodeRow[size_t(MainNodeIndex)];
 }
-
 void FormTreeView::addDetectedController(QTreeWidgetItem* conn)
 {
     const plclink::DetectionResult& a = plclink::detection();
@@ -238,4 +392,112 @@ void FormTreeView::detectAndRebuild()
     FormLeggiDatiPLC::Load().SetOffLine();
     plclink::services().detectDevice();
     SetTreeView();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Docking
+
+void FormTreeView::Form_Load()
+{
+    const FormSheet& sheet = FormSheet::Load();
+    Top = sheet.Top;
+    Left = sheet.Left + sheet.Width;
+    DockLeft = Left;
+    Width = core::app().LayoutWidth;
+    Height = core::app().LayoutHalfHeight + 2000;
+    applyPlace();
+}
+
+void FormTreeView::Form_Resize()
+{
+    if (TreeDisplaced)
+        return;
+    const FormSheet& sheet = FormSheet::Load();
+    if (Top > DockTop || Left != DockLeft) {
+        // Sized at the top or left edge: the place comes back at once, the docked width and
+        // height when the mouse next moves over the tree.
+        Top = sheet.Top;
+        Left = DockLeft;
+        Height = DockHeight;
+        TreeDisplaced = true;
+        applyPlace();
+        return;
+    }
+    Top = sheet.Top;
+    Left = sheet.Left + sheet.Width;
+    Width = scaleWidth() - Left;
+    const FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance();
+    if (tables && tables->isOpen && tables->Top - Top < Height)
+        Height = tables->Top - Top;
+    Height = qMax(Height, MinHeight);
+    applyPlace();
+    DockTop = Top;
+    DockHeight = Height;
+    DockWidth = Width;
+    DockLeft = Left;
+}
+
+void FormTreeView::TreeView1_MouseMove(int Button, int, double, double)
+{
+    if (Button != 0 || !TreeDisplaced)
+        return;
+    const FormSheet& sheet = FormSheet::Load();
+    Top = sheet.Top;
+    Left = sheet.Left + sheet.Width;
+    Height = DockHeight;
+    Width = DockWidth;
+    applyPlace();
+    TreeDisplaced = false;
+}
+
+void FormTreeView::takeFrame(QWidget* frame)
+{
+    if (frame_)
+        frame_->removeEventFilter(this);
+    frame_ = frame;
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (!sub)
+        return;
+    if (!dynamic_cast<DockFrameStyle*>(sub->style())) {
+        auto* style = new DockFrameStyle;
+        style->setParent(sub);
+        sub->setStyle(style);
+    }
+    sub->setOption(QMdiSubWindow::RubberBandResize);
+    sub->installEventFilter(this);
+    applyPlace();
+}
+
+void FormTreeView::applyPlace()
+{
+    if (!frame_)
+        return;
+    const double tpp = forms::screenTwipsPerPixel();
+    const QRect place(qRound(Left / tpp), qRound(Top / tpp), qRound(Width / tpp), qRound(Height / tpp));
+    placing_ = true;
+    frame_->setGeometry(place);
+    placing_ = false;
+}
+
+void FormTreeView::takePlaceFromFrame()
+{
+    // Only the edges the user moved change: the others keep their twips, which whole pixels
+    // may not give back exactly.
+    const double tpp = forms::screenTwipsPerPixel();
+    const QRect place = frame_->geometry();
+    const auto take = [tpp](int32_t& twips, int pixels) {
+        if (qRound(twips / tpp) != pixels)
+            twips = qRound(pixels * tpp);
+    };
+    take(Top, place.y());
+    take(Left, place.x());
+    take(Width, place.width());
+    take(Height, place.height());
+}
+
+int32_t FormTreeView::scaleWidth() const
+{
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(frame_.data());
+    const QMdiArea* client = sub ? sub->mdiArea() : nullptr;
+    return client ? qRound(client->width() * forms::screenTwipsPerPixel()) : core::app().LayoutWidth;
 }
