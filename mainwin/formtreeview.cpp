@@ -464,6 +464,8 @@ void FormTreeView::takeFrame(QWidget* frame)
         sub->setStyle(style);
     }
     sub->setOption(QMdiSubWindow::RubberBandResize);
+    // No control box: nothing closes the tree, which lives until the program ends.
+    sub->setSystemMenu(nullptr);
     sub->installEventFilter(this);
     applyPlace();
 }
