@@ -1,6 +1,7 @@
 // The project tree is rebuilt after nearly every command: SetTreeView on a sheet of 10,000 rows
 // with 1,000 area and bookmark rows, against a bare scan of column 0 of the same sheet, so the
 // ratio shows what building the nodes costs whatever the machine.
+#include "bench/benchmain.h"
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/project_ui.h"
@@ -8,7 +9,6 @@
 #include "core/state.h"
 #include "mainwin/formtreeview.h"
 #include "platform/shell/paths.h"
-#include "platform/vb/err.h"
 #include "platform/vb/programstate.h"
 
 #include <QApplication>
@@ -16,8 +16,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -104,16 +102,9 @@ BENCHMARK(BM_SetTreeView)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        setUp();
-    } catch (const vb::Error& e) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    vb::resetProgramState();
-    C_File::CloseVarDatabase();
-    delete g_folder;
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        vb::resetProgramState();
+        C_File::CloseVarDatabase();
+        delete g_folder;
+    });
 }

@@ -8,151 +8,21 @@
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
 #include "mainwin/mdiformmain.h"
+#include "mainwin/toolbaricons.h"
 
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <functional>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int IndexRole = Qt::UserRole + 1;
 constexpr int32_t MinHeight = 400; // twips
-
-QIcon draw(const std::function<void(QPainter&)>& paint)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    return QIcon(pm);
-}
-
-// A serial connector: a trapezoid shell with two rows of pins.
-void connector(QPainter& p, const QColor& shell)
-{
-    QPainterPath path;
-    path.moveTo(1.5, 4.5);
-    path.lineTo(14.5, 4.5);
-    path.lineTo(12.5, 11.5);
-    path.lineTo(3.5, 11.5);
-    path.closeSubpath();
-    p.setPen(QPen(shell.darker(170), 1));
-    p.setBrush(shell);
-    p.drawPath(path);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(250, 250, 250));
-    for (int i = 0; i < 5; ++i)
-        p.drawEllipse(QPointF(4 + i * 2, 6.8), 0.8, 0.8);
-    for (int i = 0; i < 4; ++i)
-        p.drawEllipse(QPointF(5 + i * 2, 9.3), 0.8, 0.8);
-}
-
-// The tree's pictures by number; the others are empty.
-QIcon drawPicture(int n)
-{
-    switch (n) {
-    case 1: // the program areas: a folder
-        return draw([](QPainter& p) {
-            p.setPen(QPen(QColor(150, 110, 20), 1));
-            p.setBrush(QColor(240, 200, 80));
-            p.drawRect(QRectF(1.5, 4.5, 13, 9));
-            p.drawRect(QRectF(1.5, 2.5, 5, 2));
-        });
-    case 2: // an area or a program: a ladder rung between two rails
-        return draw([](QPainter& p) {
-            p.setPen(QPen(QColor(20, 60, 160), 1.6));
-            p.drawLine(QPointF(2, 1), QPointF(2, 15));
-            p.drawLine(QPointF(14, 1), QPointF(14, 15));
-            p.setPen(QPen(QColor(20, 60, 160), 1.2));
-            p.drawLine(QPointF(2, 8), QPointF(6, 8));
-            p.drawLine(QPointF(10, 8), QPointF(14, 8));
-            p.drawLine(QPointF(6, 5), QPointF(6, 11));
-            p.drawLine(QPointF(10, 5), QPointF(10, 11));
-        });
-    case 3: // a port
-        return draw([](QPainter& p) { connector(p, QColor(120, 120, 130)); });
-    case 8: // the project's first port
-        return draw([](QPainter& p) { connector(p, QColor(40, 150, 70)); });
-    case 10: // the project's other ports
-        return draw([](QPainter& p) { connector(p, QColor(40, 110, 190)); });
-    case 11: // a controller
-        return draw([](QPainter& p) {
-            p.setPen(QPen(QColor(50, 60, 70), 1));
-            p.setBrush(QColor(90, 100, 115));
-            p.drawRoundedRect(QRectF(1.5, 3.5, 13, 9), 1.5, 1.5);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(40, 200, 60));
-            p.drawEllipse(QRectF(3.5, 5.5, 2.5, 2.5));
-            p.setBrush(QColor(230, 60, 50));
-            p.drawEllipse(QRectF(3.5, 8.5, 2.5, 2.5));
-            p.setPen(QPen(QColor(225, 225, 225), 1));
-            for (int x = 8; x <= 12; x += 2)
-                p.drawLine(x, 6, x, 10);
-        });
-    case 12: // a bookmark: a ribbon
-        return draw([](QPainter& p) {
-            QPainterPath path;
-            path.moveTo(4.5, 1.5);
-            path.lineTo(11.5, 1.5);
-            path.lineTo(11.5, 14.5);
-            path.lineTo(8, 11);
-            path.lineTo(4.5, 14.5);
-            path.closeSubpath();
-            p.setPen(QPen(QColor(0, 70, 0), 1));
-            p.setBrush(QColor(40, 160, 60));
-            p.drawPath(path);
-        });
-    case 15: // the project file: a page
-        return draw([](QPainter& p) {
-            QPainterPath path;
-            path.moveTo(3.5, 1.5);
-            path.lineTo(10, 1.5);
-            path.lineTo(12.5, 4);
-            path.lineTo(12.5, 14.5);
-            path.lineTo(3.5, 14.5);
-            path.closeSubpath();
-            p.setPen(QPen(QColor(90, 90, 100), 1));
-            p.setBrush(Qt::white);
-            p.drawPath(path);
-            p.setPen(QPen(QColor(150, 150, 160), 1));
-            for (int y = 6; y <= 12; y += 2)
-                p.drawLine(5, y, 11, y);
-        });
-    case 16: // a version: an information mark
-        return draw([](QPainter& p) {
-            p.setPen(QPen(QColor(30, 80, 150), 1));
-            p.setBrush(QColor(70, 130, 210));
-            p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-            p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-            p.drawPoint(QPointF(8, 4.8));
-            p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
-        });
-    case 18: // the connection: a screen and its cable
-        return draw([](QPainter& p) {
-            p.setPen(QPen(QColor(60, 60, 70), 1));
-            p.setBrush(QColor(180, 215, 240));
-            p.drawRect(QRectF(1.5, 1.5, 10, 8));
-            p.drawLine(QPointF(6.5, 9.5), QPointF(6.5, 12));
-            p.drawLine(QPointF(3, 12.5), QPointF(10, 12.5));
-            p.setPen(QPen(QColor(220, 120, 20), 1.5));
-            p.drawLine(QPointF(11.5, 6), QPointF(14.5, 6));
-            p.drawLine(QPointF(14.5, 6), QPointF(14.5, 14.5));
-        });
-    default:
-        return QIcon();
-    }
-}
 
 // The comment of column 0 written back without its leading blanks; the trimmed text.
 QString trimComment(int row)
@@ -189,7 +59,7 @@ public:
 FormTreeView::FormTreeView()
 {
     for (int n = 0; n < int(pictures_.size()); ++n)
-        pictures_[size_t(n)] = drawPicture(n);
+        pictures_[size_t(n)] = mainwin::treePicture(n);
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
