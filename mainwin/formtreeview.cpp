@@ -43,8 +43,7 @@ QString withLeadingBlank(int value)
     return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
 }
 
-// The frame of the docked tree: edges to drag and no title bar. A drag is shown as a rubber
-// band and applied once when it ends, so the docking rules never fight a drag in progress.
+// The frame of the docked tree: edges to drag and no title bar.
 class DockFrameStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -333,6 +332,8 @@ void FormTreeView::takeFrame(QWidget* frame)
         style->setParent(sub);
         sub->setStyle(style);
     }
+    // A drag shows as a rubber band and is applied once when it ends, so the docking rules
+    // never fight a drag in progress.
     sub->setOption(QMdiSubWindow::RubberBandResize);
     // No control box: nothing closes the tree, which lives until the program ends.
     sub->setSystemMenu(nullptr);
@@ -345,7 +346,8 @@ void FormTreeView::applyPlace()
     if (!frame_)
         return;
     const double tpp = forms::screenTwipsPerPixel();
-    const QRect place(qRound(Left / tpp), qRound(Top / tpp), qRound(Width / tpp), qRound(Height / tpp));
+    // A client narrower than the sheet leaves no width at all, never a negative one.
+    const QRect place(qRound(Left / tpp), qRound(Top / tpp), qMax(0, qRound(Width / tpp)), qMax(0, qRound(Height / tpp)));
     placing_ = true;
     frame_->setGeometry(place);
     placing_ = false;
