@@ -2,6 +2,7 @@
 // (read whole, written beside and renamed, as the project writer does), so the ratio shows
 // whatever the machine. And reading an lx4 file of 606 rows, the format's largest band, against
 // reading its bytes.
+#include "bench/benchmain.h"
 #include "core/c_file.h"
 #include "core/legacy_files.h"
 #include "core/model_selection.h"
@@ -23,8 +24,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -199,16 +198,9 @@ BENCHMARK(BM_ReadLx4)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        setUp();
-    } catch (const vb::Error& e) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    core::setProjectUi(nullptr);
-    C_File::CloseVarDatabase();
-    delete g_folder;
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        core::setProjectUi(nullptr);
+        C_File::CloseVarDatabase();
+        delete g_folder;
+    });
 }

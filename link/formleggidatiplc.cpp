@@ -3,8 +3,12 @@
 #include "core/model_selection.h"
 #include "core/modulo_db.h"
 #include "core/state.h"
+#include "link/link_ui.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
+
+#include <QEvent>
+#include <QMdiSubWindow>
 
 FormLeggiDatiPLC::FormLeggiDatiPLC()
 {
@@ -38,4 +42,39 @@ void FormLeggiDatiPLC::SetOffLine()
         NomeDatabase.clear();
     }
     isOpen = true;
+}
+
+void FormLeggiDatiPLC::Form_Resize()
+{
+    plclink::linkUi().resizeProjectTree();
+}
+
+QWidget* FormLeggiDatiPLC::frame()
+{
+    QWidget* parent = parentWidget();
+    return qobject_cast<QMdiSubWindow*>(parent) ? parent : this;
+}
+
+bool FormLeggiDatiPLC::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        if (watchedFrame_)
+            watchedFrame_->removeEventFilter(this);
+        watchedFrame_ = frame() != this ? frame() : nullptr;
+        if (watchedFrame_)
+            watchedFrame_->installEventFilter(this);
+    }
+    return forms::Form<FormLeggiDatiPLC, QFrame>::event(event);
+}
+
+bool FormLeggiDatiPLC::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedFrame_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        // A move counts too: the tree ends where this window begins.
+        const double tpp = forms::screenTwipsPerPixel();
+        Top = qRound(watchedFrame_->y() * tpp);
+        Height = qRound(watchedFrame_->height() * tpp);
+        Form_Resize();
+    }
+    return QFrame::eventFilter(watched, event);
 }

@@ -8,37 +8,21 @@
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
 #include "mainwin/mdiformmain.h"
+#include "mainwin/toolbaricons.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole;
 constexpr int IndexRole = Qt::UserRole + 1;
-
-// The tree's pictures by number.
-QIcon picture(int n)
-{
-    QStyle* s = QApplication::style();
-    switch (n) {
-    case 1: return s->standardIcon(QStyle::SP_DirOpenIcon);
-    case 2: return s->standardIcon(QStyle::SP_FileDialogListView);
-    case 3: return s->standardIcon(QStyle::SP_DriveNetIcon);
-    case 8:
-    case 10: return s->standardIcon(QStyle::SP_ArrowRight);
-    case 11: return s->standardIcon(QStyle::SP_DriveHDIcon);
-    case 12: return s->standardIcon(QStyle::SP_DialogApplyButton);
-    case 15: return s->standardIcon(QStyle::SP_FileIcon);
-    case 16: return s->standardIcon(QStyle::SP_FileDialogInfoView);
-    case 18: return s->standardIcon(QStyle::SP_ComputerIcon);
-    default: return QIcon();
-    }
-}
+constexpr int32_t MinHeight = 400; // twips
 
 // The comment of column 0 written back without its leading blanks; the trimmed text.
 QString trimComment(int row)
@@ -48,7 +32,8 @@ QString trimComment(int row)
     int lead = 0;
     while (lead < text.size() && text.at(lead) == QLatin1Char(' '))
         ++lead;
-    s.TestoDescrizioneCella_RC(row, 0) = text.mid(lead);
+    if (lead > 0)
+        s.TestoDescrizioneCella_RC(row, 0) = text.mid(lead);
     return text.trimmed();
 }
 
@@ -57,10 +42,23 @@ QString withLeadingBlank(int value)
 {
     return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
 }
+
+// The frame of the docked tree: edges to drag and no title bar.
+class DockFrameStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TitleBarHeight)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 } // namespace
 
 FormTreeView::FormTreeView()
 {
+    for (int n = 0; n < int(pictures_.size()); ++n)
+        pictures_[size_t(n)] = mainwin::treePicture(n);
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
@@ -69,14 +67,34 @@ FormTreeView::FormTreeView()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TreeView1);
     connect(TreeView1, &QTreeWidget::itemClicked, this, &FormTreeView::TreeView1_NodeClick);
-    // A double click counts anywhere on the tree, also below its last node.
+    // A double click counts anywhere on the tree, also below its last node; a move without a
+    // button brings a displaced window back.
+    TreeView1->viewport()->setMouseTracking(true);
     TreeView1->viewport()->installEventFilter(this);
+}
+
+bool FormTreeView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        takeFrame(qobject_cast<QMdiSubWindow*>(parentWidget()));
+    return forms::Form<FormTreeView>::event(event);
 }
 
 bool FormTreeView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        TreeView1_DblClick();
+    if (watched == TreeView1->viewport()) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            TreeView1_DblClick();
+        } else if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            const double tpp = forms::screenTwipsPerPixel();
+            TreeView1_MouseMove(int(move->buttons()), int(move->modifiers()), move->position().x() * tpp,
+                                move->position().y() * tpp);
+        }
+    } else if (watched == frame_ && event->type() == QEvent::Resize && !placing_) {
+        takePlaceFromFrame();
+        Form_Resize();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -84,7 +102,7 @@ QTreeWidgetItem* FormTreeView::add(QTreeWidgetItem* parent, const QString& key, 
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(TreeView1);
     item->setText(0, text);
-    item->setIcon(0, picture(pic));
+    item->setIcon(0, pictures_[size_t(pic)]);
     item->setData(0, KeyRole, key);
     item->setData(0, IndexRole, ++nodeCount_);
     return item;
@@ -146,31 +164,36 @@ void FormTreeView::SetTreeView()
         }
     }
 
+    // The area and bookmark nodes go in at once: one by one, the view would follow each.
+    QList<QTreeWidgetItem*> rows;
     MainNodeIndex = 0;
     if (sheet.TreeNodeRow.size() < size_t(sheet.SheetRows) + 1)
         sheet.TreeNodeRow.resize(size_t(sheet.SheetRows) + 1, 0);
     for (int row = 0; row < sheet.SheetRows; ++row) {
         const int16_t kind = sheet.IndiceBitMapCella_RC(row, 0);
-        if (kind == core::BLANK) {
-            const QString text = trimComment(row);
-            if (text.isEmpty())
-                continue;
-            QTreeWidgetItem* node = add(areas, QString(), text, 12);
+        if (kind != core::BLANK && kind != core::SEPA)
+            continue;
+        const QString text = trimComment(row);
+        if (kind == core::BLANK && text.isEmpty())
+            continue;
+        auto* node = new QTreeWidgetItem;
+        node->setText(0, text);
+        node->setIcon(0, pictures_[kind == core::SEPA ? 2 : 12]);
+        if (kind == core::BLANK)
             node->setForeground(0, QColor(0, 40, 0));
-            if (size_t(NodeIndex(node)) < sheet.TreeNodeRow.size())
-                sheet.TreeNodeRow[size_t(NodeIndex(node))] = int16_t(row);
-        } else if (kind == core::SEPA) {
-            const QString text = trimComment(row);
-            QTreeWidgetItem* node = add(areas, QString(), text, 2);
-            if (size_t(NodeIndex(node)) < sheet.TreeNodeRow.size())
-                sheet.TreeNodeRow[size_t(NodeIndex(node))] = int16_t(row);
-            if (text.left(6) == QLatin1String("(Main)"))
-                MainNodeIndex = int16_t(NodeIndex(node));
-        }
+        const int index = ++nodeCount_;
+        node->setData(0, IndexRole, index);
+        rows.append(node);
+        // The fixed nodes come first, so a sheet of nothing but areas has more nodes than rows.
+        if (size_t(index) >= sheet.TreeNodeRow.size())
+            sheet.TreeNodeRow.resize(size_t(index) + 1, 0);
+        sheet.TreeNodeRow[size_t(index)] = int16_t(row);
+        if (kind == core::SEPA && text.left(6) == QLatin1String("(Main)"))
+            MainNodeIndex = index;
     }
-    RigaMain = size_t(MainNodeIndex) < sheet.TreeNodeRow.size() ? sheet.TreeNodeRow[size_t(MainNodeIndex)] : 0;
+    areas->addChildren(rows);
+    RigaMain = sheet.TreeNodeRow[size_t(MainNodeIndex)];
 }
-
 void FormTreeView::addDetectedController(QTreeWidgetItem* conn)
 {
     const plclink::DetectionResult& a = plclink::detection();
@@ -238,4 +261,117 @@ void FormTreeView::detectAndRebuild()
     FormLeggiDatiPLC::Load().SetOffLine();
     plclink::services().detectDevice();
     SetTreeView();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Docking
+
+void FormTreeView::Form_Load()
+{
+    const FormSheet& sheet = FormSheet::Load();
+    Top = sheet.Top;
+    Left = sheet.Left + sheet.Width;
+    DockLeft = Left;
+    Width = core::app().LayoutWidth;
+    Height = core::app().LayoutHalfHeight + 2000;
+    applyPlace();
+}
+
+void FormTreeView::Form_Resize()
+{
+    if (TreeDisplaced)
+        return;
+    const FormSheet& sheet = FormSheet::Load();
+    if (Top > DockTop || Left != DockLeft) {
+        // Sized at the top or left edge: the place comes back at once, the docked width and
+        // height when the mouse next moves over the tree.
+        Top = sheet.Top;
+        Left = DockLeft;
+        Height = DockHeight;
+        TreeDisplaced = true;
+        applyPlace();
+        return;
+    }
+    Top = sheet.Top;
+    Left = sheet.Left + sheet.Width;
+    Width = scaleWidth() - Left;
+    const FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance();
+    if (tables && tables->isOpen && tables->Top - Top < Height)
+        Height = tables->Top - Top;
+    Height = qMax(Height, MinHeight);
+    applyPlace();
+    DockTop = Top;
+    DockHeight = Height;
+    DockWidth = Width;
+    DockLeft = Left;
+}
+
+void FormTreeView::TreeView1_MouseMove(int Button, int, double, double)
+{
+    if (Button != 0 || !TreeDisplaced)
+        return;
+    const FormSheet& sheet = FormSheet::Load();
+    Top = sheet.Top;
+    Left = sheet.Left + sheet.Width;
+    Height = DockHeight;
+    Width = DockWidth;
+    applyPlace();
+    TreeDisplaced = false;
+}
+
+void FormTreeView::takeFrame(QWidget* frame)
+{
+    if (frame_)
+        frame_->removeEventFilter(this);
+    frame_ = frame;
+    auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (!sub)
+        return;
+    if (!dynamic_cast<DockFrameStyle*>(sub->style())) {
+        auto* style = new DockFrameStyle;
+        style->setParent(sub);
+        sub->setStyle(style);
+    }
+    // A drag shows as a rubber band and is applied once when it ends, so the docking rules
+    // never fight a drag in progress.
+    sub->setOption(QMdiSubWindow::RubberBandResize);
+    // No control box: nothing closes the tree, which lives until the program ends.
+    sub->setSystemMenu(nullptr);
+    sub->installEventFilter(this);
+    applyPlace();
+}
+
+void FormTreeView::applyPlace()
+{
+    if (!frame_)
+        return;
+    const double tpp = forms::screenTwipsPerPixel();
+    // A client narrower than the sheet leaves no width at all, never a negative one.
+    const QRect place(qRound(Left / tpp), qRound(Top / tpp), qMax(0, qRound(Width / tpp)), qMax(0, qRound(Height / tpp)));
+    placing_ = true;
+    frame_->setGeometry(place);
+    placing_ = false;
+}
+
+void FormTreeView::takePlaceFromFrame()
+{
+    // Only the edges the user moved change: the others keep their twips, which whole pixels
+    // may not give back exactly.
+    const double tpp = forms::screenTwipsPerPixel();
+    const QRect place = frame_->geometry();
+    const auto take = [tpp](int32_t& twips, int pixels) {
+        if (qRound(twips / tpp) != pixels)
+            twips = qRound(pixels * tpp);
+    };
+    take(Top, place.y());
+    take(Left, place.x());
+    take(Width, place.width());
+    take(Height, place.height());
+}
+
+int32_t FormTreeView::scaleWidth() const
+{
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(frame_.data());
+    const QMdiArea* client = sub ? sub->mdiArea() : nullptr;
+    return client ? qRound(client->width() * forms::screenTwipsPerPixel()) : core::app().LayoutWidth;
 }

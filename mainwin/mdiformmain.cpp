@@ -17,8 +17,10 @@
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
 #include "mainwin/a_main.h"
+#include "mainwin/formautosave.h"
 #include "mainwin/formnuovoplc.h"
 #include "mainwin/formtreeview.h"
+#include "mainwin/frmproperties.h"
 #include "mainwin/toolbaricons.h"
 #include "mainwin/version.h"
 #include "monitor/formdebug.h"
@@ -37,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
@@ -141,6 +144,8 @@ MDIFormMain::~MDIFormMain()
         B_Compiler::setCompilerUi(nullptr);
     if (&render::pageUi() == this)
         render::setPageUi(nullptr);
+    if (&plclink::linkUi() == this)
+        plclink::setLinkUi(nullptr);
     Timer1->stop();
     while (busyDepth_ > 0) {
         --busyDepth_;
@@ -153,6 +158,7 @@ void MDIFormMain::Form_Initialize()
     core::setProjectUi(this);
     B_Compiler::setCompilerUi(this);
     render::setPageUi(this);
+    plclink::setLinkUi(this);
     editor::setSheetMonitor(&FormDebug::sheetListener());
     MDIForm_Initialize();
 }
@@ -185,7 +191,7 @@ void MDIFormMain::MDIForm_Initialize()
     MenuItem(QStringLiteral("MenuActiveLines"))->setChecked(s.HighlightActiveLines);
     MenuItem(QStringLiteral("MenuNC"))->setChecked(s.KeepNcSymbol);
     AutoSaveCounter = 1;
-    frameMbAction_->setVisible(s.MultiPlcMode);
+    setFrameMbVisible(s.MultiPlcMode);
     core::project().FpgaImageFlag = 1;
 }
 
@@ -303,6 +309,9 @@ void MDIFormMain::CalcolaDimensioni()
         if (s)
             resize(s->availableGeometry().size());
     }
+    // A window not shown yet lays out its client area only when asked.
+    if (QLayout* frame = layout())
+        frame->activate();
     const double tpp = twipsPerPixel();
     const double h = Client->height() * tpp;
     const double w = Client->width() * tpp;
@@ -424,6 +433,16 @@ void MDIFormMain::MenuTipoPLC_Click() { ProjectCommands::MenuTipoPLC_Click(); }
 void MDIFormMain::menuimporta_Click() { BlockCommands::menuimporta_Click(); }
 void MDIFormMain::MenuSalvaLib_Click() { BlockCommands::MenuSalvaLib_Click(); }
 
+void MDIFormMain::MenuCom_Click()
+{
+    frmProperties::ShowModal(this);
+}
+
+void MDIFormMain::MenuAutoSave_Click()
+{
+    FormAutoSave::Show();
+}
+
 void MDIFormMain::MenuActiveLines_Click()
 {
     // The stored flag decides, so a click and a call from code invert it alike.
@@ -452,6 +471,12 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
 int MDIFormMain::DebugButtonValue() const
 {
     return ToolbarButton(QStringLiteral("Debug"))->isChecked() ? 1 : 0;
+}
+
+void MDIFormMain::setFrameMbVisible(bool visible)
+{
+    // A widget on a toolbar shows and hides through its action.
+    frameMbAction_->setVisible(visible);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -598,7 +623,7 @@ void MDIFormMain::buildMenus()
 
     parent = nullptr;
     parent = menu("MenuPorta");
-    item("MenuCom");
+    item("MenuCom", &MDIFormMain::MenuCom_Click);
 
     parent = nullptr;
     top = parent = menu("MenuPlc");
@@ -659,7 +684,7 @@ void MDIFormMain::buildMenus()
     item("MenuActiveLines", &MDIFormMain::MenuActiveLines_Click)->setCheckable(true);
     item("MenuNC", &MDIFormMain::MenuNC_Click)->setCheckable(true);
     parent = top;
-    item("MenuAutoSave");
+    item("MenuAutoSave", &MDIFormMain::MenuAutoSave_Click);
 
     parent = nullptr;
     parent = menu("MenuInfo");
@@ -761,7 +786,8 @@ void MDIFormMain::ensureTreeWindow()
     if (TreeFrame)
         return;
     FormTreeView& tree = FormTreeView::Load();
-    TreeFrame = Client->addSubWindow(&tree, Qt::SubWindow | Qt::FramelessWindowHint);
+    // Edges to drag and no title bar: the tree keeps to its docked place itself.
+    TreeFrame = Client->addSubWindow(&tree, Qt::SubWindow | Qt::CustomizeWindowHint);
     TreeFrame->show();
     placeChildren();
 }
@@ -769,11 +795,13 @@ void MDIFormMain::ensureTreeWindow()
 void MDIFormMain::showTablesWindow()
 {
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
-    tables.SetOffLine();
     if (!TablesFrame) {
         TablesFrame = Client->addSubWindow(&tables, Qt::SubWindow | Qt::FramelessWindowHint);
+        // Shown in its place before it counts as open: the tree ends where it first appears.
+        placeChildren();
         TablesFrame->show();
     }
+    tables.SetOffLine();
     placeChildren();
 }
 
@@ -789,22 +817,20 @@ void MDIFormMain::placeChildren()
 
     const int left = sheetRect.right() + 1;
     const int width = qMax(40, area.width() - left);
-    const int treeTop = sheetRect.top();
-    int tablesTop = sheetRect.bottom() + 1;
     if (TablesFrame) {
-        // The data table along the sheet's bottom edge, the tree above it.
+        // The data table along the sheet's bottom edge, below the tree's starting height. Its
+        // place counts before its frame shows it.
         const int treeWanted = qRound((core::app().LayoutHalfHeight + 2000) / tpp);
         const int tablesHeight = qMax(sheetRect.height() / 3, sheetRect.height() - treeWanted);
-        tablesTop = sheetRect.bottom() + 1 - tablesHeight;
+        const int tablesTop = sheetRect.bottom() + 1 - tablesHeight;
+        FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+        tables.Top = qRound(tablesTop * tpp);
+        tables.Height = qRound(tablesHeight * tpp);
         TablesFrame->setGeometry(left, tablesTop, width, tablesHeight);
     }
-    if (TreeFrame) {
-        int height = qRound((core::app().LayoutHalfHeight + 2000) / tpp);
-        if (TablesFrame && tablesTop - treeTop < height)
-            height = tablesTop - treeTop;
-        height = qMax(height, qRound(400 / tpp));
-        TreeFrame->setGeometry(left, treeTop, width, height);
-    }
+    // The tree docks itself above the data table.
+    if (TreeFrame)
+        FormTreeView::Load().Form_Resize();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -923,4 +949,10 @@ void MDIFormMain::sheetRowsAdded(int addedRows)
 void MDIFormMain::runNewProjectCommand()
 {
     ProjectCommands::MenuNew_Click();
+}
+
+void MDIFormMain::resizeProjectTree()
+{
+    if (FormTreeView* tree = FormTreeView::instance())
+        tree->Form_Resize();
 }

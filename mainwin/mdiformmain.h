@@ -4,6 +4,7 @@
 // project tree, data table). Closing it runs the exit command, the only way out.
 #include "compiler/b_compiler.h"
 #include "core/project_ui.h"
+#include "link/link_ui.h"
 #include "platform/forms/form.h"
 #include "render/page_ui.h"
 
@@ -23,7 +24,10 @@ class QToolBar;
 
 // Load creates the window (MDIForm_Initialize), runs its load and shows it maximized. A failing
 // load leaves the window loaded but disabled; the caller decides (a failed start discards it).
-class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>, public core::ProjectUi, public B_Compiler::CompilerUi,
+class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>,
+                    public core::ProjectUi,
+                    public B_Compiler::CompilerUi,
+                    public plclink::LinkUi,
                     public render::PageUi {
     Q_OBJECT
 public:
@@ -61,6 +65,10 @@ public:
     void menuimporta_Click();
     void MenuSalvaLib_Click();
 
+    // Settings dialogs.
+    void MenuCom_Click();
+    void MenuAutoSave_Click();
+
     // Monitor options.
     void MenuActiveLines_Click();
     void MenuNC_Click();
@@ -78,6 +86,8 @@ public:
     QAction* ToolbarButton(const QString& key) const;
     // The "Debug" button's value: 1 pressed (the monitor runs), 0 released.
     int DebugButtonValue() const;
+    // Shows or hides the slave-address frame at the toolbar's end.
+    void setFrameMbVisible(bool visible);
     // Status bar panel n (1 to 3).
     QString PanelText(int n) const;
     QLabel* Panel(int n) const;
@@ -122,6 +132,8 @@ public:
     // render::PageUi
     int statusPanelCount() const override;
     void setStatusPanelText(int panel, const QString& text) override;
+    // plclink::LinkUi
+    void resizeProjectTree() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,12 +9,14 @@ namespace mainwin {
 namespace {
 constexpr int kSize = 24;
 
-QIcon draw(const std::function<void(QPainter&)>& paint)
+// Every picture is drawn on a grid of 24 units, scaled to the pixels asked for.
+QIcon draw(const std::function<void(QPainter&)>& paint, int pixels = kSize)
 {
-    QPixmap pm(kSize, kSize);
+    QPixmap pm(pixels, pixels);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixels / double(kSize), pixels / double(kSize));
     paint(p);
     p.end();
     return QIcon(pm);
@@ -51,6 +53,27 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QColor& c)
     p.drawLine(b);
 }
 
+void folder(QPainter& p)
+{
+    p.setPen(QPen(QColor(150, 110, 20), 1.2));
+    p.setBrush(QColor(240, 200, 90));
+    p.drawRect(QRectF(2, 6, 18, 14));
+}
+
+// A serial connector: a trapezoid shell with two rows of pins.
+void connector(QPainter& p, const QColor& shell)
+{
+    p.setPen(QPen(shell.darker(170), 1.5));
+    p.setBrush(shell);
+    p.drawPolygon(QPolygonF({QPointF(2, 6.5), QPointF(22, 6.5), QPointF(19, 17.5), QPointF(5, 17.5)}));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(250, 250, 250));
+    for (int i = 0; i < 5; ++i)
+        p.drawEllipse(QPointF(6 + i * 3, 10.2), 1.2, 1.2);
+    for (int i = 0; i < 4; ++i)
+        p.drawEllipse(QPointF(7.5 + i * 3, 14), 1.2, 1.2);
+}
+
 void controller(QPainter& p, const QColor& c)
 {
     p.setPen(QPen(QColor(50, 60, 70), 1.2));
@@ -77,9 +100,7 @@ QIcon toolbarIcon(const QString& key)
         });
     if (key == QLatin1String("Open"))
         return draw([](QPainter& p) {
-            p.setPen(QPen(QColor(150, 110, 20), 1.2));
-            p.setBrush(QColor(240, 200, 90));
-            p.drawRect(QRectF(2, 6, 18, 14));
+            folder(p);
             p.setBrush(QColor(250, 220, 120));
             QPolygonF front({QPointF(5, 10), QPointF(23, 10), QPointF(20, 20), QPointF(2, 20)});
             p.drawPolygon(front);
@@ -205,6 +226,70 @@ QIcon toolbarIcon(const QString& key)
             p.drawLine(QPointF(22, 6), QPointF(12, 14));
         });
     return QIcon();
+}
+
+QIcon treePicture(int n)
+{
+    constexpr int kTree = 16;
+    switch (n) {
+    case 1: // the program areas
+        return draw([](QPainter& p) { folder(p); }, kTree);
+    case 2: // an area or a program: a rung between the two rails
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(20, 60, 160), 2.4));
+            p.drawLine(QPointF(3, 1), QPointF(3, 23));
+            p.drawLine(QPointF(21, 1), QPointF(21, 23));
+            p.setPen(QPen(QColor(20, 60, 160), 1.8));
+            p.drawLine(QPointF(3, 12), QPointF(9, 12));
+            p.drawLine(QPointF(15, 12), QPointF(21, 12));
+            p.drawLine(QPointF(9, 7), QPointF(9, 17));
+            p.drawLine(QPointF(15, 7), QPointF(15, 17));
+        }, kTree);
+    case 3: // a port
+        return draw([](QPainter& p) { connector(p, QColor(120, 120, 130)); }, kTree);
+    case 8: // the project's first port
+        return draw([](QPainter& p) { connector(p, QColor(40, 150, 70)); }, kTree);
+    case 10: // the project's other ports
+        return draw([](QPainter& p) { connector(p, QColor(40, 110, 190)); }, kTree);
+    case 11: // a controller
+        return draw([](QPainter& p) { controller(p, QColor(90, 100, 115)); }, kTree);
+    case 12: // a bookmark: a ribbon
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(0, 70, 0), 1.5));
+            p.setBrush(QColor(40, 160, 60));
+            p.drawPolygon(QPolygonF({QPointF(6.5, 2), QPointF(17.5, 2), QPointF(17.5, 22), QPointF(12, 16.5),
+                                     QPointF(6.5, 22)}));
+        }, kTree);
+    case 15: // the project file
+        return draw([](QPainter& p) {
+            page(p);
+            p.setPen(QPen(QColor(150, 150, 160), 1.5));
+            for (int y = 10; y <= 18; y += 4)
+                p.drawLine(8, y, 16, y);
+        }, kTree);
+    case 16: // a version: an information mark
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(30, 80, 150), 1.5));
+            p.setBrush(QColor(70, 130, 210));
+            p.drawEllipse(QRectF(2, 2, 20, 20));
+            p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawPoint(QPointF(12, 7));
+            p.drawLine(QPointF(12, 11), QPointF(12, 17));
+        }, kTree);
+    case 18: // the connection: a screen and its cable
+        return draw([](QPainter& p) {
+            p.setPen(QPen(QColor(60, 60, 70), 1.5));
+            p.setBrush(QColor(180, 215, 240));
+            p.drawRect(QRectF(2, 2, 15, 12));
+            p.drawLine(QPointF(9.5, 14), QPointF(9.5, 18));
+            p.drawLine(QPointF(4, 19), QPointF(15, 19));
+            p.setPen(QPen(QColor(220, 120, 20), 2.2));
+            p.drawLine(QPointF(17, 9), QPointF(22, 9));
+            p.drawLine(QPointF(22, 9), QPointF(22, 22));
+        }, kTree);
+    default:
+        return QIcon();
+    }
 }
 
 } // namespace mainwin

@@ -1,10 +1,13 @@
 #include "platform/forms/form.h"
 
+#include "platform/shell/system.h"
 #include "platform/shell/windows.h"
 #include "platform/vb/programstate.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <vector>
 
 namespace forms {
@@ -129,6 +132,13 @@ void showModal(QWidget& form, QWidget* owner)
     loop.exec(QEventLoop::DialogExec);
     if (guard)
         guard->removeEventFilter(&watcher);
+}
+
+double screenTwipsPerPixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double tpp = shell::twipsPerPixel(screen ? screen->logicalDotsPerInchX() : 96.0);
+    return tpp > 0 ? tpp : 15.0;
 }
 
 ModalHook setModalHookForTests(ModalHook hook)

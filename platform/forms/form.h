@@ -67,6 +67,10 @@ using ModalHook = std::function<void(QWidget& form)>;
 // The program-wide reset removes it.
 ModalHook setModalHookForTests(ModalHook hook);
 
+// Twips (1/1440 inch) per pixel of the primary screen: 15 at 96 dots per inch. Window places in
+// twips and their frames in pixels meet here.
+double screenTwipsPerPixel();
+
 // Destroys every loaded form without its unload events, as the end of the process does (the
 // program-wide reset runs it first).
 void discardAll();

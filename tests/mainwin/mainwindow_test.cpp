@@ -115,9 +115,10 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
     for (const char* hidden : {"menuFrancese", "MenuTedesco", "MenuInformazioniPLC", "mnuMin", "mnuClose"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(hidden))->isVisible()) << hidden;
     for (const char* ready : {"MenuNew", "MenuLoadFileLxp", "MenuSave", "MenuSaveFileAs", "MenuBackup", "MenuEsci",
-                              "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib"})
+                              "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib",
+                              "MenuCom", "MenuAutoSave"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"MenuCompila", "MenuInvia", "MenuRun", "MenuCom", "MenuBackColor"})
+    for (const char* later : {"MenuCompila", "MenuInvia", "MenuRun", "MenuBackColor"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
     const QStringList keys = {"New", "Open", "Save", "Undo", "Print", "Compile", "Transfer", "Desc", "deb",
                               "Start", "Stop", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"};

@@ -1,0 +1,110 @@
+// The project tree is rebuilt after nearly every command: SetTreeView on a sheet of 10,000 rows
+// with 1,000 area and bookmark rows, against a bare scan of column 0 of the same sheet, so the
+// ratio shows what building the nodes costs whatever the machine.
+#include "bench/benchmain.h"
+#include "core/c_file.h"
+#include "core/model_selection.h"
+#include "core/project_ui.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "mainwin/formtreeview.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/programstate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kMarkedEvery = 10; // every tenth row an area or a bookmark
+
+// The sheet grows through the windows' interface; nothing here shows it.
+class BenchUi : public core::ProjectUi {
+public:
+    void sheetRowsAdded(int) override {}
+};
+
+QTemporaryDir* g_folder = nullptr;
+BenchUi g_ui;
+
+void fillSheet()
+{
+    core::InizializzaMemoriaCelle();
+    Variabili_A::GrowSheet(int16_t(kRows - core::StartSheetRows));
+    core::InizializzaFoglioVariabili();
+    core::Sheet& s = core::sheet();
+    for (int r = 0; r < kRows; ++r) {
+        if (r % kMarkedEvery != 0) {
+            s.IndiceBitMapCella_RC(r, 0) = core::VCC;
+            continue;
+        }
+        const bool area = (r / kMarkedEvery) % 2 == 0;
+        s.IndiceBitMapCella_RC(r, 0) = area ? core::SEPA : core::BLANK;
+        s.TestoDescrizioneCella_RC(r, 0) = area ? QStringLiteral("Sub %1 filling station").arg(r) : QStringLiteral("  valve %1").arg(r);
+    }
+}
+
+void setUp()
+{
+    g_folder = new QTemporaryDir;
+    const QDir program(g_folder->path());
+    program.mkpath(QStringLiteral("FileInc"));
+    QFile::copy(QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb")),
+                program.filePath(QStringLiteral("FileInc/var.mdb")));
+    qputenv("LADRIX40_ROOT", g_folder->path().toLocal8Bit());
+    shell::setExeDirForTests(g_folder->path());
+
+    vb::resetProgramState();
+    core::app().AppPath = g_folder->path();
+    core::app().CellSize = 480;
+    core::setProjectUi(&g_ui);
+    C_File::SelectPlcModel();
+    fillSheet();
+    FormTreeView& tree = FormTreeView::Load();
+    tree.resize(400, 600);
+    tree.show();
+}
+
+void BM_SetTreeView(benchmark::State& state)
+{
+    FormTreeView& tree = *FormTreeView::instance();
+    for (auto _ : state)
+        tree.SetTreeView();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
+    state.counters["nodes"] = double(kRows / kMarkedEvery);
+}
+
+// The reference: the cells the rebuild looks at, read and trimmed, with no tree.
+void BM_ScanColumn0(benchmark::State& state)
+{
+    const core::Sheet& s = core::sheet();
+    for (auto _ : state) {
+        int marked = 0;
+        for (int r = 0; r < s.SheetRows; ++r) {
+            const int16_t kind = s.IndiceBitMapCella_RC(r, 0);
+            if ((kind == core::BLANK || kind == core::SEPA) && !s.TestoDescrizioneCella_RC(r, 0).str().trimmed().isEmpty())
+                ++marked;
+        }
+        benchmark::DoNotOptimize(marked);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
+}
+
+BENCHMARK(BM_ScanColumn0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetTreeView)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        vb::resetProgramState();
+        C_File::CloseVarDatabase();
+        delete g_folder;
+    });
+}
