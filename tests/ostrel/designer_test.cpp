@@ -1,0 +1,148 @@
+// The shipped library and its Designer plugin from the installed tree: the toolbox entry, a
+// saved form loaded at run time through the plugin, and the same form compiled by uic.
+#include "ostrel/numbox.h"
+#include "tests/support/programtest.h"
+#include "ui_boundsform.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPluginLoader>
+#include <QTest>
+#include <QTimer>
+#include <QtUiPlugin/QDesignerCustomWidgetInterface>
+#include <QUiLoader>
+#include <QXmlStreamReader>
+
+namespace {
+
+const QString kPluginFolder = QStringLiteral(LADRIX_DIST_DIR "/designer");
+
+// The library shows real Qt boxes; any that opens is written down and closed with OK.
+class BoxWatch {
+public:
+    BoxWatch()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && box->isVisible() && !seen_.contains(box)) {
+                    seen_ << box;
+                    boxes << QStringLiteral("%1|%2|%3").arg(box->windowTitle(), box->text()).arg(int(box->icon()));
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList boxes;
+
+private:
+    QTimer timer_;
+    QList<QMessageBox*> seen_;
+};
+
+struct Bounds {
+    double min, max, value;
+};
+
+Bounds boundsOf(const QObject* box)
+{
+    return {box->property("MinValue").toDouble(), box->property("MaxValue").toDouble(),
+            box->property("Value").toDouble()};
+}
+
+using DesignerPlugin = testsupport::ProgramTest;
+
+TEST_F(DesignerPlugin, LoadsFromTheInstalledTreeWithItsToolboxEntry)
+{
+    QPluginLoader loader(kPluginFolder + QStringLiteral("/libOstrelDesigner.so"));
+    ASSERT_TRUE(loader.load()) << loader.errorString().toStdString();
+    auto* plugin = qobject_cast<QDesignerCustomWidgetInterface*>(loader.instance());
+    ASSERT_NE(plugin, nullptr);
+
+    EXPECT_EQ(plugin->name(), QStringLiteral("numBox"));
+    EXPECT_EQ(plugin->group(), QStringLiteral("Quorvel"));
+    EXPECT_EQ(plugin->includeFile(), QStringLiteral("ostrel/numbox.h"));
+    EXPECT_FALSE(plugin->isContainer());
+    const QPixmap picture = plugin->icon().pixmap(QSize(16, 15));
+    EXPECT_EQ(picture.size(), QSize(16, 15));
+    EXPECT_FALSE(picture.toImage().allGray());
+
+    QXmlStreamReader xml(plugin->domXml());
+    QString widgetClass;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
+            widgetClass = xml.attributes().value(QLatin1String("class")).toString();
+            break;
+        }
+    }
+    EXPECT_FALSE(xml.hasError());
+    EXPECT_EQ(widgetClass, QStringLiteral("numBox"));
+
+    QWidget parent;
+    QWidget* widget = plugin->createWidget(&parent);
+    auto* box = qobject_cast<ostrel::numBox*>(widget);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), &parent);
+    EXPECT_EQ(box->txtBox()->text(), QStringLiteral("0"));
+}
+
+TEST_F(DesignerPlugin, TheLibraryShowsItsOwnQtBoxes)
+{
+    BoxWatch watch;
+    ostrel::numBox box;
+    box.setMinValue(2000);
+    EXPECT_EQ(watch.boxes, QStringList{"Ostrel|Il minimo non può superare il massimo.|0"});
+    EXPECT_EQ(box.MinValue(), -1000);
+}
+
+TEST_F(DesignerPlugin, UiLoaderBuildsASavedFormThroughThePluginWithoutABox)
+{
+    BoxWatch watch;
+    QUiLoader loader;
+    loader.addPluginPath(kPluginFolder);
+    ASSERT_TRUE(loader.availableWidgets().contains(QStringLiteral("numBox")));
+    QFile file(QStringLiteral(OSTREL_FORM));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::unique_ptr<QWidget> form(loader.load(&file));
+    ASSERT_NE(form, nullptr) << loader.errorString().toStdString();
+
+    auto* high = form->findChild<ostrel::numBox*>(QStringLiteral("high"));
+    auto* low = form->findChild<ostrel::numBox*>(QStringLiteral("low"));
+    ASSERT_NE(high, nullptr);
+    ASSERT_NE(low, nullptr);
+    const Bounds h = boundsOf(high), l = boundsOf(low);
+    EXPECT_EQ(h.min, 2000);
+    EXPECT_EQ(h.max, 3000);
+    EXPECT_EQ(h.value, 2500);
+    EXPECT_EQ(l.min, -5000);
+    EXPECT_EQ(l.max, -2000);
+    EXPECT_EQ(l.value, -2000.5);
+    EXPECT_EQ(high->Language(), ostrel::numBox::Inglese);
+    EXPECT_EQ(low->txtBox()->text(), QStringLiteral("-2000.5"));
+    EXPECT_EQ(high->MaxDigits(), 4);
+    QTest::qWait(50);
+    EXPECT_TRUE(watch.boxes.isEmpty());
+}
+
+TEST_F(DesignerPlugin, AFormCompiledByUicHasTheSavedValues)
+{
+    BoxWatch watch;
+    QWidget form;
+    Ui::BoundsForm ui;
+    ui.setupUi(&form);
+    EXPECT_EQ(ui.high->MinValue(), 2000);
+    EXPECT_EQ(ui.high->MaxValue(), 3000);
+    EXPECT_EQ(ui.low->MinValue(), -5000);
+    EXPECT_EQ(ui.low->MaxValue(), -2000);
+    EXPECT_EQ(ui.low->Value(), -2000.5);
+    EXPECT_EQ(ui.high->BackTextColor(), QColor(0xC0, 0xFF, 0xC0));
+    QTest::qWait(50);
+    EXPECT_TRUE(watch.boxes.isEmpty());
+}
+
+} // namespace

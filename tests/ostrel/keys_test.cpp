@@ -1,0 +1,242 @@
+// Typing into the box, confirming with Enter and leaving it: real key and mouse events to the
+// shown control, against its text, Value, digit count, caret and what its host is told.
+#include "tests/ostrel/numbox_fixture.h"
+#include "platform/dialogs/qtdialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using ostreltest::NumBoxTest;
+
+namespace {
+
+const QString kItalianRangeBox = QStringLiteral(
+    "box Errore valore inserito.|Il valore inserito è esterno al range prefissato.|0");
+const QString kEnglishRangeBox = QStringLiteral("box Error inserted value.|Value out of range.|0");
+
+struct KeyCase {
+    std::string name;
+    QString bag;     // loaded first; empty: a new control (range -1000..1000, Italian)
+    QString initial; // put into the box without keys (a paste); null: as loaded
+    QString keys;
+    QString text;
+    double value;
+    int digitCount;
+    int caret; // -1: not looked at
+    QStringList log;
+    const char* locale = "en_US";
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::vector<KeyCase> keyCases()
+{
+    const QString fourBadkeys = QStringLiteral("Badkey@12");
+    return {
+        // Digits, signs, points
+        {"FifthDigitSwallowedSilently", "", "", "56789", "5678", 0, 4, 4, {}},
+        {"MinusTogglesTheSign", "", "", "-5--", "-5", 0, 1, 2, {}},
+        {"MinusOnZeroStartsANegative", "", "0", "-", "-", 0, 0, 1, {}},
+        {"MinusInsideTheTextEmptiesIt", "", "5-3", "-", "", 0, 0, 0, {}},
+        {"SecondPointRefusedCaretToEnd", "", "1.5", "{Home}.", "1.5", 0, 0, 3, {"Badkey@1.5"}},
+        {"BackspaceLowersTheCount", "", "", "12{BS}", "1", 0, 1, 1, {}},
+        {"RightArrowLowersTheCountNotBelowZero", "", "", "12{Left}{Right}{Right}{Right}", "12", 0, 0, 2, {}},
+        {"EscEmptiesTheBox", "", "", "12{Esc}", "", 0, 0, 0, {}},
+        {"LowerCaseLetterBadkeyOnceOnRelease", "", "", "12a", "12", 0, 2, 2, {"Badkey@12"}},
+        {"UpperCaseLetterBadkeyTwice", "", "", "12A", "12", 0, 2, 2, {"Badkey@12", "Badkey@12"}},
+        {"ApostropheCountsAsTheRightArrow", "", "", "12'", "12", 0, 1, 2, {}},
+        {"CommaSwallowedSilently", "", "", "12,", "12", 0, 2, 2, {}},
+        {"CtrlKeysNeitherCopyCutPasteNorUndo", "", "", "12{^C}{^X}{^V}{^Z}", "12", 0, 1, 2,
+         {fourBadkeys, fourBadkeys, fourBadkeys, fourBadkeys}},
+        {"CtrlCOnAMouseSelectionCountsTheNumber", "", "", "12{DblClick}{^C}{^V}", "12", 0, 3, -1,
+         {fourBadkeys, fourBadkeys}},
+        // A mouse selection lifts the cap, and a count above it stays lifted
+        {"MouseSelectionLiftsTheCap", "", "", "5678{DblClick}{End}91{Click}2", "5678912", 0, 7, 7, {}},
+        {"DeleteOnAMouseSelectionCountsTheWholeNumber", "", "12.5", "{DblClick}{End}{Del}", "12.5", 0, 3, 4, {}},
+        {"DeleteOnANumberAbove16Bits", "", "99999", "{DblClick}{End}{Del}", "99999", 0, 6, 5, {}},
+        {"DeleteOnANumberBelow16Bits", "", "-40000", "{DblClick}{End}{Del}", "-40000", 0, 6, 6, {}},
+        // Enter
+        {"EnterOutOfRangeItalian", "", "", "5678{Enter}", "", 0, 0, 0, {kItalianRangeBox + "@5678", "BadRange@5678"}},
+        {"EnterOutOfRangeEnglish", "Language=1", "", "5678{Enter}", "", 0, 0, 0,
+         {kEnglishRangeBox + "@5678", "BadRange@5678"}},
+        {"EnterAcceptsTheHighestValue", "", "", "1000{Enter}", "1000", 1000, 4, 4, {"changed Value@1000"}},
+        {"EnterAcceptsTheLowestValue", "", "", "-1000{Enter}", "-1000", -1000, 4, 5, {"changed Value@-1000"}},
+        {"LoneMinusConfirmsZero", "Value=7", "", "-{Enter}", "-", 0, 0, 1, {"changed Value@-"}},
+        {"LonePointConfirmsZero", "Value=7", "", ".{Enter}", ".", 0, 0, 1, {"changed Value@."}},
+        {"PastedExponentIsNotRead", "", "1e3", "{Enter}", "1e3", 1, 0, 3, {"changed Value@1e3"}},
+        // Leaving the box
+        {"EnterOnEmptyThenLeaving", "Value=7", "", "{Enter}{Tab}", "", 0, 0, 0,
+         {"changed Value@", "changed Value@", "BadValue 2@"}},
+        {"LeavingWith5000", "", "", "5000{Tab}", "", 0, 0, 0,
+         {kItalianRangeBox + "@5000", "BadRange@5000", "BadValue 2@"}},
+        {"LeavingWithAGoodNumber", "", "", "-12.5{Tab}", "-12.5", -12.5, 3, 5, {"changed Value@-12.5"}},
+        {"LeavingWithAPastedExponent", "", "1e3", "{Tab}", "1e3", 1, 0, 3, {"changed Value@1e3", "BadValue 2@1e3"}},
+        {"LocaleCommaIsANumberButReadsItsWholePart", "", "-2,5", "{Tab}", "-2,5", -2, 0, 4,
+         {"changed Value@-2,5"}, "it_IT"},
+        {"CommaIsNoNumberInAnEnglishLocale", "", "-2,5", "{Tab}", "-2,5", -2, 0, 4,
+         {"changed Value@-2,5", "BadValue 2@-2,5"}, "en_US"},
+        // Ranges with decimals and negatives
+        {"Range0To100AllowsThreeDigits", "MinValue=0\nMaxValue=100", "", "1234", "123", 0, 3, 3, {}},
+        {"RangeMinus5To5AllowsOneDigit", "MinValue=-5\nMaxValue=5", "", "-55", "-5", 0, 1, 2, {}},
+        {"Range0To99Point5AllowsFourDigits", "MinValue=0\nMaxValue=99.5", "", "1234{Enter}", "", 0, 0, 0,
+         {kItalianRangeBox + "@1234", "BadRange@1234"}},
+        {"Range0To99Point5AcceptsItsTop", "MinValue=0\nMaxValue=99.5", "", "99.5{Enter}", "99.5", 99.5, 3, 4,
+         {"changed Value@99.5"}},
+        {"NegativeDecimalShownAndConfirmedItalian", "MinValue=-5\nMaxValue=5\nValue=-2.5", QString(), "{Enter}",
+         "-2.5", -2.5, 0, 4, {"changed Value@-2.5"}, "it_IT"},
+        {"NegativeDecimalShownAndConfirmedEnglish", "MinValue=-5\nMaxValue=5\nValue=-2.5", QString(), "{Enter}",
+         "-2.5", -2.5, 0, 4, {"changed Value@-2.5"}, "en_US"},
+    };
+}
+
+class KeySequences : public NumBoxTest, public ::testing::WithParamInterface<KeyCase> {
+protected:
+    KeySequences() : previousLocale_(QLocale()) {}
+    ~KeySequences() override { QLocale::setDefault(previousLocale_); }
+
+private:
+    QLocale previousLocale_;
+};
+
+TEST_P(KeySequences, GiveTextValueCountCaretAndEvents)
+{
+    const KeyCase& c = GetParam();
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+    if (!c.bag.isEmpty())
+        load(c.bag);
+    if (!c.initial.isNull())
+        box->txtBox()->setText(c.initial);
+    log.clear();
+
+    type(c.keys);
+
+    EXPECT_EQ(text(), c.text);
+    EXPECT_EQ(box->Value(), c.value);
+    EXPECT_EQ(box->DigitCount(), c.digitCount);
+    if (c.caret >= 0) {
+        EXPECT_EQ(caret(), c.caret);
+    }
+    EXPECT_EQ(log, c.log);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("999"));
+    EXPECT_TRUE(boxes->unexpected().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NumBox, KeySequences, ::testing::ValuesIn(keyCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Focus
+
+using LeavingTheBox = NumBoxTest;
+
+// Closes every message box that opens, as a user would with its OK button.
+class BoxCloser {
+public:
+    BoxCloser()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (box && box->isVisible() && !seen_.contains(box)) {
+                    seen_ << box;
+                    texts << box->windowTitle() + '|' + box->text();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+    QList<QMessageBox*> seen_;
+};
+
+TEST_F(LeavingTheBox, OutOfRangeShowsOneRealBoxAndTheFocusMovesOn)
+{
+    dialogs::install(std::make_unique<dialogs::QtDialogs>());
+    BoxCloser closer;
+    type(QStringLiteral("{Esc}5000{Tab}"));
+    // The host window active again (the test platform leaves none active when a box closes),
+    // with the keyboard where the Tab sent it; the box is not left again.
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QTest::qWait(50);
+
+    EXPECT_EQ(closer.texts, QStringList{QStringLiteral("Errore valore inserito.|Il valore inserito è esterno al range prefissato.")});
+    EXPECT_EQ(log, (QStringList{"BadRange@5000", "BadValue 2@"}));
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(text(), QString());
+}
+
+TEST_F(LeavingTheBox, TheControlsOwnBoxIsNoFocusLoss)
+{
+    dialogs::install(std::make_unique<dialogs::QtDialogs>());
+    BoxCloser closer;
+    type(QStringLiteral("{Esc}5000{Enter}"));
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    QTest::qWait(50);
+
+    EXPECT_EQ(closer.texts.size(), 1);
+    EXPECT_EQ(log, QStringList{"BadRange@5000"});
+    EXPECT_TRUE(box->txtBox()->hasFocus());
+    EXPECT_EQ(text(), QString());
+}
+
+TEST_F(LeavingTheBox, SwitchingToAnotherWindowIsNoFocusLoss)
+{
+    type(QStringLiteral("{Esc}5000"));
+    QWidget elsewhere;
+    elsewhere.resize(100, 50);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    elsewhere.close();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(text(), QStringLiteral("5000"));
+    EXPECT_TRUE(box->txtBox()->hasFocus());
+    type(QStringLiteral("{Enter}"));
+    EXPECT_EQ(log, (QStringList{kItalianRangeBox + "@5000", "BadRange@5000"}));
+}
+
+TEST_F(LeavingTheBox, ClosingAPageWhileTypingIsNoFocusLoss)
+{
+    auto* page = new QWidget(&host);
+    auto* inner = new ostrel::numBox(page);
+    page->show();
+    inner->setFocus();
+    ASSERT_TRUE(inner->txtBox()->hasFocus());
+    QStringList events;
+    QObject::connect(inner, &ostrel::numBox::BadRange, [&] { events << QStringLiteral("BadRange"); });
+    QObject::connect(inner, &ostrel::numBox::BadValue, [&] { events << QStringLiteral("BadValue"); });
+    QTest::keyClicks(inner->txtBox(), QStringLiteral("5000"));
+    log.clear(); // the host's own box confirmed when the focus went to the page
+    delete page;
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(log, QStringList());
+}
+
+TEST_F(LeavingTheBox, ClickingAnotherControlConfirms)
+{
+    type(QStringLiteral("{Esc}250"));
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(box->Value(), 250);
+    EXPECT_EQ(log, QStringList{"changed Value@250"});
+}
+
+} // namespace
