@@ -195,6 +195,15 @@ void numBox::resizeEvent(QResizeEvent* event)
     UserControl_Resize();
 }
 
+void numBox::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The box and the control share one font, whichever way the control's font changes (as
+    // QWidget's own font property in Designer).
+    if (event->type() == QEvent::FontChange)
+        ApplyTextFont();
+}
+
 void numBox::showValue()
 {
     box_->setText(displayText(Value_));

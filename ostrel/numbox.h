@@ -116,6 +116,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ApplyTextFont();
@@ -139,6 +140,3 @@ private:
 };
 
 } // namespace ostrel
-
-// Forms compiled by uic name the class as the toolbox does.
-using numBox = ostrel::numBox;

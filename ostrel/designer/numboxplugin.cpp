@@ -46,7 +46,8 @@ class NumBoxPlugin : public QObject, public QDesignerCustomWidgetInterface {
 public:
     using QObject::QObject;
 
-    QString name() const override { return QStringLiteral("numBox"); }
+    // Designer keeps widgets by their class name; the toolbox shows the display name of domXml.
+    QString name() const override { return QStringLiteral("ostrel::numBox"); }
     QString group() const override { return QStringLiteral("Quorvel"); }
     QString toolTip() const override { return QStringLiteral("Numeric input box"); }
     QString whatsThis() const override
@@ -70,20 +71,11 @@ public:
     {
         return QStringLiteral(
             "<ui language=\"c++\" displayname=\"numBox\">\n"
-            " <widget class=\"numBox\" name=\"numBox\">\n"
+            " <widget class=\"ostrel::numBox\" name=\"numBox\">\n"
             "  <property name=\"geometry\">\n"
             "   <rect><x>0</x><y>0</y><width>80</width><height>21</height></rect>\n"
             "  </property>\n"
             " </widget>\n"
-            // The bag is data, never a text to translate.
-            " <customwidgets>\n"
-            "  <customwidget>\n"
-            "   <class>numBox</class>\n"
-            "   <propertyspecifications>\n"
-            "    <stringpropertyspecification name=\"PropertyBag\" notr=\"true\" type=\"multiline\"/>\n"
-            "   </propertyspecifications>\n"
-            "  </customwidget>\n"
-            " </customwidgets>\n"
             "</ui>\n");
     }
 

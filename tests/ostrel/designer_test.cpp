@@ -2,16 +2,28 @@
 // saved form loaded at run time through the plugin, and the same form compiled by uic.
 #include "ostrel/numbox.h"
 #include "tests/support/programtest.h"
+#include "tests/support/qtprint.h"
 #include "ui_boundsform.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPluginLoader>
 #include <QTest>
 #include <QTimer>
+#include <QtDesigner/QDesignerComponents>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerFormWindowManagerInterface>
+#include <QtDesigner/QDesignerIntegration>
+#include <QtDesigner/QDesignerObjectInspectorInterface>
+#include <QtDesigner/QDesignerActionEditorInterface>
+#include <QtDesigner/QDesignerPropertyEditorInterface>
+#include <QtDesigner/QDesignerWidgetBoxInterface>
 #include <QtUiPlugin/QDesignerCustomWidgetInterface>
 #include <QUiLoader>
 #include <QXmlStreamReader>
@@ -54,6 +66,42 @@ Bounds boundsOf(const QObject* box)
             box->property("Value").toDouble()};
 }
 
+// Qt Designer's form editor without its main window: the plugin as Designer loads it, and
+// properties set as its property editor sets them. Torn down in the order Designer uses.
+class DesignerSession {
+public:
+    DesignerSession()
+    {
+        QCoreApplication::addLibraryPath(QStringLiteral(LADRIX_DIST_DIR)); // plugins in <path>/designer
+        core_ = QDesignerComponents::createFormEditor(nullptr);
+        QDesignerComponents::initializeResources();
+        QDesignerComponents::initializePlugins(core_);
+        core_->setWidgetBox(QDesignerComponents::createWidgetBox(core_, window_.get()));
+        QDesignerComponents::createTaskMenu(core_, window_.get());
+        core_->setPropertyEditor(QDesignerComponents::createPropertyEditor(core_, window_.get()));
+        core_->setObjectInspector(QDesignerComponents::createObjectInspector(core_, window_.get()));
+        core_->setActionEditor(QDesignerComponents::createActionEditor(core_, window_.get()));
+        core_->setIntegration(new QDesignerIntegration(core_, window_.get()));
+    }
+    ~DesignerSession()
+    {
+        delete form_;
+        window_.reset();
+        delete core_;
+    }
+    QDesignerFormWindowInterface* newForm(const QString& ui)
+    {
+        form_ = core_->formWindowManager()->createFormWindow(nullptr);
+        form_->setContents(ui);
+        return form_;
+    }
+
+private:
+    QDesignerFormEditorInterface* core_ = nullptr;
+    std::unique_ptr<QWidget> window_ = std::make_unique<QWidget>();
+    QDesignerFormWindowInterface* form_ = nullptr;
+};
+
 using DesignerPlugin = testsupport::ProgramTest;
 
 TEST_F(DesignerPlugin, LoadsFromTheInstalledTreeWithItsToolboxEntry)
@@ -63,7 +111,7 @@ TEST_F(DesignerPlugin, LoadsFromTheInstalledTreeWithItsToolboxEntry)
     auto* plugin = qobject_cast<QDesignerCustomWidgetInterface*>(loader.instance());
     ASSERT_NE(plugin, nullptr);
 
-    EXPECT_EQ(plugin->name(), QStringLiteral("numBox"));
+    EXPECT_EQ(plugin->name(), QStringLiteral("ostrel::numBox"));
     EXPECT_EQ(plugin->group(), QStringLiteral("Quorvel"));
     EXPECT_EQ(plugin->includeFile(), QStringLiteral("ostrel/numbox.h"));
     EXPECT_FALSE(plugin->isContainer());
@@ -72,16 +120,19 @@ TEST_F(DesignerPlugin, LoadsFromTheInstalledTreeWithItsToolboxEntry)
     EXPECT_FALSE(picture.toImage().allGray());
 
     QXmlStreamReader xml(plugin->domXml());
-    QString widgetClass;
+    QString displayName, widgetClass;
     while (!xml.atEnd()) {
         xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("ui"))
+            displayName = xml.attributes().value(QLatin1String("displayname")).toString();
         if (xml.isStartElement() && xml.name() == QLatin1String("widget")) {
             widgetClass = xml.attributes().value(QLatin1String("class")).toString();
             break;
         }
     }
     EXPECT_FALSE(xml.hasError());
-    EXPECT_EQ(widgetClass, QStringLiteral("numBox"));
+    EXPECT_EQ(displayName, QStringLiteral("numBox")); // what the toolbox shows
+    EXPECT_EQ(widgetClass, QStringLiteral("ostrel::numBox"));
 
     QWidget parent;
     QWidget* widget = plugin->createWidget(&parent);
@@ -105,7 +156,7 @@ TEST_F(DesignerPlugin, UiLoaderBuildsASavedFormThroughThePluginWithoutABox)
     BoxWatch watch;
     QUiLoader loader;
     loader.addPluginPath(kPluginFolder);
-    ASSERT_TRUE(loader.availableWidgets().contains(QStringLiteral("numBox")));
+    ASSERT_TRUE(loader.availableWidgets().contains(QStringLiteral("ostrel::numBox")));
     QFile file(QStringLiteral(OSTREL_FORM));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     std::unique_ptr<QWidget> form(loader.load(&file));
@@ -125,6 +176,39 @@ TEST_F(DesignerPlugin, UiLoaderBuildsASavedFormThroughThePluginWithoutABox)
     EXPECT_EQ(high->Language(), ostrel::numBox::Inglese);
     EXPECT_EQ(low->txtBox()->text(), QStringLiteral("-2000.5"));
     EXPECT_EQ(high->MaxDigits(), 4);
+    QTest::qWait(50);
+    EXPECT_TRUE(watch.boxes.isEmpty());
+}
+
+TEST_F(DesignerPlugin, AFormEditedInDesignerSavesTheBagAndLoadsBackWithoutABox)
+{
+    BoxWatch watch;
+    DesignerSession designer;
+    QDesignerFormWindowInterface* form = designer.newForm(QStringLiteral(
+        "<ui version=\"4.0\"><class>Form</class><widget class=\"QWidget\" name=\"Form\">"
+        "<widget class=\"ostrel::numBox\" name=\"high\"/></widget></ui>"));
+    auto* high = form->mainContainer()->findChild<ostrel::numBox*>(QStringLiteral("high"));
+    ASSERT_NE(high, nullptr);
+
+    // As the property editor sets them: the top first, so that each bound is accepted.
+    form->cursor()->setWidgetProperty(high, QStringLiteral("MaxValue"), 3000.0);
+    form->cursor()->setWidgetProperty(high, QStringLiteral("MinValue"), 2000.0);
+    form->cursor()->setWidgetProperty(high, QStringLiteral("Value"), 2500.0);
+    const QString saved = form->contents();
+
+    EXPECT_TRUE(saved.contains(QStringLiteral("<property name=\"PropertyBag\">"))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QStringLiteral("<property name=\"MinValue\">")));
+    QUiLoader loader;
+    loader.addPluginPath(kPluginFolder);
+    QByteArray bytes = saved.toUtf8();
+    QBuffer buffer(&bytes);
+    std::unique_ptr<QWidget> loaded(loader.load(&buffer));
+    ASSERT_NE(loaded, nullptr) << loader.errorString().toStdString();
+    auto* box = loaded->findChild<ostrel::numBox*>(QStringLiteral("high"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->MinValue(), 2000);
+    EXPECT_EQ(box->MaxValue(), 3000);
+    EXPECT_EQ(box->Value(), 2500);
     QTest::qWait(50);
     EXPECT_TRUE(watch.boxes.isEmpty());
 }

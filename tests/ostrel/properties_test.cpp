@@ -115,6 +115,12 @@ TEST_F(SetterEffects, ColoursAndFontReachTheTextBox)
     EXPECT_EQ(box->txtBox()->palette().color(QPalette::Text), QColor(0xFF, 0xFF, 0x00));
     EXPECT_EQ(box->txtBox()->font(), font);
     EXPECT_EQ(box->TextFont(), font);
+
+    // The widget's own font (a property of its own in Designer) is the same font.
+    const QFont other(QStringLiteral("DejaVu Serif"), 9);
+    box->setFont(other);
+    EXPECT_EQ(box->txtBox()->font(), other);
+    EXPECT_EQ(box->TextFont(), other);
 }
 
 TEST_F(SetterEffects, ABoundLeavesValueAndDigitsAlone)
