@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -37,8 +38,11 @@ protected:
             return;
         }
         qint16 keyAscii = *code;
+        const QPointer<TextBox> alive(this); // a host may delete the control from its events
         handling_ = true;
         owner_->txtBox_KeyPress(keyAscii);
+        if (!alive)
+            return;
         handling_ = false;
         if (keyAscii == 0)
             event->accept();
@@ -68,15 +72,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
-        // Another window (the control's own message box included) or a popup menu taking the
-        // keyboard is no focus loss: the focus stays with the box in its window. Neither is a
-        // focus change that a handler's own message box causes.
+        // Another window taking the keyboard (the control's own message box too) or a popup
+        // menu is no focus loss: the focus stays with the box in its window. Nor is any focus
+        // change while a handler runs.
         if (!owner_ || handling_ || event->reason() == Qt::ActiveWindowFocusReason
             || event->reason() == Qt::PopupFocusReason)
             return;
+        const QPointer<TextBox> alive(this);
         handling_ = true;
         owner_->txtBox_LostFocus();
-        handling_ = false;
+        if (alive)
+            handling_ = false;
     }
 
 private:
@@ -156,10 +162,9 @@ double toInteger16(double value)
 numBox::numBox(QWidget* parent) : QWidget(parent), box_(new TextBox(this))
 {
     box_->setText(QStringLiteral("0"));
+    // The box's design font, and so the control's own font from the start.
     QFont design(QStringLiteral("Times New Roman"));
     design.setPointSizeF(8.25);
-    box_->setFont(design);
-    // The control's own font starts as the box's design font.
     setFont(design);
     setFocusProxy(box_);
     setFocusPolicy(box_->focusPolicy());

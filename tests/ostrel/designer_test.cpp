@@ -3,17 +3,15 @@
 #include "ostrel/numbox.h"
 #include "tests/support/programtest.h"
 #include "tests/support/qtprint.h"
+#include "tests/ostrel/realboxes.h"
 #include "ui_boundsform.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPluginLoader>
 #include <QTest>
-#include <QTimer>
 #include <QtDesigner/QDesignerComponents>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
@@ -32,38 +30,13 @@ namespace {
 
 const QString kPluginFolder = QStringLiteral(LADRIX_DIST_DIR "/designer");
 
-// The library shows real Qt boxes; any that opens is written down and closed with OK.
-class BoxWatch {
-public:
-    BoxWatch()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box && box->isVisible() && !seen_.contains(box)) {
-                    seen_ << box;
-                    boxes << QStringLiteral("%1|%2|%3").arg(box->windowTitle(), box->text()).arg(int(box->icon()));
-                    box->button(QMessageBox::Ok)->click();
-                }
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList boxes;
-
-private:
-    QTimer timer_;
-    QList<QMessageBox*> seen_;
-};
-
-struct Bounds {
-    double min, max, value;
-};
-
-Bounds boundsOf(const QObject* box)
+// A box of a loaded form, with the saved bounds and value.
+void expectSaved(const ostrel::numBox* box, double min, double max, double value)
 {
-    return {box->property("MinValue").toDouble(), box->property("MaxValue").toDouble(),
-            box->property("Value").toDouble()};
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->MinValue(), min);
+    EXPECT_EQ(box->MaxValue(), max);
+    EXPECT_EQ(box->Value(), value);
 }
 
 // Qt Designer's form editor without its main window: the plugin as Designer loads it, and
@@ -101,6 +74,17 @@ private:
     std::unique_ptr<QWidget> window_ = std::make_unique<QWidget>();
     QDesignerFormWindowInterface* form_ = nullptr;
 };
+
+// A form loaded at run time, its custom widgets made by the plugin of the installed tree.
+std::unique_ptr<QWidget> loadForm(QIODevice& ui)
+{
+    QUiLoader loader;
+    loader.addPluginPath(kPluginFolder);
+    EXPECT_TRUE(loader.availableWidgets().contains(QStringLiteral("ostrel::numBox")));
+    std::unique_ptr<QWidget> form(loader.load(&ui));
+    EXPECT_NE(form, nullptr) << loader.errorString().toStdString();
+    return form;
+}
 
 using DesignerPlugin = testsupport::ProgramTest;
 
@@ -144,45 +128,36 @@ TEST_F(DesignerPlugin, LoadsFromTheInstalledTreeWithItsToolboxEntry)
 
 TEST_F(DesignerPlugin, TheLibraryShowsItsOwnQtBoxes)
 {
-    BoxWatch watch;
+    ostreltest::RealBoxes watch;
     ostrel::numBox box;
     box.setMinValue(2000);
-    EXPECT_EQ(watch.boxes, QStringList{"Ostrel|Il minimo non può superare il massimo.|0"});
+    EXPECT_EQ(watch.shown, QStringList{"Ostrel|Il minimo non può superare il massimo.|0"}); // no icon
     EXPECT_EQ(box.MinValue(), -1000);
 }
 
 TEST_F(DesignerPlugin, UiLoaderBuildsASavedFormThroughThePluginWithoutABox)
 {
-    BoxWatch watch;
-    QUiLoader loader;
-    loader.addPluginPath(kPluginFolder);
-    ASSERT_TRUE(loader.availableWidgets().contains(QStringLiteral("ostrel::numBox")));
+    ostreltest::RealBoxes watch;
     QFile file(QStringLiteral(OSTREL_FORM));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    std::unique_ptr<QWidget> form(loader.load(&file));
-    ASSERT_NE(form, nullptr) << loader.errorString().toStdString();
+    const std::unique_ptr<QWidget> form = loadForm(file);
+    ASSERT_NE(form, nullptr);
 
     auto* high = form->findChild<ostrel::numBox*>(QStringLiteral("high"));
     auto* low = form->findChild<ostrel::numBox*>(QStringLiteral("low"));
-    ASSERT_NE(high, nullptr);
-    ASSERT_NE(low, nullptr);
-    const Bounds h = boundsOf(high), l = boundsOf(low);
-    EXPECT_EQ(h.min, 2000);
-    EXPECT_EQ(h.max, 3000);
-    EXPECT_EQ(h.value, 2500);
-    EXPECT_EQ(l.min, -5000);
-    EXPECT_EQ(l.max, -2000);
-    EXPECT_EQ(l.value, -2000.5);
+    expectSaved(high, 2000, 3000, 2500);
+    expectSaved(low, -5000, -2000, -2000.5);
+    ASSERT_TRUE(high && low);
     EXPECT_EQ(high->Language(), ostrel::numBox::Inglese);
     EXPECT_EQ(low->txtBox()->text(), QStringLiteral("-2000.5"));
     EXPECT_EQ(high->MaxDigits(), 4);
     QTest::qWait(50);
-    EXPECT_TRUE(watch.boxes.isEmpty());
+    EXPECT_TRUE(watch.shown.isEmpty());
 }
 
 TEST_F(DesignerPlugin, AFormEditedInDesignerSavesTheBagAndLoadsBackWithoutABox)
 {
-    BoxWatch watch;
+    ostreltest::RealBoxes watch;
     DesignerSession designer;
     QDesignerFormWindowInterface* form = designer.newForm(QStringLiteral(
         "<ui version=\"4.0\"><class>Form</class><widget class=\"QWidget\" name=\"Form\">"
@@ -198,35 +173,26 @@ TEST_F(DesignerPlugin, AFormEditedInDesignerSavesTheBagAndLoadsBackWithoutABox)
 
     EXPECT_TRUE(saved.contains(QStringLiteral("<property name=\"PropertyBag\">"))) << saved.toStdString();
     EXPECT_FALSE(saved.contains(QStringLiteral("<property name=\"MinValue\">")));
-    QUiLoader loader;
-    loader.addPluginPath(kPluginFolder);
     QByteArray bytes = saved.toUtf8();
     QBuffer buffer(&bytes);
-    std::unique_ptr<QWidget> loaded(loader.load(&buffer));
-    ASSERT_NE(loaded, nullptr) << loader.errorString().toStdString();
-    auto* box = loaded->findChild<ostrel::numBox*>(QStringLiteral("high"));
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->MinValue(), 2000);
-    EXPECT_EQ(box->MaxValue(), 3000);
-    EXPECT_EQ(box->Value(), 2500);
+    const std::unique_ptr<QWidget> loaded = loadForm(buffer);
+    ASSERT_NE(loaded, nullptr);
+    expectSaved(loaded->findChild<ostrel::numBox*>(QStringLiteral("high")), 2000, 3000, 2500);
     QTest::qWait(50);
-    EXPECT_TRUE(watch.boxes.isEmpty());
+    EXPECT_TRUE(watch.shown.isEmpty());
 }
 
 TEST_F(DesignerPlugin, AFormCompiledByUicHasTheSavedValues)
 {
-    BoxWatch watch;
+    ostreltest::RealBoxes watch;
     QWidget form;
     Ui::BoundsForm ui;
     ui.setupUi(&form);
-    EXPECT_EQ(ui.high->MinValue(), 2000);
-    EXPECT_EQ(ui.high->MaxValue(), 3000);
-    EXPECT_EQ(ui.low->MinValue(), -5000);
-    EXPECT_EQ(ui.low->MaxValue(), -2000);
-    EXPECT_EQ(ui.low->Value(), -2000.5);
+    expectSaved(ui.high, 2000, 3000, 2500);
+    expectSaved(ui.low, -5000, -2000, -2000.5);
     EXPECT_EQ(ui.high->BackTextColor(), QColor(0xC0, 0xFF, 0xC0));
     QTest::qWait(50);
-    EXPECT_TRUE(watch.boxes.isEmpty());
+    EXPECT_TRUE(watch.shown.isEmpty());
 }
 
 } // namespace

@@ -2,14 +2,12 @@
 // shown control, against its text, Value, digit count, caret and what its host is told.
 #include "tests/ostrel/numbox_fixture.h"
 #include "platform/dialogs/qtdialogs.h"
+#include "tests/ostrel/realboxes.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 using ostreltest::NumBoxTest;
 
@@ -136,44 +134,28 @@ INSTANTIATE_TEST_SUITE_P(NumBox, KeySequences, ::testing::ValuesIn(keyCases()),
 // ---------------------------------------------------------------------------------------------
 // Focus
 
-using LeavingTheBox = NumBoxTest;
-
-// Closes every message box that opens, as a user would with its OK button.
-class BoxCloser {
-public:
-    BoxCloser()
+class LeavingTheBox : public NumBoxTest {
+protected:
+    // Types with the real Qt boxes installed, each closed with OK, then makes the host window
+    // active again (the test platform leaves none active when a box closes) and gives a box
+    // that would open again time to open. Returns the boxes shown.
+    QStringList typeAnsweringRealBoxes(const QString& keys)
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(w);
-                if (box && box->isVisible() && !seen_.contains(box)) {
-                    seen_ << box;
-                    texts << box->windowTitle() + '|' + box->text();
-                    box->button(QMessageBox::Ok)->click();
-                }
-            }
-        });
-        timer_.start(10);
+        dialogs::install(std::make_unique<dialogs::QtDialogs>());
+        ostreltest::RealBoxes boxes;
+        type(keys);
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+        QTest::qWait(50);
+        return boxes.shown;
     }
-    QStringList texts;
-
-private:
-    QTimer timer_;
-    QList<QMessageBox*> seen_;
 };
 
 TEST_F(LeavingTheBox, OutOfRangeShowsOneRealBoxAndTheFocusMovesOn)
 {
-    dialogs::install(std::make_unique<dialogs::QtDialogs>());
-    BoxCloser closer;
-    type(QStringLiteral("{Esc}5000{Tab}"));
-    // The host window active again (the test platform leaves none active when a box closes),
-    // with the keyboard where the Tab sent it; the box is not left again.
-    host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    QTest::qWait(50);
+    const QStringList shown = typeAnsweringRealBoxes(QStringLiteral("{Esc}5000{Tab}"));
 
-    EXPECT_EQ(closer.texts, QStringList{QStringLiteral("Errore valore inserito.|Il valore inserito è esterno al range prefissato.")});
+    EXPECT_EQ(shown, QStringList{"Errore valore inserito.|Il valore inserito è esterno al range prefissato.|0"});
     EXPECT_EQ(log, (QStringList{"BadRange@5000", "BadValue 2@"}));
     EXPECT_TRUE(other->hasFocus());
     EXPECT_EQ(text(), QString());
@@ -181,14 +163,9 @@ TEST_F(LeavingTheBox, OutOfRangeShowsOneRealBoxAndTheFocusMovesOn)
 
 TEST_F(LeavingTheBox, TheControlsOwnBoxIsNoFocusLoss)
 {
-    dialogs::install(std::make_unique<dialogs::QtDialogs>());
-    BoxCloser closer;
-    type(QStringLiteral("{Esc}5000{Enter}"));
-    host.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    QTest::qWait(50);
+    const QStringList shown = typeAnsweringRealBoxes(QStringLiteral("{Esc}5000{Enter}"));
 
-    EXPECT_EQ(closer.texts.size(), 1);
+    EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(log, QStringList{"BadRange@5000"});
     EXPECT_TRUE(box->txtBox()->hasFocus());
     EXPECT_EQ(text(), QString());
