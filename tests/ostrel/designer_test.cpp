@@ -1,9 +1,10 @@
-// The shipped library and its Designer plugin from the installed tree: the toolbox entry, a
-// saved form loaded at run time through the plugin, and the same form compiled by uic.
+// The shipped library and its Designer plugin from the installed tree: the toolbox entry, the
+// library's own boxes, a form edited in Designer's form editor and a saved one loaded at run time
+// through the plugin, and the saved form compiled by uic.
 #include "ostrel/numbox.h"
-#include "tests/support/programtest.h"
-#include "tests/support/qtprint.h"
 #include "tests/ostrel/realboxes.h"
+#include "tests/support/programtest.h"
+#include "tests/support/qstringprint.h"
 #include "ui_boundsform.h"
 
 #include <QApplication>
