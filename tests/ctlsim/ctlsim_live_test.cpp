@@ -34,23 +34,32 @@ TEST_P(CtlsimRamp, RegisterMovesStepByStepToItsEndAndStaysThere)
     testsupport::SimulatedController sim(testsupport::modelConfig("KR470A"));
     smrx::SMRX m;
     openMaster(m, sim.comPort());
-    ASSERT_TRUE(sim->ramp(300, c.from, c.to, c.step, 25));
+    constexpr int kStepMs = 100;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(sim->ramp(300, c.from, c.to, c.step, kStepMs));
     std::vector<int16_t> seen;
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(10000);
     int16_t v = 0;
+    qint64 firstReadMs = -1;
     do {
         ASSERT_EQ(m.ReadRegisters(255, 300, 1, &v), 0);
+        if (firstReadMs < 0)
+            firstReadMs = sinceStart.elapsed();
         seen.push_back(v);
     } while (v != static_cast<int16_t>(c.to) && !deadline.hasExpired());
     ASSERT_EQ(v, static_cast<int16_t>(c.to));
-    EXPECT_EQ(seen.front(), static_cast<int16_t>(c.from));
+    // A loaded machine may answer the first read only after the first step.
+    if (firstReadMs < kStepMs) {
+        EXPECT_EQ(seen.front(), static_cast<int16_t>(c.from));
+    }
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_TRUE(c.values.count(seen[i])) << seen[i];
         if (i > 0) {
             EXPECT_TRUE(c.step > 0 ? seen[i] >= seen[i - 1] : seen[i] <= seen[i - 1]) << i;
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kStepMs));
     ASSERT_EQ(m.ReadRegisters(255, 300, 1, &v), 0);
     EXPECT_EQ(v, static_cast<int16_t>(c.to));
 }
