@@ -13,6 +13,10 @@ constexpr int kRungY = 20;
 constexpr int kMidX = 15;
 constexpr int kLine = 2;
 
+// The power rail runs through columns 3 to 6.
+constexpr int kRailX = 3;
+constexpr int kRailWidth = 4;
+
 struct Ink {
     QColor stroke;
     QColor ground; // transparent for the composed lists
@@ -28,11 +32,11 @@ void vWire(QPainter& p, const Ink& ink, int y0, int y1)
     p.fillRect(kMidX, y0, kLine, y1 - y0, ink.stroke);
 }
 
-void dot(QPainter& p, const Ink& ink)
+void dot(QPainter& p, const Ink& ink, qreal x = kMidX + 1)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(ink.stroke);
-    p.drawEllipse(QPointF(kMidX + 1, kRungY + 1), 3, 3);
+    p.drawEllipse(QPointF(x, kRungY + 1), 3, 3);
 }
 
 // Two plates with the rung leading in and out: a contact.
@@ -79,8 +83,8 @@ void coil(QPainter& p, const Ink& ink)
 void drawKey(QPainter& p, const QString& key, const Ink& ink)
 {
     if (key == QLatin1String("VCC")) {
-        p.fillRect(3, 0, 4, kS, ink.stroke);
-        hWire(p, ink, 7, kS);
+        p.fillRect(kRailX, 0, kRailWidth, kS, ink.stroke);
+        hWire(p, ink, kRailX + kRailWidth, kS);
     } else if (key == QLatin1String("NA")) {
         plates(p, ink);
     } else if (key == QLatin1String("NC")) {
@@ -161,6 +165,16 @@ QImage selectedMark()
 }
 
 } // namespace
+
+void drawElement(QPainter& painter, const QString& key, const QColor& stroke)
+{
+    drawKey(painter, key, Ink{stroke, Qt::transparent});
+}
+
+void drawRailJunction(QPainter& painter, const QColor& stroke)
+{
+    dot(painter, Ink{stroke, Qt::transparent}, kRailX + kRailWidth / 2.0);
+}
 
 const QStringList& elementKeys()
 {

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class QPainter;
+
 namespace render {
 
 // Which list the pictures are for: dark strokes on a transparent ground for a light sheet,
@@ -22,5 +24,11 @@ void addElementPictures(imagelist::ImageList& list, PictureSet set);
 
 // A plain picture of the lists' size in one colour (the blank cell "NEW_BLANK").
 QImage plainPicture(const QColor& color);
+
+// The strokes of an element key (a kind word, without "_NEW") in one colour, on a picture of
+// ElementPictureSize; the print pictures are drawn with them too.
+void drawElement(QPainter& painter, const QString& key, const QColor& stroke);
+// A junction dot on the power rail, where the rung leaves it.
+void drawRailJunction(QPainter& painter, const QColor& stroke);
 
 } // namespace render

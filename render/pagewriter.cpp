@@ -28,18 +28,26 @@ QString keyOfKind(int16_t kind)
     }
 }
 
-// Name part and parameter part of a contact or coil in the symbolic view.
-QString symbolicText(int32_t row, int col, const QString& code)
+} // namespace
+
+QString symbolicText(int32_t row, int col, const QString& fallback)
 {
     const core::Sheet& s = core::sheet();
     QString name = vb::trimBlanks(s.TestoNomeFunzione_RC(row, col));
     if (name.isEmpty())
-        name = code;
+        name = fallback;
     const QString params = vb::trimBlanks(CreaStringa(row, col));
     return params.isEmpty() ? name : name + QStringLiteral(" ( ") + params + QStringLiteral(" )");
 }
 
-} // namespace
+QString symbolicComparison(int32_t row, int col)
+{
+    const core::Sheet& s = core::sheet();
+    QStringList texts;
+    for (int slot = 0; slot < core::ParamSlots; ++slot)
+        texts << vb::trimBlanks(s.TestoNomeParametro_NRC(slot, row, col));
+    return texts.join(QLatin1Char(' '));
+}
 
 int32_t cellSize()
 {
@@ -112,10 +120,7 @@ CellLook lookOf(int32_t row, int col, View view, Family family)
         look.key = QStringLiteral("IFF");
         QString text;
         if (view == View::Symbolic) {
-            QStringList texts;
-            for (int slot = 0; slot < core::ParamSlots; ++slot)
-                texts << vb::trimBlanks(s.TestoNomeParametro_NRC(slot, row, col));
-            text = texts.join(QLatin1Char(' '));
+            text = symbolicComparison(row, col);
         } else if (params.size() >= 2) {
             // The stored text is bracketed; shorter texts have nothing between the brackets.
             text = params.mid(1, params.size() - 2);

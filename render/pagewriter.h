@@ -61,6 +61,12 @@ void writeEditorPage(SheetGrid& grid, int32_t firstRow, View view, Family family
 // The display text of a cell's four parameters in the symbolic view.
 QString CreaStringa(int32_t row, int col);
 
+// A contact's or coil's text in the symbolic view: its symbolic name, else `fallback`, then
+// " ( ", the display text of its parameters and " )" when they have one.
+QString symbolicText(int32_t row, int col, const QString& fallback);
+// A comparison's text in the symbolic view: its four parameter texts, one blank between each.
+QString symbolicComparison(int32_t row, int col);
+
 // The sheet's cell side in twips.
 int32_t cellSize();
 

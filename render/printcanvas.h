@@ -1,0 +1,113 @@
+#pragma once
+// The print window's canvas and scratch label. A page is drawn in twips onto a vector picture
+// that the print job paints onto the printer, so that texts stay text in a PDF printout.
+#include "render/printpictures.h"
+
+#include <QFont>
+#include <QPicture>
+#include <QPixmap>
+#include <QPoint>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace render {
+
+// What the printer page writers draw with: the page canvas, or a recording of it in tests.
+// Places are twips from the page's top left corner; colours are 24-bit RGB, red in the low byte.
+class PrintCanvas {
+public:
+    virtual ~PrintCanvas() = default;
+
+    virtual int32_t foreColor() const = 0;
+    virtual void setForeColor(int32_t rgb) = 0;
+    // Text in the canvas font and fore colour, its top left corner at anchor, its background
+    // left as it is.
+    virtual void printText(QPoint anchor, const QString& text) = 0;
+    // The ground of print picture `index` over one cell from `at`, laid before any text of its row.
+    virtual void layGround(QPoint at, int index) = 0;
+    // The strokes of print picture `index` over one cell from `at`; its white lets the page show.
+    virtual void drawPicture(QPoint at, int index) = 0;
+    // The width in twips of a text in the canvas font at the canvas's resolution.
+    virtual double textWidth(const QString& text) const = 0;
+};
+
+// The page canvas `Picture1`: white, drawing kept until it is cleared.
+class PageCanvas : public PrintCanvas {
+public:
+    explicit PageCanvas(const PrintPictureList& pictures);
+    ~PageCanvas() override;
+    PageCanvas(const PageCanvas&) = delete;
+    PageCanvas& operator=(const PageCanvas&) = delete;
+
+    // The page's size in twips; the page is cleared.
+    void setPageSize(int32_t widthTwips, int32_t heightTwips);
+    int32_t pageWidth() const { return width_; }
+    int32_t pageHeight() const { return height_; }
+    // Clears the page to white.
+    void Cls();
+
+    // The canvas font, by its point size; texts drawn from now on use it.
+    void setFont(const QFont& font);
+    const QFont& font() const { return font_; }
+
+    int32_t foreColor() const override { return foreColor_; }
+    void setForeColor(int32_t rgb) override { foreColor_ = rgb; }
+    void printText(QPoint anchor, const QString& text) override;
+    void layGround(QPoint at, int index) override;
+    void drawPicture(QPoint at, int index) override;
+    double textWidth(const QString& text) const override;
+
+    // Paints the page onto the painter's device at (0, 0), its twips scaled to the device's
+    // resolution.
+    void paintOnto(QPainter& painter);
+    // The page as an image of the given resolution.
+    QImage toImage(int dotsPerInch);
+
+private:
+    QPainter& painter();
+    void finish();
+    int32_t cellSide() const;
+
+    const PrintPictureList& pictures_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    QFont font_;
+    QFont twipsFont_; // font_ sized in twips, the canvas's unit
+    int32_t foreColor_ = 0;
+    // The page so far: finished pieces, then the piece being recorded. Painting the page ends a
+    // piece; drawing after it starts the next.
+    std::vector<QPicture> pieces_;
+    QPicture recording_;
+    std::unique_ptr<QPainter> painter_;
+    struct Strokes {
+        bool made = false;
+        bool blank = false;
+        QPixmap pixmap;
+    };
+    std::array<Strokes, PrintPictureCount> strokes_;
+};
+
+// The scratch label `lblString`: a caption as wide as it prints in the canvas font.
+class PrintLabel {
+public:
+    explicit PrintLabel(const PrintCanvas& canvas)
+        : canvas_(&canvas)
+    {
+    }
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& text) { caption_ = text; }
+    // Twips, measured on the canvas the label belongs to.
+    double width() const { return canvas_->textWidth(caption_); }
+    void measureOn(const PrintCanvas& canvas) { canvas_ = &canvas; }
+
+private:
+    const PrintCanvas* canvas_;
+    QString caption_;
+};
+
+} // namespace render
