@@ -225,43 +225,45 @@ void FormStampa::writeRow(int32_t row, int16_t top, View view, int32_t runningCo
         if (picture != 0 && ImageList.ground(picture) != QColor(Qt::white))
             c.layGround(QPoint(lefts[size_t(col)], top), picture);
     }
+    // Texts run on over the cells to their right and left: every picture of the row comes after
+    // them, so its strokes lie over any text, as in the AND.
     for (int col = 0; col < core::SheetColumns; ++col) {
         const PrintCell& cell = cells[size_t(col)];
-        if (cell.picture == 0)
+        if (cell.picture == 0 || !cell.hasText)
             continue;
         const int16_t x = lefts[size_t(col)];
-        if (cell.hasText) {
-            if (cell.yields)
-                yieldWithoutUserInput();
-            lblString.setCaption(cell.text);
-            QPoint anchor(x, top);
-            switch (cell.anchor) {
-            case Anchor::Cell:
-                break;
-            case Anchor::Indented:
+        if (cell.yields)
+            yieldWithoutUserInput();
+        lblString.setCaption(cell.text);
+        QPoint anchor(x, top);
+        switch (cell.anchor) {
+        case Anchor::Cell:
+            break;
+        case Anchor::Indented:
+            anchor.setX(twips(x + 200.0));
+            break;
+        case Anchor::Contact:
+            anchor.setX(twips(x - 100.0));
+            break;
+        case Anchor::Coil:
+            if (col == core::SheetColumns - 1)
+                anchor.setX(twips(double(col) * side - lblString.width() + 600)); // ends 400 into the cell
+            else if (view == View::Code)
                 anchor.setX(twips(x + 200.0));
-                break;
-            case Anchor::Contact:
-                anchor.setX(twips(x - 100.0));
-                break;
-            case Anchor::Coil:
-                if (col == core::SheetColumns - 1)
-                    anchor.setX(twips(double(col) * side - lblString.width() + 600)); // ends 400 into the cell
-                else if (view == View::Code)
-                    anchor.setX(twips(x + 200.0));
-                break;
-            case Anchor::Title:
-                anchor.setY(twips(top + 120.0));
-                break;
-            }
-            if (cell.comment) {
-                c.setForeColor(black ? kBlack : col == 0 ? kMagenta : kRed);
-                c.printText(anchor, lblString.caption());
-                c.setForeColor(runningColor);
-            } else {
-                c.printText(anchor, lblString.caption());
-            }
+            break;
+        case Anchor::Title:
+            anchor.setY(twips(top + 120.0));
+            break;
         }
-        c.drawPicture(QPoint(x, top), cell.picture);
+        if (cell.comment) {
+            c.setForeColor(black ? kBlack : col == 0 ? kMagenta : kRed);
+            c.printText(anchor, lblString.caption());
+            c.setForeColor(runningColor);
+        } else {
+            c.printText(anchor, lblString.caption());
+        }
     }
+    for (int col = 0; col < core::SheetColumns; ++col)
+        if (cells[size_t(col)].picture != 0)
+            c.drawPicture(QPoint(lefts[size_t(col)], top), cells[size_t(col)].picture);
 }

@@ -4,7 +4,6 @@
 #include "render/sheetgrid.h"
 
 #include <QFontMetricsF>
-#include <QPaintDevice>
 #include <QPainter>
 #include <cmath>
 
@@ -121,13 +120,15 @@ double PageCanvas::textWidth(const QString& text) const
 void PageCanvas::paintOnto(QPainter& painter)
 {
     finish();
-    const QPaintDevice* device = painter.device();
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(device->logicalDpiX() / kTwipsPerInch, device->logicalDpiY() / kTwipsPerInch);
-    for (const QPicture& piece : pieces_)
+    for (const QPicture& piece : pieces_) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Playing a picture scales it from its own resolution to the device's, so twips are
+        // taken at the picture's resolution.
+        painter.scale(piece.logicalDpiX() / kTwipsPerInch, piece.logicalDpiY() / kTwipsPerInch);
         painter.drawPicture(0, 0, piece);
-    painter.restore();
+        painter.restore();
+    }
 }
 
 QImage PageCanvas::toImage(int dotsPerInch)

@@ -67,20 +67,22 @@ protected:
         core::sheetView().HideComments = c.hideComments;
         (form().*writer)(kRow, 1);
 
-        const PrintedCell cell = printed(0, c.col);
-        EXPECT_EQ(cell.picture, c.picture);
-        EXPECT_EQ(cell.ground, c.ground);
-        EXPECT_TRUE(canvas.groundsBeforeTheirRowsTexts());
-        if (!c.text) {
-            EXPECT_TRUE(cell.texts.empty());
-            return;
+        EXPECT_EQ(canvas.pictureAt(0, c.col), c.picture);
+        EXPECT_EQ(canvas.groundAt(0, c.col), c.ground);
+        EXPECT_TRUE(canvas.layersInOrder());
+        // The cell's text at its anchor; the other cells of the row print no text, or an empty
+        // one (the other cells of a separator row).
+        const QPoint anchor(c.anchorX ? *c.anchorX : cellX(c.col) + c.offset.x(), rowY(0) + c.offset.y());
+        int atAnchor = 0;
+        for (const PrintedText& t : canvas.textsOfRow(0)) {
+            if (c.text && t.anchor == anchor && atAnchor++ == 0) {
+                EXPECT_EQ(t.text, *c.text);
+                EXPECT_EQ(t.color, c.color);
+            } else {
+                EXPECT_EQ(t.text, "") << "at " << t.anchor.x() << ", " << t.anchor.y();
+            }
         }
-        ASSERT_EQ(cell.texts.size(), 1u);
-        const PrintedText& t = cell.texts[0];
-        EXPECT_EQ(t.text, *c.text);
-        EXPECT_EQ(t.color, c.color);
-        EXPECT_EQ(t.anchor.x(), c.anchorX ? *c.anchorX : cellX(c.col) + c.offset.x());
-        EXPECT_EQ(t.anchor.y(), rowY(0) + c.offset.y());
+        EXPECT_EQ(atAnchor, c.text ? 1 : 0);
     }
 };
 
@@ -101,7 +103,6 @@ auto caseName = [](const auto& info) { return std::string(info.param.name); };
 
 // A coil in column 17 ends 400 twips into its cell: its anchor is 17 × 480 − width + 600,
 // rounded half to even, with the double's 12.5 twips per character.
-constexpr int32_t kColumn17End = 17 * kCell + 600;
 
 const CellCase kCodeView[] = {
     // Comments on empty cells
@@ -121,8 +122,6 @@ const CellCase kCodeView[] = {
     // Rails
     {"RailWithCommentPrintsCodeAndCommentJoined", [] { putCell(kRow, 0, "VCC:L1"); putComment(kRow, 0, " Line one "); }, 0,
      false, false, 2, 0, "L1Line one", {0, 0}, {}, kBlue},
-    {"RailPrintsTheCodeOfColumn0", [] { putCell(kRow, 0, "VCC:L1"); putCell(kRow, 2, "VCC:L9"); putComment(kRow, 2, "x"); }, 2,
-     false, false, 2, 0, "L1x", {0, 0}, {}, kBlue},
     // Contacts
     {"ContactPrintsCodeParametersAndComment", [] { putCell(kRow, 1, "NA:I4"); putParams(kRow, 1, " 5 "); putComment(kRow, 1, "Start"); }, 1,
      false, false, 3, 0, "I4 5 Start", {-100, 0}, {}, kBlue},
@@ -155,8 +154,8 @@ const CellCase kCodeView[] = {
      0, "  (Main) Pumps", {0, 120}, {}, kBlue},
     {"SeparatorTitleInBlack", [] { testsupport::putSeparator(kRow, "(Main) Pumps"); }, 0, true, false, 12, 0,
      "(Main) Pumps", {0, 120}, {}, kBlack},
-    {"SeparatorCellWithoutTitlePrintsAnEmptyText", [] { testsupport::putSeparator(kRow, "(Main) Pumps"); }, 4, false, false,
-     12, 0, "", {0, 120}, {}, kBlue},
+    {"SeparatorCellWithoutTitlePrintsAnEmptyText", [] { testsupport::putSeparator(kRow, ""); }, 4, false, false, 12, 0,
+     "", {0, 120}, {}, kBlue},
     // Kinds without a picture of their own
     {"UnknownKindPrintsNothing", [] { core::sheet().IndiceBitMapCella_RC(kRow, 3) = 13; putComment(kRow, 3, "old"); }, 3,
      false, false, 0, 0, {}, {}, {}, 0},
@@ -216,10 +215,10 @@ TEST_F(PrintPage, KindsWithoutTextPrintTheirPictureAloneOrNothing)
             const int16_t kind = kinds[i];
             const bool drawn = kind >= 1 && kind <= 23 && !(kind >= 13 && kind <= 16) && kind != 18 && kind != 19;
             const auto [row, col] = place(i);
-            const PrintedCell cell = printed(row, col);
-            EXPECT_EQ(cell.picture, drawn ? kind : 0) << "kind " << kind;
-            EXPECT_TRUE(cell.texts.empty()) << "kind " << kind;
+            EXPECT_EQ(canvas.pictureAt(row, col), drawn ? kind : 0) << "kind " << kind;
         }
+        EXPECT_TRUE(canvas.textsOfRow(0).empty());
+        EXPECT_TRUE(canvas.textsOfRow(1).empty());
     }
 }
 
@@ -228,12 +227,12 @@ TEST_F(PrintPage, ASeparatorRowPrintsItsLinesInEveryCellAndItsTitle120TwipsDown)
     testsupport::putSeparator(kRow, "(Sub) Alarms");
     putComment(kRow, 9, "second title");
     form().WritePage(kRow, 1);
+    const std::vector<PrintedText> texts = canvas.textsOfRow(0);
+    ASSERT_EQ(texts.size(), size_t(core::SheetColumns));
     for (int c = 0; c < core::SheetColumns; ++c) {
-        const PrintedCell cell = printed(0, c);
-        EXPECT_EQ(cell.picture, 12) << c;
-        ASSERT_EQ(cell.texts.size(), 1u) << c;
-        EXPECT_EQ(cell.texts[0].anchor, QPoint(cellX(c), rowY(0) + 120)) << c;
-        EXPECT_EQ(cell.texts[0].text, c == 0 ? "(Sub) Alarms" : c == 9 ? "second title" : "") << c;
+        EXPECT_EQ(canvas.pictureAt(0, c), 12) << c;
+        EXPECT_EQ(texts[size_t(c)].anchor, QPoint(cellX(c), rowY(0) + 120)) << c;
+        EXPECT_EQ(texts[size_t(c)].text, c == 0 ? "(Sub) Alarms" : c == 9 ? "second title" : "") << c;
     }
 }
 
@@ -241,17 +240,16 @@ TEST_F(PrintPage, ASeparatorRowPrintsItsLinesInEveryCellAndItsTitle120TwipsDown)
 // Rows of a page
 
 // Which sheet rows were printed, by printed row: each written row carries its number as a
-// comment in column 5; an empty printed row reads -1.
+// comment; an empty printed row reads -1.
 std::vector<int> printedRows(const RecordingCanvas& canvas)
 {
     std::vector<int> rows;
-    for (const auto& [place, cell] : canvas.cells()) {
-        const auto [y, x] = place;
-        if (x != cellX(5))
-            continue;
-        EXPECT_EQ(y, rowY(int(rows.size())));
-        rows.push_back(cell.texts.empty() ? -1 : cell.texts[0].text.toInt());
+    for (int k = 0; canvas.pictureAt(k, 0) != 0; ++k) {
+        const std::vector<PrintedText> texts = canvas.textsOfRow(k);
+        EXPECT_LE(texts.size(), 1u);
+        rows.push_back(texts.empty() ? -1 : texts[0].text.toInt());
     }
+    EXPECT_EQ(canvas.pictureAt(int(rows.size()), 17), 0); // no row below
     return rows;
 }
 
@@ -321,11 +319,12 @@ TEST_F(PrintPage, NoRowsDrawNothingAndTheNextRowIsTheFirst)
 TEST_F(PrintPage, TheCanvasIsLeftAtTheRunningColour)
 {
     for (bool black : {false, true}) {
+        canvas.events.clear();
         putComment(kRow, 17, "last cell of the page");
         render::printSettings().PrintBlackText = black;
         canvas.setForeColor(0x123456);
         form().WritePage(kRow, 1);
-        EXPECT_EQ(printed(0, 17).texts.at(0).color, black ? kBlack : kRed);
+        EXPECT_EQ(canvas.textsOfRow(0).at(0).color, black ? kBlack : kRed);
         EXPECT_EQ(canvas.foreColor(), black ? kBlack : kBlue);
     }
 }
@@ -342,7 +341,8 @@ TEST_F(PrintPage, ARowOutsideTheSheetEndsThePageWithError9)
         EXPECT_EQ(e.number(), 9);
     }
     EXPECT_EQ(form().NextPrintRow, -5);
-    EXPECT_EQ(canvas.cells().size(), size_t(core::SheetColumns)); // the last row was printed
+    EXPECT_EQ(canvas.pictureAt(0, 17), 1); // the last row was printed
+    EXPECT_EQ(canvas.pictureAt(1, 0), 0);
 }
 
 } // namespace

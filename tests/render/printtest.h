@@ -34,13 +34,6 @@ struct PrintedText {
     int32_t color = -1;
 };
 
-// What was printed at one cell: the texts since the picture before it, then its picture.
-struct PrintedCell {
-    std::vector<PrintedText> texts;
-    int picture = 0; // 0: none
-    int ground = 0;  // the picture whose ground was laid, 0: none
-};
-
 // A canvas that records what it is asked to draw, in order. Its texts are 12.5 twips wide per
 // character, so that widths fall on halves.
 class RecordingCanvas : public render::PrintCanvas {
@@ -60,45 +53,53 @@ public:
     void printText(QPoint anchor, const QString& text) override { events.push_back({Event::Text, anchor, text, 0, fore_}); }
     void layGround(QPoint at, int index) override { events.push_back({Event::Ground, at, {}, index, fore_}); }
     void drawPicture(QPoint at, int index) override { events.push_back({Event::Picture, at, {}, index, fore_}); }
-    double textWidth(const QString& text) const override { return kCharWidth * double(text.size()); }
-
-    // The cells by their top left corner.
-    std::map<std::pair<int32_t, int32_t>, PrintedCell> cells() const
+    double textWidth(const QString& text) const override
     {
-        std::map<std::pair<int32_t, int32_t>, PrintedCell> out;
-        std::vector<PrintedText> pending;
-        for (const Event& e : events) {
-            PrintedCell* cell = e.kind == Event::Text ? nullptr : &out[{e.at.y(), e.at.x()}];
-            if (e.kind == Event::Text) {
-                pending.push_back({e.at, e.text, e.color});
-            } else if (e.kind == Event::Ground) {
-                cell->ground = e.picture;
-            } else {
-                cell->texts = std::move(pending);
-                cell->picture = e.picture;
-                pending.clear();
-            }
-        }
-        return out;
+        return measuring ? measuring->textWidth(text) : kCharWidth * double(text.size());
     }
 
-    // Every ground comes before the texts of its row (texts anchored within its cell's height).
-    bool groundsBeforeTheirRowsTexts() const
+    // The texts anchored within printed row k, in the order printed.
+    std::vector<PrintedText> textsOfRow(int printed) const
     {
-        for (size_t i = 0; i < events.size(); ++i) {
-            if (events[i].kind != Event::Ground)
-                continue;
-            const int32_t top = events[i].at.y();
-            for (size_t j = 0; j < i; ++j)
-                if (events[j].kind == Event::Text && events[j].at.y() >= top && events[j].at.y() < top + kCell)
-                    return false;
+        std::vector<PrintedText> out;
+        for (const Event& e : events)
+            if (e.kind == Event::Text && e.at.y() >= rowY(printed) && e.at.y() < rowY(printed + 1))
+                out.push_back({e.at, e.text, e.color});
+        return out;
+    }
+    // The picture, or ground, drawn at a cell; 0 for none.
+    int pictureAt(int printed, int col, Event::Kind kind = Event::Picture) const
+    {
+        int found = 0;
+        for (const Event& e : events)
+            if (e.kind == kind && e.at == QPoint(cellX(col), rowY(printed)))
+                found = found ? -1 : e.picture; // -1: drawn twice
+        return found;
+    }
+    int groundAt(int printed, int col) const { return pictureAt(printed, col, Event::Ground); }
+    // Per row: the grounds, then the texts, then the pictures, so that neither a ground nor a
+    // text covers a picture's strokes.
+    bool layersInOrder() const
+    {
+        std::map<int32_t, int> reached; // the highest layer drawn so far, by row
+        for (const Event& e : events) {
+            int& highest = reached.try_emplace(rowOf(e), 0).first->second;
+            if (layer(e) < highest)
+                return false;
+            highest = layer(e);
         }
         return true;
     }
 
     std::vector<Event> events;
+    // A canvas whose font measures the texts instead.
+    const render::PrintCanvas* measuring = nullptr;
 
 private:
+    // The top of the printed row a drawing lies in.
+    static int32_t rowOf(const Event& e) { return e.at.y() - (e.at.y() - rowY(0)) % kCell; }
+    static int layer(const Event& e) { return e.kind == Event::Ground ? 0 : e.kind == Event::Text ? 1 : 2; }
+
     int32_t fore_ = -1;
 };
 
@@ -113,15 +114,6 @@ protected:
     }
 
     FormStampa& form() { return FormStampa::Load(); }
-
-    // What was printed at cell column `col` of printed row `printed`; a cell that printed
-    // nothing reads as picture 0.
-    PrintedCell printed(int printedRow, int col) const
-    {
-        const auto cells = canvas.cells();
-        const auto it = cells.find({rowY(printedRow), cellX(col)});
-        return it == cells.end() ? PrintedCell{} : it->second;
-    }
 
     RecordingCanvas canvas;
 };
