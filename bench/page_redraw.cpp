@@ -2,6 +2,7 @@
 // the grid into an image) against a bare fill of the same image, and scrolling a 10,000-row
 // sheet page by page against as many fills. The ratio (vs_fill) is the figure, whatever the
 // machine.
+#include "bench/laddersheet.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -41,40 +42,6 @@ BenchStatus g_status;
 BenchMonitor g_monitor;
 std::unique_ptr<dao::Database> g_db;
 
-// Every row a rung: rail, contacts with comments, wires, a coil; every fifth row a comparison,
-// every fiftieth a separator with its title.
-void fillSheet()
-{
-    core::InizializzaMemoriaCelle();
-    core::growSheetRows(int16_t(kRows - core::StartSheetRows));
-    core::InizializzaFoglioVariabili();
-    core::Sheet& s = core::sheet();
-    for (int r = 0; r < kRows; ++r) {
-        if (r % 50 == 0) {
-            for (int c = 0; c < core::SheetColumns; ++c)
-                s.IndiceBitMapCella_RC(r, c) = core::SEPA;
-            s.TestoDescrizioneCella_RC(r, 0) = QStringLiteral("(Main) Section %1 of the conveyor line").arg(r / 50);
-            continue;
-        }
-        s.IndiceBitMapCella_RC(r, 0) = core::VCC;
-        for (int c = 1; c < 17; ++c) {
-            const bool contact = c % 4 == 1;
-            s.IndiceBitMapCella_RC(r, c) = contact ? core::NA : core::WIRE;
-            if (contact) {
-                s.TestoFunzioneLogicaEnumero_RC(r, c) = QStringLiteral("I%1").arg(c);
-                s.TestoDescrizioneCella_RC(r, c) = QStringLiteral("sensor %1").arg(c);
-            }
-        }
-        if (r % 5 == 0) {
-            s.IndiceBitMapCella_RC(r, 3) = core::IFF;
-            s.TestoParametriFunzioneLogica_RC(r, 3) = QStringLiteral("(D1>D2)");
-        }
-        s.IndiceBitMapCella_RC(r, 17) = core::BOB;
-        s.TestoFunzioneLogicaEnumero_RC(r, 17) = QStringLiteral("Q%1").arg(r % 64);
-        s.TestoDescrizioneCella_RC(r, 17) = QStringLiteral("output %1").arg(r % 64);
-    }
-}
-
 void setUp()
 {
     vb::resetProgramState();
@@ -85,7 +52,7 @@ void setUp()
     core::app().CellSize = 480;
     render::setPageUi(&g_status);
     editor::setSheetMonitor(&g_monitor);
-    fillSheet();
+    benchsupport::fillLadderSheet(kRows);
     FormSheet::Load();
 }
 

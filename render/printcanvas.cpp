@@ -131,7 +131,7 @@ void PageCanvas::paintOnto(QPainter& painter)
     }
 }
 
-QImage PageCanvas::toImage(int dotsPerInch)
+QImage PageCanvas::blankImage(int dotsPerInch) const
 {
     const auto pixels = [dotsPerInch](int32_t twips) { return std::max(1, int(std::ceil(twips * dotsPerInch / kTwipsPerInch))); };
     QImage image(pixels(width_), pixels(height_), QImage::Format_RGB32);
@@ -139,6 +139,12 @@ QImage PageCanvas::toImage(int dotsPerInch)
     image.setDotsPerMeterX(perMetre);
     image.setDotsPerMeterY(perMetre);
     image.fill(Qt::white);
+    return image;
+}
+
+QImage PageCanvas::toImage(int dotsPerInch)
+{
+    QImage image = blankImage(dotsPerInch);
     QPainter p(&image);
     paintOnto(p);
     return image;

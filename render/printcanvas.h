@@ -65,7 +65,8 @@ public:
     // Paints the page onto the painter's device at (0, 0), its twips scaled to the device's
     // resolution.
     void paintOnto(QPainter& painter);
-    // The page as an image of the given resolution.
+    // A white image of the page's size at a resolution, and the page drawn into one.
+    QImage blankImage(int dotsPerInch) const;
     QImage toImage(int dotsPerInch);
 
 private:

@@ -192,5 +192,96 @@ TEST_F(PrintPage, TextsRunningOverUntypedElementsLookAsIfThePicturesWereAndedOnt
     reference.save(QDir(folder).filePath(QStringLiteral("print-and-reference.png")));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Printed pages to look at
+
+struct Shot {
+    const char* file;
+    bool symbolic;
+    bool black;
+};
+
+void PrintTo(const Shot& s, std::ostream* os)
+{
+    *os << s.file;
+}
+
+class PrintedPages : public PrintPage, public ::testing::WithParamInterface<Shot> {};
+
+// Pixels of a rectangle close to a colour.
+int near(const QImage& image, const QRect& rect, const QColor& color, int tolerance = 60)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < tolerance;
+        }
+    }
+    return n;
+}
+
+TEST_P(PrintedPages, ShowALadderPage)
+{
+    const Shot& shot = GetParam();
+    testsupport::drawPumpStation();
+    render::printSettings().PrintBlackText = shot.black;
+    FormStampa& stampa = form();
+    stampa.drawOnForTests(nullptr);
+    stampa.Picture1.setPageSize(12240, 15840 - 400); // a Letter page
+    stampa.Picture1.setFont(cellFont());
+    if (shot.symbolic)
+        stampa.WritePageVar(0, 16);
+    else
+        stampa.WritePage(0, 16);
+    const QImage page = stampa.Picture1.toImage(kDpi);
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(page.save(QDir(folder).filePath(QString::fromLatin1(shot.file))));
+
+    // Cell (row, column) of the page in pixels, 10 twips each; the upper half holds the texts.
+    auto cell = [](int row, int col, int wide = 1) { return QRect(cellX(col) / 10, rowY(row) / 10, wide * kCell / 10, kCell / 10); };
+    auto upper = [&](int row, int col, int wide) { return cell(row, col, wide).adjusted(0, 0, 0, -kCell / 20); };
+    const QColor grey(221, 221, 222);
+    // Pictures keep their colours: strokes, the separators' blue lines, the grey cells.
+    for (QPoint at : {QPoint(0, 2), QPoint(1, 2), QPoint(2, 2), QPoint(17, 2), QPoint(2, 14), QPoint(3, 6)})
+        EXPECT_GT(near(page, cell(at.y(), at.x()), Qt::black), 20) << at.x() << "," << at.y();
+    for (int row : {0, 11})
+        EXPECT_GT(near(page, cell(row, 4, 10), Qt::blue), 10 * 60) << row;
+    EXPECT_GT(near(page, cell(10, 1), grey, 8), 48 * 48 / 2);
+    EXPECT_GT(near(page, cell(10, 17), grey, 8), 48 * 48 / 2);
+    EXPECT_GT(near(page, cell(4, 5), Qt::white, 8), 48 * 48 - 4); // an empty cell
+
+    // Texts in the print colours, or all black.
+    const int bookmark = near(page, cell(1, 0, 8), Qt::magenta, 120);
+    const int comment = near(page, upper(9, 5, 6), Qt::red, 120);
+    const int element = near(page, upper(2, 0, 4), Qt::blue, 120);
+    const int title = near(page, upper(0, 0, 6), Qt::blue, 120);
+    if (shot.black) {
+        EXPECT_EQ(bookmark + comment + element + title, 0);
+        EXPECT_GT(near(page, cell(1, 0, 8), Qt::black, 120), 100);
+        EXPECT_GT(near(page, upper(9, 5, 6), Qt::black, 120), 60);
+        EXPECT_GT(near(page, upper(0, 0, 6), Qt::black, 120), 60);
+    } else {
+        EXPECT_GT(bookmark, 100);
+        EXPECT_GT(comment, 60);
+        EXPECT_GT(element, 20);
+        EXPECT_GT(title, 60);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PrintedPages,
+                         ::testing::Values(Shot{"print-code-colour.png", false, false}, Shot{"print-code-black.png", false, true},
+                                           Shot{"print-symbolic-colour.png", true, false},
+                                           Shot{"print-symbolic-black.png", true, true}),
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                             std::string n = info.param.file;
+                             n = n.substr(0, n.find('.'));
+                             for (char& ch : n)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return n;
+                         });
+
 } // namespace
 } // namespace printtest

@@ -1,0 +1,97 @@
+// Printing a ladder page: the printer page writer drawing a full page onto the page canvas, and
+// the canvas rendered into an image at 150 dots per inch, against a bare fill of the same image.
+// The ratio (vs_fill) is the figure, whatever the machine.
+#include "bench/benchmain.h"
+#include "bench/laddersheet.h"
+#include "core/state.h"
+#include "platform/vb/programstate.h"
+#include "render/formstampa.h"
+#include "render/printsettings.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kRows = 1000;
+constexpr int kDpi = 150;
+constexpr int32_t kPageWidth = 12240;        // Letter
+constexpr int32_t kPageHeight = 15840 - 400; // less the printer's margin the job keeps
+
+int16_t rowsPerPage()
+{
+    return int16_t((kPageHeight - 1200) / core::app().CellSize);
+}
+
+void setUp()
+{
+    vb::resetProgramState();
+    core::app().CellSize = 480;
+    benchsupport::fillLadderSheet(kRows);
+    FormStampa& stampa = FormStampa::Load();
+    stampa.Picture1.setPageSize(kPageWidth, kPageHeight);
+    stampa.Picture1.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+}
+
+// Seconds per bare fill of the page image.
+double fillSeconds(QImage& image)
+{
+    constexpr int kFills = 50;
+    const auto from = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFills; ++i) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / kFills;
+}
+
+// The reference: the page image filled white.
+void BM_FillPageImage(benchmark::State& state)
+{
+    QImage image = FormStampa::instance()->Picture1.blankImage(kDpi);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+// One ladder page of the code view (0) or the symbolic view (1): written onto the canvas and
+// rendered into the image.
+void BM_PrintLadderPage(benchmark::State& state)
+{
+    FormStampa& stampa = *FormStampa::instance();
+    QImage image = stampa.Picture1.blankImage(kDpi);
+    const double fill = fillSeconds(image);
+    const int16_t first = 101; // a page without a separator's title
+    const auto from = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        stampa.Picture1.Cls();
+        if (state.range(0) == 0)
+            stampa.WritePage(first, rowsPerPage());
+        else
+            stampa.WritePageVar(first, rowsPerPage());
+        image.fill(Qt::white);
+        QPainter p(&image);
+        stampa.Picture1.paintOnto(p);
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
+    state.counters["vs_fill"] = each / fill;
+    state.counters["rows"] = rowsPerPage();
+}
+
+BENCHMARK(BM_FillPageImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintLadderPage)->Arg(0)->Arg(1)->ArgName("symbolic")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] { vb::resetProgramState(); });
+}
