@@ -2,7 +2,7 @@
 // the grid into an image) against a bare fill of the same image, and scrolling a 10,000-row
 // sheet page by page against as many fills. The ratio (vs_fill) is the figure, whatever the
 // machine.
-#include "bench/laddersheet.h"
+#include "bench/pagebench.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -61,18 +61,6 @@ QImage pageImage()
     return QImage(FormSheet::instance()->Grid->size(), QImage::Format_ARGB32_Premultiplied);
 }
 
-// Seconds per bare fill of the page image.
-double fillSeconds(QImage& image)
-{
-    constexpr int kFills = 200;
-    const auto from = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFills; ++i) {
-        image.fill(Qt::white);
-        benchmark::DoNotOptimize(image.bits());
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / kFills;
-}
-
 // The reference: the same image filled with the background.
 void BM_FillPageImage(benchmark::State& state)
 {
@@ -87,7 +75,7 @@ void BM_RedrawPage(benchmark::State& state)
 {
     FormSheet& form = *FormSheet::instance();
     QImage image = pageImage();
-    const double fill = fillSeconds(image);
+    const double fill = benchsupport::secondsPerFill(image, 200);
     form.PageScrol->setValue(100);
     const auto from = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -103,7 +91,7 @@ void BM_ScrollSheetByPages(benchmark::State& state)
 {
     FormSheet& form = *FormSheet::instance();
     QImage image = pageImage();
-    const double fill = fillSeconds(image);
+    const double fill = benchsupport::secondsPerFill(image, 200);
     const int page = core::sheetView().VisibleRows;
     int64_t pages = 0;
     const auto from = std::chrono::steady_clock::now();

@@ -2,7 +2,7 @@
 // the canvas rendered into an image at 150 dots per inch, against a bare fill of the same image.
 // The ratio (vs_fill) is the figure, whatever the machine.
 #include "bench/benchmain.h"
-#include "bench/laddersheet.h"
+#include "bench/pagebench.h"
 #include "core/state.h"
 #include "platform/vb/programstate.h"
 #include "render/formstampa.h"
@@ -37,18 +37,6 @@ void setUp()
     stampa.Picture1.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
 }
 
-// Seconds per bare fill of the page image.
-double fillSeconds(QImage& image)
-{
-    constexpr int kFills = 50;
-    const auto from = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFills; ++i) {
-        image.fill(Qt::white);
-        benchmark::DoNotOptimize(image.bits());
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / kFills;
-}
-
 // The reference: the page image filled white.
 void BM_FillPageImage(benchmark::State& state)
 {
@@ -65,7 +53,7 @@ void BM_PrintLadderPage(benchmark::State& state)
 {
     FormStampa& stampa = *FormStampa::instance();
     QImage image = stampa.Picture1.blankImage(kDpi);
-    const double fill = fillSeconds(image);
+    const double fill = benchsupport::secondsPerFill(image, 50);
     const int16_t first = 101; // a page without a separator's title
     const auto from = std::chrono::steady_clock::now();
     for (auto _ : state) {

@@ -1,12 +1,11 @@
 // The print pictures and the page canvas: what a printed page looks like when rendered, against
 // the pictures ANDed onto the texts as a raster device would, and screenshots of printed pages.
 #include "tests/render/printtest.h"
-#include "tests/render/pumpstation.h"
+#include "tests/render/pageshots.h"
 
 #include "platform/vb/err.h"
 #include "render/printpictures.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -186,10 +185,8 @@ TEST_F(PrintPage, TextsRunningOverUntypedElementsLookAsIfThePicturesWereAndedOnt
     EXPECT_GT(inGrey, 16 * 20);
     EXPECT_GT(textPixels(page, QRect(cellX(1) / 10, rowY(0) / 10, 8 * kCell / 10, kCell / 10)), 100); // the bookmark
 
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    page.save(QDir(folder).filePath(QStringLiteral("print-and-page.png")));
-    reference.save(QDir(folder).filePath(QStringLiteral("print-and-reference.png")));
+    EXPECT_TRUE(testsupport::saveScreenshot(page, "print-and-page.png"));
+    EXPECT_TRUE(testsupport::saveScreenshot(reference, "print-and-reference.png"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,17 +205,9 @@ void PrintTo(const Shot& s, std::ostream* os)
 
 class PrintedPages : public PrintPage, public ::testing::WithParamInterface<Shot> {};
 
-// Pixels of a rectangle close to a colour.
 int near(const QImage& image, const QRect& rect, const QColor& color, int tolerance = 60)
 {
-    int n = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < tolerance;
-        }
-    }
-    return n;
+    return testsupport::pixelsNear(image, rect, color, tolerance);
 }
 
 TEST_P(PrintedPages, ShowALadderPage)
@@ -235,9 +224,7 @@ TEST_P(PrintedPages, ShowALadderPage)
     else
         stampa.WritePage(0, 16);
     const QImage page = stampa.Picture1.toImage(kDpi);
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(page.save(QDir(folder).filePath(QString::fromLatin1(shot.file))));
+    ASSERT_TRUE(testsupport::saveScreenshot(page, shot.file));
 
     // Cell (row, column) of the page in pixels, 10 twips each; the upper half holds the texts.
     auto cell = [](int row, int col, int wide = 1) { return QRect(cellX(col) / 10, rowY(row) / 10, wide * kCell / 10, kCell / 10); };
@@ -274,14 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, PrintedPages,
                          ::testing::Values(Shot{"print-code-colour.png", false, false}, Shot{"print-code-black.png", false, true},
                                            Shot{"print-symbolic-colour.png", true, false},
                                            Shot{"print-symbolic-black.png", true, true}),
-                         [](const ::testing::TestParamInfo<Shot>& info) {
-                             std::string n = info.param.file;
-                             n = n.substr(0, n.find('.'));
-                             for (char& ch : n)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return testsupport::caseNameOfFile(info.param.file); });
 
 } // namespace
 } // namespace printtest

@@ -13,29 +13,16 @@ namespace {
 
 using testsupport::putCell;
 using testsupport::putComment;
+using testsupport::putParameterNames;
+using testsupport::putParameterText;
+using testsupport::putSymbolicName;
 
 constexpr int kRow = 3; // the sheet row the cases write, printed as the page's first row
 const QString k80 = QStringLiteral("Pump P1 runs while the tank is above its low mark and the pressure holds steady.");
 
-void putParams(int row, int col, const QString& text)
-{
-    core::sheet().TestoParametriFunzioneLogica_RC(row, col) = text;
-}
-
 void putCode(int row, int col, const QString& text)
 {
     core::sheet().TestoFunzioneLogicaEnumero_RC(row, col) = text;
-}
-
-void putName(int row, int col, const QString& name)
-{
-    core::sheet().TestoNomeFunzione_RC(row, col) = name;
-}
-
-void putSlots(int row, int col, const QStringList& texts)
-{
-    for (int k = 0; k < texts.size(); ++k)
-        core::sheet().TestoNomeParametro_NRC(k, row, col) = texts[k];
 }
 
 struct CellCase {
@@ -123,7 +110,7 @@ const CellCase kCodeView[] = {
     {"RailWithCommentPrintsCodeAndCommentJoined", [] { putCell(kRow, 0, "VCC:L1"); putComment(kRow, 0, " Line one "); }, 0,
      false, false, 2, 0, "L1Line one", {0, 0}, {}, kBlue},
     // Contacts
-    {"ContactPrintsCodeParametersAndComment", [] { putCell(kRow, 1, "NA:I4"); putParams(kRow, 1, " 5 "); putComment(kRow, 1, "Start"); }, 1,
+    {"ContactPrintsCodeParametersAndComment", [] { putCell(kRow, 1, "NA:I4"); putParameterText(kRow, 1, " 5 "); putComment(kRow, 1, "Start"); }, 1,
      false, false, 3, 0, "I4 5 Start", {-100, 0}, {}, kBlue},
     {"ClosedContactInBlack", [] { putCell(kRow, 1, "NC:I4"); }, 1, true, false, 4, 0, "I4  ", {-100, 0}, {}, kBlack},
     {"UntypedContactPrintsOnAGreyCell", [] { putCell(kRow, 3, "NA"); putComment(kRow, 3, "new"); }, 3, false, false, 13,
@@ -140,14 +127,14 @@ const CellCase kCodeView[] = {
     {"CoilInColumn17RoundsItsHalfDownToEven", [] { putCell(kRow, 17, "BOB:Q2"); putComment(kRow, 17, "Pump P1"); }, 17,
      false, false, 6, 0, "Q2  Pump P1", {}, 8622 /* 8760 - 137.5 */, kBlue},
     {"UntypedCoilPrintsOnAGreyCell", [] { putCell(kRow, 9, "BOB"); }, 9, false, false, 16, 16, "  ", {200, 0}, {}, kBlue},
-    {"CoilCodedLowerCPrintsLikeAnyOther", [] { putCell(kRow, 9, "BOB:c"); putParams(kRow, 9, "Q1"); putComment(kRow, 9, "x++;"); }, 9,
+    {"CoilCodedLowerCPrintsLikeAnyOther", [] { putCell(kRow, 9, "BOB:c"); putParameterText(kRow, 9, "Q1"); putComment(kRow, 9, "x++;"); }, 9,
      false, false, 6, 0, "c Q1 x++;", {200, 0}, {}, kBlue},
     // Comparisons
-    {"ComparisonPrintsTheTextInsideItsBrackets", [] { putCell(kRow, 1, "IFF:IF"); putParams(kRow, 1, " (T1>100) "); putComment(kRow, 1, "Hot"); }, 1,
+    {"ComparisonPrintsTheTextInsideItsBrackets", [] { putCell(kRow, 1, "IFF:IF"); putParameterText(kRow, 1, " (T1>100) "); putComment(kRow, 1, "Hot"); }, 1,
      false, false, 20, 0, "T1>100 Hot", {0, 0}, {}, kBlue},
-    {"ComparisonOfTwoCharactersPrintsABlankAndItsComment", [] { putCell(kRow, 1, "IFF:IF"); putParams(kRow, 1, "()"); putComment(kRow, 1, "Hot"); }, 1,
+    {"ComparisonOfTwoCharactersPrintsABlankAndItsComment", [] { putCell(kRow, 1, "IFF:IF"); putParameterText(kRow, 1, "()"); putComment(kRow, 1, "Hot"); }, 1,
      false, false, 20, 0, " Hot", {0, 0}, {}, kBlue},
-    {"ComparisonOfOneCharacterPrintsABlankAndItsComment", [] { putCell(kRow, 1, "IFF:IF"); putParams(kRow, 1, "("); putComment(kRow, 1, "Hot"); }, 1,
+    {"ComparisonOfOneCharacterPrintsABlankAndItsComment", [] { putCell(kRow, 1, "IFF:IF"); putParameterText(kRow, 1, "("); putComment(kRow, 1, "Hot"); }, 1,
      false, false, 20, 0, " Hot", {0, 0}, {}, kBlue},
     // Separators
     {"SeparatorTitleKeepsItsLeadingBlanks", [] { testsupport::putSeparator(kRow, "  (Main) Pumps"); }, 0, false, false, 12,
@@ -163,27 +150,27 @@ const CellCase kCodeView[] = {
 
 const CellCase kSymbolicView[] = {
     {"ContactPrintsNameParametersAndQuotedComment", [] {
-         putCell(kRow, 1, "NA:CMP1"); putName(kRow, 1, " Start "); putSlots(kRow, 1, {"A", "B"}); putComment(kRow, 1, "go");
+         putCell(kRow, 1, "NA:CMP1"); putSymbolicName(kRow, 1, " Start "); putParameterNames(kRow, 1, {"A", "B"}); putComment(kRow, 1, "go");
      }, 1, false, false, 3, 0, "Start ( A , B ) 'go'", {-100, 0}, {}, kBlue},
     {"ContactLeavesItsCommentOutWhenCommentsAreHidden", [] {
-         putCell(kRow, 1, "NA:CMP1"); putName(kRow, 1, "Start"); putComment(kRow, 1, "go");
+         putCell(kRow, 1, "NA:CMP1"); putSymbolicName(kRow, 1, "Start"); putComment(kRow, 1, "go");
      }, 1, false, true, 3, 0, "Start", {-100, 0}, {}, kBlue},
-    {"ContactWithoutNamePrintsItsParametersAlone", [] { putCell(kRow, 1, "NA:I4"); putSlots(kRow, 1, {"A", "B"}); }, 1,
+    {"ContactWithoutNamePrintsItsParametersAlone", [] { putCell(kRow, 1, "NA:I4"); putParameterNames(kRow, 1, {"A", "B"}); }, 1,
      false, false, 3, 0, " ( A , B )", {-100, 0}, {}, kBlue},
-    {"ContactWithoutNameOrParametersPrintsAnEmptyText", [] { putCell(kRow, 1, "NC:I4"); putName(kRow, 1, "  "); }, 1, false,
+    {"ContactWithoutNameOrParametersPrintsAnEmptyText", [] { putCell(kRow, 1, "NC:I4"); putSymbolicName(kRow, 1, "  "); }, 1, false,
      false, 4, 0, "", {-100, 0}, {}, kBlue},
-    {"UntypedContactPrintsOnAGreyCell", [] { putCell(kRow, 2, "NA"); putName(kRow, 2, "Start"); }, 2, false, false, 13, 13,
+    {"UntypedContactPrintsOnAGreyCell", [] { putCell(kRow, 2, "NA"); putSymbolicName(kRow, 2, "Start"); }, 2, false, false, 13, 13,
      "Start", {-100, 0}, {}, kBlue},
     {"CoilWithoutNamePrintsItsCodeAtTheCell", [] { putCell(kRow, 15, "BOB:Q1"); }, 15, false, false, 6, 0, "Q1", {0, 0},
      {}, kBlue},
     {"CoilInColumn17EndsInsideItsCell", [] {
-         putCell(kRow, 17, "BOB:Q4"); putName(kRow, 17, "Siren"); putComment(kRow, 17, "x");
+         putCell(kRow, 17, "BOB:Q4"); putSymbolicName(kRow, 17, "Siren"); putComment(kRow, 17, "x");
      }, 17, false, false, 6, 0, "Siren 'x'", {}, 8648 /* 8760 - 112.5 */, kBlue},
     {"CoilCommentKeepsItsLeadingBlanks", [] { putCell(kRow, 9, "BOB:Q1"); putComment(kRow, 9, "  horn "); }, 9, false,
      false, 6, 0, "Q1 '  horn'", {0, 0}, {}, kBlue},
     {"UntypedCoilPrintsOnAGreyCell", [] { putCell(kRow, 9, "BOB"); }, 9, true, false, 16, 16, "", {0, 0}, {}, kBlack},
     {"ComparisonJoinsItsFourSlots", [] {
-         putCell(kRow, 1, "IFF:IF"); putParams(kRow, 1, "(I1>5)"); putSlots(kRow, 1, {" Temp", ">", "500", ""}); putComment(kRow, 1, "Hot");
+         putCell(kRow, 1, "IFF:IF"); putParameterText(kRow, 1, "(I1>5)"); putParameterNames(kRow, 1, {" Temp", ">", "500", ""}); putComment(kRow, 1, "Hot");
      }, 1, false, false, 20, 0, "Temp > 500  'Hot'", {0, 0}, {}, kBlue},
     {"SeparatorTitleIsTrimmed", [] { testsupport::putSeparator(kRow, "  (Main) Pumps"); }, 0, false, false, 12, 0,
      "(Main) Pumps", {0, 120}, {}, kBlue},

@@ -1,7 +1,7 @@
 // One ladder page as the user sees it, in each view and on each background, saved as PNG files
 // in build/tests/screenshots for a person to read.
 #include "tests/render/pagetest.h"
-#include "tests/render/pumpstation.h"
+#include "tests/render/pageshots.h"
 
 #include <QImage>
 
@@ -28,17 +28,9 @@ void PrintTo(const Shot& s, std::ostream* os)
 
 class Screenshots : public SheetPage, public ::testing::WithParamInterface<Shot> {};
 
-// The number of pixels in a rectangle of the window close to a colour.
 int near(const QImage& image, const QRect& rect, const QColor& color)
 {
-    int n = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 90;
-        }
-    }
-    return n;
+    return testsupport::pixelsNear(image, rect, color);
 }
 
 TEST_P(Screenshots, ShowALadderPage)
@@ -60,9 +52,7 @@ TEST_P(Screenshots, ShowALadderPage)
         form.EvidenziaCasella(2 * 18 + 1);
 
     const QImage image = form.grab().toImage();
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(shot.file))));
+    ASSERT_TRUE(testsupport::saveScreenshot(image, shot.file));
 
     // What it drew: the elements in their cells, the labels in their colours.
     const QPoint grid = form.Grid->mapTo(&form, QPoint(0, 0));
@@ -84,14 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, Screenshots,
                              Shot{"page-code-dark.png", false, true, 0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80, 0xFFFFFF},
                              Shot{"page-symbolic-light.png", true, true, kWhite, kFunction, kDescription, kBookmark, kAreaTitle},
                              Shot{"page-win9x.png", false, false, kWhite, kFunction, kDescription, kBookmark, kAreaTitle}),
-                         [](const ::testing::TestParamInfo<Shot>& info) {
-                             std::string n = info.param.file;
-                             n = n.substr(0, n.find('.'));
-                             for (char& ch : n)
-                                 if (ch == '-')
-                                     ch = '_';
-                             return n;
-                         });
+                         [](const auto& info) { return testsupport::caseNameOfFile(info.param.file); });
 
 } // namespace
 } // namespace pagetest

@@ -10,25 +10,14 @@ namespace {
 
 using testsupport::putCell;
 using testsupport::putComment;
+using testsupport::putParameterNames;
+using testsupport::putParameterText;
+using testsupport::putSymbolicName;
 
 constexpr int kRow = 2; // the sheet row the cases write, shown in page row 2
 const QString k80 = QStringLiteral("Pump P1 runs while the tank is above its low mark and the pressure holds steady.");
 
-void putParams(int row, int col, const QString& text)
-{
-    core::sheet().TestoParametriFunzioneLogica_RC(row, col) = text;
-}
 
-void putName(int row, int col, const QString& name)
-{
-    core::sheet().TestoNomeFunzione_RC(row, col) = name;
-}
-
-void putSlots(int row, int col, const QStringList& texts)
-{
-    for (int k = 0; k < texts.size(); ++k)
-        core::sheet().TestoNomeParametro_NRC(k, row, col) = texts[k];
-}
 
 // A comment longer than the comment field runs on into the code field, as the comment dialog
 // stores it.
@@ -95,7 +84,7 @@ constexpr int32_t start(int col) { return kCell * col + 300; }
 
 const WriterCase kCases[] = {
     // Contacts
-    {"ContactShowsCodeAndParameters", [] { putCell(kRow, 1, "NA:I4"); putParams(kRow, 1, " 5 "); }, 1,
+    {"ContactShowsCodeAndParameters", [] { putCell(kRow, 1, "NA:I4"); putParameterText(kRow, 1, " 5 "); }, 1,
      Writer::Code, false, "NEW_BLANK+NA", true, "I4 5", kFunction, start(1) - 200, {}, 0, ""},
     {"ContactWithoutInstructionIsUnfinished", [] { putCell(kRow, 3, "NA"); }, 3, Writer::Code, false,
      "NEW_BLANK+NA_NEW", true, " ", kFunction, start(3) - 200, {}, 0, ""},
@@ -115,7 +104,7 @@ const WriterCase kCases[] = {
      "NEW_BLANK+BOB_NEW", true, " ", kFunction, start(9) - 100, {}, 0, ""},
     {"CoilCommentKeepsItsLeadingBlanks", [] { putCell(kRow, 9, "BOB:Q1"); putComment(kRow, 9, "  Pump"); }, 9,
      Writer::Code, false, "NEW_BLANK+BOB", true, "Q1  '  Pump'", kFunction, start(9) - 100, {}, 0, "Pump"},
-    {"CoilCodedLowerCShowsOnlyItsComment", [] { putCell(kRow, 17, "BOB:c"); putParams(kRow, 17, "Q1"); putComment(kRow, 17, "x = 1;"); }, 17,
+    {"CoilCodedLowerCShowsOnlyItsComment", [] { putCell(kRow, 17, "BOB:c"); putParameterText(kRow, 17, "Q1"); putComment(kRow, 17, "x = 1;"); }, 17,
      Writer::Code, false, "NEW_BLANK+BOB", true, " 'x = 1;'", kFunction, {}, 17 * kCell + 400, 0, "x = 1;"},
     {"CoilCodedLowerCWithHiddenCommentsIsEmpty", [] { putCell(kRow, 17, "BOB:c"); putComment(kRow, 17, "x = 1;"); }, 17,
      Writer::Code, true, "NEW_BLANK+BOB", true, "", kFunction, {}, 17 * kCell + 400, 0, "x = 1;"},
@@ -125,9 +114,9 @@ const WriterCase kCases[] = {
      "c1 ", kFunction, start(7) - 100, {}, 0, ""},
     {"CoilCodedLowerCInTheSymbolicView", [] { putCell(kRow, 17, "BOB:c"); putComment(kRow, 17, "x = 1;"); }, 17,
      Writer::Symbolic, false, "NEW_BLANK+BOB", true, "c 'x = 1;'", kFunction, {}, 17 * kCell + 400, 0, "x = 1;"},
-    {"CoilCodedLowerCOnWindows9x", [] { putCell(kRow, 17, "BOB:c"); putParams(kRow, 17, "Q1"); putComment(kRow, 17, "x = 1;"); }, 17,
+    {"CoilCodedLowerCOnWindows9x", [] { putCell(kRow, 17, "BOB:c"); putParameterText(kRow, 17, "Q1"); putComment(kRow, 17, "x = 1;"); }, 17,
      Writer::Code9x, false, "BOB", true, "c Q1 'x = 1;'", kFunction, {}, 17 * kCell + 400, 0, "x = 1;"},
-    {"CoilInColumn17OnWindows9xSymbolic", [] { putCell(kRow, 17, "BOB:Q4"); putName(kRow, 17, "Siren"); }, 17,
+    {"CoilInColumn17OnWindows9xSymbolic", [] { putCell(kRow, 17, "BOB:Q4"); putSymbolicName(kRow, 17, "Siren"); }, 17,
      Writer::Symbolic9x, false, "BOB", true, "Siren", kFunction, {}, 17 * kCell + 400, 0, ""},
     // Comments on empty cells
     {"CommentOf80CharactersInColumn0IsABookmark", [] { putLongComment(kRow, 0, k80); }, 0, Writer::Code, false,
@@ -139,9 +128,9 @@ const WriterCase kCases[] = {
     {"EmptyCellHasNoLabel", [] { putCell(kRow, 4, "_"); }, 4, Writer::Code, false, "NEW_BLANK+BLANK", false, "", 0,
      {}, {}, 0, ""},
     // Comparisons
-    {"ComparisonShowsTheTextInsideItsParentheses", [] { putCell(kRow, 1, "IFF:IF"); putParams(kRow, 1, " (T1>100) "); putComment(kRow, 1, "Hot"); }, 1,
+    {"ComparisonShowsTheTextInsideItsParentheses", [] { putCell(kRow, 1, "IFF:IF"); putParameterText(kRow, 1, " (T1>100) "); putComment(kRow, 1, "Hot"); }, 1,
      Writer::Code, false, "NEW_BLANK+IFF", true, "T1>100 'Hot'", kFunction, start(1) - 400, {}, 0, "Hot"},
-    {"ComparisonOfOneCharacterShowsAnEmptyText", [] { putCell(kRow, 1, "IFF:IF"); putParams(kRow, 1, "("); putComment(kRow, 1, "Hot"); }, 1,
+    {"ComparisonOfOneCharacterShowsAnEmptyText", [] { putCell(kRow, 1, "IFF:IF"); putParameterText(kRow, 1, "("); putComment(kRow, 1, "Hot"); }, 1,
      Writer::Code, false, "NEW_BLANK+IFF", true, " 'Hot'", kFunction, start(1) - 400, {}, 0, "Hot"},
     {"ComparisonWithoutText", [] { putCell(kRow, 1, "IFF:IF"); }, 1, Writer::Code, false, "NEW_BLANK+IFF", true, "",
      kFunction, start(1) - 400, {}, 0, ""},
@@ -162,15 +151,15 @@ const WriterCase kCases[] = {
      "BLANK", false, "", 0, {}, {}, 0, ""},
     // Symbolic view
     {"SymbolicContactShowsNameAndParameters", [] {
-         putCell(kRow, 1, "NA:CMP1"); putName(kRow, 1, "Start"); putSlots(kRow, 1, {"A", "B"}); putComment(kRow, 1, "go");
+         putCell(kRow, 1, "NA:CMP1"); putSymbolicName(kRow, 1, "Start"); putParameterNames(kRow, 1, {"A", "B"}); putComment(kRow, 1, "go");
      }, 1, Writer::Symbolic, false, "NEW_BLANK+NA", true, "Start ( A , B ) 'go'", kFunction, start(1) - 400, {}, 0, "go"},
     {"SymbolicContactWithoutNameShowsItsCode", [] {
-         putCell(kRow, 1, "NA:I4"); putName(kRow, 1, "   "); putSlots(kRow, 1, {"A", "B"});
+         putCell(kRow, 1, "NA:I4"); putSymbolicName(kRow, 1, "   "); putParameterNames(kRow, 1, {"A", "B"});
      }, 1, Writer::Symbolic, false, "NEW_BLANK+NA", true, "I4 ( A , B )", kFunction, {}, {}, 0, ""},
     {"SymbolicCoilWithoutNameOrParameters", [] { putCell(kRow, 9, "BOB:Q1"); }, 9, Writer::Symbolic, false,
      "NEW_BLANK+BOB", true, "Q1", kFunction, start(9) - 100, {}, 0, ""},
     {"SymbolicComparisonJoinsItsFourSlots", [] {
-         putCell(kRow, 1, "IFF:IF"); putParams(kRow, 1, "(I1>5)"); putSlots(kRow, 1, {" Temp", ">", "", ""}); putComment(kRow, 1, "Hot");
+         putCell(kRow, 1, "IFF:IF"); putParameterText(kRow, 1, "(I1>5)"); putParameterNames(kRow, 1, {" Temp", ">", "", ""}); putComment(kRow, 1, "Hot");
      }, 1, Writer::Symbolic, false, "NEW_BLANK+IFF", true, "Temp >   'Hot'", kFunction, start(1) - 400, {}, 0, "Hot"},
     // Windows 9x
     {"Windows9xShowsTheStoredPicture", [] { putCell(kRow, 1, "NA:I4"); }, 1, Writer::Code9x, false, "NA", true, "I4 ",
@@ -207,7 +196,7 @@ TEST_F(SheetPage, PictureOnlyKindsShowTheirPictureAndNoLabel)
 TEST_F(SheetPage, ContactLabelsUnder500TwipsMove200AndFrom500On400)
 {
     putCell(kRow, 3, "NA:I4");
-    putParams(kRow, 3, "X1");
+    putParameterText(kRow, 3, "X1");
     drawFrom(0);
     const int index = kRow * 18 + 3;
     const double pixels = shown(index).width / sheet().Grid->twipsPerPixel();
@@ -223,7 +212,7 @@ TEST_F(SheetPage, ContactLabelsUnder500TwipsMove200AndFrom500On400)
 TEST_F(SheetPage, TheDispatchFollowsTheViewAndTheSystemFamily)
 {
     putCell(kRow, 1, "NA:I4");
-    putName(kRow, 1, "Start");
+    putSymbolicName(kRow, 1, "Start");
     struct Case {
         bool symbols;
         bool nt;

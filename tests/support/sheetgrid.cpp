@@ -69,4 +69,20 @@ void putSeparator(int row, const QString& title)
     putComment(row, 0, title);
 }
 
+void putParameterText(int row, int col, const QString& text)
+{
+    core::sheet().TestoParametriFunzioneLogica_RC(row, col) = text;
+}
+
+void putSymbolicName(int row, int col, const QString& name)
+{
+    core::sheet().TestoNomeFunzione_RC(row, col) = name;
+}
+
+void putParameterNames(int row, int col, const QStringList& texts)
+{
+    for (int k = 0; k < texts.size(); ++k)
+        core::sheet().TestoNomeParametro_NRC(k, row, col) = texts[k];
+}
+
 } // namespace testsupport

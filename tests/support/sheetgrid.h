@@ -1,6 +1,7 @@
 #pragma once
 // Drawing on the ladder sheet from a test: cells written as words, rows as lines of words.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace testsupport {
@@ -17,5 +18,10 @@ void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t 
 void putComment(int row, int col, const QString& comment);
 // A separator row with its title.
 void putSeparator(int row, const QString& title);
+// The parameter text of a cell, as the element dialogs write it.
+void putParameterText(int row, int col, const QString& text);
+// The symbolic texts the variable window writes: the operand's name, the parameters' texts.
+void putSymbolicName(int row, int col, const QString& name);
+void putParameterNames(int row, int col, const QStringList& texts);
 
 } // namespace testsupport

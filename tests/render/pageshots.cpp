@@ -1,7 +1,10 @@
-#include "tests/render/pumpstation.h"
+#include "tests/render/pageshots.h"
 
 #include "core/sheet.h"
 #include "tests/support/sheetgrid.h"
+
+#include <QDir>
+#include <cstdlib>
 
 namespace testsupport {
 namespace {
@@ -76,6 +79,35 @@ void drawPumpStation()
     name(3, 1, "PumpP1");
     name(5, 17, "Alarm");
     name(6, 1, "DelayT1");
+}
+
+bool saveScreenshot(const QImage& image, const char* file)
+{
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    return QDir().mkpath(folder) && image.save(QDir(folder).filePath(QString::fromLatin1(file)));
+}
+
+std::string caseNameOfFile(const char* file)
+{
+    std::string n = file;
+    n = n.substr(0, n.find('.'));
+    for (char& ch : n)
+        if (ch == '-')
+            ch = '_';
+    return n;
+}
+
+int pixelsNear(const QImage& image, const QRect& rect, const QColor& color, int tolerance)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue())
+                 < tolerance;
+        }
+    }
+    return n;
 }
 
 } // namespace testsupport

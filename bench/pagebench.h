@@ -1,13 +1,18 @@
 #pragma once
-// A large ladder sheet for the benchmarks that draw pages: every row a rung of a rail, contacts
-// with comments, wires and a coil; every fifth row a comparison, every fiftieth a separator
-// with its title.
+// What the benchmarks that draw pages share: a large ladder sheet, and the reference they are
+// measured against.
 #include "core/sheet.h"
 
+#include <QImage>
 #include <QString>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace benchsupport {
 
+// Every row a rung of a rail, contacts with comments and names, wires and a coil; every fifth
+// row a comparison, every fiftieth a separator with its title.
 inline void fillLadderSheet(int rows)
 {
     core::InizializzaMemoriaCelle();
@@ -40,6 +45,17 @@ inline void fillLadderSheet(int rows)
         s.TestoFunzioneLogicaEnumero_RC(r, 17) = QStringLiteral("Q%1").arg(r % 64);
         s.TestoDescrizioneCella_RC(r, 17) = QStringLiteral("output %1").arg(r % 64);
     }
+}
+
+// Seconds per bare fill of an image with white, the reference a drawn page is measured against.
+inline double secondsPerFill(QImage& image, int fills)
+{
+    const auto from = std::chrono::steady_clock::now();
+    for (int i = 0; i < fills; ++i) {
+        image.fill(Qt::white);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / fills;
 }
 
 } // namespace benchsupport
