@@ -189,6 +189,40 @@ TEST_F(PrintPage, TextsRunningOverUntypedElementsLookAsIfThePicturesWereAndedOnt
     EXPECT_TRUE(testsupport::saveScreenshot(reference, "print-and-reference.png"));
 }
 
+// The label measures a text as the canvas draws it: a coil text in column 17 ends 400 twips
+// into its cell on the rendered page, in any font size.
+TEST_F(PrintPage, ACoilTextInColumn17EndsInsideItsCellOnThePage)
+{
+    putCell(0, 17, "BOB:Q12");
+    putComment(0, 17, "Main pump of the filling line");
+    FormStampa& stampa = form();
+    stampa.drawOnForTests(nullptr);
+    for (int points : {8, 12}) {
+        QFont font = cellFont();
+        font.setPointSize(points);
+        stampa.Picture1.setPageSize(cellX(18) + 200, rowY(1) + 600);
+        stampa.Picture1.setFont(font);
+        stampa.WritePage(0, 1);
+        const QImage page = stampa.Picture1.toImage(kDpi);
+        int right = -1;
+        int left = page.width();
+        for (int y = rowY(0) / 10; y < rowY(0) / 10 + kCell / 20; ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb c = page.pixel(x, y);
+                if (qBlue(c) > 150 && qRed(c) < 120) {
+                    right = std::max(right, x);
+                    left = std::min(left, x);
+                }
+            }
+        }
+        // The ink ends where the text's advance does, less the last letter's side bearing.
+        const int end = (cellX(17) + 400) / 10;
+        EXPECT_LE(right, end) << points;
+        EXPECT_GE(right, end - 4) << points;
+        EXPECT_LT(left, cellX(14) / 10) << points; // a long text, run on to the left
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Printed pages to look at
 
