@@ -173,7 +173,7 @@ void drawElement(QPainter& painter, const QString& key, const QColor& stroke)
 
 void drawRailJunction(QPainter& painter, const QColor& stroke)
 {
-    dot(painter, Ink{stroke, Qt::transparent}, kRailX + kRailWidth / 2.0);
+    dot(painter, Ink{stroke, Qt::transparent}, kRailX + kRailWidth);
 }
 
 const QStringList& elementKeys()
