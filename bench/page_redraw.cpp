@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "editor/formsheet.h"
+#include "editor/main_link.h"
 #include "editor/sheet_monitor.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
@@ -38,8 +39,16 @@ public:
     void pageScrolled(int32_t) override {}
 };
 
+class BenchMainLink : public editor::MainLink {
+public:
+    bool debugPressed() const override { return false; }
+    void rebuildProjectTree() override {}
+    bool variableWindowLoaded() const override { return false; }
+};
+
 BenchStatus g_status;
 BenchMonitor g_monitor;
+BenchMainLink g_mainLink;
 std::unique_ptr<dao::Database> g_db;
 
 void setUp()
@@ -52,6 +61,7 @@ void setUp()
     core::app().CellSize = 480;
     render::setPageUi(&g_status);
     editor::setSheetMonitor(&g_monitor);
+    editor::setMainLink(&g_mainLink);
     benchsupport::fillLadderSheet(kRows);
     FormSheet::Load();
 }

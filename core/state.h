@@ -88,6 +88,10 @@ struct SheetView {
     int16_t VisibleRows = 0;
     bool ShowSymbolNames = false;
     bool HideComments = false; // contact, coil and comparison labels without their comments
+    // The last horizontal cursor step went right; Backspace steps on that way.
+    bool LastStepRight = false;
+    // A contact or coil dialog is open on the cursor cell: the sheet window drops every key.
+    bool CellDialogOpen = false;
 
     // A block file chosen for import waits for the press on the row where it goes.
     bool InsertFilePending = false;

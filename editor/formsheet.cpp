@@ -1,10 +1,15 @@
 #include "editor/formsheet.h"
 
+#include "core/c_file.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
-#include "editor/sheet_monitor.h"
+#include "editor/main_link.h"
+#include "editor/sheet_cursor.h"
+#include "editor/sheet_input.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/shell/system.h"
+#include "platform/vb/err.h"
 #include "platform/vb/numeric.h"
 #include "render/elementpictures.h"
 #include "render/pagewriter.h"
@@ -12,6 +17,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -21,22 +27,47 @@
 
 namespace {
 constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kYellow = 0x00FFFF;
 constexpr int32_t vbRgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 
 const QString kNewBlank = QStringLiteral("NEW_BLANK");
 const QString kIndex = QStringLiteral("INDEX");
 
+QFont labelFont(const QString& name, int16_t size, bool bold, bool italic, bool strike, bool underline)
+{
+    // The stored name stays as stored; where the machine lacks it, Qt draws its substitute, and
+    // the labels measure themselves with the font actually drawn.
+    QFont font(name.trimmed(), size > 0 ? size : 8);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStrikeOut(strike);
+    font.setUnderline(underline);
+    return font;
+}
+
 QFont cellFont()
 {
     const core::Settings& s = core::settings();
-    // The stored name stays as stored; where the machine lacks it, Qt draws its substitute, and
-    // the labels measure themselves with the font actually drawn.
-    QFont font(s.CellFontName.trimmed(), s.CellFontSize > 0 ? s.CellFontSize : 8);
-    font.setBold(s.CellFontBold);
-    font.setItalic(s.CellFontItalic);
-    font.setStrikeOut(s.CellFontStrike);
-    font.setUnderline(s.CellFontUnderline);
-    return font;
+    return labelFont(s.CellFontName, s.CellFontSize, s.CellFontBold, s.CellFontItalic, s.CellFontStrike, s.CellFontUnderline);
+}
+
+// The keys the window sees before its controls, as the dispatch numbers them; 0 for the others.
+int16_t keyCodeOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace: return editor::vbKeyBack;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return editor::vbKeyReturn;
+    case Qt::Key_Escape: return editor::vbKeyEscape;
+    case Qt::Key_Left: return editor::vbKeyLeft;
+    case Qt::Key_Up: return editor::vbKeyUp;
+    case Qt::Key_Right: return editor::vbKeyRight;
+    case Qt::Key_Down: return editor::vbKeyDown;
+    default:
+        if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+            return static_cast<int16_t>(editor::vbKeyF1 + (qtKey - Qt::Key_F1));
+        return 0;
+    }
 }
 
 struct ButtonDef {
@@ -44,17 +75,30 @@ struct ButtonDef {
     const char* key;
     bool toggle;
     int16_t tip; // 0: a separator
+    bool built;  // its command exists; the others stay disabled
 };
 // In toolbar order; the separators have no key.
 const ButtonDef kButtons[] = {
-    {"F1", "vcc", false, 40}, {"F2", "na", false, 41}, {"F3", "nc", false, 42}, {"F4", "hor", false, 43},
-    {"F5", "ver", false, 44}, {"F6", "bob", false, 45}, {nullptr, nullptr, false, 0},
-    {"F7", "F7", false, 29}, {"F8", "F8", false, 30}, {nullptr, nullptr, false, 0},
-    {"F9", "F9", false, 34}, {"F10", "F10", false, 36}, {"F11", "F11", false, 39}, {nullptr, nullptr, false, 0},
-    {"F12", "F12", false, 673}, {nullptr, nullptr, false, 0},
-    {"Des.", "F13", true, 686}, {"Font", "F14", true, 687}, {"D/Off", "F15", true, 688},
+    {"F1", "vcc", false, 40, true}, {"F2", "na", false, 41, true}, {"F3", "nc", false, 42, true},
+    {"F4", "hor", false, 43, true}, {"F5", "ver", false, 44, true}, {"F6", "bob", false, 45, true},
+    {nullptr, nullptr, false, 0, false},
+    {"F7", "F7", false, 29, true}, {"F8", "F8", false, 30, false}, {nullptr, nullptr, false, 0, false},
+    {"F9", "F9", false, 34, false}, {"F10", "F10", false, 36, false}, {"F11", "F11", false, 39, false},
+    {nullptr, nullptr, false, 0, false},
+    {"F12", "F12", false, 673, false}, {nullptr, nullptr, false, 0, false},
+    {"Des.", "F13", true, 686, true}, {"Font", "F14", true, 687, true}, {"D/Off", "F15", true, 688, true},
 };
 } // namespace
+
+template <class Handler>
+void FormSheet::guarded(const char* procedure, Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const vb::Error& e) {
+        reportFailure(procedure, e);
+    }
+}
 
 FormSheet::FormSheet()
 {
@@ -62,6 +106,8 @@ FormSheet::FormSheet()
     ToolbarSheet->setToolButtonStyle(Qt::ToolButtonTextOnly);
     ToolbarSheet->setMovable(false);
     ToolbarSheet->setFloatable(false);
+    ToolbarSheet->setFocusPolicy(Qt::NoFocus);
+    ToolbarSheet->setMouseTracking(true);
     for (const ButtonDef& b : kButtons) {
         if (!b.key) {
             ToolbarSheet->addSeparator();
@@ -70,8 +116,8 @@ FormSheet::FormSheet()
         QAction* a = ToolbarSheet->addAction(QString::fromLatin1(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
         a->setCheckable(b.toggle);
-        // The editing commands come with the editor.
-        a->setEnabled(false);
+        a->setEnabled(b.built);
+        connect(a, &QAction::triggered, this, &FormSheet::onToolbarTriggered);
         buttons_[QString::fromLatin1(b.key)] = a;
     }
 
@@ -84,6 +130,8 @@ FormSheet::FormSheet()
     PageScrol->setMinimum(0);
     PageScrol->setSingleStep(1);
     PageScrol->setPageStep(11);
+    // It takes the focus at each selection, so that the page keys scroll.
+    PageScrol->setFocusPolicy(Qt::StrongFocus);
 
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +144,38 @@ FormSheet::FormSheet()
     outer->addWidget(ToolbarSheet);
     outer->addLayout(body, 1);
 
-    connect(PageScrol, &QScrollBar::valueChanged, this, &FormSheet::PageScrol_Change);
+    // The window sees every key before the control that has the focus.
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+        if (child->parentWidget() == ToolbarSheet) {
+            child->setFocusPolicy(Qt::NoFocus);
+            child->setMouseTracking(true);
+        }
+    }
+
+    connect(PageScrol, &QScrollBar::valueChanged, this, &FormSheet::onScrollValueChanged);
+    connect(Grid, &render::SheetGrid::imageMouseDown, this, [this](int index, int button, int shift, float x, float y) {
+        guarded("Casella_MouseDown", [&] { Casella_MouseDown(int16_t(index), int16_t(button), int16_t(shift), x, y); });
+    });
+    connect(Grid, &render::SheetGrid::imageMouseMove, this, [this](int index, int button, int shift, float x, float y) {
+        guarded("Casella_MouseMove", [&] { Casella_MouseMove(int16_t(index), int16_t(button), int16_t(shift), x, y); });
+    });
+    connect(Grid, &render::SheetGrid::imageMouseUp, this, [this](int index, int button, int shift, float x, float y) {
+        guarded("Casella_MouseUp", [&] { Casella_MouseUp(int16_t(index), int16_t(button), int16_t(shift), x, y); });
+    });
+    connect(Grid, &render::SheetGrid::imageClick, this,
+            [this](int index) { guarded("Casella_Click", [&] { Casella_Click(int16_t(index)); }); });
+    connect(Grid, &render::SheetGrid::imageDblClick, this,
+            [this](int index) { guarded("Casella_DblClick", [&] { Casella_DblClick(int16_t(index)); }); });
+    connect(Grid, &render::SheetGrid::labelMouseDown, this, [this](int index, int button, int shift, float x, float y) {
+        guarded("CasellaText_MouseDown", [&] { CasellaText_MouseDown(int16_t(index), int16_t(button), int16_t(shift), x, y); });
+    });
+    connect(Grid, &render::SheetGrid::labelMouseMove, this, [this](int index, int button, int shift, float x, float y) {
+        guarded("CasellaText_MouseMove", [&] { CasellaText_MouseMove(int16_t(index), int16_t(button), int16_t(shift), x, y); });
+    });
+    connect(Grid, &render::SheetGrid::labelDblClick, this,
+            [this](int index) { guarded("CasellaText_DblClick", [&] { CasellaText_DblClick(int16_t(index)); }); });
 }
 
 int32_t FormSheet::MediaRGB(int32_t color)
@@ -125,10 +204,8 @@ double FormSheet::twipsPerPixel() const
     return tpp > 0 ? tpp : 15.0;
 }
 
-int FormSheet::cellPixels() const
-{
-    return qMax(1, qRound(render::cellSize() / twipsPerPixel()));
-}
+// ---------------------------------------------------------------------------------------------
+// Creation
 
 void FormSheet::Form_Initialize()
 {
@@ -148,27 +225,56 @@ void FormSheet::Form_Initialize()
         s.CellFontSize = 8;
         s.CellFontBold = s.CellFontItalic = s.CellFontStrike = s.CellFontUnderline = false;
     }
-    Grid->setBackColor(render::colorOf(s.SheetBackColor));
-    ChiaroScuro = MediaRGB(s.SheetBackColor) > 100;
-    GridReady = false;
-    core::sheetView().VisibleRows = 28;
-    DispongoCaselle();
-    ToolbarButton(QStringLiteral("F14"))->setChecked(true);
-    GridReady = true;
-    Form_Resize();
 }
 
 void FormSheet::Form_Load()
 {
+    GridReady = false;
     Top = 0;
     Left = 70;
-    NtFs = true;
+    Width = qRound((PageScrol->sizeHint().width() + core::SheetColumns * 32) * twipsPerPixel()) + 150;
+    NtFs = !shell::isWin9xSystem();
+    if (!NtFs) {
+        setBackColor(kYellow);
+        PictureSfondo = imagelist::Picture{render::plainPicture(render::colorOf(kYellow)), QString()};
+        ToolbarSheet->update();
+        editor::mainLink().disableWin9xMenus();
+    }
+
+    // What follows the load as the window is first created.
+    const core::Settings& s = core::settings();
+    setBackColor(s.SheetBackColor);
+    ToolbarButton(QStringLiteral("F14"))->setChecked(true);
+    ChiaroScuro = MediaRGB(s.SheetBackColor) > 100;
     InizializzaMenus();
+    CaricoCaselle();
+    DispongoCaselle();
+    GridReady = true;
+    Form_Resize();
+    editor::mainLink().rebuildProjectTree();
+    ToolbarSheet->update();
+    core::sheetView().HideComments = false;
+}
+
+void FormSheet::setBackColor(int32_t color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, render::colorOf(color));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    Grid->setBackColor(render::colorOf(color));
+}
+
+void FormSheet::CaricoCaselle()
+{
+    // The grid's controls exist with the grid; the first layout covers all its rows.
+    core::sheetView().VisibleRows = render::PageRows;
 }
 
 void FormSheet::DispongoCaselle()
 {
     const double tpp = twipsPerPixel();
+    core::sheetView().LastStepRight = true;
     GridTop = qRound(ToolbarSheet->sizeHint().height() * tpp);
     Grid->setTwipsPerPixel(tpp);
     Grid->setOrigin(0, GridTop);
@@ -209,6 +315,23 @@ void FormSheet::InizializzaMenus()
             ToolbarButton(QString::fromLatin1(b.key))->setToolTip(Variabili_A::LangText(b.tip));
 }
 
+void FormSheet::Form_QueryUnload(int& Cancel, int)
+{
+    if (!core::project().SheetModified)
+        return;
+    const int answer = dialogs::current().MsgBox(Variabili_A::LangText(115), dialogs::vbOKCancel, Variabili_A::LangText(114));
+    if (answer != dialogs::vbOK)
+        Cancel = 1;
+}
+
+void FormSheet::Form_Unload(int&)
+{
+    core::project().SheetModified = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fitting
+
 void FormSheet::Form_Resize()
 {
     const double tpp = twipsPerPixel();
@@ -216,24 +339,27 @@ void FormSheet::Form_Resize()
     const int toolbarPx = ToolbarSheet->sizeHint().height();
     const int32_t toolbarTwips = qRound(toolbarPx * tpp);
     const int32_t inner = mainScaleHeight() > 0 ? mainScaleHeight() : toolbarTwips + 28 * cellSize + 35;
-    int visible = (inner - toolbarTwips - 35) / cellSize;
+    const editor::SheetFit fit = editor::fitSheet(inner, toolbarTwips, cellSize, qRound(32 * tpp), core::sheet().SheetRows);
 
-    const int cell = cellPixels();
-    const int scrollPx = PageScrol->sizeHint().width();
-    Width = qRound((scrollPx + core::SheetColumns * cell) * tpp) + 35;
-    Height = toolbarTwips + qRound(visible * cell * tpp) + 35;
+    const int cellPx = qMax(1, qRound(cellSize / tpp));
+    Width = qRound((PageScrol->sizeHint().width() + core::SheetColumns * 32) * tpp) + 35;
+    Height = fit.height;
 
+    bool cursorMoved = false;
     if (GridReady) {
-        visible = qBound(1, visible, 28);
-        core::sheetView().VisibleRows = static_cast<int16_t>(visible);
+        core::sheetView().VisibleRows = fit.visibleRows;
+        cursorMoved = editor::keepCursorOnPage(*this);
     }
-    Grid->setFixedSize(core::SheetColumns * cell, core::sheetView().VisibleRows * cell);
+    Grid->setFixedSize(core::SheetColumns * cellPx, core::sheetView().VisibleRows * cellPx);
     setFixedSize(qRound(Width / tpp), qRound(Height / tpp));
     if (GridReady) {
-        PageScrol->setMaximum(qMax(0, core::sheet().SheetRows - visible));
+        PageScrol->setMaximum(fit.scrollMax);
         DispongoScrollBar();
         WritePage();
         VisualizzoCaselle();
+        // The mark follows a cursor the shrink moved off the hidden rows.
+        if (cursorMoved)
+            MostraCursore();
     }
     emit placeChanged();
 }
@@ -249,6 +375,9 @@ void FormSheet::DispongoScrollBar()
 {
     PageScrol->setFixedHeight(qMax(1, Grid->height()));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Page writers
 
 const imagelist::ImageList& FormSheet::backgroundList() const
 {
@@ -330,6 +459,26 @@ void FormSheet::EvidenziaCasella(int16_t index)
     cell.setPicture(markedPicture_);
 }
 
+void FormSheet::highlight(int16_t index)
+{
+    if (ChiaroScuro) {
+        Casella(core::sheetView().HighlightedCellIndex).setBorderStyle(0);
+        Casella(index).setBorderStyle(1);
+    } else {
+        EvidenziaCasella(index);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursor and scrolling
+
+void FormSheet::SelezionaCasella_Click(int16_t Index) { editor::SelezionaCasella_Click(*this, Index); }
+void FormSheet::MostraCursore() { editor::MostraCursore(*this); }
+void FormSheet::CursoreDestra() { editor::CursoreDestra(*this); }
+void FormSheet::CursoreSinistra() { editor::CursoreSinistra(*this); }
+void FormSheet::CursoreSu() { editor::CursoreSu(*this); }
+void FormSheet::CursoreGiu() { editor::CursoreGiu(*this); }
+
 void FormSheet::PageScrolMaxRaised(int addedRows)
 {
     PageScrol->setMaximum(PageScrol->maximum() + addedRows);
@@ -337,12 +486,189 @@ void FormSheet::PageScrolMaxRaised(int addedRows)
 
 void FormSheet::PageScrol_Change()
 {
-    core::SheetView& view = core::sheetView();
-    PageScrol->setEnabled(false);
-    editor::sheetMonitor().pageScrolled(PageScrol->value());
-    view.CurRow = PageScrol->value() + view.CurPageRow;
-    view.CurCellIndex = static_cast<int16_t>(view.CurPageRow * core::SheetColumns + view.CurCol);
-    view.SelRow = view.CurRow;
-    WritePage();
+    editor::PageScrol_Change(*this);
+}
+
+void FormSheet::onScrollValueChanged()
+{
+    guarded("PageScrol_Change", [this] { PageScrol_Change(); });
+}
+
+int32_t FormSheet::firstRow() const
+{
+    return PageScrol->value();
+}
+
+int32_t FormSheet::firstRowMax() const
+{
+    return PageScrol->maximum();
+}
+
+void FormSheet::setFirstRow(int32_t row)
+{
+    PageScrol->setValue(row);
+}
+
+void FormSheet::setScrollEnabled(bool enabled)
+{
+    if (!enabled) {
+        // Qt moves the focus off a widget that is switched off; it comes back below.
+        if (PageScrol->window()->focusWidget() == PageScrol)
+            scrollHadFocus_ = true;
+        PageScrol->setEnabled(false);
+        return;
+    }
     PageScrol->setEnabled(true);
+    if (scrollHadFocus_) {
+        scrollHadFocus_ = false;
+        PageScrol->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void FormSheet::focusScrollBar()
+{
+    PageScrol->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, toolbar and pointer
+
+const QWidget* FormSheet::keyReceiver() const
+{
+    const QWidget* focus = window()->focusWidget();
+    return focus && (focus == this || isAncestorOf(focus)) ? focus : this;
+}
+
+bool FormSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == static_cast<const QObject*>(keyReceiver()))
+        return keyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::MouseMove && (watched == ToolbarSheet || watched->parent() == ToolbarSheet))
+        guarded("ToolbarSheet_MouseMove", [this] { ToolbarSheet_MouseMove(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+bool FormSheet::keyPress(QKeyEvent* event)
+{
+    int16_t keyCode = keyCodeOf(event->key());
+    if (keyCode == 0)
+        return false;
+    const int16_t shift = static_cast<int16_t>(render::shiftCode(event->modifiers()));
+    guarded("Form_KeyDown", [&] { Form_KeyDown(keyCode, shift); });
+    if (keyCode != 0)
+        return false;
+    event->accept();
+    return true;
+}
+
+void FormSheet::Form_KeyDown(int16_t& KeyCode, int16_t Shift)
+{
+    editor::Form_KeyDown(*this, KeyCode, Shift);
+}
+
+void FormSheet::onToolbarTriggered()
+{
+    if (auto* a = qobject_cast<QAction*>(sender()))
+        guarded("ToolbarSheet_ButtonClick", [&] { ToolbarSheet_ButtonClick(a->objectName()); });
+}
+
+void FormSheet::ToolbarSheet_ButtonClick(const QString& key)
+{
+    editor::ToolbarSheet_ButtonClick(*this, key);
+}
+
+void FormSheet::ToolbarSheet_MouseMove()
+{
+    setMousePointer(0);
+}
+
+void FormSheet::IncrSheetSize()
+{
+    editor::IncrSheetSize(*this);
+}
+
+bool FormSheet::buttonPressed(const QString& key) const
+{
+    const QAction* a = ToolbarButton(key);
+    return a && a->isChecked();
+}
+
+void FormSheet::setMousePointer(int16_t style)
+{
+    MousePointer = style;
+    switch (style) {
+    case 11:
+        setCursor(Qt::WaitCursor);
+        break;
+    case 14:
+        setCursor(Qt::WhatsThisCursor);
+        break;
+    case 99:
+        if (MouseIcon.isNull())
+            unsetCursor();
+        else
+            setCursor(QCursor(QPixmap::fromImage(MouseIcon.image)));
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
+}
+
+void FormSheet::CambiaFont(const QString& SelectedFont, int16_t SelectedSize, bool SelectedBold, bool SelectedItalic,
+                           bool SelectedStrike, bool SelectedUnderline)
+{
+    const QFont font = labelFont(SelectedFont, SelectedSize, SelectedBold, SelectedItalic, SelectedStrike, SelectedUnderline);
+    const int rows = core::sheetView().VisibleRows;
+    for (int k = 0; k < rows * core::SheetColumns; ++k) {
+        render::GridLabel& label = CasellaText(k);
+        label.setVisible(false);
+        label.setFont(font);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+void FormSheet::Casella_Click(int16_t)
+{
+    editor::Casella_Click(*this);
+}
+
+// The mouse editing of the cell pictures is not built yet: a press, a move, a release or a
+// double click changes nothing.
+void FormSheet::Casella_DblClick(int16_t) {}
+void FormSheet::Casella_MouseDown(int16_t, int16_t, int16_t, float, float) {}
+void FormSheet::Casella_MouseMove(int16_t, int16_t, int16_t, float, float) {}
+void FormSheet::Casella_MouseUp(int16_t, int16_t, int16_t, float, float) {}
+
+void FormSheet::CasellaText_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)
+{
+    editor::CasellaText_MouseDown(*this, Index, Button, Shift, X, Y);
+}
+
+void FormSheet::CasellaText_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)
+{
+    editor::CasellaText_MouseMove(*this, Index, Button, Shift, X, Y);
+}
+
+void FormSheet::CasellaText_DblClick(int16_t Index)
+{
+    editor::CasellaText_DblClick(*this, Index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures
+
+void FormSheet::reportFailure(const char* procedure, const vb::Error& error)
+{
+    vb::Err().Set(error);
+    try {
+        C_File::LogError(QString::fromLatin1(procedure));
+    } catch (const vb::Error& logError) {
+        qWarning("LogErr.txt cannot take the failure of %s: %s", procedure, qPrintable(logError.description()));
+    }
+    vb::Err().Clear();
+    dialogs::current().MsgBox(Variabili_A::LangText(942) + QLatin1Char(' ') + error.description(),
+                              dialogs::vbOKOnly | dialogs::vbExclamation);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The ladder sheet window: its toolbar, the grid of cell pictures and labels that the page
-// writers fill, and the scroll bar whose value is the first sheet row shown. The editing of the
-// sheet comes with the editor; until then the toolbar's buttons are present but disabled.
+// writers fill, and the scroll bar whose value is the first sheet row shown. The cursor, the
+// keys, the toolbar and the label events are decided in editor/sheet_cursor and
+// editor/sheet_input; the handlers here forward to them and answer what they ask of the window.
+#include "editor/sheet_window.h"
 #include "platform/forms/form.h"
 #include "platform/imagelist/imagelist.h"
 #include "render/sheetgrid.h"
@@ -14,21 +16,30 @@ class QAction;
 class QScrollBar;
 class QToolBar;
 
-class FormSheet : public forms::Form<FormSheet> {
+namespace vb {
+class Error;
+}
+
+class FormSheet : public forms::Form<FormSheet>, public editor::SheetWindow {
     Q_OBJECT
 public:
     FormSheet();
 
     void Form_Initialize() override;
     void Form_Load() override;
+    // Asks before a modified sheet goes; the window never closes in normal use.
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    void Form_Unload(int& Cancel) override;
     void Form_Resize();
     void InizializzaMenus();
+    // Makes the grid's controls and starts with a page of 28 rows.
+    void CaricoCaselle();
     // Places the grid's images and labels and builds the blank-cell picture "NEW_BLANK".
     void DispongoCaselle();
     // Shows the images of the visible page rows, hides images and labels of the others.
     void VisualizzoCaselle();
     // Redraws the visible page with the writer of the view and the system family.
-    void WritePage();
+    void WritePage() override;
     void WritePageNor();
     void WritePageVar();
     void WritePageNor_OldSys();
@@ -38,6 +49,60 @@ public:
     void PageScrol_Change();
     // The sheet grew by addedRows rows: the scroll bar reaches them.
     void PageScrolMaxRaised(int addedRows);
+
+    // The cursor.
+    void SelezionaCasella_Click(int16_t Index);
+    void MostraCursore();
+    void CursoreDestra();
+    void CursoreSinistra();
+    void CursoreSu();
+    void CursoreGiu();
+
+    // Keys (the window sees them before the control with the focus) and the sheet toolbar.
+    void Form_KeyDown(int16_t& KeyCode, int16_t Shift);
+    void ToolbarSheet_ButtonClick(const QString& key);
+    void ToolbarSheet_MouseMove();
+    void IncrSheetSize();
+    // Applies a font to the labels of the visible rows and hides them till the next redraw.
+    void CambiaFont(const QString& SelectedFont, int16_t SelectedSize, bool SelectedBold, bool SelectedItalic,
+                    bool SelectedStrike, bool SelectedUnderline) override;
+
+    // Events of the cell pictures and labels.
+    void Casella_Click(int16_t Index);
+    void Casella_DblClick(int16_t Index) override;
+    void Casella_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y) override;
+    void Casella_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y) override;
+    void Casella_MouseUp(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    void CasellaText_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    void CasellaText_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    void CasellaText_DblClick(int16_t Index);
+
+    // The editing operations; until the editing is built they change nothing.
+    void F1Vcc() override {}
+    void F2ContattoNA() override {}
+    void F3ContattoNC() override {}
+    void F4Orizzontale() override {}
+    void F5Verticale() override {}
+    void F6Bobina() override {}
+    void CancellaCasella() override {}
+    void GetStillPage(int16_t, int16_t, int32_t) override {}
+    void InsertButton() override {}
+    void DeleteButton() override {}
+    void F9Taglia() override {}
+    void F10Copia() override {}
+    void F11Incolla() override {}
+    void showFind() override {}
+
+    // editor::SheetWindow
+    int32_t firstRow() const override;
+    int32_t firstRowMax() const override;
+    void setFirstRow(int32_t row) override;
+    void setScrollEnabled(bool enabled) override;
+    void focusScrollBar() override;
+    void highlight(int16_t index) override;
+    bool ntFamily() const override { return NtFs; }
+    void setMousePointer(int16_t style) override;
+    bool buttonPressed(const QString& key) const override;
 
     // Brightness of a colour: the rounded average of its red, green and blue parts.
     static int32_t MediaRGB(int32_t color);
@@ -59,6 +124,9 @@ public:
     bool EmptyBuffer = true;
     bool GridReady = false;
     int32_t GridTop = 0; // twips
+    // The window's pointer: 0 default, 11 hourglass, 14 arrow with question mark, 99 MouseIcon.
+    int16_t MousePointer = 0;
+    imagelist::Picture MouseIcon;
 
     // Place and size inside the main window, in twips.
     int32_t Left = 0;
@@ -83,17 +151,32 @@ signals:
     // The window's place or size changed; the main window moves its frame.
     void placeChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void DispongoScrollBar();
     // The inner height in twips of the main window's client area the window lives in; without
     // one, the height of 28 rows.
     int32_t mainScaleHeight() const;
-    int cellPixels() const;
     double twipsPerPixel() const;
     // The writers' list of element pictures for the background (NT family).
     const imagelist::ImageList& backgroundList() const;
+    void setBackColor(int32_t color);
+    // The widget a key reaches first: the one with the focus, or the window itself.
+    const QWidget* keyReceiver() const;
+    bool keyPress(QKeyEvent* event);
+    void onToolbarTriggered();
+    void onScrollValueChanged();
+    // Runs a handler for an event; an error ends it with a message instead of leaving Qt's
+    // event loop.
+    template <class Handler>
+    void guarded(const char* procedure, Handler&& handler);
+    void reportFailure(const char* procedure, const vb::Error& error);
 
     std::map<QString, QAction*> buttons_;
     // The picture the last cursor mark put into its cell.
     imagelist::Picture markedPicture_;
+    // The scroll bar had the focus when the scroll handler switched it off.
+    bool scrollHadFocus_ = false;
 };

@@ -8,6 +8,11 @@ void SheetMonitor::pageScrolled(int32_t)
     vb::reportMissingInterface("editor::SheetMonitor", "pageScrolled");
 }
 
+void SheetMonitor::writePage(bool)
+{
+    vb::reportMissingInterface("editor::SheetMonitor", "writePage");
+}
+
 SheetMonitor& sheetMonitor()
 {
     static SheetMonitor none;

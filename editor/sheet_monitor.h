@@ -11,6 +11,10 @@ public:
     virtual ~SheetMonitor() = default;
     // The sheet row shown in the first grid row, at every change of the sheet's scroll bar.
     virtual void pageScrolled(int32_t firstRow);
+    // While the monitor runs, a scroll redraws the page with the monitor's writer of the
+    // system family (its code view, which hands a symbolic page on itself) and never with the
+    // editor's.
+    virtual void writePage(bool ntFamily);
 };
 
 // The installed monitor. Every member this class answers itself (so every call while none is

@@ -146,6 +146,8 @@ MDIFormMain::~MDIFormMain()
         render::setPageUi(nullptr);
     if (&plclink::linkUi() == this)
         plclink::setLinkUi(nullptr);
+    if (&editor::mainLink() == this)
+        editor::setMainLink(nullptr);
     Timer1->stop();
     while (busyDepth_ > 0) {
         --busyDepth_;
@@ -159,6 +161,7 @@ void MDIFormMain::Form_Initialize()
     B_Compiler::setCompilerUi(this);
     render::setPageUi(this);
     plclink::setLinkUi(this);
+    editor::setMainLink(this);
     editor::setSheetMonitor(&FormDebug::sheetListener());
     MDIForm_Initialize();
 }
@@ -908,11 +911,7 @@ void MDIFormMain::markVariablesChanged()
 void MDIFormMain::setSheetQueryPointer(bool awaitingPress)
 {
     ensureSheetWindow();
-    FormSheet& sheet = FormSheet::Load();
-    if (awaitingPress)
-        sheet.setCursor(Qt::WhatsThisCursor);
-    else
-        sheet.unsetCursor();
+    FormSheet::Load().setMousePointer(awaitingPress ? 14 : 0);
 }
 
 bool MDIFormMain::dataTableOnline() const
@@ -956,3 +955,40 @@ void MDIFormMain::resizeProjectTree()
     if (FormTreeView* tree = FormTreeView::instance())
         tree->Form_Resize();
 }
+
+// ---------------------------------------------------------------------------------------------
+// What the editor asks of the main window
+
+bool MDIFormMain::debugPressed() const
+{
+    return DebugButtonValue() == 1;
+}
+
+void MDIFormMain::disableWin9xMenus()
+{
+    MenuItem(QStringLiteral("MenuBackColor"))->setEnabled(false);
+    QAction* activeLines = MenuItem(QStringLiteral("MenuActiveLines"));
+    activeLines->setChecked(false);
+    activeLines->setEnabled(false);
+}
+
+// The variable window is not built yet: it is never loaded, and the variable table is rebuilt
+// at its first use. The symbolic view shows the names the project brought.
+bool MDIFormMain::variableWindowLoaded() const
+{
+    return false;
+}
+
+bool MDIFormMain::variablesChanged() const
+{
+    return VariablesChanged;
+}
+
+void MDIFormMain::setVariablesChanged(bool changed)
+{
+    VariablesChanged = changed;
+}
+
+void MDIFormMain::updateVariables() {}
+
+void MDIFormMain::showVariableWindow() {}

@@ -4,6 +4,7 @@
 // project tree, data table). Closing it runs the exit command, the only way out.
 #include "compiler/b_compiler.h"
 #include "core/project_ui.h"
+#include "editor/main_link.h"
 #include "link/link_ui.h"
 #include "platform/forms/form.h"
 #include "render/page_ui.h"
@@ -28,7 +29,8 @@ class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>,
                     public core::ProjectUi,
                     public B_Compiler::CompilerUi,
                     public plclink::LinkUi,
-                    public render::PageUi {
+                    public render::PageUi,
+                    public editor::MainLink {
     Q_OBJECT
 public:
     MDIFormMain();
@@ -110,7 +112,7 @@ public:
     QMdiSubWindow* TreeFrame = nullptr;
     QMdiSubWindow* TablesFrame = nullptr;
 
-    // core::ProjectUi and B_Compiler::CompilerUi
+    // core::ProjectUi, B_Compiler::CompilerUi and editor::MainLink
     void setStatusText(const QString& text) override;
     void setCaption(const QString& caption) override;
     void setBusyPointer(bool busy) override;
@@ -134,6 +136,14 @@ public:
     void setStatusPanelText(int panel, const QString& text) override;
     // plclink::LinkUi
     void resizeProjectTree() override;
+    // editor::MainLink
+    bool debugPressed() const override;
+    void disableWin9xMenus() override;
+    bool variableWindowLoaded() const override;
+    bool variablesChanged() const override;
+    void setVariablesChanged(bool changed) override;
+    void updateVariables() override;
+    void showVariableWindow() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

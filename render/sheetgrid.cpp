@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -121,6 +122,7 @@ SheetGrid::SheetGrid(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     for (GridImage& image : images_)
         image.grid_ = this;
     for (GridLabel& label : labels_) {
@@ -207,6 +209,37 @@ int SheetGrid::indexAt(const QPoint& pixel) const
     return -1;
 }
 
+QRect SheetGrid::pixelRect(const GridLabel& label) const
+{
+    if (label.caption().isEmpty())
+        return QRect();
+    return QRect(QPoint(toPixelsX(label.left()), toPixelsY(label.top())), QSize(label.widthPx_, label.heightPx_));
+}
+
+GridHit SheetGrid::hitAt(const QPoint& pixel) const
+{
+    // Labels are painted in index order over the pictures: the last one painted lies on top.
+    for (int k = GridCells - 1; k >= 0; --k) {
+        const GridLabel& label = labels_[size_t(k)];
+        if (label.isVisible() && pixelRect(label).contains(pixel))
+            return {GridHit::Label, k};
+    }
+    const int k = indexAt(pixel);
+    return k >= 0 ? GridHit{GridHit::Image, k} : GridHit{};
+}
+
+QPointF SheetGrid::twipsAt(const QPointF& pixel) const
+{
+    return QPointF(originLeft_ + pixel.x() * twipsPerPixel_, originTop_ + pixel.y() * twipsPerPixel_);
+}
+
+QPointF SheetGrid::relativeTwips(const GridHit& control, const QPointF& pixel) const
+{
+    const GridControl& c = control.kind == GridHit::Label ? static_cast<const GridControl&>(labels_[size_t(control.index)])
+                                                          : images_[size_t(control.index)];
+    return twipsAt(pixel) - QPointF(c.left(), c.top());
+}
+
 void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const
 {
     if (!image.isVisible())
@@ -254,6 +287,88 @@ void SheetGrid::paintEvent(QPaintEvent* event)
         paintLabel(p, labels_[size_t(k)], dirty);
     paintImage(p, images_[GridCells], dirty);
     paintLabel(p, labels_[GridCells], dirty);
+}
+
+int buttonCode(Qt::MouseButtons buttons)
+{
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) | (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftCode(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+           | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+void SheetGrid::mousePressEvent(QMouseEvent* event)
+{
+    // The first button down takes the control under the pointer. A press that finds a control
+    // still holding the mouse after its release went elsewhere (a modal window took it) starts
+    // afresh too.
+    if (event->buttons() == event->button() || pressed_.kind == GridHit::None) {
+        pressed_ = hitAt(event->position().toPoint());
+        doubleClicked_ = false;
+    }
+    if (pressed_.kind == GridHit::None)
+        return;
+    const GridHit target = pressed_;
+    const QPointF at = relativeTwips(target, event->position());
+    const int button = buttonCode(event->button());
+    const int shift = shiftCode(event->modifiers());
+    if (target.kind == GridHit::Label)
+        emit labelMouseDown(target.index, button, shift, float(at.x()), float(at.y()));
+    else
+        emit imageMouseDown(target.index, button, shift, float(at.x()), float(at.y()));
+}
+
+void SheetGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton)
+        pressed_ = GridHit{};
+    const GridHit target = pressed_.kind != GridHit::None ? pressed_ : hitAt(event->position().toPoint());
+    if (target.kind == GridHit::None)
+        return;
+    const QPointF at = relativeTwips(target, event->position());
+    const int buttons = buttonCode(event->buttons());
+    const int shift = shiftCode(event->modifiers());
+    if (target.kind == GridHit::Label)
+        emit labelMouseMove(target.index, buttons, shift, float(at.x()), float(at.y()));
+    else
+        emit imageMouseMove(target.index, buttons, shift, float(at.x()), float(at.y()));
+}
+
+void SheetGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const GridHit target = pressed_;
+    if (target.kind == GridHit::None)
+        return;
+    const bool last = event->buttons() == Qt::NoButton;
+    const bool clicks = last && !doubleClicked_ && target.kind == GridHit::Image
+                        && pixelRect(images_[size_t(target.index)]).contains(event->position().toPoint());
+    if (last) {
+        pressed_ = GridHit{};
+        doubleClicked_ = false;
+    }
+    // The cell labels have no release handler: theirs ends here.
+    if (target.kind != GridHit::Image)
+        return;
+    const QPointF at = relativeTwips(target, event->position());
+    emit imageMouseUp(target.index, buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()), float(at.y()));
+    if (clicks)
+        emit imageClick(target.index);
+}
+
+void SheetGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const GridHit target = pressed_.kind != GridHit::None ? pressed_ : hitAt(event->position().toPoint());
+    if (target.kind == GridHit::None)
+        return;
+    pressed_ = target;
+    doubleClicked_ = true;
+    if (target.kind == GridHit::Label)
+        emit labelDblClick(target.index);
+    else
+        emit imageDblClick(target.index);
 }
 
 bool SheetGrid::event(QEvent* event)

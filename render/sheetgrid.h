@@ -93,7 +93,28 @@ private:
     int ascentPx_ = 0;
 };
 
+// What a pixel of the grid lies on: a shown label with a caption over a picture, else the shown
+// picture of a page cell, else nothing. The drag image takes no mouse events.
+struct GridHit {
+    enum Kind { None, Image, Label };
+    Kind kind = None;
+    int index = -1;
+    bool operator==(const GridHit&) const = default;
+};
+
+// Mouse buttons and keys as the handlers take them: left 1, right 2, middle 4; Shift 1, Ctrl 2,
+// Alt 4.
+int buttonCode(Qt::MouseButtons buttons);
+int shiftCode(Qt::KeyboardModifiers modifiers);
+
+// The grid's mouse input goes to the image or label it stands for, as the controls of a form
+// would get it: a press goes to the control under the pointer, which keeps the mouse until
+// the last button is released (moves and the release go to it, also outside it); X and Y are
+// twips relative to that control. A press and release on one picture also click it; a double
+// click raises only the double click (no second press). Moves without a button go to the
+// control under the pointer.
 class SheetGrid : public QWidget {
+    Q_OBJECT
 public:
     explicit SheetGrid(QWidget* parent = nullptr);
 
@@ -117,10 +138,30 @@ public:
     int indexAt(const QPoint& pixel) const;
     // An image's place on the grid in pixels.
     QRect pixelRect(const GridImage& image) const;
+    // A label's text rectangle on the grid in pixels (empty without a caption).
+    QRect pixelRect(const GridLabel& label) const;
+    // The control a mouse event at the pixel goes to when no control holds the mouse.
+    GridHit hitAt(const QPoint& pixel) const;
+    // A pixel in twips of the window, as the controls' Left and Top count.
+    QPointF twipsAt(const QPointF& pixel) const;
+
+signals:
+    void imageMouseDown(int index, int button, int shift, float x, float y);
+    void imageMouseMove(int index, int button, int shift, float x, float y);
+    void imageMouseUp(int index, int button, int shift, float x, float y);
+    void imageClick(int index);
+    void imageDblClick(int index);
+    void labelMouseDown(int index, int button, int shift, float x, float y);
+    void labelMouseMove(int index, int button, int shift, float x, float y);
+    void labelDblClick(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     friend class GridControl;
@@ -129,6 +170,13 @@ private:
     int toPixelsY(int32_t twips) const;
     void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
     void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
+    // X and Y of a pixel relative to a control, in twips.
+    QPointF relativeTwips(const GridHit& control, const QPointF& pixel) const;
+
+    // The control that holds the mouse from a press to the last release.
+    GridHit pressed_;
+    // The press was a double click: its release clicks nothing.
+    bool doubleClicked_ = false;
 
     // Slots 0 to 503 are the page cells, slot 504 the drag image.
     std::array<GridImage, GridCells + 1> images_;

@@ -18,6 +18,11 @@ QString processorIdentifier()
     return QString::fromLocal8Bit(u.machine);
 }
 
+bool isWin9xSystem()
+{
+    return qgetenv("LADRIX_WIN9X").trimmed() == "1";
+}
+
 double twipsPerPixel(double logicalDpi)
 {
     return logicalDpi > 0 ? 1440.0 / logicalDpi : 0.0;

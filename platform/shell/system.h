@@ -10,6 +10,10 @@ bool isItalianSystem();
 // The processor identifier (the machine name of the running system, e.g. "x86_64").
 QString processorIdentifier();
 
+// The system counts as Windows 9x (not the NT family) when the setting LADRIX_WIN9X is 1; the
+// windows then draw with their older writers.
+bool isWin9xSystem();
+
 // Twips (1/1440 inch) per screen pixel at a logical resolution: 15 at 96 dots per inch.
 double twipsPerPixel(double logicalDpi);
 

@@ -444,7 +444,19 @@ TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheS
     EXPECT_EQ(texts, (QStringList{QString(), "(Main) first", "(Main) second"}));
     EXPECT_EQ(tree.RigaMain, lastRow);
 
-    // While the monitor runs the project's nodes do nothing, the areas still scroll.
+    // While the monitor runs the project's nodes do nothing, the areas still scroll, drawn by
+    // the monitor.
+    struct MonitorPages : editor::SheetMonitor {
+        ~MonitorPages() override
+        {
+            if (&editor::sheetMonitor() == this)
+                editor::setSheetMonitor(nullptr);
+        }
+        void pageScrolled(int32_t) override {}
+        void writePage(bool) override { ++pages; }
+        int pages = 0;
+    } monitor;
+    editor::setSheetMonitor(&monitor);
     int modals = 0;
     forms::setModalHookForTests([&](QWidget&) { ++modals; });
     main.ToolbarButton(QStringLiteral("Debug"))->setChecked(true);
@@ -457,6 +469,7 @@ TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheS
     EXPECT_EQ(scroll->value(), scroll->maximum());
     tree.TreeView1_NodeClick(areas->child(1));
     EXPECT_EQ(scroll->value(), 5);
+    EXPECT_EQ(monitor.pages, 2);
 }
 
 // The connection node's subtree after a detection, and the mismatch it works out.

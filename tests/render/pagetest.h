@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "editor/formsheet.h"
+#include "editor/main_link.h"
 #include "editor/sheet_monitor.h"
 #include "platform/dao/dao.h"
 #include "render/page_ui.h"
@@ -41,6 +42,14 @@ public:
     void pageScrolled(int32_t) override {}
 };
 
+// A main window without a monitor running or a variable window.
+class MainWindowLink : public editor::MainLink {
+public:
+    bool debugPressed() const override { return false; }
+    void rebuildProjectTree() override {}
+    bool variableWindowLoaded() const override { return false; }
+};
+
 // What a grid cell shows.
 struct Shown {
     QString picture; // what the picture is made of, e.g. "NEW_BLANK+NA"
@@ -71,6 +80,7 @@ protected:
         core::InizializzaFoglioVariabili();
         render::setPageUi(&status);
         editor::setSheetMonitor(&scrolls);
+        editor::setMainLink(&mainLink);
     }
     // The window and the texts go before the catalogue they read.
     void TearDown() override { testsupport::resetProgram(); }
@@ -98,6 +108,7 @@ protected:
 
     StatusBar status;
     ScrollListener scrolls;
+    MainWindowLink mainLink;
 
 private:
     std::unique_ptr<dao::Database> db_;

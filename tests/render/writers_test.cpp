@@ -57,6 +57,8 @@ TEST_P(Writers, ShowEachKindOfCell)
 {
     const WriterCase& c = GetParam();
     c.put();
+    // The window shows comments when it is created.
+    sheet();
     core::sheetView().HideComments = c.hideComments;
     core::sheetView().ShowSymbolNames = c.writer == Writer::Symbolic || c.writer == Writer::Symbolic9x;
     sheet().NtFs = c.writer == Writer::Code || c.writer == Writer::Symbolic;

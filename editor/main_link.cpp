@@ -1,0 +1,50 @@
+#include "editor/main_link.h"
+
+#include "platform/vb/programstate.h"
+
+namespace editor {
+namespace {
+void missing(const char* member)
+{
+    vb::reportMissingInterface("editor::MainLink", member);
+}
+} // namespace
+
+bool MainLink::debugPressed() const
+{
+    missing("debugPressed");
+    return false;
+}
+
+void MainLink::setStatusText(const QString&) { missing("setStatusText"); }
+void MainLink::rebuildProjectTree() { missing("rebuildProjectTree"); }
+void MainLink::disableWin9xMenus() { missing("disableWin9xMenus"); }
+
+bool MainLink::variableWindowLoaded() const
+{
+    missing("variableWindowLoaded");
+    return false;
+}
+
+bool MainLink::variablesChanged() const
+{
+    missing("variablesChanged");
+    return false;
+}
+
+void MainLink::setVariablesChanged(bool) { missing("setVariablesChanged"); }
+void MainLink::updateVariables() { missing("updateVariables"); }
+void MainLink::showVariableWindow() { missing("showVariableWindow"); }
+
+MainLink& mainLink()
+{
+    static MainLink none;
+    return vb::installedOr(none);
+}
+
+void setMainLink(MainLink* link)
+{
+    vb::installed<MainLink>() = link;
+}
+
+} // namespace editor

@@ -1,0 +1,59 @@
+#pragma once
+// What the editor's window-free units (cursor, keys, toolbar, label events) ask of the ladder
+// sheet window. FormSheet answers every member; tests pass a recording fake. A member the fake
+// does not answer is reported as a missing installation, so a test cannot pass without
+// noticing a call it did not expect.
+#include <QString>
+#include <cstdint>
+
+namespace editor {
+
+class SheetWindow {
+public:
+    virtual ~SheetWindow() = default;
+
+    // The scroll bar: the first sheet row shown and its largest value. Setting a new value runs
+    // the scroll handler before the call returns.
+    virtual int32_t firstRow() const;
+    virtual int32_t firstRowMax() const;
+    virtual void setFirstRow(int32_t row);
+    // Off while a page is drawn; switched on again it gets back the focus it had.
+    virtual void setScrollEnabled(bool enabled);
+    // The scroll bar takes the focus, so that the page keys reach it.
+    virtual void focusScrollBar();
+    // The cursor mark moves to the cell at grid index: a frame on a light background, the
+    // overlay on a dark one.
+    virtual void highlight(int16_t index);
+    virtual void WritePage();
+    // NT family (else the Windows 9x writers).
+    virtual bool ntFamily() const;
+    // 0 default, 11 hourglass, 14 arrow with question mark, 99 the window's own picture.
+    virtual void setMousePointer(int16_t style);
+    // Whether a two-state toolbar button ("F13", "F14", "F15") is down.
+    virtual bool buttonPressed(const QString& key) const;
+    virtual void CambiaFont(const QString& SelectedFont, int16_t SelectedSize, bool SelectedBold, bool SelectedItalic,
+                            bool SelectedStrike, bool SelectedUnderline);
+
+    // The editing operations the keys, the toolbar and the cell labels run.
+    virtual void F1Vcc();
+    virtual void F2ContattoNA();
+    virtual void F3ContattoNC();
+    virtual void F4Orizzontale();
+    virtual void F5Verticale();
+    virtual void F6Bobina();
+    virtual void CancellaCasella();
+    // Undo snapshot of rows inizio to inizio + numRighe, columns 0 to numColonne.
+    virtual void GetStillPage(int16_t numRighe, int16_t numColonne, int32_t inizio);
+    virtual void InsertButton();
+    virtual void DeleteButton();
+    virtual void F9Taglia();
+    virtual void F10Copia();
+    virtual void F11Incolla();
+    // The find window, modeless.
+    virtual void showFind();
+    virtual void Casella_DblClick(int16_t Index);
+    virtual void Casella_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    virtual void Casella_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+};
+
+} // namespace editor
