@@ -138,9 +138,7 @@ SheetFit fitSheet(int32_t innerHeight, int32_t toolbarHeight, int32_t cellSize, 
     SheetFit fit;
     fit.rows = (innerHeight - toolbarHeight - 35) / cellSize;
     fit.visibleRows = static_cast<int16_t>(std::clamp(fit.rows, 1, render::PageRows));
-    // A client area lower than the toolbar (a minimized main window) gives no rows, never a
-    // negative height.
-    fit.height = toolbarHeight + std::max(fit.rows, 0) * rowPixels + 35;
+    fit.height = toolbarHeight + fit.rows * rowPixels + 35;
     fit.scrollMax = std::max(sheetRows - fit.visibleRows, 0);
     return fit;
 }
