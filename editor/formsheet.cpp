@@ -18,6 +18,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -108,6 +110,8 @@ FormSheet::FormSheet()
     ToolbarSheet->setFloatable(false);
     ToolbarSheet->setFocusPolicy(Qt::NoFocus);
     ToolbarSheet->setMouseTracking(true);
+    // A toolbar of its own colour over whatever background the sheet has.
+    ToolbarSheet->setAutoFillBackground(true);
     for (const ButtonDef& b : kButtons) {
         if (!b.key) {
             ToolbarSheet->addSeparator();
@@ -258,11 +262,15 @@ void FormSheet::Form_Load()
 
 void FormSheet::setBackColor(int32_t color)
 {
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, render::colorOf(color));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    BackColor = color;
     Grid->setBackColor(render::colorOf(color));
+    update();
+}
+
+void FormSheet::paintEvent(QPaintEvent* event)
+{
+    // The window's own colour, not its palette's: the toolbar and the scroll bar keep theirs.
+    QPainter(this).fillRect(event->rect(), render::colorOf(BackColor));
 }
 
 void FormSheet::CaricoCaselle()

@@ -124,6 +124,8 @@ public:
     bool EmptyBuffer = true;
     bool GridReady = false;
     int32_t GridTop = 0; // twips
+    // The window's background (24-bit RGB, red in the low byte).
+    int32_t BackColor = 0;
     // The window's pointer: 0 default, 11 hourglass, 14 arrow with question mark, 99 MouseIcon.
     int16_t MousePointer = 0;
     imagelist::Picture MouseIcon;
@@ -153,6 +155,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void DispongoScrollBar();

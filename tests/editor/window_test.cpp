@@ -478,7 +478,7 @@ TEST_F(SheetWindowTest, OnWindows9xTheOlderWritersDrawAndTheMenusTheyCannotServe
     EXPECT_EQ(std::count(log.begin(), log.end(), "9x menus"), 1);
     EXPECT_EQ(form.Casella(2 * 18 + 1).picture().name, QStringLiteral("NA"));
     // The background is the sheet's, not the yellow of the older systems.
-    EXPECT_EQ(form.palette().color(QPalette::Window), render::colorOf(core::settings().SheetBackColor));
+    EXPECT_EQ(form.BackColor, core::settings().SheetBackColor);
 }
 
 } // namespace

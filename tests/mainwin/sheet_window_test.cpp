@@ -1,0 +1,195 @@
+// The ladder sheet window in the main window: keys through the real windows, what the sheet
+// asks of the main window, the Windows 9x menus, and pictures of a small ladder with the cursor.
+#include "fixture.h"
+
+#include "editor/sheet_input.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/sheetgrid.h"
+
+#include <QAction>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace mainwintest {
+namespace {
+
+using testsupport::putCell;
+using testsupport::putComment;
+using testsupport::putRow;
+
+using SheetInMainWindow = ProgramFolder;
+
+// Start, stop and a self-holding contact on a pump, with an alarm rung below.
+void drawSmallLadder()
+{
+    putComment(1, 0, "Pump P1");
+    putRow(2, "VCC NA:I1 NODO NC:I2");
+    for (int c = 4; c < 17; ++c)
+        putCell(2, c, "WIRE");
+    putCell(2, 17, "BOB:Q1");
+    putComment(2, 1, "Start");
+    putComment(2, 3, "Stop");
+    putRow(3, "VCC NA:Q1 CURVA1");
+    putRow(5, "VCC NC:I5");
+    for (int c = 2; c < 17; ++c)
+        putCell(5, c, "WIRE");
+    putCell(5, 17, "BOB:M1");
+    putComment(5, 17, "Alarm");
+}
+
+TEST_F(SheetInMainWindow, KeysReachTheSheetThroughTheMainWindow)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.show();
+    FormSheet& sheet = FormSheet::Load();
+    sheet.SelezionaCasella_Click(2 * 18 + 1);
+    QWidget* focus = main.focusWidget();
+    ASSERT_EQ(focus, sheet.PageScrol);
+
+    QTest::keyClick(focus, Qt::Key_Down);
+    QTest::keyClick(focus, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(main.PanelText(2), Variabili_A::LangText(335) + QStringLiteral("3  C2"));
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    EXPECT_EQ(sheet.PageScrol->value(), 11);
+    EXPECT_EQ(main.PanelText(2), Variabili_A::LangText(335) + QStringLiteral("14  C2"));
+    EXPECT_EQ(main.focusWidget(), sheet.PageScrol);
+}
+
+TEST_F(SheetInMainWindow, TheSheetAsksTheMainWindowForDebugTheNamesAndThePointer)
+{
+    MDIFormMain& main = loadMainWindow();
+    FormSheet& sheet = FormSheet::Load();
+    editor::MainLink& link = editor::mainLink();
+    ASSERT_EQ(&link, static_cast<editor::MainLink*>(&main));
+    EXPECT_FALSE(link.debugPressed());
+    main.ToolbarButton(QStringLiteral("Debug"))->setChecked(true);
+    EXPECT_TRUE(link.debugPressed());
+    main.ToolbarButton(QStringLiteral("Debug"))->setChecked(false);
+
+    // The names button: the variable table is asked for anew and the page shows names.
+    main.VariablesChanged = false;
+    QAction* names = sheet.ToolbarButton(QStringLiteral("F13"));
+    names->trigger();
+    EXPECT_TRUE(names->isChecked());
+    EXPECT_TRUE(core::sheetView().ShowSymbolNames);
+    EXPECT_TRUE(main.VariablesChanged);
+    // A project load releases it.
+    main.releaseSymbolView();
+    EXPECT_FALSE(names->isChecked());
+    EXPECT_FALSE(core::sheetView().ShowSymbolNames);
+
+    // The block import's pointer, given up by Escape.
+    main.setSheetQueryPointer(true);
+    EXPECT_EQ(sheet.MousePointer, 14);
+    core::sheetView().InsertFilePending = true;
+    int16_t escape = editor::vbKeyEscape;
+    sheet.Form_KeyDown(escape, 0);
+    EXPECT_EQ(sheet.MousePointer, 0);
+    EXPECT_FALSE(core::sheetView().InsertFilePending);
+
+    // The status bar's first panel takes the sheet's messages.
+    link.setStatusText(QStringLiteral("sheet message"));
+    EXPECT_EQ(main.PanelText(1), QStringLiteral("sheet message"));
+}
+
+TEST_F(SheetInMainWindow, OnWindows9xTheColourAndActiveLinesMenusAreOff)
+{
+    core::settings().HighlightActiveLines = true;
+    qputenv("LADRIX_WIN9X", "1");
+    MDIFormMain& main = loadMainWindow();
+    qunsetenv("LADRIX_WIN9X");
+    EXPECT_FALSE(FormSheet::Load().NtFs);
+    EXPECT_FALSE(main.MenuItem(QStringLiteral("MenuBackColor"))->isEnabled());
+    QAction* activeLines = main.MenuItem(QStringLiteral("MenuActiveLines"));
+    EXPECT_FALSE(activeLines->isChecked());
+    EXPECT_FALSE(activeLines->isEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+struct Shot {
+    const char* file;
+    int32_t back;
+    int32_t function;
+    int32_t description;
+    int32_t bookmark;
+};
+
+void PrintTo(const Shot& s, std::ostream* os)
+{
+    *os << s.file;
+}
+
+class SheetScreenshots : public ProgramFolder, public ::testing::WithParamInterface<Shot> {};
+
+// The number of pixels of a rectangle close to a colour.
+int near(const QImage& image, const QRect& rect, const QColor& color)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 60;
+        }
+    return n;
+}
+
+TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
+{
+    const Shot& shot = GetParam();
+    core::Settings& s = core::settings();
+    s.SheetBackColor = shot.back;
+    s.FunctionColor = shot.function;
+    s.DescriptionColor = shot.description;
+    s.BookmarkColor = shot.bookmark;
+    s.AreaTitleColor = shot.bookmark;
+    MDIFormMain& main = loadMainWindow();
+    main.showNormal();
+    main.resize(1280, 800);
+    QCoreApplication::processEvents();
+    drawSmallLadder();
+    FormSheet& sheet = FormSheet::Load();
+    sheet.WritePage();
+    // The cursor on the stop contact.
+    sheet.SelezionaCasella_Click(2 * 18 + 3);
+    QCoreApplication::processEvents();
+
+    const QImage image = main.grab().toImage();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(shot.file))));
+
+    const QPoint grid = sheet.Grid->mapTo(&main, QPoint(0, 0));
+    const QRect cursor(grid + QPoint(3 * 32, 2 * 32), QSize(32, 32));
+    const bool light = sheet.ChiaroScuro;
+    EXPECT_EQ(light, FormSheet::MediaRGB(shot.back) > 100);
+    // The cursor: a black frame on a light background, the golden mark on a dark one, on all
+    // four edges of the cell.
+    const QColor mark = light ? QColor(Qt::black) : QColor(255, 215, 0);
+    for (const QRect& edge : {QRect(cursor.left(), cursor.top(), 32, 2), QRect(cursor.left(), cursor.bottom() - 1, 32, 2),
+                              QRect(cursor.left(), cursor.top(), 2, 32), QRect(cursor.right() - 1, cursor.top(), 2, 32)})
+        EXPECT_GE(near(image, edge, mark), 28) << edge.x() << "," << edge.y();
+    // The other contacts have none.
+    const QRect start(grid + QPoint(1 * 32, 2 * 32), QSize(32, 2));
+    EXPECT_LT(near(image, start, mark), 8);
+    // The rail, the wires and a label in its colour.
+    const QColor stroke = light ? QColor(20, 20, 20) : QColor(235, 235, 235);
+    EXPECT_GT(near(image, QRect(grid + QPoint(0, 2 * 32), QSize(32, 32)), stroke), 20);
+    EXPECT_GT(near(image, QRect(grid + QPoint(9 * 32, 2 * 32), QSize(32, 32)), stroke), 20);
+    EXPECT_GT(near(image, QRect(grid + QPoint(0, 1 * 32), QSize(8 * 32, 32)), render::colorOf(shot.bookmark)), 30);
+    EXPECT_EQ(main.PanelText(2), Variabili_A::LangText(335) + QStringLiteral("2  C3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, SheetScreenshots,
+                         ::testing::Values(Shot{"sheet-in-main-light.png", 0xFFFFFF, 0xA00000, 0x0000B0, 0x007000},
+                                           Shot{"sheet-in-main-dark.png", 0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80}),
+                         [](const ::testing::TestParamInfo<Shot>& info) {
+                             const std::string file = info.param.file;
+                             return file.find("dark") != std::string::npos ? std::string("dark") : std::string("light");
+                         });
+
+} // namespace
+} // namespace mainwintest
