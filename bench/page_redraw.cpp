@@ -1,7 +1,7 @@
 // Redrawing the ladder page the user looks at: a full page (the page writer and the painting of
-// the grid into an image) against a bare fill of the same image, and scrolling a 10,000-row
-// sheet page by page against as many fills. The ratio (vs_fill) is the figure, whatever the
-// machine.
+// the grid into an image) against a bare fill of the same image, scrolling a 10,000-row sheet
+// page by page against as many fills, and Page Down as the user presses it on the sheet
+// window's scroll bar. The ratio (vs_fill) is the figure, whatever the machine.
 #include "bench/pagebench.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,8 @@ void setUp()
     editor::setSheetMonitor(&g_monitor);
     editor::setMainLink(&g_mainLink);
     benchsupport::fillLadderSheet(kRows);
+    // The scroll bar takes the focus at each selection, as in the running program.
+    core::app().MainWindowLoaded = true;
     FormSheet::Load();
 }
 
@@ -119,9 +122,35 @@ void BM_ScrollSheetByPages(benchmark::State& state)
     state.SetItemsProcessed(pages);
 }
 
+// Page Down on the focused scroll bar, through the window's own path: the key seen by the
+// window first, the scroll handler with the cursor and its mark, the page writer, and the grid
+// painted. At the sheet's end the page starts again from the top.
+void BM_PageDownThroughTheWindow(benchmark::State& state)
+{
+    FormSheet& form = *FormSheet::instance();
+    QImage image = pageImage();
+    const double fill = benchsupport::secondsPerFill(image, 200);
+    form.PageScrol->setValue(0);
+    form.SelezionaCasella_Click(3 * 18 + 5);
+    int64_t pages = 0;
+    const auto from = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (form.PageScrol->value() == form.PageScrol->maximum())
+            form.PageScrol->setValue(0);
+        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+        QApplication::sendEvent(form.PageScrol, &pageDown);
+        form.Grid->render(&image);
+        ++pages;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    state.counters["vs_fill"] = seconds / double(pages) / fill;
+    state.SetItemsProcessed(pages);
+}
+
 BENCHMARK(BM_FillPageImage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RedrawPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollSheetByPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageDownThroughTheWindow)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
