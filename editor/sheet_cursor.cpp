@@ -31,22 +31,6 @@ void moveMark(SheetWindow& w, int16_t index)
     core::sheetView().HighlightedCellIndex = index;
 }
 
-// The scroll bar is switched on again however the redraw ends.
-class ScrollBarOff {
-public:
-    explicit ScrollBarOff(SheetWindow& w)
-        : w_(w)
-    {
-        w_.setScrollEnabled(false);
-    }
-    ~ScrollBarOff() { w_.setScrollEnabled(true); }
-    ScrollBarOff(const ScrollBarOff&) = delete;
-    ScrollBarOff& operator=(const ScrollBarOff&) = delete;
-
-private:
-    SheetWindow& w_;
-};
-
 } // namespace
 
 void SelezionaCasella_Click(SheetWindow& w, int16_t Index)
@@ -114,11 +98,11 @@ void CursoreGiu(SheetWindow& w)
     MostraCursore(w);
 }
 
-void PageScrol_Change(SheetWindow& w)
+namespace {
+void redrawScrolledPage(SheetWindow& w)
 {
     core::SheetView& v = core::sheetView();
     MainLink& link = mainLink();
-    const ScrollBarOff off(w);
     if (link.variableWindowLoaded() && link.variablesChanged())
         link.updateVariables();
     const int32_t first = w.firstRow();
@@ -131,6 +115,20 @@ void PageScrol_Change(SheetWindow& w)
         sheetMonitor().writePage(w.ntFamily());
     else
         w.WritePage();
+}
+} // namespace
+
+void PageScrol_Change(SheetWindow& w)
+{
+    w.setScrollEnabled(false);
+    try {
+        redrawScrolledPage(w);
+    } catch (...) {
+        // The scroll bar comes back however the redraw ends.
+        w.setScrollEnabled(true);
+        throw;
+    }
+    w.setScrollEnabled(true);
 }
 
 SheetFit fitSheet(int32_t innerHeight, int32_t toolbarHeight, int32_t cellSize, int32_t rowPixels, int32_t sheetRows)

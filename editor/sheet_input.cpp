@@ -62,22 +62,6 @@ void labelFont(SheetWindow& w)
     w.WritePage();
 }
 
-// The pointer comes back to the default however the growth ends.
-class Hourglass {
-public:
-    explicit Hourglass(SheetWindow& w)
-        : w_(w)
-    {
-        w_.setMousePointer(kPointerHourglass);
-    }
-    ~Hourglass() { w_.setMousePointer(kPointerDefault); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-
-private:
-    SheetWindow& w_;
-};
-
 } // namespace
 
 void Form_KeyDown(SheetWindow& w, int16_t& KeyCode, int16_t)
@@ -220,9 +204,9 @@ void ToolbarSheet_ButtonClick(SheetWindow& w, const QString& key)
     }
 }
 
-void IncrSheetSize(SheetWindow& w)
+namespace {
+void growByAPage()
 {
-    const Hourglass busy(w);
     const int room = core::MaxSheetRows - core::sheet().SheetRows;
     if (room <= 0) {
         mainLink().setStatusText(Variabili_A::LangText(941));
@@ -230,6 +214,20 @@ void IncrSheetSize(SheetWindow& w)
     }
     // Near the largest sheet, the growth stops there.
     Variabili_A::GrowSheet(static_cast<int16_t>(std::min<int>(core::sheetView().VisibleRows, room)));
+}
+} // namespace
+
+void IncrSheetSize(SheetWindow& w)
+{
+    w.setMousePointer(kPointerHourglass);
+    try {
+        growByAPage();
+    } catch (...) {
+        // The pointer comes back however the growth ends.
+        w.setMousePointer(kPointerDefault);
+        throw;
+    }
+    w.setMousePointer(kPointerDefault);
 }
 
 void CasellaText_MouseDown(SheetWindow& w, int16_t Index, int16_t Button, int16_t Shift, float X, float Y)

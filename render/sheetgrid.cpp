@@ -309,16 +309,8 @@ void SheetGrid::mousePressEvent(QMouseEvent* event)
         pressed_ = hitAt(event->position().toPoint());
         doubleClicked_ = false;
     }
-    if (pressed_.kind == GridHit::None)
-        return;
-    const GridHit target = pressed_;
-    const QPointF at = relativeTwips(target, event->position());
-    const int button = buttonCode(event->button());
-    const int shift = shiftCode(event->modifiers());
-    if (target.kind == GridHit::Label)
-        emit labelMouseDown(target.index, button, shift, float(at.x()), float(at.y()));
-    else
-        emit imageMouseDown(target.index, button, shift, float(at.x()), float(at.y()));
+    if (pressed_.kind != GridHit::None)
+        raiseMouse(pressed_, &SheetGrid::labelMouseDown, &SheetGrid::imageMouseDown, buttonCode(event->button()), event);
 }
 
 void SheetGrid::mouseMoveEvent(QMouseEvent* event)
@@ -326,15 +318,8 @@ void SheetGrid::mouseMoveEvent(QMouseEvent* event)
     if (event->buttons() == Qt::NoButton)
         pressed_ = GridHit{};
     const GridHit target = pressed_.kind != GridHit::None ? pressed_ : hitAt(event->position().toPoint());
-    if (target.kind == GridHit::None)
-        return;
-    const QPointF at = relativeTwips(target, event->position());
-    const int buttons = buttonCode(event->buttons());
-    const int shift = shiftCode(event->modifiers());
-    if (target.kind == GridHit::Label)
-        emit labelMouseMove(target.index, buttons, shift, float(at.x()), float(at.y()));
-    else
-        emit imageMouseMove(target.index, buttons, shift, float(at.x()), float(at.y()));
+    if (target.kind != GridHit::None)
+        raiseMouse(target, &SheetGrid::labelMouseMove, &SheetGrid::imageMouseMove, buttonCode(event->buttons()), event);
 }
 
 void SheetGrid::mouseReleaseEvent(QMouseEvent* event)
@@ -352,10 +337,17 @@ void SheetGrid::mouseReleaseEvent(QMouseEvent* event)
     // The cell labels have no release handler: theirs ends here.
     if (target.kind != GridHit::Image)
         return;
-    const QPointF at = relativeTwips(target, event->position());
-    emit imageMouseUp(target.index, buttonCode(event->button()), shiftCode(event->modifiers()), float(at.x()), float(at.y()));
+    raiseMouse(target, nullptr, &SheetGrid::imageMouseUp, buttonCode(event->button()), event);
     if (clicks)
         emit imageClick(target.index);
+}
+
+void SheetGrid::raiseMouse(const GridHit& control, MouseSignal onLabel, MouseSignal onImage, int button,
+                           const QMouseEvent* event)
+{
+    const QPointF at = relativeTwips(control, event->position());
+    const MouseSignal signal = control.kind == GridHit::Label ? onLabel : onImage;
+    (this->*signal)(control.index, button, shiftCode(event->modifiers()), float(at.x()), float(at.y()));
 }
 
 void SheetGrid::mouseDoubleClickEvent(QMouseEvent* event)

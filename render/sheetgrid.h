@@ -172,6 +172,9 @@ private:
     void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
     // X and Y of a pixel relative to a control, in twips.
     QPointF relativeTwips(const GridHit& control, const QPointF& pixel) const;
+    // Raises a mouse event of the control: the label's signal or the picture's.
+    using MouseSignal = void (SheetGrid::*)(int, int, int, float, float);
+    void raiseMouse(const GridHit& control, MouseSignal onLabel, MouseSignal onImage, int button, const QMouseEvent* event);
 
     // The control that holds the mouse from a press to the last release.
     GridHit pressed_;

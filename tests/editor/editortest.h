@@ -15,6 +15,7 @@
 #include "render/page_ui.h"
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/statusbar.h"
 #include "tests/support/tempdir.h"
 
 #include <QDir>
@@ -174,12 +175,7 @@ private:
     Log& log_;
 };
 
-class StatusBar : public render::PageUi {
-public:
-    int statusPanelCount() const override { return 3; }
-    void setStatusPanelText(int panel, const QString& text) override { panels[panel] = text; }
-    std::map<int, QString> panels;
-};
+using testsupport::StatusBar;
 
 // The growth of the sheet reaches the window's scroll bar through the project's window link.
 class RowsAdded : public core::ProjectUi {

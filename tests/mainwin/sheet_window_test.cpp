@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "editor/sheet_input.h"
+#include "tests/support/pixels.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/sheetgrid.h"
 
@@ -15,6 +16,7 @@
 namespace mainwintest {
 namespace {
 
+using testsupport::pixelsNear;
 using testsupport::putCell;
 using testsupport::putComment;
 using testsupport::putRow;
@@ -125,18 +127,6 @@ void PrintTo(const Shot& s, std::ostream* os)
 
 class SheetScreenshots : public ProgramFolder, public ::testing::WithParamInterface<Shot> {};
 
-// The number of pixels of a rectangle close to a colour.
-int near(const QImage& image, const QRect& rect, const QColor& color)
-{
-    int n = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) < 60;
-        }
-    return n;
-}
-
 TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
 {
     const Shot& shot = GetParam();
@@ -171,15 +161,15 @@ TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
     const QColor mark = light ? QColor(Qt::black) : QColor(255, 215, 0);
     for (const QRect& edge : {QRect(cursor.left(), cursor.top(), 32, 2), QRect(cursor.left(), cursor.bottom() - 1, 32, 2),
                               QRect(cursor.left(), cursor.top(), 2, 32), QRect(cursor.right() - 1, cursor.top(), 2, 32)})
-        EXPECT_GE(near(image, edge, mark), 28) << edge.x() << "," << edge.y();
+        EXPECT_GE(pixelsNear(image, edge, mark), 28) << edge.x() << "," << edge.y();
     // The other contacts have none.
     const QRect start(grid + QPoint(1 * 32, 2 * 32), QSize(32, 2));
-    EXPECT_LT(near(image, start, mark), 8);
+    EXPECT_LT(pixelsNear(image, start, mark), 8);
     // The rail, the wires and a label in its colour.
     const QColor stroke = light ? QColor(20, 20, 20) : QColor(235, 235, 235);
-    EXPECT_GT(near(image, QRect(grid + QPoint(0, 2 * 32), QSize(32, 32)), stroke), 20);
-    EXPECT_GT(near(image, QRect(grid + QPoint(9 * 32, 2 * 32), QSize(32, 32)), stroke), 20);
-    EXPECT_GT(near(image, QRect(grid + QPoint(0, 1 * 32), QSize(8 * 32, 32)), render::colorOf(shot.bookmark)), 30);
+    EXPECT_GT(pixelsNear(image, QRect(grid + QPoint(0, 2 * 32), QSize(32, 32)), stroke), 20);
+    EXPECT_GT(pixelsNear(image, QRect(grid + QPoint(9 * 32, 2 * 32), QSize(32, 32)), stroke), 20);
+    EXPECT_GT(pixelsNear(image, QRect(grid + QPoint(0, 1 * 32), QSize(8 * 32, 32)), render::colorOf(shot.bookmark)), 30);
     EXPECT_EQ(main.PanelText(2), Variabili_A::LangText(335) + QStringLiteral("2  C3"));
 }
 

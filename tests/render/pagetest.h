@@ -13,6 +13,7 @@
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/statusbar.h"
 #include "tests/support/tempdir.h"
 
 #include <QDir>
@@ -30,12 +31,7 @@ constexpr int32_t kAreaTitle = 0x404040;
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kCell = 480;
 
-class StatusBar : public render::PageUi {
-public:
-    int statusPanelCount() const override { return 3; }
-    void setStatusPanelText(int panel, const QString& text) override { panels[panel] = text; }
-    std::map<int, QString> panels;
-};
+using testsupport::StatusBar;
 
 class ScrollListener : public editor::SheetMonitor {
 public:
