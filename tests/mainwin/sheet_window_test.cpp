@@ -114,10 +114,7 @@ TEST_F(SheetInMainWindow, OnWindows9xTheColourAndActiveLinesMenusAreOff)
 
 struct Shot {
     const char* file;
-    int32_t back;
-    int32_t function;
-    int32_t description;
-    int32_t bookmark;
+    testsupport::SheetColours colours;
 };
 
 void PrintTo(const Shot& s, std::ostream* os)
@@ -130,12 +127,7 @@ class SheetScreenshots : public ProgramFolder, public ::testing::WithParamInterf
 TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
 {
     const Shot& shot = GetParam();
-    core::Settings& s = core::settings();
-    s.SheetBackColor = shot.back;
-    s.FunctionColor = shot.function;
-    s.DescriptionColor = shot.description;
-    s.BookmarkColor = shot.bookmark;
-    s.AreaTitleColor = shot.bookmark;
+    shot.colours.apply();
     MDIFormMain& main = loadMainWindow();
     main.showNormal();
     main.resize(1280, 800);
@@ -155,7 +147,7 @@ TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
     const QPoint grid = sheet.Grid->mapTo(&main, QPoint(0, 0));
     const QRect cursor(grid + QPoint(3 * 32, 2 * 32), QSize(32, 32));
     const bool light = sheet.ChiaroScuro;
-    EXPECT_EQ(light, FormSheet::MediaRGB(shot.back) > 100);
+    EXPECT_EQ(light, FormSheet::MediaRGB(shot.colours.back) > 100);
     // The cursor: a black frame on a light background, the golden mark on a dark one, on all
     // four edges of the cell.
     const QColor mark = light ? QColor(Qt::black) : QColor(255, 215, 0);
@@ -169,13 +161,13 @@ TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
     const QColor stroke = light ? QColor(20, 20, 20) : QColor(235, 235, 235);
     EXPECT_GT(pixelsNear(image, QRect(grid + QPoint(0, 2 * 32), QSize(32, 32)), stroke), 20);
     EXPECT_GT(pixelsNear(image, QRect(grid + QPoint(9 * 32, 2 * 32), QSize(32, 32)), stroke), 20);
-    EXPECT_GT(pixelsNear(image, QRect(grid + QPoint(0, 1 * 32), QSize(8 * 32, 32)), render::colorOf(shot.bookmark)), 30);
+    EXPECT_GT(pixelsNear(image, QRect(grid + QPoint(0, 1 * 32), QSize(8 * 32, 32)), render::colorOf(shot.colours.bookmark)), 30);
     EXPECT_EQ(main.PanelText(2), Variabili_A::LangText(335) + QStringLiteral("2  C3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, SheetScreenshots,
-                         ::testing::Values(Shot{"sheet-in-main-light.png", 0xFFFFFF, 0xA00000, 0x0000B0, 0x007000},
-                                           Shot{"sheet-in-main-dark.png", 0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80}),
+                         ::testing::Values(Shot{"sheet-in-main-light.png", {0xFFFFFF, 0xA00000, 0x0000B0, 0x007000, 0x404040}},
+                                           Shot{"sheet-in-main-dark.png", {0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80, 0xFFFFFF}}),
                          [](const ::testing::TestParamInfo<Shot>& info) {
                              const std::string file = info.param.file;
                              return file.find("dark") != std::string::npos ? std::string("dark") : std::string("light");

@@ -66,11 +66,7 @@ protected:
         Variabili_A::SetLingueRecordset(db_->OpenTable(QStringLiteral("Lingue")));
         core::Settings& s = core::settings();
         s.LanguageIndex = 1;
-        s.SheetBackColor = kWhite;
-        s.FunctionColor = kFunction;
-        s.DescriptionColor = kDescription;
-        s.BookmarkColor = kBookmark;
-        s.AreaTitleColor = kAreaTitle;
+        testsupport::SheetColours{kWhite, kFunction, kDescription, kBookmark, kAreaTitle}.apply();
         core::app().CellSize = kCell;
         core::InizializzaMemoriaCelle();
         core::InizializzaFoglioVariabili();

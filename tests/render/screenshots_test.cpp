@@ -9,16 +9,13 @@ namespace pagetest {
 namespace {
 
 using testsupport::drawPumpStation;
+using testsupport::pixelsNear;
 
 struct Shot {
     const char* file;
     bool symbols;
     bool nt;
-    int32_t back;
-    int32_t function;
-    int32_t description;
-    int32_t bookmark;
-    int32_t areaTitle;
+    testsupport::SheetColours colours;
 };
 
 void PrintTo(const Shot& s, std::ostream* os)
@@ -28,20 +25,10 @@ void PrintTo(const Shot& s, std::ostream* os)
 
 class Screenshots : public SheetPage, public ::testing::WithParamInterface<Shot> {};
 
-int near(const QImage& image, const QRect& rect, const QColor& color)
-{
-    return testsupport::pixelsNear(image, rect, color);
-}
-
 TEST_P(Screenshots, ShowALadderPage)
 {
     const Shot& shot = GetParam();
-    core::Settings& s = core::settings();
-    s.SheetBackColor = shot.back;
-    s.FunctionColor = shot.function;
-    s.DescriptionColor = shot.description;
-    s.BookmarkColor = shot.bookmark;
-    s.AreaTitleColor = shot.areaTitle;
+    shot.colours.apply();
     drawPumpStation();
     FormSheet& form = sheet();
     core::sheetView().ShowSymbolNames = shot.symbols;
@@ -58,22 +45,22 @@ TEST_P(Screenshots, ShowALadderPage)
     const QPoint grid = form.Grid->mapTo(&form, QPoint(0, 0));
     auto cell = [&](int row, int col, int wide = 1) { return QRect(grid + QPoint(col * 32, row * 32), QSize(32 * wide, 32)); };
     const QColor stroke = shot.nt && !form.ChiaroScuro ? QColor(235, 235, 235) : QColor(20, 20, 20);
-    const QColor ground = shot.nt ? render::colorOf(shot.back) : QColor(Qt::white);
+    const QColor ground = shot.nt ? render::colorOf(shot.colours.back) : QColor(Qt::white);
     for (QPoint at : {QPoint(0, 2), QPoint(1, 3), QPoint(2, 2), QPoint(9, 2), QPoint(17, 2), QPoint(2, 14)})
-        EXPECT_GT(near(image, cell(at.y(), at.x()), stroke), 20) << at.x() << "," << at.y();
-    EXPECT_GT(near(image, cell(4, 5), ground), 32 * 32 - 8); // an empty cell
-    EXPECT_GT(near(image, cell(0, 0, 8), render::colorOf(shot.areaTitle)), 30);
-    EXPECT_GT(near(image, cell(1, 0, 8), render::colorOf(shot.bookmark)), 30);
-    EXPECT_GT(near(image, cell(9, 5, 6), render::colorOf(shot.description)), 30);
-    EXPECT_GT(near(image, cell(2, 1, 3), render::colorOf(shot.function)), 20);
+        EXPECT_GT(pixelsNear(image, cell(at.y(), at.x()), stroke), 20) << at.x() << "," << at.y();
+    EXPECT_GT(pixelsNear(image, cell(4, 5), ground), 32 * 32 - 8); // an empty cell
+    EXPECT_GT(pixelsNear(image, cell(0, 0, 8), render::colorOf(shot.colours.areaTitle)), 30);
+    EXPECT_GT(pixelsNear(image, cell(1, 0, 8), render::colorOf(shot.colours.bookmark)), 30);
+    EXPECT_GT(pixelsNear(image, cell(9, 5, 6), render::colorOf(shot.colours.description)), 30);
+    EXPECT_GT(pixelsNear(image, cell(2, 1, 3), render::colorOf(shot.colours.function)), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Screenshots,
                          ::testing::Values(
-                             Shot{"page-code-light.png", false, true, kWhite, kFunction, kDescription, kBookmark, kAreaTitle},
-                             Shot{"page-code-dark.png", false, true, 0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80, 0xFFFFFF},
-                             Shot{"page-symbolic-light.png", true, true, kWhite, kFunction, kDescription, kBookmark, kAreaTitle},
-                             Shot{"page-win9x.png", false, false, kWhite, kFunction, kDescription, kBookmark, kAreaTitle}),
+                             Shot{"page-code-light.png", false, true, {kWhite, kFunction, kDescription, kBookmark, kAreaTitle}},
+                             Shot{"page-code-dark.png", false, true, {0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80, 0xFFFFFF}},
+                             Shot{"page-symbolic-light.png", true, true, {kWhite, kFunction, kDescription, kBookmark, kAreaTitle}},
+                             Shot{"page-win9x.png", false, false, {kWhite, kFunction, kDescription, kBookmark, kAreaTitle}}),
                          [](const auto& info) { return testsupport::caseNameOfFile(info.param.file); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/sheetgrid.h"
 
 #include "core/sheet.h"
+#include "core/state.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -83,6 +84,16 @@ void putParameterNames(int row, int col, const QStringList& texts)
 {
     for (int k = 0; k < texts.size(); ++k)
         core::sheet().TestoNomeParametro_NRC(k, row, col) = texts[k];
+}
+
+void SheetColours::apply() const
+{
+    core::Settings& s = core::settings();
+    s.SheetBackColor = back;
+    s.FunctionColor = function;
+    s.DescriptionColor = description;
+    s.BookmarkColor = bookmark;
+    s.AreaTitleColor = areaTitle;
 }
 
 } // namespace testsupport

@@ -24,4 +24,14 @@ void putParameterText(int row, int col, const QString& text);
 void putSymbolicName(int row, int col, const QString& name);
 void putParameterNames(int row, int col, const QStringList& texts);
 
+// The sheet's colours in the settings (24-bit RGB, red in the low byte).
+struct SheetColours {
+    int32_t back;
+    int32_t function;
+    int32_t description;
+    int32_t bookmark;
+    int32_t areaTitle;
+    void apply() const;
+};
+
 } // namespace testsupport
