@@ -3,7 +3,7 @@
 #include "fixture.h"
 
 #include "editor/sheet_input.h"
-#include "tests/support/pixels.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/sheetgrid.h"
 
@@ -140,9 +140,7 @@ TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
     QCoreApplication::processEvents();
 
     const QImage image = main.grab().toImage();
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(shot.file))));
+    ASSERT_TRUE(testsupport::saveScreenshot(image, shot.file));
 
     const QPoint grid = sheet.Grid->mapTo(&main, QPoint(0, 0));
     const QRect cursor(grid + QPoint(3 * 32, 2 * 32), QSize(32, 32));
@@ -168,10 +166,7 @@ TEST_P(SheetScreenshots, ShowASmallLadderWithTheCursorOnAContact)
 INSTANTIATE_TEST_SUITE_P(Backgrounds, SheetScreenshots,
                          ::testing::Values(Shot{"sheet-in-main-light.png", {0xFFFFFF, 0xA00000, 0x0000B0, 0x007000, 0x404040}},
                                            Shot{"sheet-in-main-dark.png", {0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80, 0xFFFFFF}}),
-                         [](const ::testing::TestParamInfo<Shot>& info) {
-                             const std::string file = info.param.file;
-                             return file.find("dark") != std::string::npos ? std::string("dark") : std::string("light");
-                         });
+                         [](const auto& info) { return testsupport::caseNameOfFile(info.param.file); });
 
 } // namespace
 } // namespace mainwintest

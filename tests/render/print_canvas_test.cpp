@@ -1,7 +1,7 @@
 // The print pictures and the page canvas: what a printed page looks like when rendered, against
 // the pictures ANDed onto the texts as a raster device would, and screenshots of printed pages.
 #include "tests/render/printtest.h"
-#include "tests/render/pageshots.h"
+#include "tests/support/pageshots.h"
 
 #include "platform/vb/err.h"
 #include "render/printpictures.h"

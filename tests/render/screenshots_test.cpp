@@ -1,7 +1,7 @@
 // One ladder page as the user sees it, in each view and on each background, saved as PNG files
 // in build/tests/screenshots for a person to read.
 #include "tests/render/pagetest.h"
-#include "tests/render/pageshots.h"
+#include "tests/support/pageshots.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "tests/render/pageshots.h"
+#include "tests/support/pageshots.h"
 
 #include "core/sheet.h"
 #include "tests/support/sheetgrid.h"
