@@ -18,6 +18,7 @@
 #include "link/link_services.h"
 #include "mainwin/a_main.h"
 #include "mainwin/formautosave.h"
+#include "mainwin/formnomidescrizioni.h"
 #include "mainwin/formnuovoplc.h"
 #include "mainwin/formtreeview.h"
 #include "mainwin/frmproperties.h"
@@ -201,7 +202,7 @@ void MDIFormMain::MDIForm_Load()
     setEnabled(false);
     setBusyPointer(true);
 
-    VariablesChanged = false;
+    core::variableWindow().FormNomiDescrizioniCaricato = false;
     FormDebug::values().PrecFormNDescr = true;
     core::model().DeleteUserTable = true;
     ToolbarButton(QStringLiteral("Debug"))->setChecked(false);
@@ -230,7 +231,7 @@ void MDIFormMain::MDIForm_Load()
 
     a.MainWindowLoaded = true;
     core::project().PlcChosen = false;
-    VariablesChanged = true;
+    core::variableWindow().VariabileModificata = true;
 
     if (!a.CommandLine.isEmpty()) {
         a.OpenFromCommandLine = true;
@@ -293,6 +294,11 @@ void MDIFormMain::InizializzaMenus()
             ToolbarButton(QString::fromLatin1(b.key))->setToolTip(Variabili_A::LangText(b.tip));
     ensureSheetWindow();
     FormSheet::Load().InizializzaMenus();
+}
+
+int32_t MDIFormMain::ScaleWidth() const
+{
+    return qRound(Client->width() * twipsPerPixel());
 }
 
 double MDIFormMain::twipsPerPixel() const
@@ -466,6 +472,8 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         MenuLoadFileLxp_Click();
     else if (key == QLatin1String("Save"))
         MenuSave_Click();
+    else if (key == QLatin1String("Desc"))
+        FormNomiDescrizioni::ShowFromToolbar();
 }
 
 int MDIFormMain::DebugButtonValue() const
@@ -717,7 +725,8 @@ void MDIFormMain::buildToolbar()
         QAction* a = ToolbarMDI->addAction(mainwin::toolbarIcon(key), QString());
         a->setObjectName(key);
         a->setCheckable(key == QLatin1String("Debug"));
-        const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save");
+        const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save")
+            || key == QLatin1String("Desc");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
@@ -889,7 +898,7 @@ void MDIFormMain::rebuildProjectTree()
 
 void MDIFormMain::unloadVariableWindow()
 {
-    // The variable window comes later; nothing is loaded.
+    FormNomiDescrizioni::Unload();
 }
 
 void MDIFormMain::releaseSymbolView()
@@ -898,11 +907,6 @@ void MDIFormMain::releaseSymbolView()
     if (FormSheet* sheet = FormSheet::instance())
         if (QAction* f13 = sheet->ToolbarButton(QStringLiteral("F13")))
             f13->setChecked(false);
-}
-
-void MDIFormMain::markVariablesChanged()
-{
-    VariablesChanged = true;
 }
 
 void MDIFormMain::setSheetQueryPointer(bool awaitingPress)
