@@ -129,7 +129,7 @@ FlexGrid::FlexGrid(QWidget* parent)
 {
     model_ = new GridModel(*this);
     setModel(model_);
-    resize(2, 2);
+    reshape(2, 2);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(1);
@@ -171,7 +171,7 @@ void FlexGrid::checkCell(int row, int col) const
         vb::raise(ErrInvalidCol, kSource, QStringLiteral("Invalid Col value %1 (the grid has %2 columns).").arg(col).arg(cols_));
 }
 
-void FlexGrid::resize(int rows, int cols)
+void FlexGrid::reshape(int rows, int cols)
 {
     rows = qMax(rows, FixedRows);
     cols = qMax(cols, 1);
@@ -202,13 +202,13 @@ void FlexGrid::resize(int rows, int cols)
 void FlexGrid::setRows(int rows)
 {
     if (rows != rows_)
-        resize(rows, cols_);
+        reshape(rows, cols_);
 }
 
 void FlexGrid::setCols(int cols)
 {
     if (cols != cols_)
-        resize(rows_, cols);
+        reshape(rows_, cols);
 }
 
 void FlexGrid::scheduleSync()
@@ -261,12 +261,16 @@ void FlexGrid::applySizes()
 
 void FlexGrid::showCurrent()
 {
+    // A current cell set from code scrolls nothing; reading its place does.
     const bool was = syncing_;
+    const bool scrolls = hasAutoScroll();
     syncing_ = true;
+    setAutoScroll(false);
     if (row_ >= FixedRows && !pending_)
         selectionModel()->setCurrentIndex(model_->index(row_ - FixedRows, col_), QItemSelectionModel::ClearAndSelect);
     else
         selectionModel()->clear();
+    setAutoScroll(scrolls);
     syncing_ = was;
 }
 
@@ -332,7 +336,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 void FlexGrid::AddItem(const QStringList& cells)
 {
     const int row = rows_;
-    resize(rows_ + 1, cols_);
+    reshape(rows_ + 1, cols_);
     for (int c = 0; c < qMin<int>(cols_, int(cells.size())); ++c)
         cell(row, c).text = cells[c];
 }

@@ -133,7 +133,7 @@ private:
     Cell& cell(int row, int col) { return cells_[size_t(row) * size_t(cols_) + size_t(col)]; }
     const Cell& cell(int row, int col) const { return cells_[size_t(row) * size_t(cols_) + size_t(col)]; }
     void checkCell(int row, int col) const;
-    void resize(int rows, int cols);
+    void reshape(int rows, int cols);
     // Shows what changed in the row and column counts.
     void sync();
     void scheduleSync();
