@@ -6,6 +6,7 @@
 #include "link/formleggidatiplc.h"
 #include "mainwin/formtreeview.h"
 #include "mainwin/mdiformmain.h"
+#include "mainwin/toolbaricons.h"
 #include "monitor/formdebug.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/grid/flexgrid.h"
@@ -171,13 +172,15 @@ using namespace formnomidescrizioni;
 FormNomiDescrizioni::FormNomiDescrizioni()
 {
     setObjectName(QStringLiteral("FormNomiDescrizioni"));
-    Toolbar1 = new FilterBar(this);
+    Toolbar1 = filterBar_ = new FilterBar(this);
     for (const QString& key : Modulo_SchedaVar::FilterKeys())
-        connect(Toolbar1->add(key), &QToolButton::clicked, this, &FormNomiDescrizioni::onFilterClicked);
+        connect(filterBar_->add(key), &QToolButton::clicked, this, &FormNomiDescrizioni::onFilterClicked);
     GridVariabili = new grid::FlexGrid(this);
     GridVariabili->setObjectName(QStringLiteral("GridVariabili"));
+    // The columns always span the grid: sideways there is nothing to scroll to.
+    GridVariabili->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The design size; the load and the resize fit it to the window.
-    GridVariabili->setGeometry(0, Toolbar1->heightFor(400), 400, 200);
+    GridVariabili->setGeometry(0, filterBar_->heightFor(400), 400, 200);
     TxtMobile = new MobileEdit(*this, this);
     TxtMobile->setObjectName(QStringLiteral("TxtMobile"));
     TxtMobile->setFrame(false);
@@ -249,6 +252,7 @@ void FormNomiDescrizioni::Form_Load()
         Modulo_SchedaVar::ResetVarTable();
 
     setWindowTitle(Variabili_A::LangText(672));
+    setWindowIcon(mainwin::toolbarIcon(QStringLiteral("Desc")));
     CurrentFilterKey = QStringLiteral("ALL");
     SavedGridRow = 1;
     LeftKeyPending = true;
@@ -328,7 +332,7 @@ void FormNomiDescrizioni::Form_Resize()
 
 void FormNomiDescrizioni::layoutGrid()
 {
-    Toolbar1->setGeometry(0, 0, width(), Toolbar1->heightFor(width()));
+    Toolbar1->setGeometry(0, 0, width(), filterBar_->heightFor(width()));
     const int top = Toolbar1->y() + Toolbar1->height();
     GridVariabili->setGeometry(0, top, width(), top < height() ? height() - top : 0);
     const int32_t gridWidth = qRound(GridVariabili->width() * twipsPerPixel());
@@ -340,7 +344,7 @@ void FormNomiDescrizioni::layoutGrid()
 void FormNomiDescrizioni::Form_Paint()
 {
     // The toolbar takes the height of its rows of buttons, which a narrower window may wrap.
-    Toolbar1->setGeometry(0, 0, width(), Toolbar1->heightFor(width()));
+    Toolbar1->setGeometry(0, 0, width(), filterBar_->heightFor(width()));
     const int top = Toolbar1->y() + Toolbar1->height();
     GridVariabili->setGeometry(GridVariabili->x(), top, GridVariabili->width(), top < height() ? height() - top : 0);
     Place_Editor();
@@ -541,7 +545,7 @@ void FormNomiDescrizioni::Rename_All()
 
 QAbstractButton* FormNomiDescrizioni::Toolbar1Button(const QString& key) const
 {
-    for (QToolButton* b : Toolbar1->buttons())
+    for (QToolButton* b : filterBar_->buttons())
         if (b->objectName() == key)
             return b;
     return nullptr;
@@ -591,8 +595,14 @@ void FormNomiDescrizioni::GridVariabili_Scroll()
 void FormNomiDescrizioni::TxtMobile_Change()
 {
     // The heading row never takes the editor's text.
-    if (GridVariabili->Row() > 0)
-        GridVariabili->setText(TxtMobile->text());
+    grid::FlexGrid& g = *GridVariabili;
+    const int row = g.Row();
+    if (row == 0)
+        return;
+    g.setText(TxtMobile->text());
+    // The table follows at once, so a save right after typing keeps the last characters too.
+    Modulo_SchedaVar::ApplyRowNames(Modulo_SchedaVar::VarTable(),
+                                    {{g.TextMatrix(row, kName), g.TextMatrix(row, kAddress), g.TextMatrix(row, kDescription), {}}});
 }
 
 void FormNomiDescrizioni::TxtMobile_Click()

@@ -79,7 +79,8 @@ public:
     bool LeftKeyPending = true;
     int32_t LastWidth = 0;
 
-    formnomidescrizioni::FilterBar* Toolbar1 = nullptr;
+    // The filter buttons, in rows that wrap when the window is narrow.
+    QWidget* Toolbar1 = nullptr;
     grid::FlexGrid* GridVariabili = nullptr;
     QLineEdit* TxtMobile = nullptr;
     QPushButton* CmdUpdate = nullptr;
@@ -101,6 +102,7 @@ private:
     void layoutGrid();
     double twipsPerPixel() const;
 
+    formnomidescrizioni::FilterBar* filterBar_ = nullptr;
     QPointer<QWidget> frame_;
     bool placing_ = false;
 };
