@@ -457,15 +457,23 @@ void SortDisplayRows(std::vector<VarRow>& rows)
 {
     if (rows.empty() || rows.front().Indirizzo.isEmpty())
         return;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const VarRow& a, const VarRow& b) { return grid::compareGeneric(a.Indirizzo, b.Indirizzo) < 0; });
+    // Each text made a key once, then the rows ordered by their keys.
+    const auto sortBy = [&rows](grid::SortOrder order, auto field, int first, int last) {
+        std::vector<std::pair<grid::OrderKey, VarRow>> keyed;
+        keyed.reserve(size_t(last - first + 1));
+        for (int i = first; i <= last; ++i)
+            keyed.emplace_back(grid::OrderKey(order, rows[size_t(i)].*field), std::move(rows[size_t(i)]));
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (int i = first; i <= last; ++i)
+            rows[size_t(i)] = std::move(keyed[size_t(i - first)].second);
+    };
+    sortBy(grid::flexSortGenericAscending, &VarRow::Indirizzo, 0, int(rows.size()) - 1);
     QStringList addresses;
     addresses.reserve(qsizetype(rows.size()));
     for (const VarRow& r : rows)
         addresses.append(r.Indirizzo);
     for (const auto& [first, last] : AreaRuns(addresses))
-        std::stable_sort(rows.begin() + first, rows.begin() + last + 1,
-                         [](const VarRow& a, const VarRow& b) { return grid::compareNumeric(a.Numero, b.Numero) < 0; });
+        sortBy(grid::flexSortNumericAscending, &VarRow::Numero, first, last);
 }
 
 } // namespace Modulo_SchedaVar

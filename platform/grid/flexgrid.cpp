@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
-#include <numeric>
 
 namespace grid {
 namespace {
@@ -457,10 +456,15 @@ void FlexGrid::Sort(SortOrder order, int firstRow, int lastRow, int col)
     checkCell(firstRow, col);
     checkCell(lastRow, col);
     const int count = lastRow - firstRow + 1;
-    std::vector<int> by(static_cast<size_t>(count));
-    std::iota(by.begin(), by.end(), firstRow);
-    std::stable_sort(by.begin(), by.end(),
-                     [&](int a, int b) { return compareBy(order, cell(a, col).text, cell(b, col).text) < 0; });
+    std::vector<std::pair<OrderKey, int>> keyed;
+    keyed.reserve(size_t(count));
+    for (int r = firstRow; r <= lastRow; ++r)
+        keyed.emplace_back(OrderKey(order, cell(r, col).text), r);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<int> by;
+    by.reserve(size_t(count));
+    for (const auto& k : keyed)
+        by.push_back(k.second);
     std::vector<Cell> sorted;
     sorted.reserve(size_t(count) * size_t(cols_));
     for (int r : by)

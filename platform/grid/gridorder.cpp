@@ -51,39 +51,32 @@ int compareWholeNumbers(const QString& a, const QString& b)
     return signA < 0 ? -magnitude : magnitude;
 }
 
-int compareCodePage(const QString& a, const QString& b)
-{
-    const qsizetype n = qMin(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(vb::cp1252Byte(a[i]));
-        const auto cb = static_cast<unsigned char>(vb::cp1252Byte(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 } // namespace
 
-int compareGeneric(const QString& a, const QString& b)
+OrderKey::OrderKey(SortOrder order, const QString& text)
+    : order_(order)
 {
-    const bool numberA = isWholeNumber(a);
-    const bool numberB = isWholeNumber(b);
-    if (numberA != numberB)
-        return numberA ? -1 : 1;
-    return numberA ? compareWholeNumbers(a, b) : compareCodePage(a, b);
+    if (order == flexSortNumericAscending) {
+        value_ = vb::Val(text);
+        return;
+    }
+    number_ = isWholeNumber(text);
+    if (number_)
+        text_ = text;
+    else
+        bytes_ = vb::toCp1252(text);
 }
 
-int compareNumeric(const QString& a, const QString& b)
+int compare(const OrderKey& a, const OrderKey& b)
 {
-    const double va = vb::Val(a);
-    const double vb_ = vb::Val(b);
-    return va < vb_ ? -1 : (vb_ < va ? 1 : 0);
-}
-
-int compareBy(SortOrder order, const QString& a, const QString& b)
-{
-    return order == flexSortNumericAscending ? compareNumeric(a, b) : compareGeneric(a, b);
+    if (a.order_ == flexSortNumericAscending)
+        return a.value_ < b.value_ ? -1 : (b.value_ < a.value_ ? 1 : 0);
+    if (a.number_ != b.number_)
+        return a.number_ ? -1 : 1;
+    if (a.number_)
+        return compareWholeNumbers(a.text_, b.text_);
+    // Byte by byte as unsigned codes; a text that is the start of another comes first.
+    return sign(a.bytes_.compare(b.bytes_));
 }
 
 } // namespace grid
