@@ -312,6 +312,9 @@ void FormNomiDescrizioni::Form_Unload(int&)
 
 void FormNomiDescrizioni::Form_Resize()
 {
+    // The frame may tell its new size to the window before it tells this window's filter.
+    if (frame_ && !placing_)
+        takePlaceFromFrame();
     if (!FormDebug::values().PrecFormNDescr) {
         // The monitor keeps the window loaded out of sight.
         Width = 0;

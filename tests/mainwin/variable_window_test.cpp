@@ -415,6 +415,85 @@ TEST_F(VariableWindow, ClosingReleasesTheSymbolView)
     EXPECT_TRUE(main.Client->subWindowList().contains(frameOf(again)));
 }
 
+// The sheet toolbar's "F13" going down shows the window and rebuilds; a window not loaded
+// before rebuilds even when the flag was clear, a loaded one only when it is set.
+TEST_F(VariableWindow, SymbolViewButtonShowsTheWindow)
+{
+    MDIFormMain& main = loadWithSheet();
+    core::variableWindow().VariabileModificata = false;
+    FormNomiDescrizioni::ShowForSymbolView();
+    ASSERT_TRUE(FormNomiDescrizioni::IsLoaded());
+    FormNomiDescrizioni& form = *FormNomiDescrizioni::instance();
+    EXPECT_TRUE(frameOf(form)->isVisible());
+    EXPECT_EQ(column(form, 1).size(), 9);
+    EXPECT_EQ(core::sheet().TestoNomeFunzione_RC(1, 1), QStringLiteral("M10"));
+
+    putCell(9, 1, QStringLiteral("NA:M7"));
+    FormNomiDescrizioni::ShowForSymbolView();
+    EXPECT_EQ(column(form, 1).size(), 9) << "nothing marked changed: no rebuild";
+    core::variableWindow().VariabileModificata = true;
+    FormNomiDescrizioni::ShowForSymbolView();
+    EXPECT_EQ(column(form, 1).size(), 10);
+    EXPECT_EQ(main.Client->subWindowList().count(frameOf(form)), 1);
+}
+
+// With the mouse: a press on the grid takes what was typed into the table, the editor moves
+// over the cell pressed, and scrolling the grid hides it.
+TEST_F(VariableWindow, MouseOnTheGrid)
+{
+    MDIFormMain& main = loadWithSheet();
+    main.showNormal();
+    main.resize(1280, 800);
+    FormNomiDescrizioni& form = openFromToolbar(main);
+    QCoreApplication::processEvents();
+    grid::FlexGrid& g = *form.GridVariabili;
+    goTo(form, rowOf(form, QStringLiteral("I1")), 2);
+    form.TxtMobile->setText(QStringLiteral("start button"));
+
+    const QRect pressed = g.cellRect(rowOf(form, QStringLiteral("Q1")), 0);
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.viewport()->mapFrom(&g, pressed.center()));
+    const QRect cell = g.cellRect(rowOf(form, QStringLiteral("Q1")), 0);
+    bool described = false;
+    for (const VarTableEntry& e : Modulo_SchedaVar::VarTable())
+        described = described || (e.Indirizzo == QLatin1String("I1") && e.Descrizione == QLatin1String("start button"));
+    EXPECT_TRUE(described);
+    EXPECT_EQ(g.Row(), rowOf(form, QStringLiteral("Q1")));
+    EXPECT_EQ(g.Col(), 0);
+    EXPECT_EQ(form.TxtMobile->geometry(), cell.translated(g.pos()));
+    EXPECT_TRUE(form.TxtMobile->isVisible());
+    EXPECT_TRUE(form.TxtMobile->hasFocus());
+
+    for (int n = 0; n < 60; ++n)
+        Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry({}, QStringLiteral("M%1").arg(100 + n), {}, 99 + n, 0));
+    form.Toolbar1_ButtonClick(QStringLiteral("M"));
+    g.setTopRow(20);
+    EXPECT_FALSE(form.TxtMobile->isVisible()) << "scrolling hides the editor";
+}
+
+// A window made narrower wraps its filter buttons into more rows; the grid starts below them
+// and the editor stays over its cell.
+TEST_F(VariableWindow, NarrowWindowWrapsItsFilterButtons)
+{
+    MDIFormMain& main = loadWithSheet();
+    main.showNormal();
+    main.resize(1280, 800);
+    FormNomiDescrizioni& form = openFromToolbar(main);
+    QCoreApplication::processEvents();
+    const int oneRow = form.Toolbar1->height();
+    goTo(form, 3, 2);
+
+    QMdiSubWindow* frame = frameOf(form);
+    frame->resize(frame->width() / 3, frame->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(form.Toolbar1->height(), oneRow);
+    EXPECT_EQ(form.Toolbar1Height(), qRound(form.Toolbar1->height() * forms::screenTwipsPerPixel()));
+    EXPECT_EQ(form.GridVariabili->y(), form.Toolbar1->height());
+    EXPECT_EQ(form.GridVariabili->y() + form.GridVariabili->height(), form.height());
+    EXPECT_EQ(form.Width, qRound(frame->width() * forms::screenTwipsPerPixel())) << "the user's size is kept";
+    EXPECT_EQ(form.LastWidth, form.Width);
+    EXPECT_EQ(form.TxtMobile->geometry(), form.GridVariabili->cellRect(3, 2).translated(form.GridVariabili->pos()));
+}
+
 TEST_F(VariableWindow, Screenshot)
 {
     MDIFormMain& main = loadWithSheet();
