@@ -405,8 +405,7 @@ void FormNomiDescrizioni::takeFrame(QWidget* frame)
 
 void FormNomiDescrizioni::applyPlace()
 {
-    const double tpp = twipsPerPixel();
-    const QRect place(qRound(Left / tpp), qRound(Top / tpp), qMax(0, qRound(Width / tpp)), qMax(0, qRound(Height / tpp)));
+    const QRect place = forms::pixelRect(Left, Top, Width, Height);
     placing_ = true;
     if (frame_)
         frame_->setGeometry(place);
@@ -417,17 +416,8 @@ void FormNomiDescrizioni::applyPlace()
 
 void FormNomiDescrizioni::takePlaceFromFrame()
 {
-    // Only the edges the user moved change; the others keep their twips.
-    const double tpp = twipsPerPixel();
-    const QRect place = frame_->geometry();
-    const auto take = [tpp](int32_t& twips, int pixels) {
-        if (qRound(twips / tpp) != pixels)
-            twips = qRound(pixels * tpp);
-    };
-    take(Left, place.x());
-    take(Top, place.y());
-    take(Width, place.width());
-    take(Height, place.height());
+    // Only the edges the user moved change.
+    forms::takeChangedEdges(frame_->geometry(), Left, Top, Width, Height);
 }
 
 int32_t FormNomiDescrizioni::scaleWidth() const

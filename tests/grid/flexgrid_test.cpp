@@ -2,9 +2,9 @@
 // events, texts, the two sorts, cell places in twips, scrolling, mouse and keyboard.
 #include "platform/forms/form.h"
 #include "platform/grid/flexgrid.h"
-#include "platform/vb/err.h"
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/vberror.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -15,6 +15,7 @@
 namespace {
 
 using grid::FlexGrid;
+using testsupport::errorOf;
 
 class Grid : public testsupport::ProgramTest {
 protected:
@@ -32,16 +33,6 @@ protected:
         for (int r = 1; r < g.Rows(); ++r)
             g.setTextMatrix(r, col, texts[r - 1]);
     }
-    static int32_t errorOf(const std::function<void()>& f)
-    {
-        try {
-            f();
-        } catch (const vb::Error& e) {
-            return e.number();
-        }
-        return 0;
-    }
-
     FlexGrid g;
 };
 

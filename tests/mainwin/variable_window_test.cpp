@@ -49,6 +49,17 @@ protected:
         return *form;
     }
 
+    // The main window on a screen of its own size, the variable window open in it.
+    FormNomiDescrizioni& openOnScreen(MDIFormMain& main)
+    {
+        main.showNormal();
+        main.resize(1280, 800);
+        QCoreApplication::processEvents();
+        FormNomiDescrizioni& form = openFromToolbar(main);
+        QCoreApplication::processEvents();
+        return form;
+    }
+
     static QStringList column(const FormNomiDescrizioni& form, int col)
     {
         QStringList out;
@@ -442,10 +453,7 @@ TEST_F(VariableWindow, SymbolViewButtonShowsTheWindow)
 TEST_F(VariableWindow, MouseOnTheGrid)
 {
     MDIFormMain& main = loadWithSheet();
-    main.showNormal();
-    main.resize(1280, 800);
-    FormNomiDescrizioni& form = openFromToolbar(main);
-    QCoreApplication::processEvents();
+    FormNomiDescrizioni& form = openOnScreen(main);
     grid::FlexGrid& g = *form.GridVariabili;
     goTo(form, rowOf(form, QStringLiteral("I1")), 2);
     form.TxtMobile->setText(QStringLiteral("start button"));
@@ -475,10 +483,7 @@ TEST_F(VariableWindow, MouseOnTheGrid)
 TEST_F(VariableWindow, NarrowWindowWrapsItsFilterButtons)
 {
     MDIFormMain& main = loadWithSheet();
-    main.showNormal();
-    main.resize(1280, 800);
-    FormNomiDescrizioni& form = openFromToolbar(main);
-    QCoreApplication::processEvents();
+    FormNomiDescrizioni& form = openOnScreen(main);
     const int oneRow = form.Toolbar1->height();
     goTo(form, 3, 2);
 
@@ -497,10 +502,7 @@ TEST_F(VariableWindow, NarrowWindowWrapsItsFilterButtons)
 TEST_F(VariableWindow, Screenshot)
 {
     MDIFormMain& main = loadWithSheet();
-    main.showNormal();
-    main.resize(1280, 800);
-    QCoreApplication::processEvents();
-    FormNomiDescrizioni& form = openFromToolbar(main);
+    FormNomiDescrizioni& form = openOnScreen(main);
     form.Toolbar1_ButtonClick(QStringLiteral("M"));
     goTo(form, 2, 0);
     QTest::keyClicks(form.TxtMobile, QStringLiteral("Pump"));
