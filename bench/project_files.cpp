@@ -90,8 +90,9 @@ void fillSheet()
             }
         }
     }
+    Modulo_SchedaVar::IndexedVarTable table(Modulo_SchedaVar::VarTable());
     for (int i = 0; i < 200; ++i)
-        Modulo_SchedaVar::AddVarUse(Modulo_SchedaVar::VarTable(), QStringLiteral("M%1").arg(i), i, i * 18);
+        Modulo_SchedaVar::AddVarUse(table, QStringLiteral("M%1").arg(i), i, i * 18);
 }
 
 QString lx4Path()

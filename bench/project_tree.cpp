@@ -50,13 +50,7 @@ void fillSheet()
 
 void setUp()
 {
-    g_folder = new QTemporaryDir;
-    const QDir program(g_folder->path());
-    program.mkpath(QStringLiteral("FileInc"));
-    QFile::copy(QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb")),
-                program.filePath(QStringLiteral("FileInc/var.mdb")));
-    qputenv("LADRIX40_ROOT", g_folder->path().toLocal8Bit());
-    shell::setExeDirForTests(g_folder->path());
+    g_folder = benchsupport::makeProgramFolder(QStringLiteral(LADRIX_DIST_DIR), {QStringLiteral("var.mdb")});
 
     vb::resetProgramState();
     core::app().AppPath = g_folder->path();

@@ -318,7 +318,7 @@ void MenuLoadFileLxp_Click()
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + fileName);
         readProject();
         finish(false);
-        ui().markVariablesChanged();
+        core::variableWindow().VariabileModificata = true;
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Fine"));
         const int16_t maxType = core::project().MaxRecordType;
         if (core::isPanelModel(core::settings().PlcType) && maxType >= 0 && maxType <= 8)
@@ -433,7 +433,7 @@ void MenuBackup_Click()
         // Never the name of the project the backup was made from.
         core::project().ProjectFile = backupProjectName(core::project().ProjectFile);
         finish(false);
-        ui().markVariablesChanged();
+        core::variableWindow().VariabileModificata = true;
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Fine"));
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));

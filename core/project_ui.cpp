@@ -19,7 +19,6 @@ void ProjectUi::resetUndo() { missing("resetUndo"); }
 void ProjectUi::rebuildProjectTree() { missing("rebuildProjectTree"); }
 void ProjectUi::unloadVariableWindow() { missing("unloadVariableWindow"); }
 void ProjectUi::releaseSymbolView() { missing("releaseSymbolView"); }
-void ProjectUi::markVariablesChanged() { missing("markVariablesChanged"); }
 void ProjectUi::setSheetQueryPointer(bool) { missing("setSheetQueryPointer"); }
 void ProjectUi::sheetRowsAdded(int) { missing("sheetRowsAdded"); }
 bool ProjectUi::dataTableOnline() const

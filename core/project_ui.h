@@ -21,7 +21,6 @@ public:
     virtual void rebuildProjectTree();
     virtual void unloadVariableWindow();
     virtual void releaseSymbolView();                  // sheet button "F13" up, names shown by code
-    virtual void markVariablesChanged();               // the variable table is rebuilt at its next use
     // The sheet window's mouse pointer: the arrow with a question mark (pointer 14) while a
     // press on the sheet is awaited, else its default.
     virtual void setSheetQueryPointer(bool awaitingPress);

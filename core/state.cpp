@@ -24,4 +24,9 @@ SheetView& sheetView()
     return vb::programWide<SheetView>();
 }
 
+VariableWindowState& variableWindow()
+{
+    return vb::programWide<VariableWindowState>();
+}
+
 } // namespace core

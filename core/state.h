@@ -101,10 +101,21 @@ struct SheetView {
     bool BlockClipValid = false;
 };
 
+// The variable window's two public flags. The editors, the project commands and the monitor
+// read and write them whether or not the window is loaded.
+struct VariableWindowState {
+    // The sheet or the table's texts changed since the last rebuild of the variable table;
+    // the rebuild runs only while it is set and clears it.
+    bool VariabileModificata = false;
+    // The variable window is loaded: the editors rebuild the table only then.
+    bool FormNomiDescrizioniCaricato = false;
+};
+
 // The program-wide instances; vb::resetProgramState() sets them back to their start values.
 Settings& settings();
 AppState& app();
 ProjectState& project();
 SheetView& sheetView();
+VariableWindowState& variableWindow();
 
 } // namespace core

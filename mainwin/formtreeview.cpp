@@ -345,9 +345,8 @@ void FormTreeView::applyPlace()
 {
     if (!frame_)
         return;
-    const double tpp = forms::screenTwipsPerPixel();
     // A client narrower than the sheet leaves no width at all, never a negative one.
-    const QRect place(qRound(Left / tpp), qRound(Top / tpp), qMax(0, qRound(Width / tpp)), qMax(0, qRound(Height / tpp)));
+    const QRect place = forms::pixelRect(Left, Top, Width, Height);
     placing_ = true;
     frame_->setGeometry(place);
     placing_ = false;
@@ -355,18 +354,8 @@ void FormTreeView::applyPlace()
 
 void FormTreeView::takePlaceFromFrame()
 {
-    // Only the edges the user moved change: the others keep their twips, which whole pixels
-    // may not give back exactly.
-    const double tpp = forms::screenTwipsPerPixel();
-    const QRect place = frame_->geometry();
-    const auto take = [tpp](int32_t& twips, int pixels) {
-        if (qRound(twips / tpp) != pixels)
-            twips = qRound(pixels * tpp);
-    };
-    take(Top, place.y());
-    take(Left, place.x());
-    take(Width, place.width());
-    take(Height, place.height());
+    // Only the edges the user moved change.
+    forms::takeChangedEdges(frame_->geometry(), Left, Top, Width, Height);
 }
 
 int32_t FormTreeView::scaleWidth() const

@@ -18,6 +18,7 @@
 #include "link/link_services.h"
 #include "mainwin/a_main.h"
 #include "mainwin/formautosave.h"
+#include "mainwin/formnomidescrizioni.h"
 #include "mainwin/formnuovoplc.h"
 #include "mainwin/formtreeview.h"
 #include "mainwin/frmproperties.h"
@@ -204,7 +205,7 @@ void MDIFormMain::MDIForm_Load()
     setEnabled(false);
     setBusyPointer(true);
 
-    VariablesChanged = false;
+    core::variableWindow().FormNomiDescrizioniCaricato = false;
     FormDebug::values().PrecFormNDescr = true;
     core::model().DeleteUserTable = true;
     ToolbarButton(QStringLiteral("Debug"))->setChecked(false);
@@ -233,7 +234,7 @@ void MDIFormMain::MDIForm_Load()
 
     a.MainWindowLoaded = true;
     core::project().PlcChosen = false;
-    VariablesChanged = true;
+    core::variableWindow().VariabileModificata = true;
 
     if (!a.CommandLine.isEmpty()) {
         a.OpenFromCommandLine = true;
@@ -296,6 +297,11 @@ void MDIFormMain::InizializzaMenus()
             ToolbarButton(QString::fromLatin1(b.key))->setToolTip(Variabili_A::LangText(b.tip));
     ensureSheetWindow();
     FormSheet::Load().InizializzaMenus();
+}
+
+int32_t MDIFormMain::ScaleWidth() const
+{
+    return qRound(Client->width() * twipsPerPixel());
 }
 
 double MDIFormMain::twipsPerPixel() const
@@ -469,6 +475,8 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         MenuLoadFileLxp_Click();
     else if (key == QLatin1String("Save"))
         MenuSave_Click();
+    else if (key == QLatin1String("Desc"))
+        FormNomiDescrizioni::ShowFromToolbar();
 }
 
 int MDIFormMain::DebugButtonValue() const
@@ -720,7 +728,8 @@ void MDIFormMain::buildToolbar()
         QAction* a = ToolbarMDI->addAction(mainwin::toolbarIcon(key), QString());
         a->setObjectName(key);
         a->setCheckable(key == QLatin1String("Debug"));
-        const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save");
+        const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save")
+            || key == QLatin1String("Desc");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
@@ -892,7 +901,7 @@ void MDIFormMain::rebuildProjectTree()
 
 void MDIFormMain::unloadVariableWindow()
 {
-    // The variable window comes later; nothing is loaded.
+    FormNomiDescrizioni::Unload();
 }
 
 void MDIFormMain::releaseSymbolView()
@@ -901,11 +910,6 @@ void MDIFormMain::releaseSymbolView()
     if (FormSheet* sheet = FormSheet::instance())
         if (QAction* f13 = sheet->ToolbarButton(QStringLiteral("F13")))
             f13->setChecked(false);
-}
-
-void MDIFormMain::markVariablesChanged()
-{
-    VariablesChanged = true;
 }
 
 void MDIFormMain::setSheetQueryPointer(bool awaitingPress)
@@ -972,23 +976,27 @@ void MDIFormMain::disableWin9xMenus()
     activeLines->setEnabled(false);
 }
 
-// The variable window is not built yet: it is never loaded, and the variable table is rebuilt
-// at its first use. The symbolic view shows the names the project brought.
 bool MDIFormMain::variableWindowLoaded() const
 {
-    return false;
+    return core::variableWindow().FormNomiDescrizioniCaricato;
 }
 
 bool MDIFormMain::variablesChanged() const
 {
-    return VariablesChanged;
+    return core::variableWindow().VariabileModificata;
 }
 
 void MDIFormMain::setVariablesChanged(bool changed)
 {
-    VariablesChanged = changed;
+    core::variableWindow().VariabileModificata = changed;
 }
 
-void MDIFormMain::updateVariables() {}
+void MDIFormMain::updateVariables()
+{
+    FormNomiDescrizioni::CmdUpdate_Press();
+}
 
-void MDIFormMain::showVariableWindow() {}
+void MDIFormMain::showVariableWindow()
+{
+    FormNomiDescrizioni::Show();
+}

@@ -98,8 +98,8 @@ public:
 
     // Seconds counted towards the next auto-save.
     int16_t AutoSaveCounter = 0;
-    // Set by the load; the variable window rebuilds the variable table at its next use.
-    bool VariablesChanged = false;
+    // The inner width of the window in twips, where the child windows dock.
+    int32_t ScaleWidth() const;
 
     QMdiArea* Client = nullptr;
     QToolBar* ToolbarMDI = nullptr;
@@ -122,7 +122,6 @@ public:
     void rebuildProjectTree() override;
     void unloadVariableWindow() override;
     void releaseSymbolView() override;
-    void markVariablesChanged() override;
     void setSheetQueryPointer(bool awaitingPress) override;
     bool dataTableOnline() const override;
     void setDataTableOffLine() override;

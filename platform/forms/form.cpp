@@ -141,6 +141,25 @@ double screenTwipsPerPixel()
     return tpp > 0 ? tpp : 15.0;
 }
 
+QRect pixelRect(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    const double tpp = screenTwipsPerPixel();
+    return QRect(qRound(left / tpp), qRound(top / tpp), qMax(0, qRound(width / tpp)), qMax(0, qRound(height / tpp)));
+}
+
+void takeChangedEdges(const QRect& frame, int32_t& left, int32_t& top, int32_t& width, int32_t& height)
+{
+    const double tpp = screenTwipsPerPixel();
+    const auto take = [tpp](int32_t& twips, int pixels) {
+        if (qRound(twips / tpp) != pixels)
+            twips = qRound(pixels * tpp);
+    };
+    take(left, frame.x());
+    take(top, frame.y());
+    take(width, frame.width());
+    take(height, frame.height());
+}
+
 ModalHook setModalHookForTests(ModalHook hook)
 {
     ModalHook previous = std::move(modalHook());

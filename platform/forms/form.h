@@ -71,6 +71,12 @@ ModalHook setModalHookForTests(ModalHook hook);
 // twips and their frames in pixels meet here.
 double screenTwipsPerPixel();
 
+// The frame of a place in twips: whole pixels, never a negative size.
+QRect pixelRect(int32_t left, int32_t top, int32_t width, int32_t height);
+// A frame's rectangle back into a place in twips: only the edges whose pixels differ from the
+// twips change; the others keep their twips, which whole pixels may not give back exactly.
+void takeChangedEdges(const QRect& frame, int32_t& left, int32_t& top, int32_t& width, int32_t& height);
+
 // Destroys every loaded form without its unload events, as the end of the process does (the
 // program-wide reset runs it first).
 void discardAll();

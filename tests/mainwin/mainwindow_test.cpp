@@ -40,7 +40,8 @@ TEST_F(MainWindow, LoadLeavesAnUntitledProjectOfTheTemplate)
     EXPECT_TRUE(core::app().MainWindowLoaded);
     EXPECT_TRUE(core::model().DeleteUserTable);
     EXPECT_TRUE(FormDebug::values().PrecFormNDescr);
-    EXPECT_TRUE(main.VariablesChanged);
+    EXPECT_TRUE(core::variableWindow().VariabileModificata);
+    EXPECT_FALSE(core::variableWindow().FormNomiDescrizioniCaricato);
     EXPECT_EQ(core::sheet().SheetRows, core::StartSheetRows);
     EXPECT_FALSE(core::settings().PlcType.isEmpty()) << "an unknown model falls back to the catalogue's first";
     EXPECT_TRUE(FormLeggiDatiPLC::Load().isOpen);

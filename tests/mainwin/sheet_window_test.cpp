@@ -1,6 +1,7 @@
 // The ladder sheet window in the main window: keys through the real windows, what the sheet
 // asks of the main window, the Windows 9x menus, and pictures of a small ladder with the cursor.
 #include "fixture.h"
+#include "mainwin/formnomidescrizioni.h"
 
 #include "editor/sheet_input.h"
 #include "tests/support/pageshots.h"
@@ -70,13 +71,17 @@ TEST_F(SheetInMainWindow, TheSheetAsksTheMainWindowForDebugTheNamesAndThePointer
     EXPECT_TRUE(link.debugPressed());
     main.ToolbarButton(QStringLiteral("Debug"))->setChecked(false);
 
-    // The names button: the variable table is asked for anew and the page shows names.
-    main.VariablesChanged = false;
+    // The names button: the variable window comes up with the table rebuilt, and the page
+    // shows names.
+    core::variableWindow().VariabileModificata = false;
     QAction* names = sheet.ToolbarButton(QStringLiteral("F13"));
     names->trigger();
     EXPECT_TRUE(names->isChecked());
     EXPECT_TRUE(core::sheetView().ShowSymbolNames);
-    EXPECT_TRUE(main.VariablesChanged);
+    ASSERT_TRUE(FormNomiDescrizioni::IsLoaded());
+    EXPECT_TRUE(FormNomiDescrizioni::instance()->isVisible());
+    EXPECT_TRUE(core::variableWindow().FormNomiDescrizioniCaricato);
+    EXPECT_FALSE(core::variableWindow().VariabileModificata) << "rebuilt";
     // A project load releases it.
     main.releaseSymbolView();
     EXPECT_FALSE(names->isChecked());

@@ -81,7 +81,7 @@ TEST_F(BlockFiles, ExportAndInsertionRoundTrip)
     EXPECT_TRUE(core::project().SheetModified) << "the inserted rows are unsaved work";
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("redraw")));
     EXPECT_TRUE(ui.calls.contains(QStringLiteral("tree")));
-    EXPECT_TRUE(ui.calls.contains(QStringLiteral("variablesChanged")));
+    EXPECT_TRUE(core::variableWindow().VariabileModificata);
 }
 
 // The first separator cell ends a block: a block may end inside a row, and the insertion takes

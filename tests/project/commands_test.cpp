@@ -127,10 +127,12 @@ TEST_F(ProjectCommandsTest, OpenProjectReplacesTheProject)
     QStringList finish;
     for (const QString& c : ui.calls)
         if (QStringList{QStringLiteral("scroll"), QStringLiteral("undo"), QStringLiteral("offline"), QStringLiteral("silentModel"),
-                        QStringLiteral("tree"), QStringLiteral("variablesChanged")}.contains(c))
+                        QStringLiteral("tree")}.contains(c))
             finish << c;
     EXPECT_EQ(finish, (QStringList{QStringLiteral("scroll"), QStringLiteral("undo"), QStringLiteral("offline"),
-                                   QStringLiteral("silentModel"), QStringLiteral("tree"), QStringLiteral("variablesChanged")}));
+                                   QStringLiteral("silentModel"), QStringLiteral("tree")}));
+    EXPECT_FALSE(ui.variablesMarkedAtTree) << "the variable table is marked after the tree";
+    EXPECT_TRUE(core::variableWindow().VariabileModificata);
     const QString lines = log();
     EXPECT_TRUE(lines.contains(QStringLiteral("MenuLoadFileLxp_Click() Inizio")));
     EXPECT_TRUE(lines.contains(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + path));

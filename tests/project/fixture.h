@@ -41,10 +41,13 @@ public:
     void redrawPage() override { calls << QStringLiteral("redraw"); }
     void scrollToFirstRow() override { calls << QStringLiteral("scroll"); }
     void resetUndo() override { calls << QStringLiteral("undo"); }
-    void rebuildProjectTree() override { calls << QStringLiteral("tree"); }
+    void rebuildProjectTree() override
+    {
+        calls << QStringLiteral("tree");
+        variablesMarkedAtTree = core::variableWindow().VariabileModificata;
+    }
     void unloadVariableWindow() override { calls << QStringLiteral("unloadVariables"); }
     void releaseSymbolView() override { calls << QStringLiteral("releaseF13"); }
-    void markVariablesChanged() override { calls << QStringLiteral("variablesChanged"); }
     void setSheetQueryPointer(bool on) override { calls << (on ? QStringLiteral("queryPointer") : QStringLiteral("defaultPointer")); }
     void sheetRowsAdded(int addedRows) override { calls << QStringLiteral("rows+%1").arg(addedRows); }
     bool dataTableOnline() const override { return !FormLeggiDatiPLC::Load().OfflineFlag; }
@@ -72,6 +75,8 @@ public:
     }
 
     QStringList calls;
+    // Whether the variable table was marked for rebuilding when the tree was last rebuilt.
+    bool variablesMarkedAtTree = false;
     QString status;
     QString caption;
 };
