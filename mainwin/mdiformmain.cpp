@@ -469,6 +469,10 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         MenuLoadFileLxp_Click();
     else if (key == QLatin1String("Save"))
         MenuSave_Click();
+    else if (key == QLatin1String("Editor"))
+        ShowEditor();
+    else if (key == QLatin1String("deb"))
+        ShowGeneratedProgram();
 }
 
 int MDIFormMain::DebugButtonValue() const
@@ -720,7 +724,8 @@ void MDIFormMain::buildToolbar()
         QAction* a = ToolbarMDI->addAction(mainwin::toolbarIcon(key), QString());
         a->setObjectName(key);
         a->setCheckable(key == QLatin1String("Debug"));
-        const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save");
+        const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save")
+                               || key == QLatin1String("Editor") || key == QLatin1String("deb");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
