@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
@@ -142,6 +143,17 @@ private:
     bool busy_ = false;
 };
 
+// A process that ended but was not collected yet (by us or by the system) has ended.
+bool hasEnded(int32_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
 void hideWindow(int32_t hwnd)
 {
     if (hwnd == 0)
@@ -231,7 +243,9 @@ bool IsProcessRunning(int32_t pid)
             p->waitForFinished(0);
             return p->state() != QProcess::NotRunning;
         }
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    return !hasEnded(pid);
 }
 
 void ShellWaitEvents(const CommandLine& command, int16_t)
