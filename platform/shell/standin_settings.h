@@ -6,7 +6,8 @@ namespace shell {
 
 // The outside text editor with its options: LADRIX_EDITOR, else $VISUAL, else $EDITOR, else the
 // first editor found on PATH among those that can wait for their window (with that option).
-// The words are split as a command line is, quotes keeping blanks; empty when there is none.
+// The words are split as a command line is, double quotes keeping blanks; empty when there is
+// none.
 QStringList editorCommand();
 
 // Longest run of one build tool, in seconds: LADRIX_TOOL_TIMEOUT (a positive number), else 120.
