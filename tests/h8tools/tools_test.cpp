@@ -1,5 +1,6 @@
 // The stand-in H8 tools run as the build runs them: Windows paths under a scratch installation
 // root, real inputs, and what they leave behind (objects, listings, maps, images) checked.
+#include "platform/shell/moduloapi.h"
 #include "tests/support/programtest.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
@@ -423,16 +424,17 @@ TEST_F(DosBoxTest, RunsABatchWithoutAScreen)
     EXPECT_TRUE(dosFile(QStringLiteral("done.txt")).startsWith("done"));
 }
 
+// The build's own DOSBox line, through the wait that hides DOSBox windows (DOSBox has none here).
 TEST_F(DosBoxTest, TheShippedCompileBatchSaysThereIsNoDosBuild)
 {
-    const Outcome o = runBatch(QStringLiteral("C:\\KR470A\\compile.bat"));
-    EXPECT_EQ(o.exitCode, 0) << o.err.toStdString();
-    const QList<QByteArray> lines = dosFile(QStringLiteral("ladder.map")).split('\n');
-    int errors = 0;
-    for (const QByteArray& line : lines)
-        errors += line.contains("Error[") ? 1 : 0;
-    EXPECT_EQ(errors, 1);
-    EXPECT_TRUE(dosFile(QStringLiteral("ladder.map")).contains("no DOS build"));
+    testsupport::ScopedEnv rootSetting("LADRIX40_ROOT", root.path());
+    ModuloAPI::ShellWaitHidden({QStringLiteral("c:\\Ladrix40\\Vostek\\EXE\\DosBox.exe"),
+                                {QStringLiteral("-conf"), QStringLiteral("C:\\Ladrix40\\Vostek\\EXE\\dosbox.conf"), QStringLiteral("-c"),
+                                 QStringLiteral("C:\\") + kModel + QStringLiteral("\\compile.bat"), QStringLiteral("-noconsole")}},
+                               ModuloAPI::vbHide);
+    const QByteArray map = dosFile(QStringLiteral("ladder.map"));
+    EXPECT_EQ(map.count("Error["), 1) << map.toStdString();
+    EXPECT_TRUE(map.contains("no DOS build"));
     EXPECT_TRUE(dosFile(QStringLiteral("ladder.bin")).isEmpty()) << "no image";
 }
 
