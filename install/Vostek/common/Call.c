@@ -292,26 +292,21 @@ void AbilitaInterruptLadder(void) { InterruptLadder = 1; }
 
 /* ---- Bit contacts ---- */
 
-unsigned char Ina(int n) { return OPERAND(IngressiDigitali, n); }
-unsigned char Inc(int n) { return (unsigned char) !OPERAND(IngressiDigitali, n); }
-unsigned char Qna(int n) { return OPERAND(ContattiReleUscita, n); }
-unsigned char Qnc(int n) { return (unsigned char) !OPERAND(ContattiReleUscita, n); }
-unsigned char Mna(int n) { return OPERAND(ContattiMarker, n); }
-unsigned char Mnc(int n) { return (unsigned char) !OPERAND(ContattiMarker, n); }
-unsigned char Bna(int n) { return OPERAND(ContattiReleBistabili, n); }
-unsigned char Bnc(int n) { return (unsigned char) !OPERAND(ContattiReleBistabili, n); }
-unsigned char Tna(int n) { return OPERAND(BitTimer, n); }
-unsigned char Tnc(int n) { return (unsigned char) !OPERAND(BitTimer, n); }
-unsigned char Cna(int n) { return OPERAND(BitContatore, n); }
-unsigned char Cnc(int n) { return (unsigned char) !OPERAND(BitContatore, n); }
-unsigned char SMna(int n) { return OPERAND(SistemaMarker, n); }
-unsigned char SMnc(int n) { return (unsigned char) !OPERAND(SistemaMarker, n); }
-unsigned char POSna(int n) { return OPERAND(Posizionamento, n); }
-unsigned char POSnc(int n) { return (unsigned char) !OPERAND(Posizionamento, n); }
-unsigned char TunePOSna(int n) { return OPERAND(TaraturaPosizionamento, n); }
-unsigned char TunePOSnc(int n) { return (unsigned char) !OPERAND(TaraturaPosizionamento, n); }
-unsigned char ALna(int n) { return OPERAND(Allarmi, n); }
-unsigned char ALnc(int n) { return (unsigned char) !OPERAND(Allarmi, n); }
+/* The open and the closed contact of operand n of a bit area. */
+#define BIT_CONTACTS(code, area) \
+    unsigned char code##na(int n) { return OPERAND(area, n); } \
+    unsigned char code##nc(int n) { return (unsigned char) !OPERAND(area, n); }
+
+BIT_CONTACTS(I, IngressiDigitali)
+BIT_CONTACTS(Q, ContattiReleUscita)
+BIT_CONTACTS(M, ContattiMarker)
+BIT_CONTACTS(B, ContattiReleBistabili)
+BIT_CONTACTS(T, BitTimer)
+BIT_CONTACTS(C, BitContatore)
+BIT_CONTACTS(SM, SistemaMarker)
+BIT_CONTACTS(POS, Posizionamento)
+BIT_CONTACTS(TunePOS, TaraturaPosizionamento)
+BIT_CONTACTS(AL, Allarmi)
 
 /* ---- Word contacts ---- */
 
