@@ -166,7 +166,6 @@ void hideWindow(int32_t hwnd)
 void repaintOnly()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 enum class Yield { Events, Repaints };

@@ -260,14 +260,33 @@ TEST_F(Processes, TheHiddenWaitHidesEveryDosBoxWindowAtTheFirstLookAfterItOpens)
     EXPECT_TRUE(other->hiddenAt.isEmpty());
 }
 
-TEST_F(Processes, TheEditorWaitRunsNoHandlerAndHasNoTimeOut)
+// A window that counts its paints.
+class Painted : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(Processes, TheEditorWaitOnlyRepaintsAndHasNoTimeOut)
 {
     ScopedEnv timeout("LADRIX_TOOL_TIMEOUT", QStringLiteral("0.1"));
     tool(QStringLiteral("editor"), "sleep 0.4\n");
+    Painted window;
+    window.resize(40, 40);
+    window.show();
+    QCoreApplication::processEvents();
     bool fired = false;
     QObject context;
     QTimer::singleShot(20, &context, [&] { fired = true; });
+    QTimer::singleShot(50, &context, [&] { window.update(); });
+    const int paintsBefore = window.paints;
+    window.update();
+
     ModuloAPI::ShellWait(command(QStringLiteral("editor")), ModuloAPI::vbNormalNoFocus);
+
+    EXPECT_GT(window.paints, paintsBefore) << "the window was redrawn during the wait";
     EXPECT_FALSE(fired) << "a timer of the program ran while the editor was open";
     QCoreApplication::processEvents();
     EXPECT_TRUE(fired);
