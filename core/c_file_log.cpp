@@ -66,14 +66,7 @@ void LogError(const QString& text)
 
 int32_t FindWindowByTitle(const QString& prefix)
 {
-    const shell::WindowList& windows = shell::windowList();
-    const QString wanted = prefix.toLower();
-    for (int32_t h = windows.foreground(); h != 0; h = windows.nextBelow(h)) {
-        const QString title = windows.title(h).left(255).left(prefix.size());
-        if (title.toLower().contains(wanted))
-            return h;
-    }
-    return 0;
+    return shell::windowList().findByTitlePrefix(prefix);
 }
 
 } // namespace C_File

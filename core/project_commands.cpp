@@ -500,15 +500,22 @@ void MenuSave_Click()
         MenuSaveFileAs_Click();
         return;
     }
+    SaveToProjectFile(QStringLiteral("MenuSave_Click: "));
+}
+
+bool SaveToProjectFile(const QString& logPrefix)
+{
     try {
         ModuloFS::SaveFileLxp();
         core::project().SheetModified = false;
         showCaption();
+        return true;
     } catch (const vb::Error& e) {
         // Nothing was saved: the project stays modified, and the user is told.
         if (!ModuloFS::IsWriteRefused(e))
             dialogs::current().MsgBox(failureText(TextNotSaved, e), dialogs::vbCritical);
-        logError(QStringLiteral("MenuSave_Click: "), e);
+        logError(logPrefix, e);
+        return false;
     }
 }
 

@@ -6,6 +6,7 @@
 // shared state (after MenuSave_Click a SheetModified still set means nothing was saved).
 //
 // A command that replaces the project and fails leaves the previous project loaded as it was.
+#include <QString>
 
 namespace ProjectCommands {
 
@@ -15,6 +16,9 @@ void MenuLoadFile4_Click();
 void MenuLoadFileOld_Click();
 void MenuSave_Click();
 void MenuSaveFileAs_Click();
+// Writes the titled project to ProjectFile, clears the modified flag and shows the file in the
+// caption; a failure is shown and logged after the prefix. False when nothing was written.
+bool SaveToProjectFile(const QString& logPrefix);
 void MenuBackup_Click();
 void MenuTipoPLC_Click();
 

@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "platform/dao/dao.h"
+#include "platform/shell/moduloapi.h"
 #include "platform/vb/err.h"
 #include "platform/vb/programstate.h"
 
@@ -51,6 +52,18 @@ QString LangText(int16_t n)
     if (v.isNull())
         vb::raise(vb::ErrInvalidNull, kSource, QStringLiteral("Text %1 has no %2 wording.").arg(n).arg(QLatin1String(field)));
     return v.toString();
+}
+
+QString ProgramFailureText(const vb::Error& error)
+{
+    switch (error.number()) {
+    case ModuloAPI::ErrProgramTimedOut:
+    case ModuloAPI::ErrProgramStopped:
+    case ModuloAPI::ErrProgramNotStarted:
+        return LangText(int16_t(error.number())) + QStringLiteral("\r\n") + error.description();
+    default:
+        return error.description();
+    }
 }
 
 } // namespace Variabili_A

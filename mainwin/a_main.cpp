@@ -7,6 +7,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
+#include "platform/shell/standin_settings.h"
 #include "platform/shell/system.h"
 #include "platform/vb/err.h"
 #include "platform/vb/programstate.h"
@@ -177,10 +178,9 @@ void MakeDbWorkingCopies()
 
 bool ProcessorNeedsDosBox()
 {
-    int32_t hive = HKEY_LOCAL_MACHINE;
-    QString key = QStringLiteral("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
-    QString value = QStringLiteral("Identifier");
-    return !RegRead(hive, key, value).contains(QStringLiteral("x86"), Qt::CaseInsensitive);
+    // The stand-in tools are native programs on every processor: the processor never calls for
+    // DOSBox, only the setting does.
+    return shell::needsDosBox();
 }
 
 QString RegRead(int32_t& hive, QString& key, QString& valueName)

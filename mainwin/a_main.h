@@ -35,7 +35,8 @@ QString ScreenWarningText(bool italian);
 // Copies FileInc\UserTable.mdb of the program folder to DBswap.mdb and then to DBswapTMP.mdb.
 void MakeDbWorkingCopies();
 
-// True when the processor identifier lacks "x86" (also when it cannot be read).
+// True only when the setting LADRIX_NEEDS_DOSBOX is 1: the build's tools are native programs
+// whatever the processor identifier says.
 bool ProcessorNeedsDosBox();
 
 // One value of the system's registry stand-in as text; empty when there is none. Only the

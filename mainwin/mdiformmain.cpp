@@ -477,6 +477,10 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         MenuSave_Click();
     else if (key == QLatin1String("Desc"))
         FormNomiDescrizioni::ShowFromToolbar();
+    else if (key == QLatin1String("Editor"))
+        ShowEditor();
+    else if (key == QLatin1String("deb"))
+        ShowGeneratedProgram();
 }
 
 int MDIFormMain::DebugButtonValue() const
@@ -729,7 +733,7 @@ void MDIFormMain::buildToolbar()
         a->setObjectName(key);
         a->setCheckable(key == QLatin1String("Debug"));
         const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save")
-            || key == QLatin1String("Desc");
+            || key == QLatin1String("Desc") || key == QLatin1String("Editor") || key == QLatin1String("deb");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);

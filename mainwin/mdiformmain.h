@@ -76,6 +76,12 @@ public:
     void MenuNC_Click();
 
     void ToolbarMDI_ButtonClick(const QString& key);
+    // Opens the model folder's DefVar.h and user C file in the outside editor, waits until the
+    // editor ends and saves the project, which carries both files.
+    void ShowEditor();
+    // Development mode only: opens the model folder's generated ladder.c in the outside editor
+    // and goes on without waiting.
+    void ShowGeneratedProgram();
     void Timer1_Timer();
     // The character typed into the address list, or 0 when it is dropped.
     int ComboID_KeyPress(int keyAscii);

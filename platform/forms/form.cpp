@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <memory>
 #include <vector>
 
 namespace forms {
@@ -34,6 +35,39 @@ std::vector<QPointer<QWidget>>& tracked()
     }();
     return *list;
 }
+
+// A form as the window list sees it.
+class WidgetWindow : public shell::Window {
+public:
+    explicit WidgetWindow(QWidget* widget) : widget_(widget) {}
+
+    QString title() const override { return widget_ ? widget_->windowTitle() : QString(); }
+
+    void hideAt(int x, int y, int, int) override
+    {
+        if (!widget_)
+            return;
+        widget_->hide();
+        widget_->move(x, y);
+    }
+
+    void setTopMost(int16_t mode) override
+    {
+        if (!widget_)
+            return;
+        // Changing the flag hides a shown window; it is shown again, without the focus.
+        if (mode == -1 || mode == 0)
+            widget_->setWindowFlag(Qt::WindowStaysOnTopHint, mode == -1);
+        const bool kept = widget_->testAttribute(Qt::WA_ShowWithoutActivating);
+        widget_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        widget_->show();
+        widget_->raise();
+        widget_->setAttribute(Qt::WA_ShowWithoutActivating, kept);
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
 
 // Ends a modal loop when its form is hidden.
 class HideWatcher : public QObject {
@@ -68,8 +102,7 @@ void FormEvents::leaveWindowList()
 
 void FormEvents::enterWindowList(QWidget* form)
 {
-    QPointer<QWidget> guard(form);
-    windowHandle_ = shell::windowList().add([guard] { return guard ? guard->windowTitle() : QString(); });
+    windowHandle_ = shell::windowList().add(std::make_unique<WidgetWindow>(form));
 }
 
 void FormEvents::raiseInWindowList() const

@@ -42,6 +42,9 @@ public:
     virtual void Form_QueryUnload(int& Cancel, int UnloadMode) {}
     virtual void Form_Unload(int& Cancel) {}
 
+    // The form's handle in the window list (0 while it is not loaded).
+    int32_t hWnd() const { return windowHandle_; }
+
 protected:
     // A modal form still loaded when its modal showing ends (it was hidden, or Esc closed a
     // dialog) is unloaded as by its close box when this is true; otherwise it stays loaded.

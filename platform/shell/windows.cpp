@@ -2,14 +2,20 @@
 
 #include "platform/vb/programstate.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace shell {
 
-int32_t WindowList::add(std::function<QString()> title)
+int32_t Window::processId() const
+{
+    return int32_t(QCoreApplication::applicationPid());
+}
+
+int32_t WindowList::add(std::unique_ptr<Window> window)
 {
     const int32_t h = nextHandle_++;
-    entries_.insert(entries_.begin(), Entry{h, std::move(title)});
+    entries_.insert(entries_.begin(), Entry{h, std::move(window)});
     return h;
 }
 
@@ -40,10 +46,24 @@ int32_t WindowList::nextBelow(int32_t handle) const
 
 QString WindowList::title(int32_t handle) const
 {
+    const Window* w = window(handle);
+    return w ? w->title() : QString();
+}
+
+Window* WindowList::window(int32_t handle) const
+{
     for (const Entry& e : entries_)
         if (e.handle == handle)
-            return e.title ? e.title() : QString();
-    return QString();
+            return e.window.get();
+    return nullptr;
+}
+
+int32_t WindowList::findByTitlePrefix(const QString& prefix) const
+{
+    for (const Entry& e : entries_)
+        if (e.window && e.window->title().left(255).startsWith(prefix, Qt::CaseInsensitive))
+            return e.handle;
+    return 0;
 }
 
 void WindowList::clear()

@@ -4,6 +4,7 @@
 #include "platform/shell/windows.h"
 #include "platform/vb/err.h"
 #include "platform/vb/runtime.h"
+#include "tests/support/fakewindow.h"
 #include "tests/support/tempdir.h"
 
 #include "tests/support/programtest.h"
@@ -123,10 +124,12 @@ using FindWindowByTitle = testsupport::ProgramTest;
 TEST_F(FindWindowByTitle, MatchesTheTitleStartIgnoringCaseFromTheForegroundDown)
 {
     shell::WindowList& list = shell::windowList();
-    const int32_t dosboxShort = list.add([] { return QStringLiteral("DOSBox"); }); // shorter than the prefix
-    const int32_t dosbox = list.add([] { return QStringLiteral("dosbox 0.74, Cpu speed"); });
-    const int32_t other = list.add([] { return QStringLiteral("My DOSBox notes"); });
-    const int32_t main = list.add([] { return QStringLiteral("Ladrix40"); });
+    int32_t dosboxShort = 0, dosbox = 0, other = 0, main = 0;
+    const int32_t pid = 4242;
+    testsupport::addFakeWindow(dosboxShort, QStringLiteral("DOSBox"), pid); // shorter than the prefix
+    testsupport::addFakeWindow(dosbox, QStringLiteral("dosbox 0.74, Cpu speed"), pid);
+    testsupport::addFakeWindow(other, QStringLiteral("My DOSBox notes"), pid);
+    testsupport::addFakeWindow(main, QStringLiteral("Ladrix40"), pid);
 
     EXPECT_EQ(C_File::FindWindowByTitle(QStringLiteral("DOSBox ")), dosbox);
     EXPECT_EQ(C_File::FindWindowByTitle(QStringLiteral("ladrix")), main);

@@ -28,6 +28,7 @@
 #include "platform/vb/runtime.h"
 #include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/toolroot.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -83,18 +84,7 @@ protected:
         ASSERT_EQ(testsupport::copyInstalledFileInc(QDir(folder).filePath(QStringLiteral("FileInc")),
                                                     {QStringLiteral("*.mdb"), QStringLiteral("Nuovo*")}),
                   QString());
-        copyTree(QDir(testsupport::distDir()).filePath(QStringLiteral("Vostek")), QDir(folder).filePath(QStringLiteral("Vostek")));
-    }
-
-    // The model folders with their files.
-    static void copyTree(const QString& from, const QString& to)
-    {
-        QDir().mkpath(to);
-        const QDir source(from);
-        for (const QString& name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), QDir(to).filePath(name));
-        for (const QString& name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            copyTree(source.filePath(name), QDir(to).filePath(name));
+        testsupport::installVostek(folder, {});
     }
 
     QString fileInc(const QString& name) const { return dir.file(QStringLiteral("FileInc/") + name); }

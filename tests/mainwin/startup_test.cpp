@@ -1,5 +1,6 @@
 // Start-up, the splash window, the exit command and the language switch.
 #include "fixture.h"
+#include "tests/support/scopedenv.h"
 
 #include <QLockFile>
 #include <QSysInfo>
@@ -227,8 +228,26 @@ TEST(Registry, AnswersTheProcessorIdentifierOnly)
     EXPECT_EQ(A_Main::RegRead(outside, key, value), QString());
     QString other = QStringLiteral("SOFTWARE\\Other");
     EXPECT_EQ(A_Main::RegRead(hive, other, value), QString());
+}
 
-    EXPECT_EQ(A_Main::ProcessorNeedsDosBox(), !machine.contains(QStringLiteral("x86"), Qt::CaseInsensitive));
+// The build's tools are native programs on every processor: only the setting asks for DOSBox,
+// whatever machine the tests run on.
+TEST(Registry, OnlyTheSettingCallsForDosBox)
+{
+    const std::pair<std::optional<QString>, bool> cases[] = {
+        {std::nullopt, false}, {QStringLiteral("0"), false}, {QStringLiteral("yes"), false}, {QStringLiteral("1"), true}};
+    for (const auto& [value, expected] : cases) {
+        testsupport::ScopedEnv setting("LADRIX_NEEDS_DOSBOX", value);
+        EXPECT_EQ(A_Main::ProcessorNeedsDosBox(), expected) << value.value_or(QStringLiteral("(unset)")).toStdString();
+    }
+}
+
+TEST_F(StartUp, TheStartTakesTheDosBoxSetting)
+{
+    testsupport::ScopedEnv setting("LADRIX_NEEDS_DOSBOX", QStringLiteral("1"));
+    startUp();
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_TRUE(core::app().NeedsDosBox);
 }
 
 // The exit command with a modified project: the save question and its answers.

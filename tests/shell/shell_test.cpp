@@ -1,27 +1,13 @@
 #include "platform/shell/paths.h"
 #include "platform/shell/system.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
 
 #include <gtest/gtest.h>
 
 using testsupport::TempDir;
 
-namespace {
-// Sets an environment variable for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~ScopedEnv() { had_ ? (void)qputenv(name_, old_) : (void)qunsetenv(name_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-} // namespace
+using testsupport::ScopedEnv;
 
 TEST(Paths, WindowsPathsFindEntriesWhateverTheirCase)
 {

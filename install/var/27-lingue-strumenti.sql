@@ -1,0 +1,10 @@
+-- Texts of the build's outside programs and of the external editor (our own numbers, 20xx).
+-- Each is followed by a new line and the program it concerns. French and German repeat the
+-- English wording.
+BEGIN;
+INSERT INTO Lingue ("Indice", "Italiano", "Inglese", "Francese", "Tedesco") VALUES
+ (2001, 'Il programma non è terminato entro il tempo massimo ed è stato fermato (LADRIX_TOOL_TIMEOUT, in secondi):', 'The program did not finish in time and was stopped (LADRIX_TOOL_TIMEOUT, in seconds):', 'The program did not finish in time and was stopped (LADRIX_TOOL_TIMEOUT, in seconds):', 'The program did not finish in time and was stopped (LADRIX_TOOL_TIMEOUT, in seconds):'),
+ (2002, 'Il programma è stato fermato con Esc:', 'The program was stopped with Esc:', 'The program was stopped with Esc:', 'The program was stopped with Esc:'),
+ (2003, 'Impossibile avviare il programma (per l''editor vedere LADRIX_EDITOR):', 'The program could not be started (for the editor see LADRIX_EDITOR):', 'The program could not be started (for the editor see LADRIX_EDITOR):', 'The program could not be started (for the editor see LADRIX_EDITOR):'),
+ (2004, 'L''editor si è chiuso subito, senza attendere la chiusura della sua finestra: aggiungere a LADRIX_EDITOR la sua opzione di attesa (per esempio gedit --wait, kate --block). Premere OK quando la modifica dei file è terminata: il progetto viene salvato con i file.', 'The editor returned at once, without waiting for its window to close: add its wait option to LADRIX_EDITOR (for example gedit --wait, kate --block). Press OK when you have finished editing the files: the project is then saved with them.', 'The editor returned at once, without waiting for its window to close: add its wait option to LADRIX_EDITOR (for example gedit --wait, kate --block). Press OK when you have finished editing the files: the project is then saved with them.', 'The editor returned at once, without waiting for its window to close: add its wait option to LADRIX_EDITOR (for example gedit --wait, kate --block). Press OK when you have finished editing the files: the project is then saved with them.');
+COMMIT;

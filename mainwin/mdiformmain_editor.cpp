@@ -1,0 +1,115 @@
+// The main window's commands of the outside text editor: the user's C files of the project
+// ("Editor") and, in development mode, the generated program ("deb").
+#include "mainwin/mdiformmain.h"
+
+#include "core/model_state.h"
+#include "core/project_commands.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "mainwin/msgopeneditor.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/moduloapi.h"
+#include "platform/shell/paths.h"
+#include "platform/shell/standin_settings.h"
+#include "platform/vb/err.h"
+#include "platform/vb/runtime.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <vector>
+
+namespace {
+
+// An editor started without its wait option hands the files to a running instance and ends
+// within this time, leaving them as they were.
+constexpr qint64 kReturnedAtOnceMs = 2000;
+
+// A file of the model folder, in the Windows form of the build.
+QString modelFile(const QString& name)
+{
+    return shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + core::settings().PlcType + QLatin1Char('\\') + name);
+}
+
+// The bytes of the files as they are now (a missing file reads as null).
+std::vector<QByteArray> contentsOf(const QStringList& files)
+{
+    std::vector<QByteArray> contents;
+    for (const QString& path : files) {
+        QFile f(path);
+        contents.push_back(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return contents;
+}
+
+// The editor of the settings with the files to open; no program when none is set or found.
+ModuloAPI::CommandLine editorCommand(const QStringList& files)
+{
+    const QStringList editor = shell::editorCommand();
+    return ModuloAPI::CommandLine{editor.value(0), editor.mid(1) + files};
+}
+
+void startCheck(const ModuloAPI::CommandLine& command)
+{
+    if (command.program.isEmpty())
+        vb::raise(ModuloAPI::ErrProgramNotStarted, QStringLiteral("ShowEditor"), QStringLiteral("LADRIX_EDITOR"));
+}
+
+} // namespace
+
+void MDIFormMain::ShowEditor()
+{
+    core::ProjectState& p = core::project();
+    if (!p.PlcChosen)
+        return;
+    try {
+        showMinimized();
+        vb::DoEvents();
+        if (core::settings().ShowEditorNotice)
+            MsgOpenEditor::ShowModal(this);
+
+        const QStringList files{modelFile(QStringLiteral("DefVar.h")), modelFile(core::model().PlcFileExtension)};
+        const ModuloAPI::CommandLine command = editorCommand(files);
+        const std::vector<QByteArray> before = contentsOf(files);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            startCheck(command);
+            ModuloAPI::ShellWait(command, ModuloAPI::vbNormalNoFocus);
+        } catch (const vb::Error& e) {
+            // Nothing was edited: the project is not saved.
+            showMaximized();
+            dialogs::current().MsgBox(Variabili_A::ProgramFailureText(e), dialogs::vbOKOnly | dialogs::vbCritical,
+                                      Variabili_A::LangText(837));
+            return;
+        }
+        showMaximized();
+        // The files are read into the project only once the user has finished with them.
+        if (clock.elapsed() < kReturnedAtOnceMs && contentsOf(files) == before)
+            dialogs::current().MsgBox(Variabili_A::LangText(2004), dialogs::vbOKOnly | dialogs::vbInformation,
+                                      Variabili_A::LangText(837));
+
+        if (p.ProjectUntitled) {
+            MenuSaveFileAs_Click();
+        } else if (ProjectCommands::SaveToProjectFile(QStringLiteral("ShowEditor: "))) {
+            setCaption(core::model().PlcDescription + QStringLiteral(" - ") + p.ProjectFile.left(p.ProjectFile.size() - 3)
+                       + QStringLiteral("lxp"));
+        }
+    } catch (const vb::Error& e) {
+        showMaximized();
+        dialogs::current().MsgBox(e.description(), dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(837));
+    }
+}
+
+void MDIFormMain::ShowGeneratedProgram()
+{
+    if (!core::app().DevMode)
+        return;
+    const ModuloAPI::CommandLine command = editorCommand({modelFile(QStringLiteral("ladder.c"))});
+    try {
+        startCheck(command);
+        ModuloAPI::Shell(command, ModuloAPI::vbNormalFocus);
+    } catch (const vb::Error& e) {
+        dialogs::current().MsgBox(Variabili_A::ProgramFailureText(e), dialogs::vbOKOnly | dialogs::vbCritical,
+                                  Variabili_A::LangText(837));
+    }
+}

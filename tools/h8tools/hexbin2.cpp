@@ -1,0 +1,118 @@
+// hexbin2 IN OUT M START END 2: turns the S-records of IN into the bytes of the addresses from
+// START up to the highest address below END that holds data (END itself never), holes 0xFF.
+// Every record's length and checksum is checked. No data in the range: nothing is written.
+#include "tools/h8tools/toolcommon.h"
+
+#include <QFile>
+#include <map>
+#include <vector>
+
+using namespace h8tools;
+
+namespace {
+
+const char kUsage[] = "usage: hexbin2 INPUT OUTPUT M START END 2 (addresses in hexadecimal)";
+
+uint32_t address(const QString& text)
+{
+    bool ok = false;
+    const uint32_t v = text.toUInt(&ok, 16);
+    if (!ok)
+        fail(CannotWork, QStringLiteral("%1 is not a hexadecimal address; %2").arg(text, QString::fromLatin1(kUsage)));
+    return v;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The data bytes of the records, by address; InputErrors at the first bad record.
+std::map<uint32_t, uint8_t> readRecords(const QByteArray& text, const QString& input)
+{
+    std::map<uint32_t, uint8_t> bytes;
+    int lineNo = 0;
+    for (QByteArray line : text.split('\n')) {
+        ++lineNo;
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        auto bad = [&](const char* why) {
+            fail(InputErrors, QStringLiteral("%1, line %2: bad S-record (%3)").arg(input).arg(lineNo).arg(QLatin1String(why)));
+        };
+        if (line.size() < 4 || (line[0] != 'S' && line[0] != 's'))
+            bad("not a record");
+        const char type = line[1];
+        std::vector<uint8_t> rec;
+        for (qsizetype i = 2; i < line.size(); i += 2) {
+            if (i + 1 >= line.size())
+                bad("odd number of digits");
+            const int hi = hexValue(line[i]);
+            const int lo = hexValue(line[i + 1]);
+            if (hi < 0 || lo < 0)
+                bad("not hexadecimal");
+            rec.push_back(uint8_t(hi * 16 + lo));
+        }
+        if (rec.empty() || rec[0] != rec.size() - 1)
+            bad("length");
+        uint8_t sum = 0;
+        for (uint8_t b : rec)
+            sum = uint8_t(sum + b);
+        if (sum != 0xFF)
+            bad("checksum");
+        int addressBytes = 0;
+        switch (type) {
+        case '1': addressBytes = 2; break;
+        case '2': addressBytes = 3; break;
+        case '3': addressBytes = 4; break;
+        case '0': case '5': case '6': case '7': case '8': case '9': continue;
+        default: bad("type");
+        }
+        if (int(rec.size()) < 2 + addressBytes)
+            bad("length");
+        uint32_t at = 0;
+        for (int i = 0; i < addressBytes; ++i)
+            at = (at << 8) | rec[size_t(1 + i)];
+        for (size_t i = size_t(1 + addressBytes); i + 1 < rec.size(); ++i)
+            bytes[at++] = rec[i];
+    }
+    return bytes;
+}
+
+int convert(const QStringList& args)
+{
+    if (args.size() != 6 || args[2].compare(QLatin1String("M"), Qt::CaseInsensitive) != 0)
+        fail(CannotWork, QString::fromLatin1(kUsage));
+    const uint32_t start = address(args[3]);
+    const uint32_t end = address(args[4]);
+    if (end <= start)
+        fail(CannotWork, QStringLiteral("the range %1-%2 is empty").arg(args[3], args[4]));
+    QFile in(nativePath(args[0]));
+    if (!in.open(QIODevice::ReadOnly))
+        fail(CannotWork, QStringLiteral("cannot read %1").arg(args[0]));
+    const std::map<uint32_t, uint8_t> bytes = readRecords(in.readAll(), args[0]);
+
+    auto first = bytes.lower_bound(start);
+    auto last = bytes.lower_bound(end);
+    if (first == last)
+        fail(InputErrors, QStringLiteral("%1 holds no data from %2 to %3").arg(args[0], args[3], args[4]));
+    --last;
+    QByteArray image(qsizetype(last->first - start + 1), char(0xFF));
+    for (auto it = first; it != bytes.end() && it->first < end; ++it)
+        image[qsizetype(it->first - start)] = char(it->second);
+    writeOutput(nativePath(args[1]), image);
+    return Done;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return toolMain(argc, argv, "hexbin2", convert);
+}

@@ -1,0 +1,136 @@
+#include "tools/h8tools/toolcommon.h"
+
+#include "platform/shell/paths.h"
+#include "platform/vb/err.h"
+#include "platform/vb/record.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace h8tools {
+
+void fail(int code, const QString& message)
+{
+    throw Failure{code, message};
+}
+
+int toolMain(int argc, char** argv, const char* name, int (*body)(const QStringList& args))
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("LADRIX40_ROOT")) {
+        // Installed in <root>/Vostek/EXE or EXE32.
+        const QString root = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+        qputenv("LADRIX40_ROOT", QFile::encodeName(root));
+    }
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    try {
+        return body(args);
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(f.message));
+        return f.code;
+    } catch (const vb::Error& e) {
+        std::fprintf(stderr, "%s: %s\n", name, qPrintable(e.description()));
+        return CannotWork;
+    }
+}
+
+QString nativePath(const QString& windowsPath)
+{
+    return shell::resolvePath(windowsPath);
+}
+
+QStringList readCommandFile(const QString& windowsPath)
+{
+    QFile f(nativePath(windowsPath));
+    if (!f.open(QIODevice::ReadOnly))
+        fail(CannotWork, QStringLiteral("cannot read the command file %1").arg(windowsPath));
+    QStringList words;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromLocal8Bit(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("//")))
+            continue;
+        QString word;
+        bool inWord = false;
+        bool quoted = false;
+        for (const QChar ch : line) {
+            if (ch == QLatin1Char('"')) {
+                quoted = !quoted;
+                inWord = true;
+            } else if (!quoted && ch.isSpace()) {
+                if (inWord)
+                    words << word;
+                word.clear();
+                inWord = false;
+            } else {
+                word += ch;
+                inWord = true;
+            }
+        }
+        if (inWord)
+            words << word;
+    }
+    return words;
+}
+
+QString crossTool(const QString& name)
+{
+    const QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        fail(CannotWork, QStringLiteral("%1 is not installed (Debian packages gcc-h8300-hms, binutils-h8300-hms)").arg(name));
+    return path;
+}
+
+RunResult run(const QString& program, const QStringList& args, const QString& workDir)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(program, args);
+    if (!p.waitForStarted(-1))
+        fail(CannotWork, QStringLiteral("cannot start %1: %2").arg(program, p.errorString()));
+    // The caller of the tool keeps the time-out; a tool waits for its own programs.
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit)
+        fail(CannotWork, QStringLiteral("%1 ended abnormally").arg(QFileInfo(program).fileName()));
+    return RunResult{p.exitCode(), p.readAll()};
+}
+
+void writeOutput(const QString& path, const QByteArray& bytes)
+{
+    try {
+        vb::writeFileAtomically(path, bytes);
+    } catch (const vb::Error& e) {
+        fail(CannotWork, QStringLiteral("cannot write %1: %2").arg(path, e.description()));
+    }
+}
+
+void removeAnyCase(const QString& path)
+{
+    const QFileInfo info(path);
+    QDir dir = info.dir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0 && !dir.remove(name))
+            fail(CannotWork, QStringLiteral("cannot remove the old %1").arg(dir.filePath(name)));
+}
+
+QByteArray crlfLines(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace h8tools
