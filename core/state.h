@@ -92,6 +92,8 @@ struct SheetView {
     bool LastStepRight = false;
     // A contact or coil dialog is open on the cursor cell: the sheet window drops every key.
     bool CellDialogOpen = false;
+    // An element drag is in progress: a wire step on the last column lays no coil.
+    bool DragActive = false;
 
     // A block file chosen for import waits for the press on the row where it goes.
     bool InsertFilePending = false;

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "editor/main_link.h"
+#include "editor/placing.h"
 #include "editor/sheet_cursor.h"
 #include "editor/sheet_input.h"
 #include "platform/dialogs/dialogs.h"
@@ -214,9 +215,7 @@ double FormSheet::twipsPerPixel() const
 void FormSheet::Form_Initialize()
 {
     core::Settings& s = core::settings();
-    ReadIndex = 0;
-    WriteIndex = 0;
-    EmptyBuffer = true;
+    Undo.ResetUndo();
     if (s.SheetBackColor == 0) {
         s.SheetBackColor = kWhite;
         s.DescriptionColor = vbRgb(255, 0, 0);
@@ -594,6 +593,52 @@ void FormSheet::IncrSheetSize()
 {
     editor::IncrSheetSize(*this);
 }
+
+void FormSheet::setCellPicture(int16_t index, const QString& key, bool composite)
+{
+    if (!composite) {
+        Casella(index).setPicture(ImageListSheet.Item(key));
+        return;
+    }
+    const imagelist::Picture picture = backgroundList().Overlay(kNewBlank, key);
+    if (!ChiaroScuro)
+        MemPicture = picture;
+    Casella(index).setPicture(picture);
+}
+
+void FormSheet::showCellLabel(int16_t index, const QString& caption, int32_t leftOffset)
+{
+    render::GridLabel& label = CasellaText(index);
+    label.setCaption(caption);
+    label.setTop(Casella(index).top());
+    label.setLeft(Casella(index).left() + leftOffset);
+    label.setVisible(true);
+}
+
+void FormSheet::hideCellLabel(int16_t index, bool clearCaption)
+{
+    render::GridLabel& label = CasellaText(index);
+    if (clearCaption)
+        label.setCaption(QString());
+    label.setVisible(false);
+}
+
+void FormSheet::F1Vcc() { editor::F1Vcc(*this); }
+void FormSheet::F2ContattoNA() { editor::F2ContattoNA(*this); }
+void FormSheet::F3ContattoNC() { editor::F3ContattoNC(*this); }
+void FormSheet::F4Orizzontale() { editor::F4Orizzontale(*this); }
+void FormSheet::F5Verticale() { editor::F5Verticale(*this); }
+void FormSheet::F6Bobina() { editor::F6Bobina(*this); }
+void FormSheet::CancellaCasella() { editor::CancellaCasella(*this); }
+
+void FormSheet::GetStillPage(int16_t numRighe, int16_t numColonne, int32_t inizio)
+{
+    Undo.keep(editor::StillPage::copy(numRighe, numColonne, inizio));
+}
+
+void FormSheet::keepStillPage(editor::StillPage&& page) { Undo.keep(std::move(page)); }
+void FormSheet::UnFa() { Undo.UnFa(*this); }
+void FormSheet::ResetUndo() { Undo.ResetUndo(); }
 
 bool FormSheet::buttonPressed(const QString& key) const
 {

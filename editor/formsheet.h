@@ -4,6 +4,7 @@
 // keys, the toolbar and the label events are decided in editor/sheet_cursor and
 // editor/sheet_input; the handlers here forward to them and answer what they ask of the window.
 #include "editor/sheet_window.h"
+#include "editor/undo_ring.h"
 #include "platform/forms/form.h"
 #include "platform/imagelist/imagelist.h"
 #include "render/sheetgrid.h"
@@ -77,15 +78,23 @@ public:
     void CasellaText_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
     void CasellaText_DblClick(int16_t Index);
 
-    // The editing operations; until the editing is built they change nothing.
-    void F1Vcc() override {}
-    void F2ContattoNA() override {}
-    void F3ContattoNC() override {}
-    void F4Orizzontale() override {}
-    void F5Verticale() override {}
-    void F6Bobina() override {}
-    void CancellaCasella() override {}
-    void GetStillPage(int16_t, int16_t, int32_t) override {}
+    // The cell primitives at the cursor.
+    void F1Vcc() override;
+    void F2ContattoNA() override;
+    void F3ContattoNC() override;
+    void F4Orizzontale() override;
+    void F5Verticale() override;
+    void F6Bobina() override;
+    void CancellaCasella() override;
+    // Undo.
+    void GetStillPage(int16_t numRighe, int16_t numColonne, int32_t inizio) override;
+    void keepStillPage(editor::StillPage&& page) override;
+    void UnFa();
+    void ResetUndo();
+    int16_t WriteIndex() const { return Undo.WriteIndex(); }
+    int16_t ReadIndex() const { return Undo.ReadIndex(); }
+    bool EmptyBuffer() const { return Undo.EmptyBuffer(); }
+    // The editing operations still to come change nothing.
     void InsertButton() override {}
     void DeleteButton() override {}
     void F9Taglia() override {}
@@ -103,6 +112,9 @@ public:
     bool ntFamily() const override { return NtFs; }
     void setMousePointer(int16_t style) override;
     bool buttonPressed(const QString& key) const override;
+    void setCellPicture(int16_t index, const QString& key, bool composite) override;
+    void showCellLabel(int16_t index, const QString& caption, int32_t leftOffset) override;
+    void hideCellLabel(int16_t index, bool clearCaption) override;
 
     // Brightness of a colour: the rounded average of its red, green and blue parts.
     static int32_t MediaRGB(int32_t color);
@@ -119,9 +131,7 @@ public:
     bool ChiaroScuro = true;
     bool NtFs = true;
     bool PageRefresh = false;
-    int16_t ReadIndex = 0;
-    int16_t WriteIndex = 0;
-    bool EmptyBuffer = true;
+    editor::UndoRing Undo;
     bool GridReady = false;
     int32_t GridTop = 0; // twips
     // The window's background (24-bit RGB, red in the low byte).

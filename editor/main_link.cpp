@@ -35,6 +35,7 @@ bool MainLink::variablesChanged() const
 void MainLink::setVariablesChanged(bool) { missing("setVariablesChanged"); }
 void MainLink::updateVariables() { missing("updateVariables"); }
 void MainLink::showVariableWindow() { missing("showVariableWindow"); }
+void MainLink::setUndoEnabled(bool) { missing("setUndoEnabled"); }
 
 MainLink& mainLink()
 {

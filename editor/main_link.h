@@ -27,6 +27,8 @@ public:
     virtual void setVariablesChanged(bool changed);
     virtual void updateVariables();
     virtual void showVariableWindow();
+    // The main toolbar's "Undo" button.
+    virtual void setUndoEnabled(bool enabled);
 };
 
 MainLink& mainLink();

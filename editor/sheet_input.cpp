@@ -5,6 +5,7 @@
 #include "core/texts.h"
 #include "editor/main_link.h"
 #include "editor/sheet_cursor.h"
+#include "editor/undo_ring.h"
 
 #include <algorithm>
 
@@ -29,11 +30,15 @@ int32_t cursorRow(const SheetWindow& w)
     return w.firstRow() + core::sheetView().CurPageRow;
 }
 
-// The undo snapshot of the visible page, taken when the key's condition holds.
-void snapshotIf(SheetWindow& w, bool condition)
+// The undo snapshot of the visible page, copied before the edit and kept when the key's
+// condition held or the edit changed a cell, so that every change can be undone.
+template <class Edit>
+void snapshotIf(SheetWindow& w, bool condition, Edit&& edit)
 {
-    if (condition)
-        w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), kLastColumn, w.firstRow());
+    StillPage before = StillPage::copy(static_cast<int16_t>(core::sheetView().VisibleRows - 1), kLastColumn, w.firstRow());
+    edit();
+    if (condition || !before.matchesSheet())
+        w.keepStillPage(std::move(before));
 }
 
 void symbolicView(SheetWindow& w)
@@ -101,29 +106,23 @@ void Form_KeyDown(SheetWindow& w, int16_t& KeyCode, int16_t)
         v.SelRow = cursorRow(w);
         break;
     case vbKeyF1:
-        snapshotIf(w, core::sheet().IndiceBitMapCella_RC(cursorRow(w), 0) != core::VCC);
-        w.F1Vcc();
+        snapshotIf(w, core::sheet().IndiceBitMapCella_RC(cursorRow(w), 0) != core::VCC, [&] { w.F1Vcc(); });
         CursoreDestra(w);
         break;
     case vbKeyF2:
-        snapshotIf(w, cursorKind() != core::NA && oddColumn);
-        w.F2ContattoNA();
+        snapshotIf(w, cursorKind() != core::NA && oddColumn, [&] { w.F2ContattoNA(); });
         break;
     case vbKeyF3:
-        snapshotIf(w, cursorKind() != core::NC && oddColumn);
-        w.F3ContattoNC();
+        snapshotIf(w, cursorKind() != core::NC && oddColumn, [&] { w.F3ContattoNC(); });
         break;
     case vbKeyF4:
-        snapshotIf(w, cursorKind() == core::BLANK);
-        w.F4Orizzontale();
+        snapshotIf(w, cursorKind() == core::BLANK, [&] { w.F4Orizzontale(); });
         break;
     case vbKeyF5:
-        snapshotIf(w, cursorKind() != core::BLANK);
-        w.F5Verticale();
+        snapshotIf(w, cursorKind() != core::BLANK, [&] { w.F5Verticale(); });
         break;
     case vbKeyF6:
-        snapshotIf(w, cursorKind() != core::BOB && oddColumn);
-        w.F6Bobina();
+        snapshotIf(w, cursorKind() != core::BOB && oddColumn, [&] { w.F6Bobina(); });
         break;
     case vbKeyF7:
         v.SelRow = cursorRow(w);

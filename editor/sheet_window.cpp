@@ -51,6 +51,10 @@ void SheetWindow::F5Verticale() { missing("F5Verticale"); }
 void SheetWindow::F6Bobina() { missing("F6Bobina"); }
 void SheetWindow::CancellaCasella() { missing("CancellaCasella"); }
 void SheetWindow::GetStillPage(int16_t, int16_t, int32_t) { missing("GetStillPage"); }
+void SheetWindow::keepStillPage(StillPage&&) { missing("keepStillPage"); }
+void SheetWindow::setCellPicture(int16_t, const QString&, bool) { missing("setCellPicture"); }
+void SheetWindow::showCellLabel(int16_t, const QString&, int32_t) { missing("showCellLabel"); }
+void SheetWindow::hideCellLabel(int16_t, bool) { missing("hideCellLabel"); }
 void SheetWindow::InsertButton() { missing("InsertButton"); }
 void SheetWindow::DeleteButton() { missing("DeleteButton"); }
 void SheetWindow::F9Taglia() { missing("F9Taglia"); }

@@ -8,6 +8,8 @@
 
 namespace editor {
 
+class StillPage;
+
 class SheetWindow {
 public:
     virtual ~SheetWindow() = default;
@@ -44,6 +46,16 @@ public:
     virtual void CancellaCasella();
     // Undo snapshot of rows inizio to inizio + numRighe, columns 0 to numColonne.
     virtual void GetStillPage(int16_t numRighe, int16_t numColonne, int32_t inizio);
+    // A snapshot copied earlier goes into the undo ring.
+    virtual void keepStillPage(StillPage&& page);
+    // One cell's picture at grid index: composed over the blank cell in the background's list
+    // (and kept as the cursor mark's clean picture on a dark background), else the Windows 9x
+    // writers' picture.
+    virtual void setCellPicture(int16_t index, const QString& key, bool composite);
+    // One cell's label shown with a caption at the cell's top, leftOffset twips right of its
+    // left edge; or hidden, its caption emptied or kept.
+    virtual void showCellLabel(int16_t index, const QString& caption, int32_t leftOffset);
+    virtual void hideCellLabel(int16_t index, bool clearCaption);
     virtual void InsertButton();
     virtual void DeleteButton();
     virtual void F9Taglia();

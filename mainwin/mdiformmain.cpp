@@ -481,6 +481,13 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         ShowEditor();
     else if (key == QLatin1String("deb"))
         ShowGeneratedProgram();
+    else if (key == QLatin1String("Undo"))
+        FormSheet::Load().UnFa();
+}
+
+void MDIFormMain::setUndoEnabled(bool enabled)
+{
+    ToolbarButton(QStringLiteral("Undo"))->setEnabled(enabled);
 }
 
 int MDIFormMain::DebugButtonValue() const
@@ -889,12 +896,9 @@ void MDIFormMain::scrollToFirstRow()
 
 void MDIFormMain::resetUndo()
 {
-    if (FormSheet* sheet = FormSheet::instance()) {
-        sheet->ReadIndex = 0;
-        sheet->WriteIndex = 0;
-        sheet->EmptyBuffer = true;
-    }
-    ToolbarButton(QStringLiteral("Undo"))->setEnabled(false);
+    if (FormSheet* sheet = FormSheet::instance())
+        sheet->ResetUndo();
+    setUndoEnabled(false);
 }
 
 void MDIFormMain::rebuildProjectTree()

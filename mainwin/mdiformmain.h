@@ -143,6 +143,7 @@ public:
     void resizeProjectTree() override;
     // editor::MainLink
     bool debugPressed() const override;
+    void setUndoEnabled(bool enabled) override;
     void disableWin9xMenus() override;
     bool variableWindowLoaded() const override;
     bool variablesChanged() const override;

@@ -10,6 +10,7 @@
 #include "editor/sheet_cursor.h"
 #include "editor/sheet_monitor.h"
 #include "editor/sheet_window.h"
+#include "editor/undo_ring.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
 #include "render/page_ui.h"
@@ -90,6 +91,27 @@ public:
     {
         log_.push_back("snapshot " + std::to_string(rows) + "," + std::to_string(columns) + "," + std::to_string(from));
     }
+    void keepStillPage(editor::StillPage&& page) override
+    {
+        log_.push_back("snapshot " + std::to_string(page.rows() - 1) + "," + std::to_string(page.columns() - 1) + ","
+                       + std::to_string(page.Inizio));
+        pages.push_back(std::move(page));
+    }
+    void setCellPicture(int16_t index, const QString& key, bool composite) override
+    {
+        pictures[index] = str(key) + (composite ? "" : " 9x");
+    }
+    void showCellLabel(int16_t index, const QString& caption, int32_t leftOffset) override
+    {
+        labels[index] = Label{str(caption), true, leftOffset};
+    }
+    void hideCellLabel(int16_t index, bool clearCaption) override
+    {
+        Label& l = labels[index];
+        if (clearCaption)
+            l.caption.clear();
+        l.shown = false;
+    }
     void InsertButton() override { log_.push_back("InsertButton"); }
     void DeleteButton() override { log_.push_back("DeleteButton"); }
     void F9Taglia() override { log_.push_back("F9Taglia"); }
@@ -112,6 +134,14 @@ public:
     bool writeFails = false;
     int16_t pointer = 0;
     std::map<std::string, bool> pressed;
+    struct Label {
+        std::string caption;
+        bool shown = false;
+        int32_t left = 0;
+    };
+    std::map<int16_t, std::string> pictures;
+    std::map<int16_t, Label> labels;
+    std::vector<editor::StillPage> pages;
 
 private:
     static std::string mouse(const char* name, int16_t index, int16_t button, int16_t shift, float x, float y)
@@ -152,6 +182,12 @@ public:
         variablesLoaded = true;
         log_.push_back("show variables");
     }
+    void setUndoEnabled(bool enabled) override
+    {
+        undoEnabled = enabled;
+        log_.push_back(enabled ? "undo on" : "undo off");
+    }
+    bool undoEnabled = false;
 
     bool debug = false;
     bool variablesLoaded = false;

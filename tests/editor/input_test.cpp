@@ -71,18 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"left_at_the_edge", editor::vbKeyLeft, 0, "", "", {}, true},
         KeyCase{"up", editor::vbKeyUp, 3, "", "", {"mark 21"}, true, kRow - 1},
         KeyCase{"down", editor::vbKeyDown, 3, "", "", {"mark 57"}, true, kRow + 1},
-        KeyCase{"f1_without_a_rail", editor::vbKeyF1, 3, "", "", {kSnapshot, "F1Vcc", "mark 40"}, true},
+        KeyCase{"f1_without_a_rail", editor::vbKeyF1, 3, "", "", {"F1Vcc", kSnapshot, "mark 40"}, true},
         KeyCase{"f1_on_a_rail_takes_no_snapshot", editor::vbKeyF1, 3, "", "VCC", {"F1Vcc", "mark 40"}, true},
-        KeyCase{"f2_on_an_odd_column", editor::vbKeyF2, 3, "", "", {kSnapshot, "F2ContattoNA"}, true},
+        KeyCase{"f2_on_an_odd_column", editor::vbKeyF2, 3, "", "", {"F2ContattoNA", kSnapshot}, true},
         KeyCase{"f2_on_an_open_contact", editor::vbKeyF2, 3, "NA", "", {"F2ContattoNA"}, true},
         KeyCase{"f2_on_an_even_column", editor::vbKeyF2, 4, "", "", {"F2ContattoNA"}, true},
-        KeyCase{"f3_on_an_odd_column", editor::vbKeyF3, 3, "NA", "", {kSnapshot, "F3ContattoNC"}, true},
+        KeyCase{"f3_on_an_odd_column", editor::vbKeyF3, 3, "NA", "", {"F3ContattoNC", kSnapshot}, true},
         KeyCase{"f3_on_a_closed_contact", editor::vbKeyF3, 3, "NC", "", {"F3ContattoNC"}, true},
-        KeyCase{"f4_on_an_empty_cell", editor::vbKeyF4, 4, "", "", {kSnapshot, "F4Orizzontale"}, true},
+        KeyCase{"f4_on_an_empty_cell", editor::vbKeyF4, 4, "", "", {"F4Orizzontale", kSnapshot}, true},
         KeyCase{"f4_on_a_wire", editor::vbKeyF4, 4, "WIRE", "", {"F4Orizzontale"}, true},
-        KeyCase{"f5_on_a_wire", editor::vbKeyF5, 4, "WIRE", "", {kSnapshot, "F5Verticale"}, true},
+        KeyCase{"f5_on_a_wire", editor::vbKeyF5, 4, "WIRE", "", {"F5Verticale", kSnapshot}, true},
         KeyCase{"f5_on_an_empty_cell", editor::vbKeyF5, 4, "", "", {"F5Verticale"}, true},
-        KeyCase{"f6_on_an_odd_column", editor::vbKeyF6, 17, "WIRE", "", {kSnapshot, "F6Bobina"}, true},
+        KeyCase{"f6_on_an_odd_column", editor::vbKeyF6, 17, "WIRE", "", {"F6Bobina", kSnapshot}, true},
         KeyCase{"f6_on_a_coil", editor::vbKeyF6, 17, "BOB", "", {"F6Bobina"}, true},
         KeyCase{"f6_on_an_even_column", editor::vbKeyF6, 16, "", "", {"F6Bobina"}, true},
         KeyCase{"f7_inserts_at_the_cursor_row", editor::vbKeyF7, 3, "", "", {"InsertButton"}, false},
@@ -137,9 +137,9 @@ TEST_F(SheetUnits, TheElementButtonsGoThroughTheKeyDispatch)
         const char* button;
         Log calls;
     } cases[] = {
-        {"vcc", {kSnapshot, "F1Vcc", "mark 40"}}, {"na", {kSnapshot, "F2ContattoNA"}},
-        {"nc", {kSnapshot, "F3ContattoNC"}},      {"hor", {kSnapshot, "F4Orizzontale"}},
-        {"ver", {"F5Verticale"}},                 {"bob", {kSnapshot, "F6Bobina"}},
+        {"vcc", {"F1Vcc", kSnapshot, "mark 40"}}, {"na", {"F2ContattoNA", kSnapshot}},
+        {"nc", {"F3ContattoNC", kSnapshot}},      {"hor", {"F4Orizzontale", kSnapshot}},
+        {"ver", {"F5Verticale"}},                 {"bob", {"F6Bobina", kSnapshot}},
     };
     for (const Case& c : cases) {
         cursorAt(kFirst, kPageRow, 3);

@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowKey{"enter", Qt::Key_Enter, true, 3, 2, 10, 12},
                       WindowKey{"backspace", Qt::Key_Backspace, true, 4, 2, 10, 12},
                       WindowKey{"escape", Qt::Key_Escape, false, 3, 2, 10, 12},
-                      WindowKey{"f1", Qt::Key_F1, true, 4, 2, 10, 12}, WindowKey{"f2", Qt::Key_F2, true, 3, 2, 10, 12},
-                      WindowKey{"f3", Qt::Key_F3, true, 3, 2, 10, 12}, WindowKey{"f4", Qt::Key_F4, true, 3, 2, 10, 12},
-                      WindowKey{"f5", Qt::Key_F5, true, 3, 2, 10, 12}, WindowKey{"f6", Qt::Key_F6, true, 3, 2, 10, 12},
+                      WindowKey{"f1", Qt::Key_F1, true, 1, 2, 10, 12}, WindowKey{"f2", Qt::Key_F2, true, 5, 2, 10, 12},
+                      WindowKey{"f3", Qt::Key_F3, true, 5, 2, 10, 12}, WindowKey{"f4", Qt::Key_F4, true, 4, 2, 10, 12},
+                      WindowKey{"f5", Qt::Key_F5, true, 3, 3, 10, 12}, WindowKey{"f6", Qt::Key_F6, true, 3, 2, 10, 12},
                       WindowKey{"f7", Qt::Key_F7, false, 3, 2, 10, 12}, WindowKey{"f8", Qt::Key_F8, false, 3, 2, 10, 12},
                       WindowKey{"f9", Qt::Key_F9, false, 3, 2, 10, 12}, WindowKey{"f10", Qt::Key_F10, true, 3, 2, 10, 12},
                       WindowKey{"f11", Qt::Key_F11, false, 3, 2, 10, 12}, WindowKey{"f12", Qt::Key_F12, false, 3, 2, 10, 12},
@@ -287,7 +287,8 @@ TEST_F(SheetWindowTest, AShrunkWindowTakesTheCursorToItsLastVisibleRow)
     for (int k : {Qt::Key_Down, Qt::Key_F2, Qt::Key_F4, Qt::Key_Backspace, Qt::Key_Right})
         key(k);
     EXPECT_EQ(v.CurRow, 775);
-    EXPECT_EQ(v.CurCol, 7);
+    // NA in 5 and wires to 8, the last one cleared by Backspace, which steps on right.
+    EXPECT_EQ(v.CurCol, 10);
     EXPECT_EQ(scripted->calls().size(), 0u) << "no error reached the user";
 }
 

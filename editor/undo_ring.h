@@ -1,0 +1,79 @@
+#pragma once
+// Undo of sheet edits: snapshots of whole cell records of sheet rows, restored newest first.
+// Window-free; the window is reached through SheetWindow, the "Undo" button through MainLink.
+#include "core/sheet.h"
+#include "editor/sheet_window.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace editor {
+
+// A deep copy of rows Inizio to Inizio + rows() - 1, columns 0 to the last copied one.
+class StillPage {
+public:
+    // Rows inizio to inizio + numRighe, columns 0 to numColonne, bounded to the sheet.
+    static StillPage copy(int16_t numRighe, int16_t numColonne, int32_t inizio);
+    // Writes the copy back to its rows.
+    void restore() const;
+    // The copied cells still hold what the sheet holds.
+    bool matchesSheet() const;
+    int32_t Inizio = 0;
+    int rows() const { return rows_; }
+    int columns() const { return columns_; }
+
+private:
+    struct Cell {
+        int16_t kind = 0;
+        vb::FixedString<16> code;
+        int16_t type = 0;
+        int16_t number = 0;
+        vb::FixedString<64> comment;
+        vb::FixedString<64> parameters;
+        QString name;
+        std::array<int32_t, core::ParamSlots> value{};
+        std::array<int16_t, core::ParamSlots> valueType{};
+        std::array<int16_t, core::ParamSlots> aux{};
+        std::array<QString, core::ParamSlots> paramName;
+        int16_t node = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    static Cell read(int32_t row, int col);
+    int rows_ = 0;
+    int columns_ = 0;
+    std::vector<Cell> cells_;
+};
+
+// Twelve slots; the newest eleven snapshots can be undone, strictly newest first. A snapshot
+// taken after undos drops the undone ones.
+class UndoRing {
+public:
+    static constexpr int Slots = 12;
+    static constexpr int Kept = Slots - 1;
+
+    // Stores the snapshot and enables "Undo".
+    void keep(StillPage page);
+    // The snapshot of slot ReadIndex back into the sheet; the page scrolls to its first row,
+    // bounded to the scroll bar's maximum.
+    void SetStillPage(SheetWindow& w) const;
+    // One step back after a restore.
+    void UndoUpdate();
+    // The undo command: restore, mark the variables changed, redraw; "Undo" is disabled when
+    // nothing is left.
+    void UnFa(SheetWindow& w);
+    // Nothing of the sheet so far can be undone.
+    void ResetUndo();
+
+    int16_t WriteIndex() const { return writeIndex_; }
+    int16_t ReadIndex() const { return readIndex_; }
+    bool EmptyBuffer() const { return kept_ == 0; }
+
+private:
+    std::array<StillPage, Slots> UndoBuffer;
+    int16_t writeIndex_ = 0;
+    int16_t readIndex_ = 0;
+    int kept_ = 0;
+};
+
+} // namespace editor
