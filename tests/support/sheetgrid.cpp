@@ -50,6 +50,31 @@ void putRow(int row, const QString& words)
         putCell(row, c, list[c]);
 }
 
+QString rowWords(int row)
+{
+    static const QHash<int16_t, QString> words = {
+        {core::BLANK, QStringLiteral("_")}, {core::VCC, QStringLiteral("VCC")}, {core::NA, QStringLiteral("NA")},
+        {core::NC, QStringLiteral("NC")}, {core::WIRE, QStringLiteral("WIRE")}, {core::BOB, QStringLiteral("BOB")},
+        {core::NODO, QStringLiteral("NODO")}, {core::NODOV, QStringLiteral("NODOV")},
+        {core::WIREV, QStringLiteral("WIREV")}, {core::CURVA1, QStringLiteral("CURVA1")},
+        {core::CURVA2, QStringLiteral("CURVA2")}, {core::SEPA, QStringLiteral("SEPA")},
+        {core::NODOVD, QStringLiteral("NODOVD")}, {core::IFF, QStringLiteral("IFF")},
+        {core::NOTT, QStringLiteral("NOTT")}, {core::NAP, QStringLiteral("NAP")}, {core::NAN_, QStringLiteral("NAN")},
+    };
+    const core::Sheet& s = core::sheet();
+    QStringList cells;
+    for (int c = 0; c < core::SheetColumns; ++c) {
+        QString word = words.value(s.IndiceBitMapCella_RC(row, c), QStringLiteral("#%1").arg(s.IndiceBitMapCella_RC(row, c)));
+        const QString code = s.TestoFunzioneLogicaEnumero_RC(row, c).trimmed();
+        if (!code.isEmpty() && s.IndiceBitMapCella_RC(row, c) != core::SEPA)
+            word += QLatin1Char(':') + code;
+        cells << word;
+    }
+    while (!cells.isEmpty() && cells.last() == QLatin1String("_"))
+        cells.removeLast();
+    return cells.join(QLatin1Char(' '));
+}
+
 void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t value)
 {
     core::Sheet& s = core::sheet();

@@ -13,6 +13,8 @@ namespace testsupport {
 void putCell(int row, int col, const QString& word);
 // A row from words separated by blanks, from column 0.
 void putRow(int row, const QString& words);
+// A row as putRow takes it, codes included ("VCC NA:? WIRE"), trailing blank cells left off.
+QString rowWords(int row);
 // Parameter slot k of a cell: identifier, sub-range, value.
 void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t value);
 void putComment(int row, int col, const QString& comment);
