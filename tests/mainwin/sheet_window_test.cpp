@@ -114,6 +114,60 @@ TEST_F(SheetInMainWindow, OnWindows9xTheColourAndActiveLinesMenusAreOff)
     EXPECT_FALSE(activeLines->isEnabled());
 }
 
+// Two rungs drawn with the keys, undone step by step with the main toolbar's "Undo", drawn again.
+TEST_F(SheetInMainWindow, KeyboardEditingIsUndoneSnapshotBySnapshot)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.show();
+    FormSheet& sheet = FormSheet::Load();
+    QAction* undo = main.ToolbarButton(QStringLiteral("Undo"));
+    const auto rows = [] { return testsupport::rowWords(2) + QLatin1Char('|') + testsupport::rowWords(3); };
+    const auto draw = [&] {
+        std::vector<QString> states{rows()};
+        const auto press = [&](Qt::Key key) {
+            QTest::keyClick(main.focusWidget(), key);
+            if (rows() != states.back())
+                states.push_back(rows());
+        };
+        sheet.SelezionaCasella_Click(2 * 18);
+        press(Qt::Key_F2);
+        EXPECT_EQ(rows(), QStringLiteral("VCC NA:? WIRE|"));
+        EXPECT_EQ(core::sheetView().CurCol, 3);
+        while (core::sheetView().CurCol < 17)
+            press(Qt::Key_F4);
+        press(Qt::Key_F6);
+        EXPECT_EQ(testsupport::rowWords(2).toStdString(), "VCC NA:? " + QStringLiteral("WIRE ").repeated(15).toStdString() + "BOB:?");
+        sheet.SelezionaCasella_Click(3 * 18);
+        press(Qt::Key_F2);
+        press(Qt::Key_Up);
+        press(Qt::Key_Left);
+        EXPECT_EQ(core::sheetView().CurCellIndex, 2 * 18 + 2);
+        press(Qt::Key_F5);
+        EXPECT_EQ(rows().toStdString(),
+                  "VCC NA:? NODO " + QStringLiteral("WIRE ").repeated(14).toStdString() + "BOB:?|VCC NA:? CURVA1");
+        EXPECT_TRUE(core::project().SheetModified);
+        EXPECT_EQ(core::project().BuildState, 1);
+        return states;
+    };
+    const std::vector<QString> states = draw();
+    ASSERT_EQ(states.size(), 12u) << "eleven changing keys";
+    EXPECT_TRUE(undo->isEnabled());
+
+    for (size_t k = states.size() - 1; k-- > 0;) {
+        ASSERT_TRUE(undo->isEnabled()) << k;
+        undo->trigger();
+        EXPECT_EQ(rows(), states[k]) << k;
+    }
+    EXPECT_EQ(rows(), QStringLiteral("|"));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(sheet.EmptyBuffer());
+
+    EXPECT_EQ(draw(), states) << "the same keys again give the same sheet";
+    main.resetUndo();
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(sheet.EmptyBuffer());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
