@@ -80,15 +80,17 @@ TEST_P(PlaceKeys, WriteTheRowAndMoveTheCursor)
         testsupport::putSeparator(kRow, QStringLiteral("Area"));
     else
         putRow(kRow, QString::fromLatin1(c.start));
-    const int statusWrites = int(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("status", 0) == 0; }));
+    const auto statusWrites = [&] {
+        return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("status", 0) == 0; });
+    };
+    const auto statusBefore = statusWrites();
     at(c.col);
     press(c.key);
     EXPECT_EQ(rowWords(kRow), QString::fromLatin1(c.after));
     EXPECT_EQ(core::sheetView().CurCol, c.colAfter);
     EXPECT_EQ(core::project().SheetModified, c.modified);
     EXPECT_EQ(core::project().BuildState, c.modified ? 1 : 2);
-    EXPECT_EQ(int(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("status", 0) == 0; })),
-              statusWrites) << "refusals are silent";
+    EXPECT_EQ(statusWrites(), statusBefore) << "refusals are silent";
     EXPECT_EQ(rowWords(kRow + 1), QString()) << "no other row changes";
 }
 

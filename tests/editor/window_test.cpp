@@ -482,5 +482,35 @@ TEST_F(SheetWindowTest, OnWindows9xTheOlderWritersDrawAndTheMenusTheyCannotServe
     EXPECT_EQ(form.BackColor, core::settings().SheetBackColor);
 }
 
+// The primitives redraw one cell: composed over the blank cell on the NT family, the Windows 9x
+// writers' picture there, except for the coil; the element's label 100 twips into its cell.
+TEST_F(SheetWindowTest, APrimitiveRedrawsTheCursorCellWithTheFamilysPicture)
+{
+    FormSheet& form = open();
+    const auto press = [&](int16_t key) {
+        int16_t code = key;
+        form.Form_KeyDown(code, 0);
+    };
+    form.SelezionaCasella_Click(2 * 18 + 1);
+    press(editor::vbKeyF2);
+    EXPECT_EQ(form.Casella(2 * 18 + 1).picture(),
+              form.ImageListSheetWhite.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("NA_NEW")));
+    EXPECT_EQ(form.CasellaText(2 * 18 + 1).caption(), QStringLiteral("?"));
+    EXPECT_TRUE(form.CasellaText(2 * 18 + 1).isVisible());
+    EXPECT_EQ(form.CasellaText(2 * 18 + 1).left(), form.Casella(2 * 18 + 1).left() + 100);
+    EXPECT_EQ(form.CasellaText(2 * 18).left(), 250);
+    EXPECT_FALSE(form.CasellaText(2 * 18 + 2).isVisible());
+
+    form.NtFs = false;
+    form.SelezionaCasella_Click(3 * 18 + 3);
+    press(editor::vbKeyF3);
+    EXPECT_EQ(form.Casella(3 * 18 + 3).picture(), form.ImageListSheet.Item(QStringLiteral("NC_NEW")));
+    form.SelezionaCasella_Click(3 * 18 + 17);
+    press(editor::vbKeyF6);
+    EXPECT_EQ(form.Casella(3 * 18 + 17).picture(),
+              form.ImageListSheetWhite.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("BOB_NEW")));
+    EXPECT_EQ(scripted->calls().size(), 0u);
+}
+
 } // namespace
 } // namespace editortest

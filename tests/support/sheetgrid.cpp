@@ -3,28 +3,38 @@
 #include "core/sheet.h"
 #include "core/state.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <stdexcept>
 
 namespace testsupport {
 
 namespace {
+struct KindWord {
+    int16_t kind;
+    const char* word;
+};
+constexpr KindWord kKindWords[] = {
+    {core::BLANK, "_"},       {core::VCC, "VCC"},       {core::NA, "NA"},         {core::NC, "NC"},
+    {core::WIRE, "WIRE"},     {core::BOB, "BOB"},       {core::NODO, "NODO"},     {core::NODOV, "NODOV"},
+    {core::WIREV, "WIREV"},   {core::CURVA1, "CURVA1"}, {core::CURVA2, "CURVA2"}, {core::SEPA, "SEPA"},
+    {core::NODOVD, "NODOVD"}, {core::IFF, "IFF"},       {core::NOTT, "NOTT"},     {core::NAP, "NAP"},
+    {core::NAN_, "NAN"},
+};
+
 int16_t kindOf(const QString& word)
 {
-    static const QHash<QString, int16_t> kinds = {
-        {QStringLiteral("_"), core::BLANK}, {QStringLiteral("VCC"), core::VCC}, {QStringLiteral("NA"), core::NA},
-        {QStringLiteral("NC"), core::NC}, {QStringLiteral("WIRE"), core::WIRE}, {QStringLiteral("BOB"), core::BOB},
-        {QStringLiteral("NODO"), core::NODO}, {QStringLiteral("NODOV"), core::NODOV},
-        {QStringLiteral("WIREV"), core::WIREV}, {QStringLiteral("CURVA1"), core::CURVA1},
-        {QStringLiteral("CURVA2"), core::CURVA2}, {QStringLiteral("SEPA"), core::SEPA},
-        {QStringLiteral("NODOVD"), core::NODOVD}, {QStringLiteral("IFF"), core::IFF},
-        {QStringLiteral("NOTT"), core::NOTT}, {QStringLiteral("NAP"), core::NAP}, {QStringLiteral("NAN"), core::NAN_},
-    };
-    const auto it = kinds.find(word);
-    if (it == kinds.end())
-        throw std::runtime_error("unknown cell kind " + word.toStdString());
-    return it.value();
+    for (const KindWord& k : kKindWords)
+        if (word == QLatin1String(k.word))
+            return k.kind;
+    throw std::runtime_error("unknown cell kind " + word.toStdString());
+}
+
+QString wordOf(int16_t kind)
+{
+    for (const KindWord& k : kKindWords)
+        if (kind == k.kind)
+            return QString::fromLatin1(k.word);
+    return QStringLiteral("#%1").arg(kind);
 }
 } // namespace
 
@@ -52,19 +62,10 @@ void putRow(int row, const QString& words)
 
 QString rowWords(int row)
 {
-    static const QHash<int16_t, QString> words = {
-        {core::BLANK, QStringLiteral("_")}, {core::VCC, QStringLiteral("VCC")}, {core::NA, QStringLiteral("NA")},
-        {core::NC, QStringLiteral("NC")}, {core::WIRE, QStringLiteral("WIRE")}, {core::BOB, QStringLiteral("BOB")},
-        {core::NODO, QStringLiteral("NODO")}, {core::NODOV, QStringLiteral("NODOV")},
-        {core::WIREV, QStringLiteral("WIREV")}, {core::CURVA1, QStringLiteral("CURVA1")},
-        {core::CURVA2, QStringLiteral("CURVA2")}, {core::SEPA, QStringLiteral("SEPA")},
-        {core::NODOVD, QStringLiteral("NODOVD")}, {core::IFF, QStringLiteral("IFF")},
-        {core::NOTT, QStringLiteral("NOTT")}, {core::NAP, QStringLiteral("NAP")}, {core::NAN_, QStringLiteral("NAN")},
-    };
     const core::Sheet& s = core::sheet();
     QStringList cells;
     for (int c = 0; c < core::SheetColumns; ++c) {
-        QString word = words.value(s.IndiceBitMapCella_RC(row, c), QStringLiteral("#%1").arg(s.IndiceBitMapCella_RC(row, c)));
+        QString word = wordOf(s.IndiceBitMapCella_RC(row, c));
         const QString code = s.TestoFunzioneLogicaEnumero_RC(row, c).trimmed();
         if (!code.isEmpty() && s.IndiceBitMapCella_RC(row, c) != core::SEPA)
             word += QLatin1Char(':') + code;
