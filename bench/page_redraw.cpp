@@ -2,6 +2,7 @@
 // the grid into an image) against a bare fill of the same image, scrolling a 10,000-row sheet
 // page by page against as many fills, and Page Down as the user presses it on the sheet
 // window's scroll bar. The ratio (vs_fill) is the figure, whatever the machine.
+#include "bench/benchmain.h"
 #include "bench/pagebench.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -159,15 +160,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    try {
-        setUp();
-    } catch (const vb::Error& e) {
-        std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.description()));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    vb::resetProgramState();
-    g_db.reset();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        vb::resetProgramState();
+        g_db.reset();
+    });
 }
