@@ -2,6 +2,7 @@
 
 #include "core/modulo_db.h"
 
+#include "compiler/frmbmptoasm.h"
 #include "core/block_files.h"
 #include "core/c_file.h"
 #include "core/model_selection.h"
@@ -467,6 +468,17 @@ void MDIFormMain::MenuNC_Click()
     MenuItem(QStringLiteral("MenuNC"))->setChecked(flag);
 }
 
+void MDIFormMain::MenuTools_Click()
+{
+    const QString& plc = core::settings().PlcType;
+    MenuItem(QStringLiteral("MenuBitmap"))->setEnabled(plc == QLatin1String("MT560") || plc == QLatin1String("MT640"));
+}
+
+void MDIFormMain::MenuBitmap_Click()
+{
+    FrmBmpToAsm::Show();
+}
+
 void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
 {
     if (key == QLatin1String("New"))
@@ -691,7 +703,8 @@ void MDIFormMain::buildMenus()
 
     parent = nullptr;
     top = parent = menu("MenuTools");
-    item("MenuBitmap");
+    connect(top, &QMenu::aboutToShow, this, &MDIFormMain::MenuTools_Click);
+    item("MenuBitmap", &MDIFormMain::MenuBitmap_Click);
     QMenu* options = parent = menu("MenuOptions");
     item("MenuTextForm");
     parent = menu("MenuTextColor");

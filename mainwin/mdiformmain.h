@@ -75,6 +75,10 @@ public:
     void MenuActiveLines_Click();
     void MenuNC_Click();
 
+    // Tools menu: each opening decides whether the bitmap converter is offered.
+    void MenuTools_Click();
+    void MenuBitmap_Click();
+
     void ToolbarMDI_ButtonClick(const QString& key);
     // Opens the model folder's DefVar.h and user C file in the outside editor, waits until the
     // editor ends and saves the project, which carries both files.

@@ -2,6 +2,7 @@
 // ("Editor") and, in development mode, the generated program ("deb").
 #include "mainwin/mdiformmain.h"
 
+#include "compiler/frmbmptoasm.h"
 #include "core/model_state.h"
 #include "core/project_commands.h"
 #include "core/state.h"
@@ -63,6 +64,8 @@ void MDIFormMain::ShowEditor()
         return;
     try {
         showMinimized();
+        if (FrmBmpToAsm* converter = FrmBmpToAsm::instance())
+            converter->showMinimized();
         vb::DoEvents();
         if (core::settings().ShowEditorNotice)
             MsgOpenEditor::ShowModal(this);
