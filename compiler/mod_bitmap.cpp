@@ -287,22 +287,14 @@ ColourCube BuildColourCube(const Palette& palette)
 
 PaletteMap MapPalette(const Palette& bitmapPalette)
 {
-    const ColourCube own = BuildColourCube(bitmapPalette);
+    // Each entry goes by its own colour, as a true-colour pixel does. The first cell an entry
+    // holds in a cube of its own palette may lie on a face the fill reached from it, a level off
+    // its colour, so a colour the panel has would come out as another.
     const ColourCube& controller = state().ControllerCube;
     PaletteMap map{};
-    std::array<bool, 256> holdsCell{};
-    for (size_t cell = 0; cell < own.size(); ++cell) {
-        const uint8_t u = own[cell];
-        holdsCell[u] = true;
-        if (map[u] == 0)
-            map[u] = controller[cell];
-    }
-    // Entry 0 cannot be told from an empty cell, so it always goes by its own colour too.
-    holdsCell[0] = false;
     for (int u = 0; u < 256; ++u)
-        if (!holdsCell[size_t(u)])
-            map[size_t(u)] = controller[size_t(cubeIndexOf(bitmapPalette[size_t(4 * u)], bitmapPalette[size_t(4 * u + 1)],
-                                                            bitmapPalette[size_t(4 * u + 2)]))];
+        map[size_t(u)] = controller[size_t(cubeIndexOf(bitmapPalette[size_t(4 * u)], bitmapPalette[size_t(4 * u + 1)],
+                                                        bitmapPalette[size_t(4 * u + 2)]))];
     return map;
 }
 
