@@ -1,6 +1,7 @@
 // The outside editor on the project's own C files: the main window steps aside, the editor runs
 // to its end, and the project is saved with what the user wrote. And the generated program in
 // the editor, in development mode.
+#include "compiler/frmbmptoasm.h"
 #include "fixture.h"
 #include "mainwin/msgopeneditor.h"
 #include "tests/support/qstringprint.h"
@@ -138,6 +139,17 @@ TEST_F(ShowEditor, TheNoticeComesFirstWhileTheWindowIsMinimized)
     main->ShowEditor();
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(noticeShownMinimized);
+    EXPECT_EQ(editorArgs().size(), 3);
+}
+
+TEST_F(ShowEditor, TheBitmapConverterStepsAsideWithTheMainWindowAndStaysAside)
+{
+    useEditor(kEditingEditor);
+    titled(QStringLiteral("plant.lxp"));
+    FrmBmpToAsm& converter = FrmBmpToAsm::Show();
+    main->ShowEditor();
+    EXPECT_TRUE(converter.isMinimized());
+    EXPECT_TRUE(main->isMaximized());
     EXPECT_EQ(editorArgs().size(), 3);
 }
 
