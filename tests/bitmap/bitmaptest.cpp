@@ -69,6 +69,17 @@ QByteArray Bmp::bytes() const
     return b;
 }
 
+Bmp sized(int bits, int width, int height)
+{
+    Bmp b;
+    b.bits = bits;
+    b.width = width;
+    b.height = height;
+    return b;
+}
+
+uint32_t paletteColour(int entry) { return installedPaletteEntries().at(size_t(entry)) & 0xFFFFFF; }
+
 QByteArray installedPaletteFile()
 {
     QFile f(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("Palette.bmp")));
@@ -86,10 +97,7 @@ std::vector<uint32_t> installedPaletteEntries()
 
 QByteArray indexedPicture(const std::vector<std::vector<uint32_t>>& rows, uint8_t pad)
 {
-    Bmp bmp;
-    bmp.bits = 8;
-    bmp.width = rows.empty() ? 0 : int(rows.front().size());
-    bmp.height = int(rows.size());
+    Bmp bmp = sized(8, rows.empty() ? 0 : int(rows.front().size()), int(rows.size()));
     bmp.colours = installedPaletteEntries();
     bmp.rows = rows;
     bmp.pad = pad;

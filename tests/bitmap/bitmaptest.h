@@ -37,6 +37,11 @@ struct Bmp {
     QByteArray bytes() const;
 };
 
+// A picture of that depth and size, its pixels still to set.
+Bmp sized(int bits, int width, int height);
+
+// The colour of an entry of the installed panel palette (0xRRGGBB).
+uint32_t paletteColour(int entry);
 // The colour table of the installed panel palette as 0xAARRGGBB entries.
 std::vector<uint32_t> installedPaletteEntries();
 // The installed Palette.bmp's bytes.

@@ -11,8 +11,6 @@ namespace {
 
 using Rows = std::vector<std::vector<uint32_t>>;
 
-uint32_t colourOf(int entry) { return installedPaletteEntries().at(size_t(entry)) & 0xFFFFFF; }
-
 // A picture of w × h pixels whose values differ along both axes, so any flip or shift shows.
 Rows pattern(int w, int h, uint32_t (*value)(int x, int y))
 {
@@ -27,31 +25,23 @@ Rows pattern(int w, int h, uint32_t (*value)(int x, int y))
 
 Bmp trueColour(int w, int h)
 {
-    Bmp b;
-    b.width = w;
-    b.height = h;
-    b.rows = pattern(w, h, [](int x, int y) { return colourOf((x * 7 + y * 13) % 256); });
+    Bmp b = sized(24, w, h);
+    b.rows = pattern(w, h, [](int x, int y) { return paletteColour((x * 7 + y * 13) % 256); });
     return b;
 }
 
 Bmp fourBits(int w, int h)
 {
-    Bmp b;
-    b.bits = 4;
-    b.width = w;
-    b.height = h;
+    Bmp b = sized(4, w, h);
     for (int i = 0; i < 16; ++i)
-        b.colours.push_back(colourOf(16 + 9 * i));
+        b.colours.push_back(paletteColour(16 + 9 * i));
     b.rows = pattern(w, h, [](int x, int y) { return uint32_t(x + 3 * y) % 16; });
     return b;
 }
 
 Bmp eightBits(int w, int h)
 {
-    Bmp b;
-    b.bits = 8;
-    b.width = w;
-    b.height = h;
+    Bmp b = sized(8, w, h);
     b.colours = installedPaletteEntries();
     // 0 and 1 are both black; 7 and 164 repeat 247 and 248.
     b.rows = pattern(w, h, [](int x, int y) {
@@ -126,11 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         ConvertCase{"EightBitsWithAShortPaletteOfItsOwn",
                     [] {
-                        Bmp b;
-                        b.bits = 8;
-                        b.width = 3;
-                        b.height = 2;
-                        b.colours = {colourOf(250), colourOf(40), colourOf(128), colourOf(3)};
+                        Bmp b = sized(8, 3, 2);
+                        b.colours = {paletteColour(250), paletteColour(40), paletteColour(128), paletteColour(3)};
                         b.rows = {{0, 1, 2}, {3, 2, 1}};
                         return b;
                     },
@@ -138,9 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"TrueColourThreeWide", [] { return trueColour(3, 2); }, true},
         ConvertCase{"TrueColourBetweenLevels",
                     [] {
-                        Bmp b;
-                        b.width = 2;
-                        b.height = 1;
+                        Bmp b = sized(24, 2, 1);
                         b.rows = {{0xC83C46, 0x8278FA}};
                         return b;
                     },
@@ -157,10 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         ConvertCase{"OneBit",
                     [] {
-                        Bmp b;
-                        b.bits = 1;
-                        b.width = 8;
-                        b.height = 2;
+                        Bmp b = sized(1, 8, 2);
                         b.colours = {0x000000, 0xFFFFFF};
                         return b;
                     },

@@ -23,27 +23,21 @@ namespace {
 
 using Variabili_A::LangText;
 
-uint32_t colourOf(int entry) { return installedPaletteEntries().at(size_t(entry)) & 0xFFFFFF; }
-
 // A small true-colour picture: stripes of panel colours over a dark ground.
 QByteArray stripes(int w, int h)
 {
-    Bmp b;
-    b.width = w;
-    b.height = h;
+    Bmp b = sized(24, w, h);
     for (int y = 0; y < h; ++y) {
         b.rows.emplace_back();
         for (int x = 0; x < w; ++x)
-            b.rows.back().push_back(colourOf((x / 8 + y / 6) % 2 == 0 ? 40 + (x / 8) * 3 : 1));
+            b.rows.back().push_back(paletteColour((x / 8 + y / 6) % 2 == 0 ? 40 + (x / 8) * 3 : 1));
     }
     return b.bytes();
 }
 
 QByteArray uniform(int w, int h, uint32_t rgb)
 {
-    Bmp b;
-    b.width = w;
-    b.height = h;
+    Bmp b = sized(24, w, h);
     b.rows.assign(size_t(h), std::vector<uint32_t>(size_t(w), rgb));
     return b.bytes();
 }
@@ -199,7 +193,7 @@ TEST_F(Converter, AWorkCopyThatCannotBeWrittenIsReportedAndThePictureStays)
 
 TEST_F(Converter, ConvertKeepsTheSmallerTableAndPutsTheListEntryAndTheTableOnTheClipboard)
 {
-    load(picture(QStringLiteral("Logo.bmp"), uniform(40, 30, colourOf(60))));
+    load(picture(QStringLiteral("Logo.bmp"), uniform(40, 30, paletteColour(60))));
     form->ConvertiFile->click();
 
     const QByteArray table = dir.read(QStringLiteral("pics/CodBitmap.s20"));
@@ -217,7 +211,7 @@ TEST_F(Converter, ConvertKeepsTheSmallerTableAndPutsTheListEntryAndTheTableOnThe
 TEST_F(Converter, EqualSizesAreWrittenRawFromTheMenuToo)
 {
     // Two equal pixels: two raw bytes, one pair of two bytes.
-    load(picture(QStringLiteral("Dot.bmp"), uniform(2, 1, colourOf(60))));
+    load(picture(QStringLiteral("Dot.bmp"), uniform(2, 1, paletteColour(60))));
     form->MenuConvertiFile->trigger();
     EXPECT_TRUE(dir.read(QStringLiteral("pics/CodBitmap.s20")).startsWith("Dot:\r\n\tDC.B\t 0\r\n\tDC.W\t 2, 1\r\n\tDC.B\t"));
     EXPECT_EQ(form->LblResult->text(), QStringLiteral("N° bytes = 2"));
