@@ -80,7 +80,6 @@ FrmBmpToAsm::FrmBmpToAsm()
 {
     setObjectName(QStringLiteral("FrmBmpToAsm"));
     setWindowTitle(QStringLiteral("BmpToAsm - 8 bit"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     MenuFile = menuBar()->addMenu(QStringLiteral("&File"));
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
