@@ -4,7 +4,12 @@
 #include "core/modulo_db.h"
 #include "core/state.h"
 #include "link/link_ui.h"
+#include "core/texts.h"
 #include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/graphicbutton.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/sstab/sstab.h"
 #include "platform/vb/err.h"
 
 #include <QEvent>
@@ -17,31 +22,94 @@ FormLeggiDatiPLC::FormLeggiDatiPLC()
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
+
+    SSTabPrinc = new sstab::SSTab(this);
+    SSTabPrinc->setTabHeight(250);
+    SSTabPrinc->hide();
+    connect(SSTabPrinc, &sstab::SSTab::Click, this, &FormLeggiDatiPLC::SSTabPrinc_Click);
+    loadGrid(0)->hide();
+    loadButton(0)->hide();
 }
 
 FormLeggiDatiPLC::~FormLeggiDatiPLC() = default;
 
+void FormLeggiDatiPLC::Form_Initialize()
+{
+    OfflineFlag = true;
+    CurrentTab = 0;
+    GridLayout = {63, 0, 17, 0, 0};
+    TablesReady = false;
+    DisplayModeNames = plclink::DisplayModeNamesFromTexts();
+}
+
 void FormLeggiDatiPLC::SetOffLine()
 {
     OfflineFlag = true;
-    dbsOrig.reset();
-    NomeDatabase.clear();
-    // The table list of the project's model: the TabellaGenerale row of IdPlc names the
-    // database; a row without Dispositivo has none. A list that cannot be read leaves none.
-    try {
-        dbsOrig = dao::Database::Open(C_File::VarDatabasePath(), true);
-        std::unique_ptr<dao::Recordset> rs = dbsOrig->OpenTable(QStringLiteral("TabellaGenerale"));
-        while (!rs->EOF() && rs->Field(QStringLiteral("ID")).toInt() != core::project().IdPlc)
-            rs->MoveNext();
-        if (!rs->EOF() && !rs->Field(QStringLiteral("Dispositivo")).toString().isEmpty()) {
-            const QString stem = rs->Field(QStringLiteral("Database")).toString();
-            if (core::isPlainFileName(stem))
-                NomeDatabase = stem + ModuloFS::DatabaseLanguageSuffix() + QStringLiteral(".mdb");
+    TablesReady = false;
+    InitTabelleDataBase();
+    if (core::project().IdPlc != 0) {
+        CreaTabStreep();
+        try {
+            EditTableFromDatabase(core::fileIncPath(NomeDatabase), currentTableName());
+        } catch (const vb::Error& e) {
+            ReportTableError(QString(), e.description());
         }
-    } catch (const vb::Error&) {
-        NomeDatabase.clear();
+        if (!TableNames.isEmpty()) {
+            SSTabPrinc->setTab(CurrentTab);
+            hideGrids();
+            mfgPrinc[size_t(CurrentTab)]->show();
+            CalcolaEstremi(CurrentTab);
+            AggNumcmdEditDatabase();
+        }
     }
     isOpen = true;
+    Form_Resize();
+    TablesReady = true;
+    ClearGridValues(CurrentTab);
+}
+
+void FormLeggiDatiPLC::ReportTableError(const QString& titleSuffix, const QString& message)
+{
+    if (ReportingTableError)
+        return;
+    ReportingTableError = true;
+    const QString text = message.isEmpty() ? Variabili_A::LangText(400) : message;
+    dialogs::current().MsgBox(text, dialogs::vbOKOnly, Variabili_A::LangText(399) + titleSuffix);
+    SetOffLine();
+    ReportingTableError = false;
+}
+
+void FormLeggiDatiPLC::ClearGridValues(int16_t index)
+{
+    if (index < 0 || size_t(index) >= mfgPrinc.size())
+        return;
+    grid::FlexGrid* g = mfgPrinc[size_t(index)];
+    if (g->Cols() < 2)
+        return;
+    for (int r = 0; r < g->Rows(); ++r)
+        g->setTextMatrix(r, 1, QString());
+}
+
+void FormLeggiDatiPLC::SSTabPrinc_Click(int PreviousTab)
+{
+    if (!TablesReady)
+        return;
+    ClearGridValues(int16_t(PreviousTab));
+    hideGrids();
+    CurrentTab = int16_t(SSTabPrinc->Tab());
+    if (size_t(CurrentTab) >= mfgPrinc.size())
+        return;
+    mfgPrinc[size_t(CurrentTab)]->show();
+    try {
+        EditTableFromDatabase(core::fileIncPath(NomeDatabase), currentTableName());
+    } catch (const vb::Error& e) {
+        ReportTableError(QString(), e.description());
+        return;
+    }
+    CalcolaEstremi(CurrentTab);
+    AggNumcmdEditDatabase();
+    ClearGridValues(CurrentTab);
+    TabChanged = true;
 }
 
 void FormLeggiDatiPLC::Form_Resize()

@@ -167,6 +167,17 @@ INSERT INTO Lingue VALUES (386, 'Carattere byte alto', 'High byte character', 'H
 INSERT INTO Lingue VALUES (387, 'Esadecimale a 32 bit', '32-bit hexadecimal', '32-bit hexadecimal', '32-bit hexadecimal');
 INSERT INTO Lingue VALUES (388, 'Nascosto', 'Hidden', 'Hidden', 'Hidden');
 
+-- Data-table window: tables and their grids
+INSERT INTO Lingue VALUES (390, 'Tabelle dati PLC', 'PLC data tables', 'PLC data tables', 'PLC data tables');
+INSERT INTO Lingue VALUES (392, 'PLC sconosciuto', 'Unknown PLC', 'Unknown PLC', 'Unknown PLC');
+INSERT INTO Lingue VALUES (393, ' - elenco tabelle', ' - table list', ' - table list', ' - table list');
+INSERT INTO Lingue VALUES (394, 'Impossibile leggere l''elenco delle tabelle dati del tipo di PLC del progetto: le tabelle non sono disponibili.', 'The list of data tables of the project''s PLC type cannot be read: no tables are available.', 'The list of data tables of the project''s PLC type cannot be read: no tables are available.', 'The list of data tables of the project''s PLC type cannot be read: no tables are available.');
+INSERT INTO Lingue VALUES (395, 'Errore nella costruzione delle tabelle dati (errore', 'Error while building the data tables (error', 'Error while building the data tables (error', 'Error while building the data tables (error');
+INSERT INTO Lingue VALUES (396, '). Le schede possono essere incomplete.', '). The tabs may be incomplete.', '). The tabs may be incomplete.', '). The tabs may be incomplete.');
+INSERT INTO Lingue VALUES (399, 'Tabelle dati', 'Data tables', 'Data tables', 'Data tables');
+INSERT INTO Lingue VALUES (400, 'Lettura dal PLC non riuscita: la finestra è passata fuori linea.', 'Reading from the PLC failed: the window went off-line.', 'Reading from the PLC failed: the window went off-line.', 'Reading from the PLC failed: the window went off-line.');
+INSERT INTO Lingue VALUES (666, 'Carattere non visualizzabile sul display a 7 segmenti. Caratteri ammessi:', 'This character cannot be shown on the 7-segment display. Characters it can show:', 'This character cannot be shown on the 7-segment display. Characters it can show:', 'This character cannot be shown on the 7-segment display. Characters it can show:');
+
 -- Messages and questions
 INSERT INTO Lingue VALUES (391, 'Non è stato trovato un PLC del tipo del progetto con il programma in esecuzione. Controllare il collegamento e il tipo di PLC.', 'No PLC of the project''s type running its program was found. Check the connection and the PLC type.', 'No PLC of the project''s type running its program was found. Check the connection and the PLC type.', 'No PLC of the project''s type running its program was found. Check the connection and the PLC type.');
 

@@ -382,6 +382,19 @@ void Database::Close()
         conn_->close();
 }
 
+bool IsPlainTableName(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
+}
+
 QString Database::QuoteIdentifier(const QString& name)
 {
     QString quoted = name;

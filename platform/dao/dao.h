@@ -132,6 +132,10 @@ private:
     std::unique_ptr<detail::RecordsetData> d;
 };
 
+// A plain table name: a letter or "_", then letters, digits and "_", at most 64 characters.
+// Names read from a database reach a query only after this says yes.
+bool IsPlainTableName(const QString& name);
+
 // Copies a database file through a temporary file and a rename, so the target is never seen
 // half-written (working copies of DBswap.mdb). A missing source raises 3024.
 void CopyDatabaseFile(const QString& from, const QString& to);

@@ -124,7 +124,7 @@ private:
 };
 
 FlexGrid::FlexGrid(QWidget* parent)
-    : QTableView(parent)
+    : forms::Placed<QTableView>(parent)
 {
     model_ = new GridModel(*this);
     setModel(model_);
@@ -531,6 +531,18 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
     const QPoint at = viewport()->mapTo(this, event->position().toPoint());
     emit MouseDown(int(event->button()), shiftOf(event->modifiers()), at.x() * tpp, at.y() * tpp);
     QTableView::mousePressEvent(event);
+}
+
+void FlexGrid::Refresh()
+{
+    sync();
+    viewport()->repaint();
+}
+
+void FlexGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    emit GotFocus();
 }
 
 void FlexGrid::showEvent(QShowEvent* event)

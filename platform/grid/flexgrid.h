@@ -6,6 +6,7 @@
 //
 // Changes of the row count are shown in one go when the window next asks for a place or the
 // event loop runs, so filling thousands of rows costs no more than filling the texts.
+#include "platform/forms/placed.h"
 #include "platform/grid/gridorder.h"
 
 #include <QStringList>
@@ -37,7 +38,7 @@ enum GridError : int32_t {
     ErrInvalidCol = 30010,
 };
 
-class FlexGrid : public QTableView {
+class FlexGrid : public forms::Placed<QTableView> {
     Q_OBJECT
 public:
     static constexpr int FixedRows = 1;
@@ -107,6 +108,9 @@ public:
     int32_t BackColorFixed() const { return backColorFixed_; }
     void setBackColorFixed(int32_t rgb);
 
+    // Shows what changed and repaints the grid now.
+    void Refresh();
+
     // The rectangle of a cell in the grid's own pixels, without scrolling (empty when hidden).
     QRect cellRect(int row, int col);
 
@@ -114,6 +118,8 @@ signals:
     void EnterCell();
     // The shown rows or columns moved.
     void Scroll();
+    // The grid received the keyboard focus.
+    void GotFocus();
     // A mouse button pressed over the grid: button and shift as the mouse reports them, place in
     // twips from the grid's top-left corner.
     void MouseDown(int button, int shift, double x, double y);
@@ -121,6 +127,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

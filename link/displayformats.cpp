@@ -1,0 +1,361 @@
+#include "link/displayformats.h"
+
+#include "core/texts.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/vb/cp1252.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace plclink {
+namespace {
+
+constexpr std::array<int16_t, DisplayModeCount> kTextNumbers = {
+    377, 378, 379, 380, 382, 387, 384, 385, 386, 388, 660, 661, 662, 663, 664, 665, 383, 381,
+};
+
+// The grid tries the names in this order; the editor the same without LowHex.
+constexpr std::array<int16_t, DisplayModeCount> kGridOrder = {
+    15, 13, 14, 10, 11, 12, 9, 16, 7, 8, 6, 17, 0, 1, 3, 4, 2, 5,
+};
+
+uint16_t unsignedOf(int16_t v)
+{
+    return uint16_t(v);
+}
+
+QString decimal(int64_t n)
+{
+    return QString::number(n);
+}
+
+std::optional<DisplayMode> resolve(const QString& text, const DisplayModeNameTable& names, bool editor)
+{
+    for (int16_t m : kGridOrder) {
+        if (editor && m == int16_t(DisplayMode::LowHex))
+            continue;
+        if (names[size_t(m)] == text)
+            return DisplayMode(m);
+    }
+    return std::nullopt;
+}
+
+// A decimal text of digits with its point moved to `decimals` places, halves rounded away from
+// zero on the digits themselves, so 0.15 stays a half and does not become 0.1499....
+struct Rounded {
+    QString integer;  // without leading zeros; "0" for none
+    QString fraction; // exactly `decimals` digits
+    bool negative = false;
+};
+
+Rounded roundDecimal(double value, int decimals)
+{
+    Rounded r;
+    r.negative = value < 0;
+    QString text = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString integer = point < 0 ? text : text.left(point);
+    QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    bool carry = fraction.size() > decimals && fraction[decimals] >= QLatin1Char('5');
+    fraction = fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    QString digits = integer + fraction;
+    for (qsizetype i = digits.size() - 1; carry && i >= 0; --i) {
+        if (digits[i] == QLatin1Char('9')) {
+            digits[i] = QLatin1Char('0');
+        } else {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            carry = false;
+        }
+    }
+    if (carry)
+        digits.prepend(QLatin1Char('1'));
+    r.integer = digits.left(digits.size() - decimals);
+    r.fraction = digits.right(decimals);
+    while (r.integer.size() > 1 && r.integer.startsWith(QLatin1Char('0')))
+        r.integer.remove(0, 1);
+    if (r.integer.isEmpty())
+        r.integer = QStringLiteral("0");
+    const bool zero = r.integer == QLatin1String("0")
+        && std::all_of(r.fraction.begin(), r.fraction.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    if (zero)
+        r.negative = false; // no "-0,0"
+    return r;
+}
+
+bool isDigitPlaceholder(QChar c)
+{
+    return c == QLatin1Char('0') || c == QLatin1Char('#');
+}
+
+} // namespace
+
+int16_t DisplayModeTextNumber(DisplayMode mode)
+{
+    return kTextNumbers[size_t(mode)];
+}
+
+DisplayModeNameTable DisplayModeNamesFromTexts()
+{
+    DisplayModeNameTable names;
+    for (int m = 0; m < DisplayModeCount; ++m)
+        names[size_t(m)] = Variabili_A::LangText(kTextNumbers[size_t(m)]);
+    return names;
+}
+
+std::optional<DisplayMode> GridDisplayMode(const QString& visualizzazione, const DisplayModeNameTable& names)
+{
+    return resolve(visualizzazione, names, false);
+}
+
+std::optional<DisplayMode> EditorDisplayMode(const QString& visualizzazione, const DisplayModeNameTable& names)
+{
+    return resolve(visualizzazione, names, true);
+}
+
+QString GridText(std::optional<DisplayMode> mode, int16_t v, int16_t next, const QString& rowText)
+{
+    if (!mode)
+        return rowText;
+    const uint16_t u = unsignedOf(v);
+    switch (*mode) {
+    case DisplayMode::Unsigned:
+        return decimal(u);
+    case DisplayMode::Signed:
+        return decimal(v);
+    case DisplayMode::Signed32:
+        return decimal(int64_t(v) * 65536 + unsignedOf(next));
+    case DisplayMode::Binary16:
+        return BinaryText(v, 16) + QLatin1Char('b');
+    case DisplayMode::Hex16:
+        return QStringLiteral("0x") + Hex4(v);
+    case DisplayMode::Hex32:
+        return QStringLiteral("0x") + Hex4(v) + Hex4(unsignedOf(next));
+    case DisplayMode::TwoChars:
+        return ByteChar(v, QStringLiteral("high")) + ByteChar(v, QStringLiteral("low"));
+    case DisplayMode::LowChar:
+        return ByteChar(v, QStringLiteral("low"));
+    case DisplayMode::HighChar:
+        return ByteChar(v, QStringLiteral("high"));
+    case DisplayMode::Hidden:
+        return QString();
+    case DisplayMode::LowCharHex:
+        return ByteChar(v, QStringLiteral("low")) + QStringLiteral("  ( ") + LowByteHex(v) + QStringLiteral(" )");
+    case DisplayMode::LowCharUnsigned:
+        return ByteChar(v, QStringLiteral("low")) + QStringLiteral("  ( ") + decimal(u) + QStringLiteral("  )");
+    case DisplayMode::LowHexUnsigned:
+        return LowByteHex(v) + QStringLiteral("  ( ") + decimal(u) + QStringLiteral("  )");
+    case DisplayMode::Binary8:
+        return BinaryText(v, 8) + QLatin1Char('b');
+    case DisplayMode::Binary8Segment:
+        if (v >= 128)
+            return BinaryText(v, 8) + QStringLiteral("b  ( ") + SevenSegmentChar(int16_t(v - 128)) + QStringLiteral(". )");
+        return BinaryText(v, 8) + QStringLiteral("b  ( ") + SevenSegmentChar(v) + QStringLiteral(" )");
+    case DisplayMode::SegmentValue:
+        if (v >= 128)
+            return SevenSegmentChar(int16_t(v - 128)) + QStringLiteral(".  ( ") + decimal(v) + QStringLiteral(" )");
+        return SevenSegmentChar(v) + QStringLiteral("  ( ") + decimal(v) + QStringLiteral(" )");
+    case DisplayMode::Scaled:
+        return rowText;
+    case DisplayMode::LowHex:
+        return LowByteHex(v);
+    }
+    return rowText;
+}
+
+QString BinaryText(int16_t value, int16_t digits)
+{
+    const QString bits = QString::number(unsignedOf(value), 2);
+    if (digits <= 0)
+        return QString();
+    if (bits.size() > digits)
+        return bits.right(digits);
+    return bits.rightJustified(digits, QLatin1Char('0'));
+}
+
+QString Hex4(int32_t value)
+{
+    return QStringLiteral("%1").arg(uint32_t(value) & 0xFFFFu, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QVariant Hex4Var(int32_t value)
+{
+    return Hex4(value);
+}
+
+QString LowByteHex(int32_t value)
+{
+    return QStringLiteral("%1").arg(uint32_t(value) & 0xFFu, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString ByteChar(int16_t value, const QString& which)
+{
+    const QString selector = which.toLower();
+    const uint16_t u = unsignedOf(value);
+    int byte = 0;
+    if (selector == QLatin1String("high"))
+        byte = u >> 8;
+    else if (selector == QLatin1String("low"))
+        byte = u & 0xFF;
+    if (byte < 32)
+        return QString();
+    const char c = char(byte);
+    return vb::fromCp1252(&c, 1);
+}
+
+int16_t DigitOf(int16_t value, int16_t position, int16_t base)
+{
+    // Only bases 2 and 10 are asked for; anything below 2 has no digits.
+    if (base < 2 || position < 0)
+        return 0;
+    uint32_t u = unsignedOf(value);
+    for (int i = 0; i < position && u != 0; ++i)
+        u /= uint32_t(base);
+    return int16_t(u % uint32_t(base));
+}
+
+const std::array<SevenSegmentEntry, 44> SevenSegmentTable = {{
+    {u' ', 0},   {u'i', 4},   {u'1', 6},   {u'7', 7},   {u'_', 8},   {u']', 15},  {u'u', 28},  {u'v', 28},
+    {u'J', 30},  {u'I', 48},  {u'M', 55},  {u'L', 56},  {u'[', 57},  {u'C', 57},  {u'G', 61},  {u'g', 61},
+    {u'U', 62},  {u'0', 63},  {u'-', 64},  {u'=', 72},  {u'3', 79},  {u'r', 80},  {u'n', 84},  {u'c', 88},
+    {u'2', 91},  {u'o', 92},  {u'd', 94},  {u'4', 102}, {u'S', 109}, {u's', 109}, {u'5', 109}, {u'y', 110},
+    {u'9', 111}, {u'F', 113}, {u'P', 115}, {u'H', 118}, {u'A', 119}, {u't', 120}, {u'T', 120}, {u'E', 121},
+    {u'b', 124}, {u'B', 124}, {u'6', 125}, {u'8', 127},
+}};
+
+QString SevenSegmentChar(int16_t code)
+{
+    QString found;
+    for (const SevenSegmentEntry& e : SevenSegmentTable)
+        if (e.code == code)
+            found = QChar(e.character);
+    return found;
+}
+
+int16_t SevenSegmentCode(const QString& text, bool* unknown)
+{
+    if (unknown)
+        *unknown = false;
+    const QString kept = text.left(2);
+    const int16_t point = (kept.size() == 2 && kept[1] == QLatin1Char('.')) || kept == QLatin1String(".") ? 128 : 0;
+    const QString first = kept.left(1);
+    int16_t digit = 0;
+    bool matched = false;
+    for (const SevenSegmentEntry& e : SevenSegmentTable) {
+        if (first == QChar(e.character)) {
+            digit = e.code;
+            matched = true;
+        }
+    }
+    if (!matched && !first.isEmpty() && first != QLatin1String(".")) {
+        QString list;
+        for (const SevenSegmentEntry& e : SevenSegmentTable)
+            list += QLatin1Char('"') + QChar(e.character) + QStringLiteral("\" ");
+        dialogs::current().MsgBox(Variabili_A::LangText(666) + QStringLiteral("  ") + list, dialogs::vbOKOnly);
+        if (unknown)
+            *unknown = true;
+        digit = 0;
+    }
+    return int16_t(point + digit);
+}
+
+QString SingleText(float value, const QLocale& locale)
+{
+    QString text = QString::number(double(value), 'g', 7).toUpper();
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
+}
+
+QString FormatPattern(double value, const QString& pattern, const QLocale& locale)
+{
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const QString integerPattern = point < 0 ? pattern : pattern.left(point);
+    const QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);
+
+    int decimals = 0;
+    for (QChar c : fractionPattern)
+        decimals += isDigitPlaceholder(c) ? 1 : 0;
+    const Rounded r = roundDecimal(value, decimals);
+
+    // Integer part: the digits fill the placeholders from the right, the leftmost placeholder
+    // takes what is left; zeros are kept from the leftmost "0" on.
+    std::vector<qsizetype> places;
+    bool grouping = false;
+    qsizetype firstZero = -1;
+    for (qsizetype i = 0; i < integerPattern.size(); ++i) {
+        const QChar c = integerPattern[i];
+        if (isDigitPlaceholder(c)) {
+            if (c == QLatin1Char('0') && firstZero < 0)
+                firstZero = qsizetype(places.size());
+            places.push_back(i);
+        } else if (c == QLatin1Char(',')) {
+            grouping = true;
+        }
+    }
+    const int minDigits = firstZero < 0 ? 0 : int(places.size() - size_t(firstZero));
+    QString digits = r.integer == QLatin1String("0") ? QString() : r.integer;
+    digits = digits.rightJustified(minDigits, QLatin1Char('0'));
+
+    const QString group = locale.groupSeparator();
+    // Digit k from the right, with the group separator in front of every third.
+    auto withGroup = [&](qsizetype k) {
+        QString out(digits[digits.size() - 1 - k]);
+        if (grouping && k > 0 && k % 3 == 0)
+            out += group;
+        return out;
+    };
+
+    QString integerText;
+    qsizetype k = 0; // digits written so far, from the right
+    qsizetype placeIndex = qsizetype(places.size()) - 1;
+    for (qsizetype i = integerPattern.size() - 1; i >= 0; --i) {
+        const QChar c = integerPattern[i];
+        if (isDigitPlaceholder(c)) {
+            QString here;
+            const bool leftmost = placeIndex == 0;
+            if (k < digits.size())
+                here = withGroup(k++);
+            while (leftmost && k < digits.size())
+                here = withGroup(k++) + here;
+            integerText.prepend(here);
+            --placeIndex;
+        } else if (c != QLatin1Char(',')) {
+            integerText.prepend(c);
+        }
+    }
+    if (places.empty()) {
+        QString all;
+        while (k < digits.size())
+            all = withGroup(k++) + all;
+        integerText.append(all);
+    }
+
+    QString fractionText;
+    if (point >= 0) {
+        // Optional places drop their trailing zeros.
+        QString fraction = r.fraction;
+        int lastPlace = decimals - 1;
+        for (qsizetype i = fractionPattern.size() - 1; i >= 0 && lastPlace >= 0; --i) {
+            if (!isDigitPlaceholder(fractionPattern[i]))
+                continue;
+            if (fractionPattern[i] != QLatin1Char('#') || fraction[lastPlace] != QLatin1Char('0'))
+                break;
+            fraction.chop(1);
+            --lastPlace;
+        }
+        fractionText = locale.decimalPoint();
+        int next = 0;
+        for (QChar c : fractionPattern) {
+            if (isDigitPlaceholder(c)) {
+                if (next < fraction.size())
+                    fractionText += fraction[next];
+                ++next;
+            } else {
+                fractionText += c;
+            }
+        }
+    }
+    return (r.negative ? QStringLiteral("-") : QString()) + integerText + fractionText;
+}
+
+} // namespace plclink
