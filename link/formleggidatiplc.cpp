@@ -63,7 +63,6 @@ void FormLeggiDatiPLC::SetOffLine()
         }
     }
     isOpen = true;
-    Form_Resize();
     TablesReady = true;
     ClearGridValues(CurrentTab);
 }

@@ -97,6 +97,12 @@ void FormLeggiDatiPLC::InitTabelleDataBase()
     TableNames.clear();
     TabCaptions.clear();
     const int32_t idPlc = core::project().IdPlc;
+    if (idPlc == 0) {
+        // No controller type yet (the main window's start): no list to read, nothing failed.
+        NomeDatabase.clear();
+        LastTab = 0;
+        return;
+    }
     std::unique_ptr<dao::Recordset> general;
     try {
         dbsOrig = dao::Database::Open(C_File::VarDatabasePath(), true);
