@@ -54,7 +54,7 @@ void FormLeggiDatiPLC::SetOffLine()
         } catch (const vb::Error& e) {
             ReportTableError(QString(), e.description());
         }
-        if (!TableNames.isEmpty()) {
+        if (hasTables()) {
             SSTabPrinc->setTab(CurrentTab);
             hideGrids();
             mfgPrinc[size_t(CurrentTab)]->show();

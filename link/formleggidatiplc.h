@@ -137,6 +137,8 @@ private:
     grid::FlexGrid* loadGrid(size_t index);
     forms::GraphicButton* loadButton(size_t index);
     void hideGrids();
+    // The model has a user-data database and lists tables in it.
+    bool hasTables() const { return !NomeDatabase.isEmpty() && !TableNames.isEmpty(); }
     // The table of the selected tab, "" when the model has none.
     QString currentTableName() const;
 };

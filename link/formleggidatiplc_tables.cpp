@@ -175,7 +175,7 @@ void FormLeggiDatiPLC::CreaTabStreep()
     if (core::project().IdPlc == 0)
         return;
     try {
-        if (NomeDatabase.isEmpty() || TableNames.isEmpty()) {
+        if (!hasTables()) {
             // Nothing to show: no strip, no grid, no row button.
             SSTabPrinc->hide();
             hideGrids();
@@ -215,7 +215,7 @@ void FormLeggiDatiPLC::CreaTabStreep()
 void FormLeggiDatiPLC::EditTableFromDatabase(const QString& file, const QString& table)
 {
     BusyPointer busy;
-    if (NomeDatabase.isEmpty() || TableNames.isEmpty() || size_t(CurrentTab) >= mfgPrinc.size())
+    if (!hasTables() || size_t(CurrentTab) >= mfgPrinc.size())
         return;
     // Table names come from the database: only a plain name reaches a query.
     if (!dao::IsPlainTableName(table))

@@ -1,0 +1,46 @@
+#pragma once
+// A program folder in a scratch directory with copies of the installed databases and pictures,
+// the texts of the installed model database open, a fresh program and scripted dialogs.
+#include "core/model_selection.h"
+#include "core/state.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "tests/support/programtest.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/tempdir.h"
+
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace linktest {
+
+class ProgramFolder : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb"), QStringLiteral("*.bmp")}), QString());
+        core::app().AppPath = dir.path();
+        shell::setExeDirForTests(dir.path());
+        selectModel(QStringLiteral("KR470A"));
+    }
+
+    // Selects a model as the start-up does: its identifier and the texts of the model database.
+    void selectModel(const QString& folder)
+    {
+        core::settings().PlcType = folder;
+        C_File::SelectPlcModel();
+    }
+
+    QString fileInc(const QString& name = QString()) const
+    {
+        return name.isEmpty() ? dir.file(QStringLiteral("FileInc")) : dir.file(QStringLiteral("FileInc/") + name);
+    }
+    std::unique_ptr<dao::Database> open(const QString& name) const { return dao::Database::Open(fileInc(name)); }
+
+    testsupport::TempDir dir;
+    dialogs::ScopedScriptedDialogs scripted;
+};
+
+} // namespace linktest
