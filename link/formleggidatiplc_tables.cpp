@@ -245,11 +245,15 @@ void FormLeggiDatiPLC::EditTableFromDatabase(const QString& file, const QString&
         const QPixmap picture(core::fileIncPath(QStringLiteral("freccia.bmp")));
         const QPixmap down(core::fileIncPath(QStringLiteral("freccia_inv.bmp")));
         const int32_t side = g->RowHeight(1) - 50;
+        const int32_t frame = twips(g->frameWidth());
         for (int j = 0; j < buttons; ++j) {
             forms::GraphicButton* b = loadButton(size_t(j));
             b->setPicture(picture);
             b->setDownPicture(down);
-            b->Move(g->Left() + g->ColWidth(0) - side + 25, g->Top() + 70 + (g->RowHeight(0) - 25) * (j + 1), side, side);
+            // Centred on data row j + 1 as the grid draws it: a fixed step of the heading's
+            // height less 25 drifts off the rows, and a button would open the row below it.
+            const int32_t rowTop = g->Top() + frame + g->RowHeight(0) + g->RowHeight(1) * j;
+            b->Move(g->Left() + g->ColWidth(0) - side + 25, rowTop + (g->RowHeight(1) - side) / 2, side, side);
             b->show();
             b->raise();
         }

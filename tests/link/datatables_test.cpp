@@ -200,17 +200,32 @@ TEST_F(DataTables, GridsShowTheRowsInTheOrderOfTheirNumbers)
 TEST_F(DataTables, RowButtonsStandAtTheDescriptionsRightEdgeWithTheirPictures)
 {
     addTable(QStringLiteral("Btn_ita.mdb"), QStringLiteral("Dati"), numbered(3));
-    addType(960, QStringLiteral("BTN"), QStringLiteral("Btn"), {QStringLiteral("Dati")});
+    addTable(QStringLiteral("Btn_ita.mdb"), QStringLiteral("Lunga"), numbered(17));
+    addType(960, QStringLiteral("BTN"), QStringLiteral("Btn"), {QStringLiteral("Lunga"), QStringLiteral("Dati")});
     FormLeggiDatiPLC& w = window(960);
+    w.show();
     w.SetOffLine();
-    const grid::FlexGrid& g = *w.mfgPrinc[0];
+    QCoreApplication::processEvents();
+    // Each button beside its own row, down to the last of a page.
+    grid::FlexGrid& first = *w.mfgPrinc[0];
+    ASSERT_EQ(w.cmdEditDatabase.size(), 17u);
+    for (int j = 0; j < 17; ++j) {
+        const QRect row = first.cellRect(j + 1, 0).translated(first.geometry().topLeft());
+        if (row.isEmpty())
+            break; // below the grid's page
+        const QRect button = w.cmdEditDatabase[size_t(j)]->geometry();
+        EXPECT_TRUE(row.contains(QPoint(row.left() + 1, button.center().y()))) << j;
+        EXPECT_LE(qAbs(button.right() - row.right()), 3) << j;
+    }
+
+    w.SSTabPrinc->setTab(1);
+    const grid::FlexGrid& g = *w.mfgPrinc[1];
     ASSERT_EQ(w.cmdEditDatabase.size(), 3u);
     for (int j = 0; j < 3; ++j) {
         const forms::GraphicButton& b = *w.cmdEditDatabase[size_t(j)];
         EXPECT_EQ(b.Width(), 255 - 50);
         EXPECT_EQ(b.Height(), 255 - 50);
         EXPECT_EQ(b.Left(), g.Left() + g.ColWidth(0) - 205 + 25);
-        EXPECT_EQ(b.Top(), g.Top() + 70 + (255 - 25) * (j + 1));
         EXPECT_EQ(b.Picture().size(), QSize(15, 20));
         EXPECT_EQ(b.DownPicture().size(), QSize(15, 20));
         EXPECT_NE(b.Picture().toImage(), b.DownPicture().toImage());
@@ -234,10 +249,13 @@ TEST_F(DataTables, TheVisibleRangeFollowsTheScrolledGrid)
         w.SetOffLine();
         QCoreApplication::processEvents();
         grid::FlexGrid& g = *w.mfgPrinc[0];
-        if (c.topRow != 1)
+        if (c.topRow != 1) {
             g.setTopRow(c.topRow); // the grid's Scroll event measures the range again
-        else
-            w.mfgPrinc_GotFocus(0);
+        } else {
+            w.RowCache.clear();
+            QFocusEvent focus(QEvent::FocusIn);
+            QCoreApplication::sendEvent(&g, &focus); // and so does its GotFocus event
+        }
         EXPECT_EQ(g.TopRow(), c.topRow);
         EXPECT_EQ(w.FirstVisibleRow, c.first);
         EXPECT_EQ(w.LastVisibleRow, c.last);
@@ -421,6 +439,68 @@ TEST_F(DataTables, ATableThatCannotBeOpenedKeepsItsGridAndIsReportedOnce)
     }
     EXPECT_EQ(open(QStringLiteral("Odd_ita.mdb"))->OpenTable(QStringLiteral("Dati"))->RecordCount(), 2) << "nothing of the name ran";
     EXPECT_TRUE(scripted->unexpected().empty());
+}
+
+TEST_F(DataTables, EveryInstalledModelFillsEveryTabInEveryLanguage)
+{
+    QStringList models;
+    {
+        auto var = open(QStringLiteral("var.mdb"));
+        for (auto rs = var->OpenQuery(QStringLiteral("SELECT Dispositivo FROM TabellaGenerale WHERE ID < 900")); !rs->EOF(); rs->MoveNext())
+            models << rs->Field(0).toString();
+    }
+    ASSERT_GE(models.size(), 12);
+    const char* suffixes[] = {"_ita", "_eng", "_frn", "_ted"};
+    for (int16_t language = 0; language < 4; ++language) {
+        core::settings().LanguageIndex = language;
+        for (const QString& model : models) {
+            SCOPED_TRACE((model + QLatin1Char(' ') + QString::number(language)).toStdString());
+            selectModel(model);
+            FormLeggiDatiPLC& w = window(core::project().IdPlc);
+            w.SetOffLine();
+            ASSERT_TRUE(w.NomeDatabase.endsWith(QString::fromLatin1(suffixes[language]) + QStringLiteral(".mdb")));
+            ASSERT_FALSE(w.TableNames.isEmpty());
+            EXPECT_TRUE(w.SSTabPrinc->Visible());
+            auto db = open(w.NomeDatabase);
+            for (int tab = 0; tab <= w.LastTab; ++tab) {
+                w.SSTabPrinc->setTab(tab);
+                ASSERT_EQ(w.CurrentTab, tab);
+                QStringList expected;
+                auto rs = db->OpenQuery(QStringLiteral("SELECT Descrizione FROM %1 ORDER BY IndiceOrdinamento").arg(dao::Database::QuoteIdentifier(w.TableNames[tab])));
+                for (; !rs->EOF(); rs->MoveNext())
+                    expected << rs->Field(0).toString();
+                EXPECT_EQ(column0(*w.mfgPrinc[size_t(tab)]), expected) << w.TableNames[tab].toStdString();
+                EXPECT_EQ(visibleGrids(w), std::vector<int>{tab});
+            }
+            FormLeggiDatiPLC::Unload();
+        }
+    }
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(DataTables, Screenshots)
+{
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    addTypeWithTables(907, 7);
+    FormLeggiDatiPLC& seven = window(907);
+    seven.resize(420, 330);
+    seven.show();
+    seven.SetOffLine();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(seven.SSTabPrinc->Rows(), 2);
+    ASSERT_TRUE(seven.grab().toImage().save(QDir(folder).filePath(QStringLiteral("datatables_seven_tabs.png"))));
+    FormLeggiDatiPLC::Unload();
+
+    FormLeggiDatiPLC& system = window(2); // KR470A
+    system.resize(420, 330);
+    system.show();
+    system.SetOffLine();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(system.SSTabPrinc->Caption(), QStringLiteral("System"));
+    ASSERT_GT(visibleButtons(system), 0);
+    ASSERT_TRUE(system.grab().toImage().save(QDir(folder).filePath(QStringLiteral("datatables_kr470a_system.png"))));
 }
 
 } // namespace
