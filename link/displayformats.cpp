@@ -268,6 +268,8 @@ QString SingleText(float value, const QLocale& locale)
 
 QString FormatPattern(double value, const QString& pattern, const QLocale& locale)
 {
+    if (!std::isfinite(value))
+        return QString::number(value).toUpper(); // an overflowing scale: no digits to place
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     const QString integerPattern = point < 0 ? pattern : pattern.left(point);
     const QString fractionPattern = point < 0 ? QString() : pattern.mid(point + 1);

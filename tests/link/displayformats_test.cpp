@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace linktest {
 namespace {
@@ -183,6 +184,8 @@ TEST_F(Formats, PatternsAndScaledValuesUseTheLocalesSeparators)
     EXPECT_EQ(plclink::SingleText(1.0f / 3.0f, en), QStringLiteral("0.3333333")) << "seven significant digits";
     EXPECT_EQ(plclink::SingleText(-32768 * 1.5f, en), QStringLiteral("-49152"));
     EXPECT_EQ(plclink::SingleText(0.0f, it), QStringLiteral("0"));
+    EXPECT_EQ(plclink::SingleText(12345678.0f, it), QStringLiteral("1,234568E+07"));
+    EXPECT_EQ(plclink::FormatPattern(double(std::numeric_limits<float>::infinity()), QStringLiteral("0.0"), it), QStringLiteral("INF"));
 }
 
 } // namespace
