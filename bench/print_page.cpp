@@ -27,20 +27,27 @@ int16_t rowsPerPage()
     return int16_t((kPageHeight - 1200) / core::app().CellSize);
 }
 
+// The print window without its load, which would run a whole print job; it lives to the end of
+// the process.
+FormStampa& stampa()
+{
+    static FormStampa* const form = new FormStampa;
+    return *form;
+}
+
 void setUp()
 {
     vb::resetProgramState();
     core::app().CellSize = 480;
     benchsupport::fillLadderSheet(kRows);
-    FormStampa& stampa = FormStampa::Load();
-    stampa.Picture1.setPageSize(kPageWidth, kPageHeight);
-    stampa.Picture1.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    stampa().Picture1.setPageSize(kPageWidth, kPageHeight);
+    stampa().Picture1.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
 }
 
 // The reference: the page image filled white.
 void BM_FillPageImage(benchmark::State& state)
 {
-    QImage image = FormStampa::instance()->Picture1.blankImage(kDpi);
+    QImage image = stampa().Picture1.blankImage(kDpi);
     for (auto _ : state) {
         image.fill(Qt::white);
         benchmark::DoNotOptimize(image.bits());
@@ -51,20 +58,20 @@ void BM_FillPageImage(benchmark::State& state)
 // rendered into the image.
 void BM_PrintLadderPage(benchmark::State& state)
 {
-    FormStampa& stampa = *FormStampa::instance();
-    QImage image = stampa.Picture1.blankImage(kDpi);
+    FormStampa& form = stampa();
+    QImage image = form.Picture1.blankImage(kDpi);
     const double fill = benchsupport::secondsPerFill(image, 50);
     const int16_t first = 101; // a page without a separator's title
     const auto from = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        stampa.Picture1.Cls();
+        form.Picture1.Cls();
         if (state.range(0) == 0)
-            stampa.WritePage(first, rowsPerPage());
+            form.WritePage(first, rowsPerPage());
         else
-            stampa.WritePageVar(first, rowsPerPage());
+            form.WritePageVar(first, rowsPerPage());
         image.fill(Qt::white);
         QPainter p(&image);
-        stampa.Picture1.paintOnto(p);
+        form.Picture1.paintOnto(p);
     }
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
     state.counters["vs_fill"] = each / fill;

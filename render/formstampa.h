@@ -1,6 +1,9 @@
 #pragma once
 // The print window: never shown, it holds the page canvas, the scratch label and the print
-// pictures, and the printer page writers that draw ladder rows under a page's header.
+// pictures, and the printer page writers that draw ladder rows under a page's header. Loading it
+// runs the whole print job: the print-settings dialog, the summary page, the ladder pages and
+// the variable tables, one document on the program's printer.
+#include "core/vartable.h"
 #include "platform/forms/form.h"
 #include "render/pagewriter.h"
 #include "render/printcanvas.h"
@@ -8,10 +11,57 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace render { class PrintDocument; }
 
 class FormStampa : public forms::Form<FormStampa> {
 public:
     FormStampa();
+
+    // The print job, from the print-settings dialog to the end of the document.
+    void Form_Load() override;
+    // The canvas sized to the page.
+    void InizializzaFormStampa();
+    // Clears the canvas and draws the title, the frame lines, the date and the page number;
+    // leaves the body font and colour set.
+    void WritePageHeader(int16_t page);
+    // One ladder page: its header, then the rows by code or by symbolic name.
+    void WritePrintPage(int16_t PrimaRiga, int16_t NumeroRighe, int16_t PrintPage);
+
+    // Sets SectionEnd, the row before the next separator from `first` on (or the sheet's last
+    // row), and returns the section's last row holding an element (`first` when none).
+    int16_t LastUsedRowOfSection(int16_t first);
+    // The sheet rows of one compressed page from `first`: a run of empty rows counts one line,
+    // and the row whose line would be the RowsPerPage-th opens the next page.
+    int16_t CompressedPageSpan(int16_t first) const;
+    // The ladder pages as (first row, row count) in print order, compressed or by section.
+    std::vector<std::pair<int16_t, int16_t>> LadderPages();
+
+    // The first page: its header and the controller summary from PosizioneY down.
+    void PaginaRiepilogoPLC(int16_t PosizioneY, int16_t PrintPage);
+    // The chosen variable tables from the top of page PrintPage on, handing full pages to the
+    // printer; the last page stays on the canvas.
+    void CreaPaginaRiepilogo(int16_t PrintPage);
+    // The label bold and the value not bold, both trimmed, in the canvas font and colour.
+    void PrintLabelValue(int32_t y, int32_t labelX, int32_t valueX, const QString& label, const QString& value);
+    // The table of one filter key in pieces of at most 48 variables; returns y below the last.
+    int32_t PrintVariableTable(const QString& key, int32_t y, int32_t x);
+    // The piece in GrigliaDati under its title line, on a new page when it does not fit below y;
+    // returns y below it.
+    int32_t PrintTableGrid(int32_t y, int32_t x, const QString& title);
+    // A table's rows cut into its printed pieces; an empty piece prints as one empty row.
+    static std::vector<std::vector<Modulo_SchedaVar::VarRow>> TablePieces(const std::vector<Modulo_SchedaVar::VarRow>& rows);
+
+    // The table piece being printed, its heading not included.
+    std::vector<Modulo_SchedaVar::VarRow> GrigliaDati;
+
+    int16_t PrintPageNumber = 0;
+    int16_t RowsPerPage = 0;
+    int16_t SectionStart = 0;
+    int16_t SectionEnd = 0;
+    int16_t SectionLastRow = 0;
 
     render::PrintPictureList ImageList;
     render::PageCanvas Picture1{ImageList};
@@ -37,8 +87,13 @@ public:
 
 private:
     render::PrintCanvas& canvas();
+    // Runs the job after the dialog; the errors reach Form_Load.
+    void printDocument();
+    // The page on the canvas to the printer, and a new page started.
+    void handOver();
     void writeRows(int16_t first, int16_t count, render::View view);
     void writeRow(int32_t row, int16_t top, render::View view, int32_t runningColor);
 
     render::PrintCanvas* testCanvas_ = nullptr;
+    render::PrintDocument* document_ = nullptr;
 };

@@ -85,6 +85,19 @@ void PageCanvas::printText(QPoint anchor, const QString& text)
     p.drawText(QPointF(anchor.x(), anchor.y() + QFontMetricsF(twipsFont_).ascent()), text);
 }
 
+void PageCanvas::printTextWithin(QPoint anchor, const QString& text, double maxWidth)
+{
+    printText(anchor, QFontMetricsF(twipsFont_).elidedText(text, Qt::ElideRight, maxWidth));
+}
+
+void PageCanvas::drawLine(QPoint from, QPoint to)
+{
+    QPainter& p = painter();
+    // One screen pixel wide, as the window's lines.
+    p.setPen(QPen(colorOf(foreColor_), kScreenTwipsPerPixel, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(from, to);
+}
+
 void PageCanvas::layGround(QPoint at, int index)
 {
     const QColor ground = pictures_.ground(index);

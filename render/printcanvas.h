@@ -61,6 +61,10 @@ public:
     void layGround(QPoint at, int index) override;
     void drawPicture(QPoint at, int index) override;
     double textWidth(const QString& text) const override;
+    // A text cut short with an ellipsis where it would run past maxWidth twips.
+    void printTextWithin(QPoint anchor, const QString& text, double maxWidth);
+    // A thin straight line in the fore colour.
+    void drawLine(QPoint from, QPoint to);
 
     // Paints the page onto the painter's device at (0, 0), its twips scaled to the device's
     // resolution.

@@ -113,9 +113,11 @@ protected:
         form().drawOnForTests(&canvas);
     }
 
-    FormStampa& form() { return FormStampa::Load(); }
+    // The print window without its load, which would run a whole print job.
+    FormStampa& form() { return form_; }
 
     RecordingCanvas canvas;
+    FormStampa form_;
 };
 
 } // namespace printtest

@@ -1,0 +1,202 @@
+#include "render/formconfigurastampa.h"
+
+#include "core/texts.h"
+#include "platform/dialogs/dialogs.h"
+#include "render/printer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+
+namespace {
+
+// Places of the design, in twips.
+QRect place(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    return forms::pixelRect(left, top, width, height);
+}
+
+void readPageSize()
+{
+    render::PrintSettings& settings = render::printSettings();
+    const QSize paper = render::printerPaperTwips();
+    settings.PrintPageHeight = paper.height() - 400;
+    settings.PrintPageWidth = paper.width();
+}
+
+} // namespace
+
+FormConfiguraStampa::FormConfiguraStampa()
+{
+    setObjectName(QStringLiteral("FormConfiguraStampa"));
+    // A fixed tool window without close, minimise or maximise buttons.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(place(0, 0, 3390, 5355).size());
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setGeometry(place(0, 0, 3375, 1095));
+    const auto configBox = [this](int top) {
+        auto* box = new QCheckBox(Frame1);
+        box->setGeometry(place(120, top, 3135, 255));
+        connect(box, &QCheckBox::toggled, this, &FormConfiguraStampa::onConfigToggled);
+        return box;
+    };
+    compressed_ = configBox(240);
+    blackText_ = configBox(480);
+    ladder_ = configBox(720);
+
+    frmTabPrint = new QGroupBox(this);
+    frmTabPrint->setGeometry(place(0, 1200, 3375, 3615));
+    for (int i = 0; i < render::PrintTableCount; ++i) {
+        auto* box = new QCheckBox(frmTabPrint);
+        box->setObjectName(QStringLiteral("chkTabelleVarGlob%1").arg(i));
+        box->setGeometry(place(120, 360 + 240 * i, 3135, 195));
+        connect(box, &QCheckBox::toggled, this, &FormConfiguraStampa::onTableToggled);
+        chkTabelleVarGlob[size_t(i)] = box;
+    }
+
+    const auto button = [this](int left, int width, void (FormConfiguraStampa::*handler)()) {
+        auto* b = new QPushButton(this);
+        b->setGeometry(place(left, 4920, width, 375));
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    cmdOK = button(0, 735, &FormConfiguraStampa::CmdOK_Click);
+    cmdConfigStampante = button(840, 1695, &FormConfiguraStampa::cmdConfigStampante_Click);
+    cmdAnnulla = button(2640, 735, &FormConfiguraStampa::cmdAnnulla_Click);
+}
+
+QCheckBox* FormConfiguraStampa::chkConfig(int Index) const
+{
+    switch (Index) {
+    case 1:
+        return compressed_;
+    case 5:
+        return blackText_;
+    case 6:
+        return ladder_;
+    default:
+        return nullptr;
+    }
+}
+
+void FormConfiguraStampa::Form_Load()
+{
+    render::PrintSettings& settings = render::printSettings();
+    render::PrintSwitches& switches = render::printSwitches();
+    settings.PrintFileStem = QStringLiteral("Test");
+    settings.PrintToPrinter = true;
+    settings.PrintSaveBmp = false;
+    settings.PrintShowForm = false;
+    settings.PrintCompressed = true;
+    settings.PrintSkipEmptySubs = false;
+    settings.PrintBlackText = true;
+    switches = render::PrintSwitches{};
+    switches.AbilitaStampaSchema = true;
+    switches.AbilitaTabI = true;
+    switches.AbilitaTabQ = true;
+    tick(compressed_, true);
+    tick(blackText_, true);
+    tick(ladder_, true);
+    for (int i = 0; i < render::PrintTableCount; ++i)
+        tick(chkTabelleVarGlob[size_t(i)], switches.table(i));
+
+    setWindowTitle(Variabili_A::LangText(439));
+    Frame1->setTitle(Variabili_A::LangText(710));
+    frmTabPrint->setTitle(Variabili_A::LangText(711));
+    compressed_->setText(Variabili_A::LangText(440));
+    blackText_->setText(Variabili_A::LangText(444));
+    ladder_->setText(Variabili_A::LangText(725));
+    cmdConfigStampante->setText(Variabili_A::LangText(446));
+    cmdOK->setText(Variabili_A::LangText(432));
+    cmdAnnulla->setText(Variabili_A::LangText(433));
+    for (int i = 0; i < render::PrintTableCount; ++i)
+        chkTabelleVarGlob[size_t(i)]->setText(Variabili_A::LangText(int16_t(712 + i)));
+
+    OkPressed = false;
+    settings.PrintCancelled = false;
+    // Modal for the whole program: no second print, no edit of the project meanwhile.
+    forms::showModal(*this, QApplication::activeWindow());
+    // Ended without OK (Esc, or the window hidden by the system): as Cancel.
+    if (!OkPressed)
+        settings.PrintCancelled = true;
+}
+
+void FormConfiguraStampa::Form_QueryUnload(int& Cancel, int UnloadMode)
+{
+    if (UnloadMode == forms::vbFormControlMenu && isVisible()) {
+        Cancel = 1;
+        cmdAnnulla_Click();
+    }
+}
+
+void FormConfiguraStampa::reject()
+{
+    cmdAnnulla_Click();
+}
+
+void FormConfiguraStampa::tick(QCheckBox* box, bool ticked)
+{
+    box->setChecked(ticked);
+}
+
+void FormConfiguraStampa::onConfigToggled()
+{
+    for (int index : {1, 5, 6})
+        if (chkConfig(index) == sender())
+            chkConfig_Click(index);
+}
+
+void FormConfiguraStampa::onTableToggled()
+{
+    for (int i = 0; i < render::PrintTableCount; ++i)
+        if (chkTabelleVarGlob[size_t(i)] == sender())
+            chkTabelleVarGlob_Click(i);
+}
+
+void FormConfiguraStampa::chkConfig_Click(int Index)
+{
+    render::PrintSettings& settings = render::printSettings();
+    switch (Index) {
+    case 1:
+        settings.PrintCompressed = compressed_->isChecked();
+        settings.PrintSkipEmptySubs = !settings.PrintCompressed;
+        break;
+    case 5:
+        settings.PrintBlackText = blackText_->isChecked();
+        break;
+    case 6:
+        render::printSwitches().AbilitaStampaSchema = ladder_->isChecked();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormConfiguraStampa::chkTabelleVarGlob_Click(int Index)
+{
+    render::printSwitches().table(Index) = chkTabelleVarGlob.at(size_t(Index))->isChecked();
+}
+
+void FormConfiguraStampa::cmdConfigStampante_Click()
+{
+    const bool accepted = dialogs::current().ShowPrinter(render::programPrinter());
+    render::notePrinterChoice(accepted);
+    // Read again whatever the user did there.
+    readPageSize();
+}
+
+void FormConfiguraStampa::CmdOK_Click()
+{
+    OkPressed = true;
+    done(QDialog::Accepted);
+}
+
+void FormConfiguraStampa::cmdAnnulla_Click()
+{
+    render::printSettings().PrintCancelled = true;
+    done(QDialog::Rejected);
+}

@@ -1,0 +1,360 @@
+// The print job of the print window: the dialog, the page geometry, the header, the division of
+// the sheet into pages, the summary page and the variable tables.
+#include "core/sheet.h"
+#include "core/model_state.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/err.h"
+#include "render/formconfigurastampa.h"
+#include "render/formstampa.h"
+#include "render/page_ui.h"
+#include "render/print_ui.h"
+#include "render/printer.h"
+#include "render/printsettings.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int32_t kBlue = 0xFF0000;
+constexpr int32_t kBlack = 0;
+constexpr int32_t kErrPrinter = 482;
+constexpr int16_t TextHeaderError = 324;
+constexpr int16_t TextPrinterError = 325;
+constexpr int16_t TextJobError = 326;
+constexpr int16_t TextPageTooShort = 978;
+constexpr int16_t TextPrintedToFile = 979;
+
+// A printed table: columns of 3000, 2000 and 6450 twips, rows of 300, at most 48 variables a piece.
+constexpr std::array<int32_t, 3> kColumnWidths{3000, 2000, 6450};
+constexpr int32_t kTableRow = 300;
+constexpr int kPieceRows = 48;
+
+QFont cellFont()
+{
+    const core::Settings& s = core::settings();
+    QFont font(s.CellFontName.trimmed().isEmpty() ? QStringLiteral("MS Sans Serif") : s.CellFontName.trimmed());
+    font.setPointSize(s.CellFontSize > 0 ? s.CellFontSize : 8);
+    font.setBold(s.CellFontBold);
+    return font;
+}
+
+// A text's width as the header estimates it: characters by point size by screen twips per pixel.
+double estimatedWidth(const QString& text, const QFont& font)
+{
+    return double(text.size()) * font.pointSizeF() * forms::screenTwipsPerPixel();
+}
+
+bool isSeparatorRow(int32_t row)
+{
+    return core::sheet().IndiceBitMapCella_RC(row, 0) == core::SEPA;
+}
+
+bool holdsElement(int32_t row)
+{
+    const core::Sheet& s = core::sheet();
+    for (int col = 0; col < core::SheetColumns; ++col)
+        if (s.IndiceBitMapCella_RC(row, col) != core::BLANK)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void FormStampa::Form_Load()
+{
+    render::PrintSettings& settings = render::printSettings();
+    try {
+        const QSize paper = render::printerPaperTwips();
+        settings.PrintPageHeight = paper.height() - 400;
+        settings.PrintPageWidth = paper.width();
+        FormConfiguraStampa::Load();
+        FormConfiguraStampa::Unload();
+        if (settings.PrintCancelled)
+            return;
+        printDocument();
+    } catch (const vb::Error& e) {
+        if (e.number() == kErrPrinter)
+            dialogs::current().MsgBox(Variabili_A::LangText(TextPrinterError), dialogs::vbCritical);
+        else
+            dialogs::current().MsgBox(Variabili_A::LangText(TextJobError) + QLatin1Char(' ') + QString::number(e.number()),
+                                      dialogs::vbCritical);
+    }
+}
+
+void FormStampa::printDocument()
+{
+    const render::PrintSettings& settings = render::printSettings();
+    const int32_t cell = core::app().CellSize;
+    const int32_t rows = cell > 0 ? (settings.PrintPageHeight - 1200) / cell : 0;
+    // Fewer than two rows a page and the compressed walk would never advance.
+    if (rows < 2) {
+        dialogs::current().MsgBox(Variabili_A::LangText(TextPageTooShort), dialogs::vbExclamation);
+        return;
+    }
+    RowsPerPage = int16_t(std::min<int32_t>(rows, INT16_MAX));
+
+    InizializzaFormStampa();
+    render::PrintDocument document;
+    document_ = &document;
+    struct Detach {
+        FormStampa* form;
+        ~Detach() { form->document_ = nullptr; }
+    } detach{this};
+    document.begin(render::printUi().mainWindowCaption().trimmed());
+
+    PrintPageNumber = 1;
+    PaginaRiepilogoPLC(600, 1);
+    handOver();
+
+    PrintPageNumber = 2;
+    SectionStart = 0;
+    SectionEnd = 0;
+    SectionLastRow = 0;
+    if (render::printSwitches().AbilitaStampaSchema) {
+        for (const auto& [first, count] : LadderPages()) {
+            WritePrintPage(first, count, PrintPageNumber);
+            ++PrintPageNumber;
+            handOver();
+        }
+    }
+    CreaPaginaRiepilogo(PrintPageNumber);
+    Picture1.paintOnto(document.painter());
+    document.end();
+    if (document.toFile())
+        render::pageUi().setStatusPanelText(1, Variabili_A::LangText(TextPrintedToFile) + QLatin1Char(' ')
+                                                   + QDir::toNativeSeparators(document.pdfPath()));
+}
+
+void FormStampa::handOver()
+{
+    Picture1.paintOnto(document_->painter());
+    document_->newPage();
+}
+
+void FormStampa::InizializzaFormStampa()
+{
+    const render::PrintSettings& settings = render::printSettings();
+    Picture1.setPageSize(settings.PrintPageWidth, settings.PrintPageHeight);
+}
+
+void FormStampa::WritePageHeader(int16_t page)
+{
+    const render::PrintSettings& settings = render::printSettings();
+    const int32_t width = settings.PrintPageWidth;
+    const int32_t height = settings.PrintPageHeight;
+    try {
+        Picture1.Cls();
+        Picture1.setForeColor(kBlack);
+        Picture1.drawLine(QPoint(100, 400), QPoint(width - 100, 400));
+        Picture1.drawLine(QPoint(100, height - 500), QPoint(width - 100, height - 500));
+        QFont font = cellFont();
+        const bool cellBold = font.bold();
+        font.setBold(true);
+        Picture1.setFont(font);
+        Picture1.printText(QPoint(200, 120), render::printUi().mainWindowCaption().trimmed());
+        const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
+        Picture1.printText(QPoint(int((width / 2.0 - estimatedWidth(date, font)) / 2 + width / 2.0), height - 450), date);
+        const QString number = QStringLiteral(" pagina ") + QString::number(page);
+        Picture1.printText(QPoint(int(width / 2.0 - estimatedWidth(number, font) / 2), height - 450), number);
+        font.setBold(cellBold);
+        Picture1.setFont(font);
+    } catch (const vb::Error&) {
+        dialogs::current().MsgBox(Variabili_A::LangText(TextHeaderError), dialogs::vbExclamation);
+    }
+    Picture1.setForeColor(settings.PrintBlackText ? kBlack : kBlue);
+    PageBodyTop = 600;
+}
+
+void FormStampa::WritePrintPage(int16_t PrimaRiga, int16_t NumeroRighe, int16_t PrintPage)
+{
+    WritePageHeader(PrintPage);
+    if (core::sheetView().ShowSymbolNames)
+        WritePageVar(PrimaRiga, NumeroRighe);
+    else
+        WritePage(PrimaRiga, NumeroRighe);
+}
+
+int16_t FormStampa::LastUsedRowOfSection(int16_t first)
+{
+    const int32_t last = core::sheet().SheetRows - 1;
+    int32_t end = last;
+    for (int32_t row = first; row <= last; ++row) {
+        if (isSeparatorRow(row)) {
+            end = row - 1;
+            break;
+        }
+    }
+    SectionEnd = int16_t(end);
+    for (int32_t row = end; row >= first; --row)
+        if (holdsElement(row))
+            return int16_t(row);
+    return int16_t(std::min<int32_t>(first, last));
+}
+
+int16_t FormStampa::CompressedPageSpan(int16_t first) const
+{
+    const int32_t rows = core::sheet().SheetRows;
+    int32_t lines = 0;
+    bool previousEmpty = false;
+    bool started = false;
+    for (int32_t row = first; row < rows; ++row) {
+        const bool empty = IsEmptyRow(row);
+        if (!empty || !started || !previousEmpty)
+            ++lines;
+        previousEmpty = empty;
+        started = true;
+        if (lines == RowsPerPage)
+            return int16_t(row - first);
+    }
+    return int16_t(rows - first);
+}
+
+std::vector<std::pair<int16_t, int16_t>> FormStampa::LadderPages()
+{
+    std::vector<std::pair<int16_t, int16_t>> pages;
+    const render::PrintSettings& settings = render::printSettings();
+    const int32_t last = core::sheet().SheetRows - 1;
+    if (RowsPerPage < 1 || (settings.PrintCompressed && RowsPerPage < 2))
+        return pages; // no page could advance
+    if (settings.PrintCompressed) {
+        for (int32_t r = 0; r <= last;) {
+            const int16_t n = CompressedPageSpan(int16_t(r));
+            pages.emplace_back(int16_t(r), n);
+            r += n;
+        }
+        return pages;
+    }
+    for (int32_t start = 0; start <= last;) {
+        SectionStart = int16_t(start);
+        SectionLastRow = LastUsedRowOfSection(int16_t(std::min<int32_t>(start + 1, INT16_MAX)));
+        const bool empty = SectionLastRow <= start + 1;
+        if (!(empty && settings.PrintSkipEmptySubs)) {
+            for (int32_t r = start; r <= SectionLastRow; r += RowsPerPage)
+                pages.emplace_back(int16_t(r), int16_t(std::min<int32_t>(SectionLastRow - r + 1, RowsPerPage)));
+        }
+        start = int32_t(SectionEnd) + 1;
+    }
+    return pages;
+}
+
+void FormStampa::PrintLabelValue(int32_t y, int32_t labelX, int32_t valueX, const QString& label, const QString& value)
+{
+    QFont font = Picture1.font();
+    const bool bold = font.bold();
+    font.setBold(true);
+    Picture1.setFont(font);
+    Picture1.printText(QPoint(labelX, y), label.trimmed());
+    font.setBold(false);
+    Picture1.setFont(font);
+    Picture1.printText(QPoint(valueX, y), value.trimmed());
+    font.setBold(bold);
+    Picture1.setFont(font);
+}
+
+void FormStampa::PaginaRiepilogoPLC(int16_t PosizioneY, int16_t PrintPage)
+{
+    WritePageHeader(PrintPage);
+    Picture1.setForeColor(kBlack);
+    const core::ModelState& model = core::model();
+    const QString plcType = core::settings().PlcType.trimmed();
+    const auto line = [&](int n, int16_t text, const QString& value) {
+        PrintLabelValue(PosizioneY + 280 * n, 300, 3000, Variabili_A::LangText(text), value);
+    };
+    line(0, 327, plcType);
+    line(1, 328, model.ProtocolSer[0]);
+    line(2, 329, model.ProtocolSer[2]);
+    line(3, 330, model.ProtocolSer[1]);
+    const QFileInfo image(shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + plcType + QStringLiteral("\\ladder.bin")));
+    if (image.isFile() && core::project().BuildState == core::Built)
+        line(4, 331, QLatin1Char(' ') + QString::number(image.size()) + QLatin1Char(' ') + Variabili_A::LangText(67).trimmed().left(4));
+}
+
+void FormStampa::CreaPaginaRiepilogo(int16_t PrintPage)
+{
+    WritePageHeader(PrintPage);
+    const render::PrintSwitches& switches = render::printSwitches();
+    const QStringList& keys = Modulo_SchedaVar::FilterKeys();
+    bool anyTable = false;
+    for (int i = 0; i < render::PrintTableCount; ++i)
+        anyTable = anyTable || switches.table(i);
+    // The tables follow the sheet as it is now, not as the table was last rebuilt.
+    if (anyTable && core::variableWindow().VariabileModificata)
+        render::printUi().updateVariableTable();
+    int32_t y = 600;
+    for (int i = 0; i < render::PrintTableCount; ++i)
+        if (switches.table(i))
+            y = PrintVariableTable(keys.at(i), y, 300) + 280;
+}
+
+std::vector<std::vector<Modulo_SchedaVar::VarRow>> FormStampa::TablePieces(const std::vector<Modulo_SchedaVar::VarRow>& rows)
+{
+    const size_t gridRows = rows.size() + 1;
+    const size_t count = gridRows < size_t(kPieceRows) ? 1 : gridRows / kPieceRows + 1;
+    std::vector<std::vector<Modulo_SchedaVar::VarRow>> pieces(count);
+    for (size_t i = 0; i < rows.size(); ++i)
+        pieces[std::min(i / kPieceRows, count - 1)].push_back(rows[i]);
+    return pieces;
+}
+
+int32_t FormStampa::PrintVariableTable(const QString& key, int32_t y, int32_t x)
+{
+    render::printUi().filterVariableWindow(key);
+    for (auto& piece : TablePieces(Modulo_SchedaVar::RowsForKey(Modulo_SchedaVar::VarTable(), key))) {
+        GrigliaDati = std::move(piece);
+        y = PrintTableGrid(y, x, key);
+    }
+    return y;
+}
+
+int32_t FormStampa::PrintTableGrid(int32_t y, int32_t x, const QString& title)
+{
+    const int32_t rows = 1 + std::max<int32_t>(1, int32_t(GrigliaDati.size()));
+    const int32_t h = kTableRow * rows;
+    if (render::printSettings().PrintPageHeight - 200 < y + h + 500) {
+        handOver();
+        ++PrintPageNumber;
+        WritePageHeader(PrintPageNumber);
+        y = 600;
+    }
+    PrintLabelValue(y, 200, 3000, Variabili_A::LangText(672) + QStringLiteral(" :"), title);
+
+    const QFont bodyFont = Picture1.font();
+    const int32_t bodyColor = Picture1.foreColor();
+    const int32_t top = y + 250;
+    int32_t right = x;
+    for (int32_t w : kColumnWidths)
+        right += w;
+    Picture1.setForeColor(kBlack);
+    for (int32_t r = 0; r <= rows; ++r)
+        Picture1.drawLine(QPoint(x, top + r * kTableRow), QPoint(right, top + r * kTableRow));
+    int32_t left = x;
+    Picture1.drawLine(QPoint(left, top), QPoint(left, top + h));
+    for (int32_t w : kColumnWidths) {
+        left += w;
+        Picture1.drawLine(QPoint(left, top), QPoint(left, top + h));
+    }
+    QFont font(QStringLiteral("Arial"), 10);
+    font.setBold(true);
+    Picture1.setFont(font);
+    const auto rowTexts = [&](int32_t r, const std::array<QString, 3>& texts) {
+        int32_t cellLeft = x;
+        for (size_t c = 0; c < texts.size(); ++c) {
+            Picture1.printTextWithin(QPoint(cellLeft + 45, top + r * kTableRow + 40), texts[c].trimmed(), kColumnWidths[c] - 90);
+            cellLeft += kColumnWidths[c];
+        }
+    };
+    rowTexts(0, {Variabili_A::LangText(681), Variabili_A::LangText(682), Variabili_A::LangText(683)});
+    for (size_t i = 0; i < GrigliaDati.size(); ++i)
+        rowTexts(int32_t(i) + 1, {GrigliaDati[i].Nome, GrigliaDati[i].Indirizzo, GrigliaDati[i].Descrizione});
+    Picture1.setFont(bodyFont);
+    Picture1.setForeColor(bodyColor);
+    return top + h;
+}
