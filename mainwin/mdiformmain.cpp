@@ -23,6 +23,7 @@
 #include "mainwin/formnuovoplc.h"
 #include "mainwin/formtreeview.h"
 #include "mainwin/frmproperties.h"
+#include "mainwin/print_windows.h"
 #include "mainwin/toolbaricons.h"
 #include "mainwin/version.h"
 #include "monitor/formdebug.h"
@@ -150,6 +151,8 @@ MDIFormMain::~MDIFormMain()
         plclink::setLinkUi(nullptr);
     if (&editor::mainLink() == this)
         editor::setMainLink(nullptr);
+    if (&render::printUi() == &mainwin::printWindows())
+        render::setPrintUi(nullptr);
     Timer1->stop();
     while (busyDepth_ > 0) {
         --busyDepth_;
@@ -164,6 +167,7 @@ void MDIFormMain::Form_Initialize()
     render::setPageUi(this);
     plclink::setLinkUi(this);
     editor::setMainLink(this);
+    render::setPrintUi(&mainwin::printWindows());
     editor::setSheetMonitor(&FormDebug::sheetListener());
     MDIForm_Initialize();
 }
@@ -495,6 +499,8 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         ShowGeneratedProgram();
     else if (key == QLatin1String("Undo"))
         FormSheet::Load().UnFa();
+    else if (key == QLatin1String("Print"))
+        mainwin::printProject();
 }
 
 void MDIFormMain::setUndoEnabled(bool enabled)
@@ -753,7 +759,8 @@ void MDIFormMain::buildToolbar()
         a->setObjectName(key);
         a->setCheckable(key == QLatin1String("Debug"));
         const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save")
-            || key == QLatin1String("Desc") || key == QLatin1String("Editor") || key == QLatin1String("deb");
+            || key == QLatin1String("Desc") || key == QLatin1String("Editor") || key == QLatin1String("deb")
+            || key == QLatin1String("Print");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);

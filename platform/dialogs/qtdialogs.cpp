@@ -153,6 +153,8 @@ bool QtDialogs::ShowPrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, owner());
     dialog.setWindowModality(Qt::WindowModal);
+    // A print job always prints the whole document.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     return dialog.exec() == QDialog::Accepted;
 }
 
