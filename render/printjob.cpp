@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -252,9 +253,11 @@ void FormStampa::PrintLabelValue(int32_t y, int32_t labelX, int32_t valueX, cons
     font.setBold(true);
     Picture1.setFont(font);
     Picture1.printText(QPoint(labelX, y), label.trimmed());
+    // A label that runs past the value's place pushes the value on, so both stay readable.
+    const double labelEnd = labelX + Picture1.textWidth(label.trimmed() + QLatin1Char(' '));
     font.setBold(false);
     Picture1.setFont(font);
-    Picture1.printText(QPoint(valueX, y), value.trimmed());
+    Picture1.printText(QPoint(std::max(valueX, int32_t(std::ceil(labelEnd))), y), value.trimmed());
     font.setBold(bold);
     Picture1.setFont(font);
 }
