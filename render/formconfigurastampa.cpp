@@ -51,7 +51,8 @@ FormConfiguraStampa::FormConfiguraStampa()
     for (int i = 0; i < render::PrintTableCount; ++i) {
         auto* box = new QCheckBox(frmTabPrint);
         box->setObjectName(QStringLiteral("chkTabelleVarGlob%1").arg(i));
-        box->setGeometry(place(120, 360 + 240 * i, 3135, 195));
+        // As high as their spacing allows, so that descenders are not cut.
+        box->setGeometry(place(120, 360 + 240 * i, 3135, 240));
         connect(box, &QCheckBox::toggled, this, &FormConfiguraStampa::onTableToggled);
         chkTabelleVarGlob[size_t(i)] = box;
     }

@@ -1,0 +1,235 @@
+// The print-settings dialog: its boxes and flags at every opening, the compressed box and the
+// skip-empty flag always opposite, the ways it ends, the printer set-up that reads the page size
+// again, and how it looks.
+#include "core/state.h"
+#include "core/texts.h"
+#include "platform/dao/dao.h"
+#include "platform/forms/form.h"
+#include "render/formconfigurastampa.h"
+#include "render/printer.h"
+#include "render/printsettings.h"
+#include "tests/support/pageshots.h"
+#include "tests/support/programtest.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/tempdir.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintSettingsDialog : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        db_ = dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
+        Variabili_A::SetLingueRecordset(db_->OpenTable(QStringLiteral("Lingue")));
+        core::settings().LanguageIndex = 1;
+        QPrinter& printer = render::programPrinter();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        forms::setModalHookForTests([this](QWidget& w) {
+            if (auto* d = qobject_cast<FormConfiguraStampa*>(&w))
+                answer(*d);
+        });
+    }
+    void TearDown() override { testsupport::resetProgram(); }
+
+    // One opening, as the print job does it: loaded, answered, unloaded.
+    void open()
+    {
+        FormConfiguraStampa::Load();
+        EXPECT_TRUE(FormConfiguraStampa::IsLoaded()) << "loaded until the job unloads it";
+        FormConfiguraStampa::Unload();
+    }
+
+    std::function<void(FormConfiguraStampa&)> answer = [](FormConfiguraStampa& d) { d.CmdOK_Click(); };
+    dialogs::ScopedScriptedDialogs boxes;
+
+private:
+    std::unique_ptr<dao::Database> db_;
+};
+
+// What the boxes and flags say at opening: the compressed, black-text and ladder boxes, then
+// the thirteen table boxes.
+struct Opening {
+    std::vector<bool> boxes;
+    std::vector<bool> switches;
+    bool compressed, skipEmpty, black, toPrinter, saveBmp, showForm;
+    QString stem;
+};
+
+Opening openingOf(const FormConfiguraStampa& d)
+{
+    Opening o;
+    const render::PrintSettings& s = render::printSettings();
+    for (int index : {1, 5, 6})
+        o.boxes.push_back(d.chkConfig(index)->isChecked());
+    for (QCheckBox* box : d.chkTabelleVarGlob)
+        o.boxes.push_back(box->isChecked());
+    o.switches.push_back(render::printSwitches().AbilitaStampaSchema);
+    for (int i = 0; i < render::PrintTableCount; ++i)
+        o.switches.push_back(render::printSwitches().table(i));
+    o.compressed = s.PrintCompressed;
+    o.skipEmpty = s.PrintSkipEmptySubs;
+    o.black = s.PrintBlackText;
+    o.toPrinter = s.PrintToPrinter;
+    o.saveBmp = s.PrintSaveBmp;
+    o.showForm = s.PrintShowForm;
+    o.stem = s.PrintFileStem;
+    return o;
+}
+
+TEST_F(PrintSettingsDialog, OpensWithTheDefaultsEveryTime)
+{
+    // A first job with every choice turned round, and flags left otherwise.
+    answer = [](FormConfiguraStampa& d) {
+        for (int index : {1, 5, 6})
+            d.chkConfig(index)->setChecked(!d.chkConfig(index)->isChecked());
+        for (QCheckBox* box : d.chkTabelleVarGlob)
+            box->setChecked(!box->isChecked());
+        d.CmdOK_Click();
+    };
+    open();
+    render::printSettings().PrintFileStem = QStringLiteral("Other");
+    render::printSettings().PrintSaveBmp = true;
+
+    std::optional<Opening> second;
+    answer = [&second](FormConfiguraStampa& d) {
+        second = openingOf(d);
+        d.CmdOK_Click();
+    };
+    open();
+    ASSERT_TRUE(second);
+    const std::vector<bool> expected{true, true, true, false, true, true, false, false, false,
+                                     false, false, false, false, false, false, false};
+    EXPECT_EQ(second->boxes, expected);
+    const std::vector<bool> switches{true, false, true, true, false, false, false, false, false, false, false, false, false, false};
+    EXPECT_EQ(second->switches, switches);
+    EXPECT_TRUE(second->compressed);
+    EXPECT_FALSE(second->skipEmpty);
+    EXPECT_TRUE(second->black);
+    EXPECT_TRUE(second->toPrinter);
+    EXPECT_FALSE(second->saveBmp);
+    EXPECT_FALSE(second->showForm);
+    EXPECT_EQ(second->stem, "Test");
+}
+
+TEST_F(PrintSettingsDialog, TakesItsCaptionsFromTheTexts)
+{
+    answer = [](FormConfiguraStampa& d) {
+        EXPECT_EQ(d.windowTitle(), Variabili_A::LangText(439));
+        EXPECT_EQ(d.Frame1->title(), Variabili_A::LangText(710));
+        EXPECT_EQ(d.frmTabPrint->title(), Variabili_A::LangText(711));
+        EXPECT_EQ(d.chkConfig(1)->text(), Variabili_A::LangText(440));
+        EXPECT_EQ(d.chkConfig(5)->text(), Variabili_A::LangText(444));
+        EXPECT_EQ(d.chkConfig(6)->text(), Variabili_A::LangText(725));
+        for (int i = 0; i < render::PrintTableCount; ++i)
+            EXPECT_EQ(d.chkTabelleVarGlob[size_t(i)]->text(), Variabili_A::LangText(int16_t(712 + i)));
+        EXPECT_EQ(d.cmdOK->text(), Variabili_A::LangText(432));
+        EXPECT_EQ(d.cmdConfigStampante->text(), Variabili_A::LangText(446));
+        EXPECT_EQ(d.cmdAnnulla->text(), Variabili_A::LangText(433));
+        EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint) << "no close button";
+        d.CmdOK_Click();
+    };
+    open();
+}
+
+TEST_F(PrintSettingsDialog, KeepsCompressedAndSkipEmptyOpposite)
+{
+    answer = [](FormConfiguraStampa& d) {
+        const render::PrintSettings& s = render::printSettings();
+        d.chkConfig(1)->setChecked(false);
+        EXPECT_FALSE(s.PrintCompressed);
+        EXPECT_TRUE(s.PrintSkipEmptySubs);
+        d.chkConfig(1)->setChecked(true);
+        EXPECT_TRUE(s.PrintCompressed);
+        EXPECT_FALSE(s.PrintSkipEmptySubs);
+        d.chkConfig(1)->setChecked(false);
+        d.CmdOK_Click();
+    };
+    open();
+    EXPECT_FALSE(render::printSettings().PrintCompressed);
+    EXPECT_TRUE(render::printSettings().PrintSkipEmptySubs);
+}
+
+// Every way the dialog ends, and what the job then finds: only OK prints. The switches are
+// read after the dialog is gone.
+struct Ending {
+    const char* name;
+    std::function<void(FormConfiguraStampa&)> end;
+    bool cancelled;
+};
+
+class DialogEnding : public PrintSettingsDialog, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(DialogEnding, LeavesTheFlagsForTheJob)
+{
+    answer = [](FormConfiguraStampa& d) {
+        d.chkTabelleVarGlob[7]->setChecked(true);
+        d.chkConfig(5)->setChecked(false);
+        d.show();
+        GetParam().end(d);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(d.isVisible()) << "the wait has ended";
+    };
+    open();
+    EXPECT_EQ(render::printSettings().PrintCancelled, GetParam().cancelled);
+    EXPECT_TRUE(render::printSwitches().AbilitaTabV);
+    EXPECT_FALSE(render::printSettings().PrintBlackText);
+    EXPECT_FALSE(FormConfiguraStampa::IsLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DialogEnding,
+    ::testing::Values(Ending{"ok_button", [](FormConfiguraStampa& d) { d.cmdOK->click(); }, false},
+                      Ending{"cancel_button", [](FormConfiguraStampa& d) { d.cmdAnnulla->click(); }, true},
+                      Ending{"escape_key", [](FormConfiguraStampa& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true},
+                      Ending{"closed_by_the_desktop", [](FormConfiguraStampa& d) { d.close(); }, true},
+                      Ending{"hidden_without_an_answer", [](FormConfiguraStampa& d) { d.hide(); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The page size the job uses comes from the printer again after the set-up, whatever its answer.
+class PrinterSetUp : public PrintSettingsDialog, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrinterSetUp, ReadsThePageSizeAgain)
+{
+    boxes->answerPrinter(GetParam());
+    answer = [](FormConfiguraStampa& d) {
+        render::printSettings().PrintPageHeight = 0;
+        render::printSettings().PrintPageWidth = 0;
+        render::programPrinter().setPageSize(QPageSize(QPageSize::Letter));
+        d.cmdConfigStampante->click();
+        d.CmdOK_Click();
+    };
+    open();
+    ASSERT_EQ(boxes->calls().size(), 1u);
+    EXPECT_EQ(boxes->calls()[0].kind, "ShowPrinter");
+    EXPECT_EQ(render::printSettings().PrintPageWidth, 12240);
+    EXPECT_EQ(render::printSettings().PrintPageHeight, 15840 - 400);
+    EXPECT_FALSE(render::printSettings().PrintCancelled) << "a cancelled set-up is no cancelled job";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PrinterSetUp, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "accepted" : "cancelled"); });
+
+TEST_F(PrintSettingsDialog, Screenshot)
+{
+    answer = [](FormConfiguraStampa& d) {
+        d.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), "print-settings-dialog.png"));
+        d.CmdOK_Click();
+    };
+    open();
+}
+
+} // namespace
