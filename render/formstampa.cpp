@@ -14,7 +14,6 @@ using render::View;
 namespace {
 
 // Print colours, 24-bit RGB with red in the low byte.
-constexpr int32_t kBlue = 0xFF0000;
 constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kMagenta = 0xFF00FF;
 constexpr int32_t kBlack = 0;
@@ -186,7 +185,7 @@ bool FormStampa::IsEmptyRow(int32_t row)
 void FormStampa::writeRows(int16_t first, int16_t count, View view)
 {
     const render::PrintSettings& settings = render::printSettings();
-    const int32_t running = settings.PrintBlackText ? kBlack : kBlue;
+    const int32_t running = render::bodyTextColor();
     const int16_t side = twips(render::cellSize());
     PageBodyTop = kBodyTop;
     canvas().setForeColor(running);

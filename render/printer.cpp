@@ -17,7 +17,6 @@
 namespace render {
 namespace {
 
-constexpr int32_t kErrPrinter = 482;
 constexpr double kTwipsPerPoint = 20.0;
 
 struct ProgramPrinter {
@@ -110,7 +109,7 @@ void PrintDocument::begin(const QString& title)
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(device_))
-        vb::raise(kErrPrinter, QStringLiteral("Printer"), QStringLiteral("The printer cannot start the document."));
+        vb::raise(ErrPrinter, QStringLiteral("Printer"), QStringLiteral("The printer cannot start the document."));
 }
 
 QPainter& PrintDocument::painter()
@@ -121,13 +120,13 @@ QPainter& PrintDocument::painter()
 void PrintDocument::newPage()
 {
     if (!device_->newPage())
-        vb::raise(kErrPrinter, QStringLiteral("Printer"), QStringLiteral("The printer refused a new page."));
+        vb::raise(ErrPrinter, QStringLiteral("Printer"), QStringLiteral("The printer refused a new page."));
 }
 
 void PrintDocument::end()
 {
     if (!painter_->end())
-        vb::raise(kErrPrinter, QStringLiteral("Printer"), QStringLiteral("The printer cannot end the document."));
+        vb::raise(ErrPrinter, QStringLiteral("Printer"), QStringLiteral("The printer cannot end the document."));
     if (pdf_) {
         pdf_.reset();
         vb::writeFileAtomically(pdfPath_, buffer_->data());

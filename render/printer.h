@@ -5,6 +5,7 @@
 // prints to a PDF file beside the project.
 #include <QSize>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class QBuffer;
@@ -14,6 +15,9 @@ class QPdfWriter;
 class QPrinter;
 
 namespace render {
+
+// The error a printer that refuses a document or a page raises.
+constexpr int32_t ErrPrinter = 482;
 
 QPrinter& programPrinter();
 // After the printer dialog: when it was accepted on its PDF-file entry, the file it names is

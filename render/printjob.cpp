@@ -24,9 +24,7 @@
 
 namespace {
 
-constexpr int32_t kBlue = 0xFF0000;
 constexpr int32_t kBlack = 0;
-constexpr int32_t kErrPrinter = 482;
 constexpr int16_t TextHeaderError = 324;
 constexpr int16_t TextPrinterError = 325;
 constexpr int16_t TextJobError = 326;
@@ -82,7 +80,7 @@ void FormStampa::Form_Load()
             return;
         printDocument();
     } catch (const vb::Error& e) {
-        if (e.number() == kErrPrinter)
+        if (e.number() == render::ErrPrinter)
             dialogs::current().MsgBox(Variabili_A::LangText(TextPrinterError), dialogs::vbCritical);
         else
             dialogs::current().MsgBox(Variabili_A::LangText(TextJobError) + QLatin1Char(' ') + QString::number(e.number()),
@@ -170,7 +168,7 @@ void FormStampa::WritePageHeader(int16_t page)
     } catch (const vb::Error&) {
         dialogs::current().MsgBox(Variabili_A::LangText(TextHeaderError), dialogs::vbExclamation);
     }
-    Picture1.setForeColor(settings.PrintBlackText ? kBlack : kBlue);
+    Picture1.setForeColor(render::bodyTextColor());
     PageBodyTop = 600;
 }
 

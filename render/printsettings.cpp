@@ -10,6 +10,11 @@ PrintSettings& printSettings()
     return vb::programWide<PrintSettings>();
 }
 
+int32_t bodyTextColor()
+{
+    return printSettings().PrintBlackText ? 0x000000 : 0xFF0000;
+}
+
 PrintSwitches& printSwitches()
 {
     return vb::programWide<PrintSwitches>();

@@ -24,6 +24,10 @@ struct PrintSettings {
 
 PrintSettings& printSettings();
 
+// The colour of the page body's texts (24-bit RGB, red in the low byte): black when
+// PrintBlackText is set, else blue.
+int32_t bodyTextColor();
+
 // One table per filter key of the variable window (Modulo_SchedaVar::FilterKeys), in that order.
 constexpr int PrintTableCount = 13;
 

@@ -8,6 +8,7 @@
 #include "render/formconfigurastampa.h"
 #include "render/printer.h"
 #include "render/printsettings.h"
+#include "tests/support/installedtexts.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
@@ -30,9 +31,7 @@ class PrintSettingsDialog : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        db_ = dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
-        Variabili_A::SetLingueRecordset(db_->OpenTable(QStringLiteral("Lingue")));
-        core::settings().LanguageIndex = 1;
+        db_ = testsupport::openInstalledTexts(1);
         QPrinter& printer = render::programPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageSize(QPageSize(QPageSize::A4));

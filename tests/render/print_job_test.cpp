@@ -14,6 +14,7 @@
 #include "render/print_ui.h"
 #include "render/printer.h"
 #include "render/printsettings.h"
+#include "tests/support/installedtexts.h"
 #include "tests/support/pdfpages.h"
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QPrinter>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -56,10 +58,8 @@ class PrintJob : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
-        db_ = dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
-        Variabili_A::SetLingueRecordset(db_->OpenTable(QStringLiteral("Lingue")));
+        db_ = testsupport::openInstalledTexts(1);
         core::Settings& s = core::settings();
-        s.LanguageIndex = 1;
         s.CellFontName = QStringLiteral("DejaVu Sans");
         s.CellFontSize = 8;
         s.PlcType = QStringLiteral("KR480");
@@ -119,6 +119,18 @@ protected:
                 QStringLiteral("In_%1").arg(k), QStringLiteral("I%1").arg(k), QString(), k, k));
     }
 
+    // OK after ticking the ladder and compressed boxes and exactly the tables given by index.
+    void choose(bool ladder, bool compressed, std::vector<int> tables)
+    {
+        answer = [=](FormConfiguraStampa& d) {
+            d.chkConfig(6)->setChecked(ladder);
+            d.chkConfig(1)->setChecked(compressed);
+            for (int i = 0; i < render::PrintTableCount; ++i)
+                d.chkTabelleVarGlob[size_t(i)]->setChecked(std::find(tables.begin(), tables.end(), i) != tables.end());
+            d.CmdOK_Click();
+        };
+    }
+
     std::function<void(FormConfiguraStampa&)> answer = [](FormConfiguraStampa& d) { d.CmdOK_Click(); };
     testsupport::TempDir dir;
     testsupport::ScopedEnv root{"LADRIX40_ROOT", dir.path()};
@@ -146,11 +158,7 @@ void expectHeaders(const QStringList& pages)
 TEST_F(PrintJob, PrintsSummaryLadderAndTablesInOneDocument)
 {
     drawPlant();
-    answer = [](FormConfiguraStampa& d) {
-        d.chkConfig(1)->setChecked(false); // by section
-        d.chkTabelleVarGlob[0]->setChecked(true);
-        d.CmdOK_Click();
-    };
+    choose(true, false, {0, 1, 2});
     print();
 
     ASSERT_TRUE(QFile::exists(pdf())) << "beside the project";
@@ -208,12 +216,7 @@ TEST_F(PrintJob, CompressedPrintingPutsTheSheetOnOnePage)
 TEST_F(PrintJob, WithoutLadderAndTablesPrintsTwoPages)
 {
     drawPlant();
-    answer = [](FormConfiguraStampa& d) {
-        d.chkConfig(6)->setChecked(false);
-        d.chkTabelleVarGlob[1]->setChecked(false);
-        d.chkTabelleVarGlob[2]->setChecked(false);
-        d.CmdOK_Click();
-    };
+    choose(false, true, {});
     print();
     const QStringList pages = testsupport::pdfPageTexts(pdf());
     ASSERT_EQ(testsupport::pdfPageCount(pdf()), 2);
@@ -268,11 +271,7 @@ TEST_F(PrintJob, RebuildsAChangedVariableTableBeforeTheFirstTable)
     core::variableWindow().VariabileModificata = true;
     print();
     EXPECT_EQ(windows.updates, 1);
-    answer = [](FormConfiguraStampa& d) {
-        for (QCheckBox* box : d.chkTabelleVarGlob)
-            box->setChecked(false);
-        d.CmdOK_Click();
-    };
+    choose(true, true, {});
     core::variableWindow().VariabileModificata = true;
     print();
     EXPECT_EQ(windows.updates, 1) << "no table, no rebuild";
@@ -301,10 +300,7 @@ TEST(TablePieces, CutsAtFortyEightVariables)
 TEST_F(PrintJob, APieceThatDoesNotFitOpensTheNextPage)
 {
     inputs(49);
-    answer = [](FormConfiguraStampa& d) {
-        d.chkConfig(6)->setChecked(false);
-        d.CmdOK_Click();
-    };
+    choose(false, true, {1, 2});
     print();
     const QStringList pages = testsupport::pdfPageTexts(pdf());
     ASSERT_EQ(pages.size(), 3);
@@ -325,11 +321,7 @@ TEST_F(PrintJob, APieceThatDoesNotFitOpensTheNextPage)
 TEST_F(PrintJob, FortySevenVariablesLeaveAnEmptyPieceForTheNextPage)
 {
     inputs(47);
-    answer = [](FormConfiguraStampa& d) {
-        d.chkConfig(6)->setChecked(false);
-        d.chkTabelleVarGlob[2]->setChecked(false);
-        d.CmdOK_Click();
-    };
+    choose(false, true, {1});
     print();
     const QStringList pages = testsupport::pdfPageTexts(pdf());
     ASSERT_EQ(pages.size(), 3);
