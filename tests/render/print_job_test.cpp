@@ -9,6 +9,7 @@
 #include "core/vartable.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/form.h"
+#include "platform/vb/err.h"
 #include "render/formconfigurastampa.h"
 #include "render/formstampa.h"
 #include "render/print_ui.h"
@@ -48,9 +49,15 @@ public:
         ++updates;
         core::variableWindow().VariabileModificata = false;
     }
-    void filterVariableWindow(const QString& key) override { filtered.append(key); }
+    void filterVariableWindow(const QString& key) override
+    {
+        filtered.append(key);
+        if (failWith != 0)
+            vb::raise(failWith, QStringLiteral("FakeWindows"));
+    }
 
     int updates = 0;
+    int32_t failWith = 0; // an error the filter raises, 0 none
     QStringList filtered;
 };
 
@@ -354,6 +361,28 @@ TEST_F(PrintJob, APdfThatCannotBeWrittenStopsTheJobAndLeavesNoFile)
     EXPECT_EQ(boxes->unexpected()[0].prompt, Variabili_A::LangText(326) + QStringLiteral(" 75"));
     EXPECT_TRUE(status.panels.empty());
 }
+
+// An error stops the job where it happens: the printer's with text 325, any other with text
+// 326 and its number; the PDF kept aside is dropped.
+class JobError : public PrintJob, public ::testing::WithParamInterface<std::pair<int32_t, int16_t>> {};
+
+TEST_P(JobError, StopsTheJobWithItsMessage)
+{
+    const auto [number, text] = GetParam();
+    drawPlant();
+    windows.failWith = number;
+    print();
+    EXPECT_EQ(windows.filtered, QStringList{QStringLiteral("I")}) << "nothing after the error";
+    EXPECT_FALSE(QFile::exists(pdf()));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    ASSERT_EQ(boxes->unexpected().size(), 1u);
+    const QString expected = number == render::ErrPrinter ? Variabili_A::LangText(text)
+                                                          : Variabili_A::LangText(text) + QStringLiteral(" %1").arg(number);
+    EXPECT_EQ(boxes->unexpected()[0].prompt, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, JobError, ::testing::Values(std::make_pair(482, int16_t(325)), std::make_pair(6, int16_t(326))),
+                         [](const auto& info) { return "error_" + std::to_string(info.param.first); });
 
 TEST_F(PrintJob, AnUntitledProjectPrintsToLadrixPdfInTheLastProjectFolder)
 {
