@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -116,6 +117,7 @@ void BM_PrintSheetToPdf(benchmark::State& state)
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["vs_headers"] = each / headers;
+    state.counters["pdf_kb"] = double(QFileInfo(render::defaultPdfPath()).size()) / 1024.0;
 }
 
 void BM_PrintHeaderPagesToPdf(benchmark::State& state)

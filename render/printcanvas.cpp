@@ -20,11 +20,6 @@ PageCanvas::PageCanvas(const PrintPictureList& pictures)
     setFont(font_);
 }
 
-PageCanvas::~PageCanvas()
-{
-    finish();
-}
-
 void PageCanvas::setPageSize(int32_t widthTwips, int32_t heightTwips)
 {
     width_ = widthTwips;
@@ -34,10 +29,9 @@ void PageCanvas::setPageSize(int32_t widthTwips, int32_t heightTwips)
 
 void PageCanvas::Cls()
 {
-    finish();
-    pieces_.clear();
+    drawings_.clear();
     if (width_ > 0 && height_ > 0)
-        painter().fillRect(QRect(0, 0, width_, height_), Qt::white);
+        drawings_.push_back({Drawing::Fill, QRect(0, 0, width_, height_), {}, {}, {}, {}, Qt::white});
 }
 
 void PageCanvas::setFont(const QFont& font)
@@ -47,28 +41,6 @@ void PageCanvas::setFont(const QFont& font)
     // The page is measured in twips, so the font is sized in them: a point is 20 twips.
     const double twips = font.pointSizeF() > 0 ? font.pointSizeF() * kTwipsPerPoint : font.pixelSize() * kScreenTwipsPerPixel;
     twipsFont_.setPixelSize(std::max(1, int(std::lround(twips))));
-    if (painter_)
-        painter_->setFont(twipsFont_);
-}
-
-QPainter& PageCanvas::painter()
-{
-    if (!painter_) {
-        recording_ = QPicture();
-        painter_ = std::make_unique<QPainter>(&recording_);
-        painter_->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter_->setFont(twipsFont_);
-    }
-    return *painter_;
-}
-
-void PageCanvas::finish()
-{
-    if (!painter_)
-        return;
-    painter_->end();
-    painter_.reset();
-    pieces_.push_back(recording_);
 }
 
 int32_t PageCanvas::cellSide() const
@@ -80,9 +52,8 @@ void PageCanvas::printText(QPoint anchor, const QString& text)
 {
     if (text.isEmpty())
         return;
-    QPainter& p = painter();
-    p.setPen(colorOf(foreColor_));
-    p.drawText(QPointF(anchor.x(), anchor.y() + QFontMetricsF(twipsFont_).ascent()), text);
+    const QPointF baseline(anchor.x(), anchor.y() + QFontMetricsF(twipsFont_).ascent());
+    drawings_.push_back({Drawing::Text, {}, baseline, {}, text, twipsFont_, colorOf(foreColor_)});
 }
 
 void PageCanvas::printTextWithin(QPoint anchor, const QString& text, double maxWidth)
@@ -92,19 +63,16 @@ void PageCanvas::printTextWithin(QPoint anchor, const QString& text, double maxW
 
 void PageCanvas::drawLine(QPoint from, QPoint to)
 {
-    QPainter& p = painter();
-    // One screen pixel wide, as the window's lines.
-    p.setPen(QPen(colorOf(foreColor_), kScreenTwipsPerPixel, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(from, to);
+    drawings_.push_back({Drawing::Line, {}, from, to, {}, {}, colorOf(foreColor_)});
 }
 
 void PageCanvas::layGround(QPoint at, int index)
 {
     const QColor ground = pictures_.ground(index);
-    painter().fillRect(QRect(at, QSize(cellSide(), cellSide())), ground);
+    drawings_.push_back({Drawing::Fill, QRect(at, QSize(cellSide(), cellSide())), {}, {}, {}, {}, ground});
 }
 
-void PageCanvas::drawPicture(QPoint at, int index)
+const QPixmap* PageCanvas::strokesOf(int index)
 {
     const QImage& image = pictures_.Item(index).image;
     Strokes& strokes = strokes_[size_t(index - 1)];
@@ -121,8 +89,13 @@ void PageCanvas::drawPicture(QPoint at, int index)
             strokes.pixmap = QPixmap::fromImage(image);
         strokes.made = true;
     }
-    if (!strokes.blank)
-        painter().drawPixmap(QRect(at, QSize(cellSide(), cellSide())), strokes.pixmap);
+    return strokes.blank ? nullptr : &strokes.pixmap;
+}
+
+void PageCanvas::drawPicture(QPoint at, int index)
+{
+    if (strokesOf(index))
+        drawings_.push_back({Drawing::Picture, QRect(at, QSize(cellSide(), cellSide())), {}, {}, {}, {}, {}, index});
 }
 
 double PageCanvas::textWidth(const QString& text) const
@@ -132,16 +105,31 @@ double PageCanvas::textWidth(const QString& text) const
 
 void PageCanvas::paintOnto(QPainter& painter)
 {
-    finish();
-    for (const QPicture& piece : pieces_) {
-        painter.save();
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // Playing a picture scales it from its own resolution to the device's, so twips are
-        // taken at the picture's resolution.
-        painter.scale(piece.logicalDpiX() / kTwipsPerInch, piece.logicalDpiY() / kTwipsPerInch);
-        painter.drawPicture(0, 0, piece);
-        painter.restore();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPaintDevice* device = painter.device();
+    painter.scale(device->logicalDpiX() / kTwipsPerInch, device->logicalDpiY() / kTwipsPerInch);
+    for (const Drawing& d : drawings_) {
+        switch (d.kind) {
+        case Drawing::Fill:
+            painter.fillRect(d.rect, d.color);
+            break;
+        case Drawing::Text:
+            painter.setFont(d.font);
+            painter.setPen(d.color);
+            painter.drawText(d.at, d.text);
+            break;
+        case Drawing::Picture:
+            painter.drawPixmap(d.rect, *strokesOf(d.picture));
+            break;
+        case Drawing::Line:
+            // One screen pixel wide, as the window's lines.
+            painter.setPen(QPen(d.color, kScreenTwipsPerPixel, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(d.at, d.to);
+            break;
+        }
     }
+    painter.restore();
 }
 
 QImage PageCanvas::blankImage(int dotsPerInch) const

@@ -1,16 +1,17 @@
 #pragma once
-// The print window's canvas and scratch label. A page is drawn in twips onto a vector picture
-// that the print job paints onto the printer, so that texts stay text in a PDF printout.
+// The print window's canvas and scratch label. A page is drawn in twips and kept as a list of
+// drawings that the print job paints onto the printer, so that texts stay text in a PDF printout.
 #include "render/printpictures.h"
 
 #include <QFont>
-#include <QPicture>
+#include <QColor>
+#include <QPointF>
+#include <QRect>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class QPainter;
@@ -40,7 +41,6 @@ public:
 class PageCanvas : public PrintCanvas {
 public:
     explicit PageCanvas(const PrintPictureList& pictures);
-    ~PageCanvas() override;
     PageCanvas(const PageCanvas&) = delete;
     PageCanvas& operator=(const PageCanvas&) = delete;
 
@@ -74,9 +74,20 @@ public:
     QImage toImage(int dotsPerInch);
 
 private:
-    QPainter& painter();
-    void finish();
+    // One drawing of the page, kept so that painting the page draws the very pictures of the
+    // list: a printer or PDF file then takes each picture once per document, not once per cell.
+    struct Drawing {
+        enum Kind { Fill, Text, Picture, Line } kind;
+        QRect rect;     // Fill, Picture
+        QPointF at;     // Text; Line: from
+        QPointF to;     // Line
+        QString text;
+        QFont font;     // Text, sized in twips
+        QColor color;   // Fill, Text, Line
+        int picture = 0;
+    };
     int32_t cellSide() const;
+    const QPixmap* strokesOf(int index);
 
     const PrintPictureList& pictures_;
     int32_t width_ = 0;
@@ -84,11 +95,7 @@ private:
     QFont font_;
     QFont twipsFont_; // font_ sized in twips, the canvas's unit
     int32_t foreColor_ = 0;
-    // The page so far: finished pieces, then the piece being recorded. Painting the page ends a
-    // piece; drawing after it starts the next.
-    std::vector<QPicture> pieces_;
-    QPicture recording_;
-    std::unique_ptr<QPainter> painter_;
+    std::vector<Drawing> drawings_;
     struct Strokes {
         bool made = false;
         bool blank = false;
