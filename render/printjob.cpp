@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -85,6 +86,10 @@ void FormStampa::Form_Load()
         else
             dialogs::current().MsgBox(Variabili_A::LangText(TextJobError) + QLatin1Char(' ') + QString::number(e.number()),
                                       dialogs::vbCritical);
+    } catch (const std::exception& e) {
+        // Not an error of the program's own: its description stands for the number.
+        dialogs::current().MsgBox(Variabili_A::LangText(TextJobError) + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()),
+                                  dialogs::vbCritical);
     }
 }
 
