@@ -190,6 +190,7 @@ TEST_P(DialogEnding, LeavesTheFlagsForTheJob)
 INSTANTIATE_TEST_SUITE_P(
     Ways, DialogEnding,
     ::testing::Values(Ending{"ok_button", [](FormConfiguraStampa& d) { d.cmdOK->click(); }, false},
+                      Ending{"space_on_ok", [](FormConfiguraStampa& d) { QTest::keyClick(d.cmdOK, Qt::Key_Space); }, false},
                       Ending{"cancel_button", [](FormConfiguraStampa& d) { d.cmdAnnulla->click(); }, true},
                       Ending{"escape_key", [](FormConfiguraStampa& d) { QTest::keyClick(&d, Qt::Key_Escape); }, true},
                       Ending{"closed_by_the_desktop", [](FormConfiguraStampa& d) { d.close(); }, true},
