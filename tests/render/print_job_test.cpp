@@ -384,6 +384,25 @@ TEST_P(JobError, StopsTheJobWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(Errors, JobError, ::testing::Values(std::make_pair(482, int16_t(325)), std::make_pair(6, int16_t(326))),
                          [](const auto& info) { return "error_" + std::to_string(info.param.first); });
 
+// A PDF file named in the printer dialog is where this and later jobs go.
+TEST_F(PrintJob, PrintsToThePdfFileChosenInThePrinterDialog)
+{
+    const QString chosen = dir.file(QStringLiteral("chosen.pdf"));
+    boxes->answerPrinter(true);
+    answer = [&chosen](FormConfiguraStampa& d) {
+        render::programPrinter().setOutputFileName(chosen); // what the dialog's file entry leaves
+        d.cmdConfigStampante_Click();
+        d.CmdOK_Click();
+    };
+    print();
+    EXPECT_TRUE(QFile::exists(chosen));
+    QFile::remove(chosen);
+    answer = [](FormConfiguraStampa& d) { d.CmdOK_Click(); };
+    print();
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_FALSE(QFile::exists(pdf()));
+}
+
 TEST_F(PrintJob, AnUntitledProjectPrintsToLadrixPdfInTheLastProjectFolder)
 {
     core::project().ProjectUntitled = true;
