@@ -196,25 +196,46 @@ void deleteEarlierOutputs()
         removeFile(folder.filePath(map));
 }
 
-// MemoFirmLadd.bin and its copy Prg3.bin, written whole; with no program or firmware image
-// there is none (an earlier one would not belong to this run).
-void writeMemoryImage(const ImageFiles::FlashLayout& layout, bool withLogic)
+// The sources of the memory image, read and checked before any image is written, so that a
+// build that cannot make it writes nothing. Without a program or firmware image there is none
+// to make (the map scan tells why).
+struct MemorySources {
+    bool make = false;
+    QByteArray kernel, logic;
+    bool withLogic = false;
+};
+
+MemorySources checkMemorySources(const ImageFiles::FlashLayout& layout, bool withLogic)
+{
+    MemorySources m;
+    const QString firmware = modelFile(QStringLiteral("Firmware.bin"));
+    const qint64 firmwareLength = fileLength(firmware);
+    m.make = fileLength(modelFile(QStringLiteral("Ladder.bin"))) > 0 && firmwareLength > 0;
+    if (!m.make)
+        return m;
+    m.kernel = vb::readWholeFile(modelFile(QStringLiteral("kernepro.bin")));
+    if (withLogic)
+        m.logic = vb::readWholeFile(modelFile(QStringLiteral("Fpga.bit")));
+    m.withLogic = withLogic;
+    // The layout's own checks, on stand-ins of the program and firmware of the right sizes.
+    ImageFiles::FlashImageLayout(m.kernel, QByteArray(firmwareLength, '\0'), QByteArray(1, '\0'), layout,
+                                 withLogic ? &m.logic : nullptr);
+    return m;
+}
+
+// MemoFirmLadd.bin and its copy Prg3.bin, written whole; without one to make an earlier one
+// is deleted (it would not belong to this run).
+void writeMemoryImage(const ImageFiles::FlashLayout& layout, const MemorySources& sources)
 {
     const QString memo = modelFile(QStringLiteral("MemoFirmLadd.bin"));
-    const qint64 ladderLength = fileLength(modelFile(QStringLiteral("Ladder.bin")));
-    const qint64 firmwareLength = fileLength(modelFile(QStringLiteral("Firmware.bin")));
-    if (ladderLength <= 0 || firmwareLength <= 0) {
+    if (!sources.make) {
         removeFile(memo);
         removeFile(commFile(QStringLiteral("Prg3.bin")));
         return;
     }
-    const QByteArray kernel = vb::readWholeFile(modelFile(QStringLiteral("kernepro.bin")));
-    const QByteArray firmware = vb::readWholeFile(modelFile(QStringLiteral("Firmware.bin")));
-    const QByteArray ladder = vb::readWholeFile(modelFile(QStringLiteral("Ladder.bin")));
-    QByteArray logic;
-    if (withLogic)
-        logic = vb::readWholeFile(modelFile(QStringLiteral("Fpga.bit")));
-    const QByteArray image = ImageFiles::FlashImageLayout(kernel, firmware, ladder, layout, withLogic ? &logic : nullptr);
+    const QByteArray image = ImageFiles::FlashImageLayout(sources.kernel, vb::readWholeFile(modelFile(QStringLiteral("Firmware.bin"))),
+                                                          vb::readWholeFile(modelFile(QStringLiteral("Ladder.bin"))), layout,
+                                                          sources.withLogic ? &sources.logic : nullptr);
     vb::writeFileAtomically(memo, image);
     vb::writeFileAtomically(commFile(QStringLiteral("Prg3.bin")), image);
 }
@@ -287,6 +308,8 @@ void BuildH8S2134()
         convert(QStringLiteral("FirmLadd.bin"), QStringLiteral("1000"), QStringLiteral("1FFFF"));
     }
 
+    const ImageFiles::FlashLayout layout = layout32 ? ImageFiles::kLayout32 : ImageFiles::kLayout64;
+    const MemorySources sources = checkMemorySources(layout, false);
     const QString ladder = modelFile(QStringLiteral("Ladder.bin"));
     ImageFiles::CalcolaCheckFileBin(ladder, ImageFiles::WholeFile);
     copyFile(ladder, commFile(QStringLiteral("Prg1.bin")));
@@ -297,7 +320,7 @@ void BuildH8S2134()
     const QString firmLadd = modelFile(QStringLiteral("FirmLadd.bin"));
     if (fileLength(ladder) > 0 || QFileInfo::exists(firmLadd))
         copyFile(firmLadd, commFile(QStringLiteral("Prg2.bin")));
-    writeMemoryImage(layout32 ? ImageFiles::kLayout32 : ImageFiles::kLayout64, false);
+    writeMemoryImage(layout, sources);
 }
 
 bool BuildH8S2148()
@@ -378,6 +401,11 @@ bool BuildH8S2148()
         || fileLength(table) <= 0)
         return false;
 
+    // The logic image belongs to the MT560's expansion part only.
+    const ImageFiles::FlashLayout layout = mt640 ? ImageFiles::kLayoutMT640 : ImageFiles::kLayoutMT560;
+    const MemorySources sources = checkMemorySources(layout, mt560 && p.FpgaImageFlag == 1);
+    if (mt560 && !QFileInfo::exists(modelFile(QStringLiteral("Fpga.bit"))))
+        vb::raise(vb::ErrFileNotFound, modelFile(QStringLiteral("Fpga.bit")));
     vb::writeFileAtomically(ladder, vb::readWholeFile(ladder) + vb::readWholeFile(table) + QByteArray(1, '\0'));
     if (mt560) {
         const QString filled = modelFile(QStringLiteral("Ladder_FF.bin"));
@@ -394,8 +422,7 @@ bool BuildH8S2148()
     const QString firmware = modelFile(QStringLiteral("Firmware.bin"));
     ImageFiles::CalcolaCheckFileBinPanel(firmware);
     copyFile(firmware, commFile(QStringLiteral("Prg0.bin")));
-    // The logic image belongs to the MT560's expansion part only.
-    writeMemoryImage(mt640 ? ImageFiles::kLayoutMT640 : ImageFiles::kLayoutMT560, mt560 && p.FpgaImageFlag == 1);
+    writeMemoryImage(layout, sources);
     return true;
 }
 
