@@ -165,6 +165,20 @@ void convert(const QString& image, const QString& start, const QString& end)
                                   QStringLiteral("2")});
 }
 
+// The link left an image to convert. Without one the converters could only fail; the map says
+// why there is none.
+bool linked()
+{
+    return QFileInfo::exists(modelFile(QStringLiteral("PLC.a20")));
+}
+
+void convertImages(bool layout32)
+{
+    convert(QStringLiteral("Ladder.bin"), layout32 ? QStringLiteral("18000") : QStringLiteral("10000"), QStringLiteral("1FFFF"));
+    convert(QStringLiteral("Firmware.bin"), QStringLiteral("1000"), layout32 ? QStringLiteral("17FFF") : QStringLiteral("FFFF"));
+    convert(QStringLiteral("FirmLadd.bin"), QStringLiteral("1000"), QStringLiteral("1FFFF"));
+}
+
 // The protocol libraries of the chosen serial protocols, copied inside the installation only.
 void copyProtocolLibraries()
 {
@@ -303,9 +317,8 @@ void BuildH8S2134()
         compileSource(QStringLiteral("Call.c"), QStringLiteral("call.xcl"), QString());
         compileSource(QStringLiteral("User.c"), QStringLiteral("user.xcl"), QStringLiteral("UserErr.txt"));
         runTool(toolPath("xlink"), {QStringLiteral("-f"), winModelFile(layout32 ? QStringLiteral("link.xcl") : QStringLiteral("link64.xcl"))});
-        convert(QStringLiteral("Ladder.bin"), layout32 ? QStringLiteral("18000") : QStringLiteral("10000"), QStringLiteral("1FFFF"));
-        convert(QStringLiteral("Firmware.bin"), QStringLiteral("1000"), layout32 ? QStringLiteral("17FFF") : QStringLiteral("FFFF"));
-        convert(QStringLiteral("FirmLadd.bin"), QStringLiteral("1000"), QStringLiteral("1FFFF"));
+        if (linked())
+            convertImages(layout32);
     }
 
     const ImageFiles::FlashLayout layout = layout32 ? ImageFiles::kLayout32 : ImageFiles::kLayout64;
@@ -340,8 +353,10 @@ bool BuildH8S2148()
         compileSource(QStringLiteral("Call.c"), QStringLiteral("call.xcl"), QString());
         compileSource(QStringLiteral("User.c"), QStringLiteral("user.xcl"), QStringLiteral("UserErr.txt"));
         runTool(toolPath("xlink"), {QStringLiteral("-f"), winModelFile(QStringLiteral("link.xcl"))});
-        convert(QStringLiteral("Ladder.bin"), QStringLiteral("200000"), QStringLiteral("2BFFFF"));
-        convert(QStringLiteral("Firmware.bin"), QStringLiteral("1000"), QStringLiteral("1FFFF"));
+        if (linked()) {
+            convert(QStringLiteral("Ladder.bin"), QStringLiteral("200000"), QStringLiteral("2BFFFF"));
+            convert(QStringLiteral("Firmware.bin"), QStringLiteral("1000"), QStringLiteral("1FFFF"));
+        }
     }
 
     const QString ladder = modelFile(QStringLiteral("Ladder.bin"));

@@ -60,7 +60,7 @@ protected:
         prepared(QStringLiteral("Ladder.bin"), image(ladder, 0x50));
         prepared(QStringLiteral("Firmware.bin"), image(firmware, 0x46));
         prepared(QStringLiteral("FirmLadd.bin"), image(0x1F000, 0x33));
-        action("EXE-xlink", "printf 'Linker\\r\\nLinked without errors.\\r\\n' > \"$M/ladder.map\"\n");
+        action("EXE-xlink", "printf 'Linker\\r\\nLinked without errors.\\r\\n' > \"$M/ladder.map\"\nprintf 'S0' > \"$M/PLC.a20\"\n");
         action("EXE-hexbin2", "case \"$2\" in\n"
                               "*Ladder.bin) [ -f \"$F/Ladder.bin\" ] && cp \"$F/Ladder.bin\" \"$M/Ladder.bin\";;\n"
                               "*Firmware.bin) [ -f \"$F/Firmware.bin\" ] && cp \"$F/Firmware.bin\" \"$M/Firmware.bin\";;\n"
@@ -330,10 +330,10 @@ TEST_F(FakeToolTest, MapScan)
         SCOPED_TRACE(c.name);
         root.write(QStringLiteral("Vostek/KR470A/UserErr.txt"), c.userErr);
         if (QByteArray(c.map).isEmpty())
-            action("EXE-xlink", "");
+            action("EXE-xlink", "printf 'S0' > \"$M/PLC.a20\"\n");
         else {
             root.write(QStringLiteral("fake/out/the.map"), c.map);
-            action("EXE-xlink", "cp \"$F/the.map\" \"$M/ladder.map\"\n");
+            action("EXE-xlink", "cp \"$F/the.map\" \"$M/ladder.map\"\nprintf 'S0' > \"$M/PLC.a20\"\n");
         }
         // An earlier map without errors is never read.
         root.write(QStringLiteral("Vostek/KR470A/older.map"), "Linked without errors.\r\n");
