@@ -5,9 +5,11 @@
 
 #include "compiler/image_files.h"
 #include "core/sheet.h"
+#include "platform/shell/paths.h"
 #include "tests/support/toolroot.h"
 
 #include <QFile>
+#include <QStandardPaths>
 
 using namespace compilertest;
 
@@ -43,6 +45,13 @@ protected:
         putRow(7, QStringLiteral("VCC NA:I2 WIRE BOB:M3"));
     }
 
+    // A file of the model folder under any spelling (DOS writes capitals).
+    QByteArray modelBytes(const QString& name) const
+    {
+        QFile f(shell::resolvePath(modelDir() + QLatin1Char('/') + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     QByteArray comm(const QString& name) const { return root.read(QStringLiteral("Vostek/Comm/") + name); }
 
     // A built program: every image carries the header of its own bytes.
@@ -57,10 +66,10 @@ protected:
     // length where the downloader reads it) and of the split (firmware and program regions).
     void expectMemoryImage(const ImageFiles::FlashLayout& layout, const QByteArray& logic)
     {
-        const QByteArray memo = readModelFile(QStringLiteral("MemoFirmLadd.bin"));
-        const QByteArray kernel = readModelFile(QStringLiteral("kernepro.bin"));
-        const QByteArray firmware = readModelFile(QStringLiteral("Firmware.bin"));
-        const QByteArray ladder = readModelFile(QStringLiteral("Ladder.bin"));
+        const QByteArray memo = modelBytes(QStringLiteral("MemoFirmLadd.bin"));
+        const QByteArray kernel = modelBytes(QStringLiteral("kernepro.bin"));
+        const QByteArray firmware = modelBytes(QStringLiteral("Firmware.bin"));
+        const QByteArray ladder = modelBytes(QStringLiteral("Ladder.bin"));
         ASSERT_EQ(memo.size(), 0x1000 + layout.firmwareArea + layout.programArea + (logic.isEmpty() ? 0 : logic.size() + 1));
         QByteArray k = kernel;
         ImageFiles::WriteImageHeader(k, ImageFiles::WholeFile);
@@ -93,10 +102,10 @@ protected:
 
     void expectCopies()
     {
-        EXPECT_TRUE(comm(QStringLiteral("Prg0.bin")) == readModelFile(QStringLiteral("Firmware.bin")));
-        EXPECT_TRUE(comm(QStringLiteral("Prg1.bin")) == readModelFile(QStringLiteral("Ladder.bin")));
-        EXPECT_TRUE(hasOwnHeader(readModelFile(QStringLiteral("Ladder.bin"))));
-        EXPECT_TRUE(hasOwnHeader(readModelFile(QStringLiteral("Firmware.bin"))));
+        EXPECT_TRUE(comm(QStringLiteral("Prg0.bin")) == modelBytes(QStringLiteral("Firmware.bin")));
+        EXPECT_TRUE(comm(QStringLiteral("Prg1.bin")) == modelBytes(QStringLiteral("Ladder.bin")));
+        EXPECT_TRUE(hasOwnHeader(modelBytes(QStringLiteral("Ladder.bin"))));
+        EXPECT_TRUE(hasOwnHeader(modelBytes(QStringLiteral("Firmware.bin"))));
     }
 };
 
@@ -108,10 +117,10 @@ TEST_F(H8BuildTest, KR470A)
     ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
     EXPECT_TRUE(boxes().empty());
     expectCopies();
-    EXPECT_TRUE(comm(QStringLiteral("Prg2.bin")) == readModelFile(QStringLiteral("FirmLadd.bin")));
+    EXPECT_TRUE(comm(QStringLiteral("Prg2.bin")) == modelBytes(QStringLiteral("FirmLadd.bin")));
     EXPECT_FALSE(B_Compiler::state().NoLink64);
     expectMemoryImage(ImageFiles::kLayout64, QByteArray());
-    EXPECT_TRUE(readModelFile(QStringLiteral("Ladder.bin")).contains(".lxpPlant "));
+    EXPECT_TRUE(modelBytes(QStringLiteral("Ladder.bin")).contains(".lxpPlant "));
 }
 
 TEST_F(H8BuildTest, The32KbLayoutFixture)
@@ -148,17 +157,45 @@ TEST_F(H8BuildTest, Panels)
         const bool mt560 = c.type == QLatin1String("MT560");
         const QByteArray table = root.read(QStringLiteral("Vostek/EXE32/messaggi.bin"));
         ASSERT_FALSE(table.isEmpty());
-        EXPECT_TRUE(readModelFile(QStringLiteral("Ladder.bin")).endsWith(table + QByteArray(1, '\0')));
+        EXPECT_TRUE(modelBytes(QStringLiteral("Ladder.bin")).endsWith(table + QByteArray(1, '\0')));
         if (mt560) {
-            const QByteArray filled = readModelFile(QStringLiteral("Ladder_FF.bin"));
+            const QByteArray filled = modelBytes(QStringLiteral("Ladder_FF.bin"));
             EXPECT_EQ(filled.size(), ImageFiles::kPanelFillSize);
-            EXPECT_TRUE(filled.startsWith(readModelFile(QStringLiteral("Ladder.bin"))));
+            EXPECT_TRUE(filled.startsWith(modelBytes(QStringLiteral("Ladder.bin"))));
             EXPECT_TRUE(comm(QStringLiteral("Prg4.bin")) == filled);
-            EXPECT_TRUE(comm(QStringLiteral("Prg5.bin")) == readModelFile(QStringLiteral("Fpga.bit")));
+            EXPECT_TRUE(comm(QStringLiteral("Prg5.bin")) == modelBytes(QStringLiteral("Fpga.bit")));
         }
         expectMemoryImage(mt560 ? ImageFiles::kLayoutMT560 : ImageFiles::kLayoutMT640,
-                          mt560 && c.fpgaFlag == 1 ? readModelFile(QStringLiteral("Fpga.bit")) : QByteArray());
+                          mt560 && c.fpgaFlag == 1 ? modelBytes(QStringLiteral("Fpga.bit")) : QByteArray());
     }
+}
+
+// The model folder's compile.bat inside DOSBox, headless, is the only tool run; here it leaves
+// prepared outputs, and the headers and copies follow as without DOSBox.
+TEST_F(H8BuildTest, DosBoxPathOnce)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty())
+        GTEST_SKIP() << "dosbox is not installed (scripts/install-deps)";
+    install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
+    core::app().NeedsDosBox = true;
+    const QByteArray ladder = QByteArray(8, '\0') + QByteArray(0x3F8, 'L');
+    const QByteArray firmware = QByteArray(8, '\0') + QByteArray(0xEFF7, 'F');
+    root.write(QStringLiteral("Vostek/KR470A/PREP/LADDER.BIN"), ladder);
+    root.write(QStringLiteral("Vostek/KR470A/PREP/FIRMWARE.BIN"), firmware);
+    root.write(QStringLiteral("Vostek/KR470A/PREP/FIRMLADD.BIN"), firmware + ladder);
+    root.write(QStringLiteral("Vostek/KR470A/PREP/LADDER.MAP"), "Linked without errors.\r\n");
+    QFile::remove(modelDir() + QStringLiteral("/compile.bat"));
+    root.write(QStringLiteral("Vostek/KR470A/compile.bat"), "copy C:\\KR470A\\PREP\\*.* C:\\KR470A\r\nexit\r\n");
+    B_Compiler::Build();
+    ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
+    for (const char* other : {"laddErr.txt", "UserErr.txt", "PLC.a20", "user.r20"})
+        EXPECT_FALSE(QFile::exists(modelDir() + QLatin1Char('/') + QLatin1String(other))) << other << ": no other tool ran";
+    QByteArray headed = ladder;
+    ImageFiles::WriteImageHeader(headed, ImageFiles::WholeFile);
+    EXPECT_TRUE(modelBytes(QStringLiteral("LADDER.BIN")) == headed);
+    expectCopies();
+    EXPECT_TRUE(comm(QStringLiteral("Prg2.bin")) == firmware + ladder);
+    expectMemoryImage(ImageFiles::kLayout64, QByteArray());
 }
 
 // ---- real errors ----
