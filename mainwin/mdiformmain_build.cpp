@@ -3,7 +3,6 @@
 
 #include "compiler/b_compiler.h"
 #include "core/model_selection.h"
-#include "core/model_state.h"
 #include "core/state.h"
 
 #include <QAction>
@@ -36,7 +35,9 @@ void MDIFormMain::MenuCompila_Click()
         return;
     if (!core::project().PlcChosen) {
         C_File::EnsureProject();
-        if (core::model().ChosenPlcType.isEmpty())
+        // A cancelled model choice leaves no model chosen (the silent model set-up that ends a
+        // New command empties ChosenPlcType again, so that cannot tell).
+        if (!core::project().PlcChosen)
             return;
     }
     B_Compiler::CompileCommand();
