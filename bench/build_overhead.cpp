@@ -1,0 +1,173 @@
+// The build of a generated 2,000-row MT640 sheet (every tool, the message table, the headers,
+// the copies and the memory image) against the bare cross compiler on the same C files in the
+// same run: vs_gcc is what the build adds to the compiler's own time.
+#include "bench/benchmain.h"
+#include "compiler/b_compiler.h"
+#include "core/model_state.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/programstate.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 2000;
+const QString kModel = QStringLiteral("MT640");
+
+std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<dao::Database> g_db;
+
+class Status : public B_Compiler::CompilerUi {
+public:
+    void setStatusText(const QString& text) override { last = text; }
+    void setBusyPointer(bool) override {}
+    void showEditor() override {}
+    void setBuildRunning(bool) override {}
+    QString last;
+};
+Status g_status;
+
+QString modelDir()
+{
+    return g_root->path() + QStringLiteral("/Vostek/") + kModel;
+}
+
+// The installed model folder copied (the build writes into it), the tool folders linked.
+void installModel()
+{
+    const QString vostek = QStringLiteral(LADRIX_DIST_DIR "/Vostek");
+    for (const QString& tools : {QStringLiteral("EXE"), QStringLiteral("EXE32")}) {
+        QDir().mkpath(g_root->path() + QStringLiteral("/Vostek/") + tools);
+        QDirIterator it(vostek + QLatin1Char('/') + tools, QDir::Files);
+        while (it.hasNext()) {
+            const QFileInfo tool(it.next());
+            QFile::link(tool.filePath(), g_root->path() + QStringLiteral("/Vostek/") + tools + QLatin1Char('/') + tool.fileName());
+        }
+    }
+    QDir().mkpath(g_root->path() + QStringLiteral("/Vostek/Comm"));
+    QDir().mkpath(modelDir());
+    QDirIterator it(vostek + QLatin1Char('/') + kModel, QDir::Files);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        QFile::copy(file.filePath(), modelDir() + QLatin1Char('/') + file.fileName());
+    }
+    QFile::copy(modelDir() + QStringLiteral("/DefaultGr"), modelDir() + QStringLiteral("/messaggi.s20"));
+    QFile::copy(modelDir() + QStringLiteral("/Default"), modelDir() + QStringLiteral("/Utente.c"));
+}
+
+void cell(int r, int c, int16_t kind, const char* code = "", int16_t operand = 0)
+{
+    core::Sheet& s = core::sheet();
+    s.IndiceBitMapCella_RC(r, c) = kind;
+    s.TestoFunzioneLogicaEnumero_RC(r, c) = QString::fromLatin1(code);
+    s.NumeroFunzioneLogicaCella_RC(r, c) = int16_t(operand - 1);
+    s.IndiceTipoFunzioneLogicaCella_RC(r, c) = 0;
+    for (int k = 0; k < core::ParamSlots; ++k)
+        s.AuxALParametro_NRC0(k, r, c) = -1;
+}
+
+// A parallel pair into a series contact and a coil, then an edge rung, over and over.
+void drawSheet()
+{
+    using namespace core;
+    growSheetRows(int16_t(kRows - sheet().SheetRows));
+    for (int c = 0; c < SheetColumns; ++c)
+        sheet().IndiceBitMapCella_RC(0, c) = SEPA;
+    sheet().TestoDescrizioneCella_RC(0, 0) = QStringLiteral("(Main)");
+    for (int r = 1; r + 2 < kRows; r += 3) {
+        const int16_t n = int16_t(r % 500 + 1);
+        cell(r, 0, VCC); cell(r, 1, NA, "I1", 1); cell(r, 2, NODO); cell(r, 3, NA, "M2", n);
+        cell(r, 4, WIRE); cell(r, 5, BOB, "Q1", 1);
+        cell(r + 1, 0, VCC); cell(r + 1, 1, NA, "I3", 3); cell(r + 1, 2, CURVA1);
+        cell(r + 2, 0, VCC); cell(r + 2, 1, NA, "I4", 4); cell(r + 2, 2, WIRE); cell(r + 2, 3, NAP);
+        cell(r + 2, 4, WIRE); cell(r + 2, 5, BOB, "M5", n);
+    }
+}
+
+void setUp()
+{
+    g_root = std::make_unique<QTemporaryDir>();
+    qputenv("LADRIX40_ROOT", g_root->path().toLocal8Bit());
+    vb::resetProgramState();
+    installModel();
+    QDir().mkpath(g_root->path() + QStringLiteral("/app"));
+    g_db = dao::Database::Open(QStringLiteral(LADRIX_DIST_DIR "/FileInc/var.mdb"), true);
+    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
+    B_Compiler::setCompilerUi(&g_status);
+    core::settings().PlcType = kModel;
+    core::app().AppPath = g_root->path() + QStringLiteral("/app");
+    core::project().ProjectFile = g_root->path() + QStringLiteral("/Plant.lxp");
+    core::project().PlcChosen = true;
+    core::model().PlcFileExtension = QStringLiteral("Utente.c");
+    core::model().CompilerType = QStringLiteral("H8-2148");
+    core::model().FlashSize = 786432;
+    core::model().MaxNodes = 32767;
+    core::InizializzaMemoriaCelle();
+    core::InizializzaFoglioVariabili();
+    drawSheet();
+    if (!B_Compiler::Compile())
+        vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), QStringLiteral("the sheet did not pass the connection check"));
+}
+
+// The cross compiler alone on the files the build compiles, with their options.
+double plainCompileSeconds()
+{
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc"));
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* source : {"Ladder.c", "Ladder1.c", "Ladder2.c", "Ladder3.c", "Call.c", "User.c"}) {
+        QProcess p;
+        p.setWorkingDirectory(modelDir());
+        p.start(gcc, {QStringLiteral("-ms"), QStringLiteral("-std=gnu89"), QStringLiteral("-O2"), QStringLiteral("-I"), modelDir(),
+                      QStringLiteral("-c"), QLatin1String(source), QStringLiteral("-o"), QStringLiteral("/dev/null")});
+        p.waitForFinished(120000);
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+void BM_Build(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc")).isEmpty()) {
+        state.SkipWithError("h8300-hms-gcc is not installed");
+        return;
+    }
+    const double gcc = plainCompileSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        B_Compiler::Build();
+    const double each = double(clock.nsecsElapsed()) / 1e9 / double(state.iterations());
+    if (core::project().BuildState != core::Built)
+        state.SkipWithError(qPrintable(QStringLiteral("not built: ") + g_status.last));
+    state.counters["gcc_s"] = gcc;
+    state.counters["vs_gcc"] = each / gcc;
+}
+
+void BM_PlainCompile(benchmark::State& state)
+{
+    for (auto _ : state)
+        plainCompileSeconds();
+}
+
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        vb::resetProgramState();
+        g_db.reset();
+        g_root.reset();
+    });
+}
