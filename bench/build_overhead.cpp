@@ -2,6 +2,7 @@
 // the copies and the memory image) against the bare cross compiler on the same C files in the
 // same run: vs_gcc is what the build adds to the compiler's own time.
 #include "bench/benchmain.h"
+#include "bench/laddersheet.h"
 #include "compiler/b_compiler.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
@@ -63,35 +64,6 @@ void installModel()
     QFile::copy(modelDir() + QStringLiteral("/Default"), modelDir() + QStringLiteral("/Utente.c"));
 }
 
-void cell(int r, int c, int16_t kind, const char* code = "", int16_t operand = 0)
-{
-    core::Sheet& s = core::sheet();
-    s.IndiceBitMapCella_RC(r, c) = kind;
-    s.TestoFunzioneLogicaEnumero_RC(r, c) = QString::fromLatin1(code);
-    s.NumeroFunzioneLogicaCella_RC(r, c) = int16_t(operand - 1);
-    s.IndiceTipoFunzioneLogicaCella_RC(r, c) = 0;
-    for (int k = 0; k < core::ParamSlots; ++k)
-        s.AuxALParametro_NRC0(k, r, c) = -1;
-}
-
-// A parallel pair into a series contact and a coil, then an edge rung, over and over.
-void drawSheet()
-{
-    using namespace core;
-    growSheetRows(int16_t(kRows - sheet().SheetRows));
-    for (int c = 0; c < SheetColumns; ++c)
-        sheet().IndiceBitMapCella_RC(0, c) = SEPA;
-    sheet().TestoDescrizioneCella_RC(0, 0) = QStringLiteral("(Main)");
-    for (int r = 1; r + 2 < kRows; r += 3) {
-        const int16_t n = int16_t(r % 500 + 1);
-        cell(r, 0, VCC); cell(r, 1, NA, "I1", 1); cell(r, 2, NODO); cell(r, 3, NA, "M2", n);
-        cell(r, 4, WIRE); cell(r, 5, BOB, "Q1", 1);
-        cell(r + 1, 0, VCC); cell(r + 1, 1, NA, "I3", 3); cell(r + 1, 2, CURVA1);
-        cell(r + 2, 0, VCC); cell(r + 2, 1, NA, "I4", 4); cell(r + 2, 2, WIRE); cell(r + 2, 3, NAP);
-        cell(r + 2, 4, WIRE); cell(r + 2, 5, BOB, "M5", n);
-    }
-}
-
 void setUp()
 {
     g_root = std::make_unique<QTemporaryDir>();
@@ -112,7 +84,7 @@ void setUp()
     core::model().MaxNodes = 32767;
     core::InizializzaMemoriaCelle();
     core::InizializzaFoglioVariabili();
-    drawSheet();
+    benchsupport::drawRepeatedRungs(kRows);
     if (!B_Compiler::Compile())
         vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), QStringLiteral("the sheet did not pass the connection check"));
 }

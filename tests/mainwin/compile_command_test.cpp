@@ -61,15 +61,6 @@ protected:
         return dir.file(QStringLiteral("Vostek/") + core::settings().PlcType + QLatin1Char('/') + name);
     }
 
-    QStringList prompts()
-    {
-        QStringList out;
-        for (const auto& call : scripted->calls())
-            if (call.kind == QLatin1String("MsgBox"))
-                out << call.prompt;
-        return out;
-    }
-
     MDIFormMain* main = nullptr;
 };
 
@@ -100,7 +91,7 @@ TEST_F(CompileCommand, BuildsTheSheetAndRefusesOtherCommandsMeanwhile)
     EXPECT_FALSE(newEnabled);
     EXPECT_FALSE(exitEnabled);
     EXPECT_EQ(statusDuring, Variabili_A::LangText(785));
-    EXPECT_EQ(prompts(), QStringList({Variabili_A::LangText(2006), Variabili_A::LangText(2006)}));
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({Variabili_A::LangText(2006), Variabili_A::LangText(2006)}));
     EXPECT_FALSE(endedWith.has_value());
 
     EXPECT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
@@ -155,7 +146,7 @@ TEST_F(CompileCommand, AStoppedCheckBuildsNothing)
     EXPECT_FALSE(QFile::exists(modelFile(QStringLiteral("ladder.bin"))));
     EXPECT_EQ(main->PanelText(1), Variabili_A::LangText(877));
     EXPECT_EQ(core::project().BuildState, core::NotBuilt);
-    EXPECT_EQ(prompts().size(), 1);
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
     EXPECT_TRUE(treeProjectText().contains(QLatin1String("Marker.lxp"))) << "the tree is still rebuilt";
 }
 
