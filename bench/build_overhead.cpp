@@ -89,18 +89,20 @@ void setUp()
         vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), QStringLiteral("the sheet did not pass the connection check"));
 }
 
-// The cross compiler alone on the files the build compiles, with their options.
+// The cross compiler alone on the files the build compiles, with their options; -1 when one
+// of them did not compile.
 double plainCompileSeconds()
 {
     const QString gcc = QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc"));
     QElapsedTimer clock;
     clock.start();
-    for (const char* source : {"Ladder.c", "Ladder1.c", "Ladder2.c", "Ladder3.c", "Call.c", "User.c"}) {
+    for (const char* source : {"ladder.c", "ladder1.c", "ladder2.c", "ladder3.c", "Call.c", "User.c"}) {
         QProcess p;
         p.setWorkingDirectory(modelDir());
         p.start(gcc, {QStringLiteral("-ms"), QStringLiteral("-std=gnu89"), QStringLiteral("-O2"), QStringLiteral("-I"), modelDir(),
                       QStringLiteral("-c"), QLatin1String(source), QStringLiteral("-o"), QStringLiteral("/dev/null")});
-        p.waitForFinished(120000);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return -1;
     }
     return double(clock.nsecsElapsed()) / 1e9;
 }
@@ -112,6 +114,10 @@ void BM_Build(benchmark::State& state)
         return;
     }
     const double gcc = plainCompileSeconds();
+    if (gcc < 0) {
+        state.SkipWithError("the cross compiler failed on the generated files");
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state)
