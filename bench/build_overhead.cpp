@@ -62,6 +62,8 @@ void installModel()
     }
     QFile::copy(modelDir() + QStringLiteral("/DefaultGr"), modelDir() + QStringLiteral("/messaggi.s20"));
     QFile::copy(modelDir() + QStringLiteral("/Default"), modelDir() + QStringLiteral("/Utente.c"));
+    // The bare compiler finds the header only under the name the sources include.
+    QFile::copy(modelDir() + QStringLiteral("/DefVar.h"), modelDir() + QStringLiteral("/defvar.h"));
 }
 
 void setUp()
