@@ -1,5 +1,6 @@
 // Generating the C sources of a 10,000-row sheet in each compile mode, against writing the
 // same number of bytes to the same folder.
+#include "bench/laddersheet.h"
 #include "compiler/b_compiler.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
@@ -33,36 +34,7 @@ struct Setup {
         core::model().PlcFileExtension = QStringLiteral("Utente.c");
         core::InizializzaMemoriaCelle();
         core::InizializzaFoglioVariabili();
-        core::growSheetRows(int16_t(kRows - core::sheet().SheetRows));
-        draw();
-    }
-
-    static void cell(int r, int c, int16_t kind, const char* code = "", int16_t operand = 0)
-    {
-        core::Sheet& s = core::sheet();
-        s.IndiceBitMapCella_RC(r, c) = kind;
-        s.TestoFunzioneLogicaEnumero_RC(r, c) = QString::fromLatin1(code);
-        s.NumeroFunzioneLogicaCella_RC(r, c) = int16_t(operand - 1);
-        s.IndiceTipoFunzioneLogicaCella_RC(r, c) = 0;
-        for (int k = 0; k < core::ParamSlots; ++k)
-            s.AuxALParametro_NRC0(k, r, c) = -1;
-    }
-
-    // A parallel pair into a series contact and a coil, then an edge rung, over and over.
-    static void draw()
-    {
-        using namespace core;
-        for (int c = 0; c < SheetColumns; ++c)
-            sheet().IndiceBitMapCella_RC(0, c) = SEPA;
-        sheet().TestoDescrizioneCella_RC(0, 0) = QStringLiteral("(Main)");
-        for (int r = 1; r + 2 < kRows; r += 3) {
-            const int16_t n = int16_t(r % 500 + 1);
-            cell(r, 0, VCC); cell(r, 1, NA, "I1", 1); cell(r, 2, NODO); cell(r, 3, NA, "M2", n);
-            cell(r, 4, WIRE); cell(r, 5, BOB, "Q1", 1);
-            cell(r + 1, 0, VCC); cell(r + 1, 1, NA, "I3", 3); cell(r + 1, 2, CURVA1);
-            cell(r + 2, 0, VCC); cell(r + 2, 1, NA, "I4", 4); cell(r + 2, 2, WIRE); cell(r + 2, 3, NAP);
-            cell(r + 2, 4, WIRE); cell(r + 2, 5, BOB, "M5", n);
-        }
+        benchsupport::drawRepeatedRungs(kRows);
     }
 
     qint64 generatedBytes() const

@@ -17,6 +17,13 @@ struct CompilerState {
     // the first cell left without its own number (row -1: none).
     int32_t NodeOverflowRow = -1;
     int16_t NodeOverflowCol = -1;
+
+    // The model folder has no Link64.xcl: the last H8-2134 build used the 32 KB program layout.
+    bool NoLink64 = false;
+    // The messaggi.s20 that MessagesFileDate belongs to ("" none): another file assembles again.
+    QString MessagesFileSource;
+    // Depth of the compile commands and builds running; the other commands wait for 0.
+    int16_t BuildRunning = 0;
 };
 CompilerState& state();
 
@@ -62,12 +69,35 @@ public:
     virtual ~CompilerUi() = default;
     // The main window's first status panel, where the generate step writes its progress.
     virtual void setStatusText(const QString& text);
+    // The busy pointer over the whole screen while the tools run.
+    virtual void setBusyPointer(bool busy);
+    // The outside editor on the user's C files; returns when it was closed and the project saved.
+    virtual void showEditor();
+    // A build starts (true) or ends: the commands that must wait for it are disabled meanwhile.
+    virtual void setBuildRunning(bool running);
 };
 CompilerUi& compilerUi();
 void setCompilerUi(CompilerUi* ui); // nullptr: none
 
 // Generate step of the compile command: numbering, check, sources. False when the check stopped.
 bool Compile();
+
+// ---- Build step ----
+// Runs the toolchain of the model's compiler type, scans the map and sets BuildState; every
+// ending is reported on the status panel or in a message box.
+void Build();
+// True when the linker's map reports no error; otherwise the errors were shown.
+bool CheckBuildErrors();
+void BuildH8S2134();
+// False when the panel's message table did not come out (nothing more was written). A program
+// image that did not come out is left to the map scan, which shows why.
+bool BuildH8S2148();
+// The compile command after the model choice: the generate step, then, when it wrote the
+// sources, the build. A generate step that fails is reported as the build's failures are.
+void CompileCommand();
+// While a compile command or build runs, says so (text 2006) and answers true: the calling
+// command must end.
+bool RefuseWhileBuilding();
 
 // The checksum the generation would write, computed without writing; stored in
 // ProgramChecksumText and returned.

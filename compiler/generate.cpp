@@ -453,6 +453,21 @@ void CompilerUi::setStatusText(const QString&)
     vb::reportMissingInterface("B_Compiler::CompilerUi", "setStatusText");
 }
 
+void CompilerUi::setBusyPointer(bool)
+{
+    vb::reportMissingInterface("B_Compiler::CompilerUi", "setBusyPointer");
+}
+
+void CompilerUi::showEditor()
+{
+    vb::reportMissingInterface("B_Compiler::CompilerUi", "showEditor");
+}
+
+void CompilerUi::setBuildRunning(bool)
+{
+    vb::reportMissingInterface("B_Compiler::CompilerUi", "setBuildRunning");
+}
+
 CompilerUi& compilerUi()
 {
     static CompilerUi none;

@@ -383,6 +383,8 @@ bool MDIFormMain::eventFilter(QObject* watched, QEvent* event)
 
 void MDIFormMain::MenuEsci_Click()
 {
+    if (B_Compiler::RefuseWhileBuilding())
+        return;
     if (core::project().SheetModified) {
         const int answer = dialogs::current().MsgBox(Variabili_A::LangText(115), dialogs::vbYesNoCancel | dialogs::vbExclamation,
                                                      Variabili_A::LangText(114));
@@ -485,7 +487,11 @@ void MDIFormMain::MenuBitmap_Click()
 
 void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
 {
-    if (key == QLatin1String("New"))
+    if (refusedDuringBuild(key))
+        return;
+    if (key == QLatin1String("Compile"))
+        MenuCompila_Click();
+    else if (key == QLatin1String("New"))
         MenuNew_Click();
     else if (key == QLatin1String("Open"))
         MenuLoadFileLxp_Click();
@@ -670,7 +676,7 @@ void MDIFormMain::buildMenus()
     item("MenuRun");
     item("MenuSTOP");
     separator();
-    item("MenuCompila");
+    item("MenuCompila", &MDIFormMain::MenuCompila_Click);
     item("MenuInvia");
     separator();
     item("MenuTipoPLC", &MDIFormMain::MenuTipoPLC_Click);
@@ -737,7 +743,7 @@ void MDIFormMain::buildMenus()
 void MDIFormMain::onMenuTriggered()
 {
     const auto it = handlers_.find(qobject_cast<QAction*>(sender()));
-    if (it != handlers_.end())
+    if (it != handlers_.end() && !refusedDuringBuild(it->first->objectName()))
         (this->*(it->second))();
 }
 
@@ -760,7 +766,8 @@ void MDIFormMain::buildToolbar()
         a->setCheckable(key == QLatin1String("Debug"));
         const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save")
             || key == QLatin1String("Desc") || key == QLatin1String("Editor") || key == QLatin1String("deb")
-            || key == QLatin1String("Print");
+            || key == QLatin1String("Print")
+            || key == QLatin1String("Compile");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);

@@ -78,6 +78,8 @@ public:
     // Tools menu: each opening decides whether the bitmap converter is offered.
     void MenuTools_Click();
     void MenuBitmap_Click();
+    // Compile command (menu and toolbar key "Compile").
+    void MenuCompila_Click();
 
     void ToolbarMDI_ButtonClick(const QString& key);
     // Opens the model folder's DefVar.h and user C file in the outside editor, waits until the
@@ -154,6 +156,11 @@ public:
     void setVariablesChanged(bool changed) override;
     void updateVariables() override;
     void showVariableWindow() override;
+    // B_Compiler::CompilerUi (the build)
+    void showEditor() override;
+    void setBuildRunning(bool running) override;
+    // A command that waits while a build runs: says so and answers true.
+    bool refusedDuringBuild(const QString& command) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -180,4 +187,6 @@ private:
     QAction* frameMbAction_ = nullptr;
     bool inResize_ = false;
     int busyDepth_ = 0;
+    // The commands a build disabled, with whether they were enabled before it.
+    std::map<QAction*, bool> enabledBeforeBuild_;
 };

@@ -170,7 +170,7 @@ void repaintOnly()
 
 enum class Yield { Events, Repaints };
 
-void waitFor(const CommandLine& command, Yield yield, bool hide, std::optional<double> timeoutSeconds, const char* source)
+int32_t waitFor(const CommandLine& command, Yield yield, bool hide, std::optional<double> timeoutSeconds, const char* source)
 {
     QProcess p;
     start(p, command, source);
@@ -200,6 +200,7 @@ void waitFor(const CommandLine& command, Yield yield, bool hide, std::optional<d
             fail(ErrProgramTimedOut, source, QStringLiteral("%1 (%2 s)").arg(p.program()).arg(*timeoutSeconds));
         }
     }
+    return p.exitStatus() == QProcess::NormalExit ? int32_t(p.exitCode()) : kCrashed;
 }
 
 } // namespace
@@ -247,19 +248,19 @@ bool IsProcessRunning(int32_t pid)
     return !hasEnded(pid);
 }
 
-void ShellWaitEvents(const CommandLine& command, int16_t)
+int32_t ShellWaitEvents(const CommandLine& command, int16_t)
 {
-    waitFor(command, Yield::Events, false, shell::toolTimeoutSeconds(), "ShellWaitEvents");
+    return waitFor(command, Yield::Events, false, shell::toolTimeoutSeconds(), "ShellWaitEvents");
 }
 
-void ShellWaitHidden(const CommandLine& command, int16_t)
+int32_t ShellWaitHidden(const CommandLine& command, int16_t)
 {
-    waitFor(command, Yield::Events, true, shell::toolTimeoutSeconds(), "ShellWaitHidden");
+    return waitFor(command, Yield::Events, true, shell::toolTimeoutSeconds(), "ShellWaitHidden");
 }
 
-void ShellWait(const CommandLine& command, int16_t)
+int32_t ShellWait(const CommandLine& command, int16_t)
 {
-    waitFor(command, Yield::Repaints, false, std::nullopt, "ShellWait");
+    return waitFor(command, Yield::Repaints, false, std::nullopt, "ShellWait");
 }
 
 int32_t Shell(const CommandLine& command, int16_t)

@@ -51,13 +51,17 @@ void SetTopMost(int32_t hwnd, int16_t mode);
 // True while the process has not ended; a process that cannot be asked counts as ended.
 bool IsProcessRunning(int32_t pid);
 
+// The exit code of a program that was killed or crashed.
+constexpr int32_t kCrashed = -1;
+
+// The waits answer the program's exit code (kCrashed when it did not exit by itself).
 // Starts the command and waits for its end, processing the program's events meanwhile.
-void ShellWaitEvents(const CommandLine& command, int16_t style);
+int32_t ShellWaitEvents(const CommandLine& command, int16_t style);
 // As ShellWaitEvents, and keeps the program's window and every "DOSBox " window hidden.
-void ShellWaitHidden(const CommandLine& command, int16_t style);
+int32_t ShellWaitHidden(const CommandLine& command, int16_t style);
 // Starts the command and waits for its end without a time-out, only repainting the windows
 // meanwhile (no handler runs).
-void ShellWait(const CommandLine& command, int16_t style);
+int32_t ShellWait(const CommandLine& command, int16_t style);
 // Starts the command and goes on; returns its process id. The program outlives this one.
 int32_t Shell(const CommandLine& command, int16_t style);
 

@@ -31,8 +31,19 @@ using testsupport::putSeparator;
 // The main window's status panel as the compiler writes it.
 class StatusPanel : public B_Compiler::CompilerUi {
 public:
-    void setStatusText(const QString& text) override { shown = text; }
+    void setStatusText(const QString& text) override
+    {
+        shown = text;
+        history << text;
+    }
+    void setBusyPointer(bool busy) override { busyDepth += busy ? 1 : -1; }
+    void showEditor() override { ++editorRuns; }
+    void setBuildRunning(bool running) override { buildRunning = running; }
     QString shown;
+    QStringList history;
+    int busyDepth = 0;
+    int editorRuns = 0;
+    bool buildRunning = false;
 };
 
 class CompilerTest : public testsupport::ProgramTest {

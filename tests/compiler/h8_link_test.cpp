@@ -29,9 +29,9 @@ const Layout kLayouts[] = {
     {"KR480x1", "link64.xcl", "10000", "FFFF", 0xEFFF, false},
     {"KR480x2", "link64.xcl", "10000", "FFFF", 0xEFFF, false},
     {"KR310", "link64.xcl", "10000", "FFFF", 0xEFFF, false},
-    {"QKR303", "link.xcl", "18000", "17FFF", 0x16FFF, false},
-    {"JB700", "link.xcl", "18000", "17FFF", 0x16FFF, false},
-    {"ZELTON", "link.xcl", "18000", "17FFF", 0x16FFF, false},
+    {"QKR303", "link64.xcl", "10000", "FFFF", 0xEFFF, false},
+    {"JB700", "link64.xcl", "10000", "FFFF", 0xEFFF, false},
+    {"ZELTON", "link64.xcl", "10000", "FFFF", 0xEFFF, false},
     {"MT640", "link.xcl", "200000", "1FFFF", 0x1EFFF, true},
     {"MT560", "link.xcl", "200000", "1FFFF", 0x1EFFF, true},
 };

@@ -117,9 +117,9 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(hidden))->isVisible()) << hidden;
     for (const char* ready : {"MenuNew", "MenuLoadFileLxp", "MenuSave", "MenuSaveFileAs", "MenuBackup", "MenuEsci",
                               "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib",
-                              "MenuCom", "MenuAutoSave"})
+                              "MenuCom", "MenuAutoSave", "MenuCompila"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"MenuCompila", "MenuInvia", "MenuRun", "MenuBackColor"})
+    for (const char* later : {"MenuInvia", "MenuRun", "MenuBackColor"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
     const QStringList keys = {"New", "Open", "Save", "Undo", "Print", "Compile", "Transfer", "Desc", "deb",
                               "Start", "Stop", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"};

@@ -63,14 +63,7 @@ protected:
         });
     }
 
-    QStringList prompts()
-    {
-        QStringList out;
-        for (const auto& call : scripted->calls())
-            if (call.kind == QLatin1String("MsgBox"))
-                out << call.prompt;
-        return out;
-    }
+    QStringList prompts() { return scripted->msgBoxPrompts(); }
 };
 
 } // namespace

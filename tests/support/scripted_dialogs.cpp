@@ -14,6 +14,15 @@ void ScriptedDialogs::answerPrinter(bool ok) { printerAnswers_.push_back(ok); }
 
 const std::vector<ScriptedDialogs::Call>& ScriptedDialogs::calls() const { return calls_; }
 const std::vector<ScriptedDialogs::Call>& ScriptedDialogs::unexpected() const { return unexpected_; }
+QStringList ScriptedDialogs::msgBoxPrompts() const
+{
+    QStringList out;
+    for (const Call& call : calls_)
+        if (call.kind == QLatin1String("MsgBox"))
+            out << call.prompt;
+    return out;
+}
+
 int ScriptedDialogs::beeps() const { return beeps_; }
 const FileRequest& ScriptedDialogs::lastFileRequest() const { return lastFileRequest_; }
 

@@ -2,6 +2,7 @@
 // Dialogs for tests: every box answered from a script and recorded, so nothing waits for a human.
 #include "platform/dialogs/dialogs.h"
 
+#include <QStringList>
 #include <deque>
 
 namespace dialogs {
@@ -27,6 +28,8 @@ public:
     void answerPrinter(bool ok);
     const std::vector<Call>& calls() const;
     int beeps() const;
+    // The prompts of the message boxes shown, in order.
+    QStringList msgBoxPrompts() const;
     // A call with no scripted answer is recorded as unexpected and answered Cancel (OK for
     // vbOKOnly); tests check unexpected().
     const std::vector<Call>& unexpected() const;

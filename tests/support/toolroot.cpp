@@ -43,7 +43,7 @@ void installVostek(const QString& root, const QStringList& models)
             QDir().mkpath(target);
             const QDir tools(installed.filePath(name));
             for (const QString& tool : tools.entryList(QDir::Files))
-                if (!QFile::link(tools.filePath(tool), QDir(target).filePath(tool)))
+                if (!QFileInfo::exists(QDir(target).filePath(tool)) && !QFile::link(tools.filePath(tool), QDir(target).filePath(tool)))
                     throw std::runtime_error("cannot link " + tool.toStdString());
         } else if (name != QLatin1String("Comm") && (models.isEmpty() || models.contains(name))) {
             copyTree(installed.filePath(name), target);

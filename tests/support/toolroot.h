@@ -7,7 +7,7 @@
 namespace testsupport {
 
 // Installs root/Vostek: the model folders named (all of them when the list is empty), the tool
-// folders and an empty Comm folder.
+// folders and an empty Comm folder. Called again, it adds model folders and keeps the rest.
 void installVostek(const QString& root, const QStringList& models);
 
 // "c:\Ladrix40\Vostek\<model>\<name>": a path as the build writes it.

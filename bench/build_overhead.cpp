@@ -1,0 +1,153 @@
+// The build of a generated 2,000-row MT640 sheet (every tool, the message table, the headers,
+// the copies and the memory image) against the bare cross compiler on the same C files in the
+// same run: vs_gcc is what the build adds to the compiler's own time.
+#include "bench/benchmain.h"
+#include "bench/laddersheet.h"
+#include "compiler/b_compiler.h"
+#include "core/model_state.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/programstate.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 2000;
+const QString kModel = QStringLiteral("MT640");
+
+std::unique_ptr<QTemporaryDir> g_root;
+std::unique_ptr<dao::Database> g_db;
+
+class Status : public B_Compiler::CompilerUi {
+public:
+    void setStatusText(const QString& text) override { last = text; }
+    void setBusyPointer(bool) override {}
+    void showEditor() override {}
+    void setBuildRunning(bool) override {}
+    QString last;
+};
+Status g_status;
+
+QString modelDir()
+{
+    return g_root->path() + QStringLiteral("/Vostek/") + kModel;
+}
+
+// The installed model folder copied (the build writes into it), the tool folders linked.
+void installModel()
+{
+    const QString vostek = QStringLiteral(LADRIX_DIST_DIR "/Vostek");
+    for (const QString& tools : {QStringLiteral("EXE"), QStringLiteral("EXE32")}) {
+        QDir().mkpath(g_root->path() + QStringLiteral("/Vostek/") + tools);
+        QDirIterator it(vostek + QLatin1Char('/') + tools, QDir::Files);
+        while (it.hasNext()) {
+            const QFileInfo tool(it.next());
+            QFile::link(tool.filePath(), g_root->path() + QStringLiteral("/Vostek/") + tools + QLatin1Char('/') + tool.fileName());
+        }
+    }
+    QDir().mkpath(g_root->path() + QStringLiteral("/Vostek/Comm"));
+    QDir().mkpath(modelDir());
+    QDirIterator it(vostek + QLatin1Char('/') + kModel, QDir::Files);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        QFile::copy(file.filePath(), modelDir() + QLatin1Char('/') + file.fileName());
+    }
+    QFile::copy(modelDir() + QStringLiteral("/DefaultGr"), modelDir() + QStringLiteral("/messaggi.s20"));
+    QFile::copy(modelDir() + QStringLiteral("/Default"), modelDir() + QStringLiteral("/Utente.c"));
+    // The bare compiler finds the header only under the name the sources include.
+    QFile::copy(modelDir() + QStringLiteral("/DefVar.h"), modelDir() + QStringLiteral("/defvar.h"));
+}
+
+void setUp()
+{
+    g_root = std::make_unique<QTemporaryDir>();
+    qputenv("LADRIX40_ROOT", g_root->path().toLocal8Bit());
+    vb::resetProgramState();
+    installModel();
+    QDir().mkpath(g_root->path() + QStringLiteral("/app"));
+    g_db = dao::Database::Open(QStringLiteral(LADRIX_DIST_DIR "/FileInc/var.mdb"), true);
+    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
+    B_Compiler::setCompilerUi(&g_status);
+    core::settings().PlcType = kModel;
+    core::app().AppPath = g_root->path() + QStringLiteral("/app");
+    core::project().ProjectFile = g_root->path() + QStringLiteral("/Plant.lxp");
+    core::project().PlcChosen = true;
+    core::model().PlcFileExtension = QStringLiteral("Utente.c");
+    core::model().CompilerType = QStringLiteral("H8-2148");
+    core::model().FlashSize = 786432;
+    core::model().MaxNodes = 32767;
+    core::InizializzaMemoriaCelle();
+    core::InizializzaFoglioVariabili();
+    benchsupport::drawRepeatedRungs(kRows);
+    if (!B_Compiler::Compile())
+        vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), QStringLiteral("the sheet did not pass the connection check"));
+}
+
+// The cross compiler alone on the files the build compiles, with their options; -1 when one
+// of them did not compile.
+double plainCompileSeconds()
+{
+    const QString gcc = QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc"));
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* source : {"ladder.c", "ladder1.c", "ladder2.c", "ladder3.c", "Call.c", "User.c"}) {
+        QProcess p;
+        p.setWorkingDirectory(modelDir());
+        p.start(gcc, {QStringLiteral("-ms"), QStringLiteral("-std=gnu89"), QStringLiteral("-O2"), QStringLiteral("-I"), modelDir(),
+                      QStringLiteral("-c"), QLatin1String(source), QStringLiteral("-o"), QStringLiteral("/dev/null")});
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return -1;
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+void BM_Build(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc")).isEmpty()) {
+        state.SkipWithError("h8300-hms-gcc is not installed");
+        return;
+    }
+    const double gcc = plainCompileSeconds();
+    if (gcc < 0) {
+        state.SkipWithError("the cross compiler failed on the generated files");
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        B_Compiler::Build();
+    const double each = double(clock.nsecsElapsed()) / 1e9 / double(state.iterations());
+    if (core::project().BuildState != core::Built)
+        state.SkipWithError(qPrintable(QStringLiteral("not built: ") + g_status.last));
+    state.counters["gcc_s"] = gcc;
+    state.counters["vs_gcc"] = each / gcc;
+}
+
+void BM_PlainCompile(benchmark::State& state)
+{
+    for (auto _ : state)
+        plainCompileSeconds();
+}
+
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        vb::resetProgramState();
+        g_db.reset();
+        g_root.reset();
+    });
+}

@@ -1,0 +1,259 @@
+// Whole compile commands of generated sheets with the installed tools over the real H8 cross
+// compiler: the images, their headers and copies, the memory image area by area and the cuts
+// the export and the downloader's split make of it; and what the user sees of real errors.
+#include "tests/compiler/build_fixture.h"
+
+#include "compiler/image_files.h"
+#include "core/sheet.h"
+#include "platform/shell/paths.h"
+#include "tests/support/toolroot.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+using namespace compilertest;
+
+namespace {
+
+class H8BuildTest : public BuildTest {
+protected:
+    void SetUp() override
+    {
+        BuildTest::SetUp();
+        if (!testsupport::crossToolsInstalled())
+            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+        core::project().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
+    }
+
+    void install(const QString& type, const QString& compiler, int32_t flash, int32_t nodes)
+    {
+        testsupport::installVostek(root.path(), {type});
+        QDir(root.file(QStringLiteral("Vostek/Comm"))).removeRecursively();
+        QDir().mkpath(root.file(QStringLiteral("Vostek/Comm")));
+        useModel(type, compiler, flash, nodes);
+        if (compiler == QLatin1String("H8-2148"))
+            QFile::copy(modelDir() + QStringLiteral("/DefaultGr"), modelDir() + QStringLiteral("/messaggi.s20"));
+    }
+
+    void drawSheet()
+    {
+        putSeparator(0, QStringLiteral("(Main)"));
+        putRow(2, QStringLiteral("VCC NA:I1 NODO NA:M2 WIRE BOB:Q1"));
+        putRow(3, QStringLiteral("VCC NA:I3 CURVA1"));
+        putRow(4, QStringLiteral("VCC NA:I4 WIRE NAP WIRE BOB:M5"));
+        putSeparator(6, QStringLiteral("(Init)"));
+        putRow(7, QStringLiteral("VCC NA:I2 WIRE BOB:M3"));
+    }
+
+    // A file of the model folder under any spelling (DOS writes capitals).
+    QByteArray modelBytes(const QString& name) const
+    {
+        QFile f(shell::resolvePath(modelDir() + QLatin1Char('/') + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QByteArray comm(const QString& name) const { return root.read(QStringLiteral("Vostek/Comm/") + name); }
+
+    // A built program: every image carries the header of its own bytes.
+    static bool hasOwnHeader(const QByteArray& bytes)
+    {
+        QByteArray again = bytes;
+        ImageFiles::WriteImageHeader(again, ImageFiles::WholeFile);
+        return again == bytes && bytes.left(8) != QByteArray(8, '\0');
+    }
+
+    // The memory image, area by area, and the cuts of the export (from 0x1000, the program
+    // length where the downloader reads it) and of the split (firmware and program regions).
+    void expectMemoryImage(const ImageFiles::FlashLayout& layout, const QByteArray& logic)
+    {
+        const QByteArray memo = modelBytes(QStringLiteral("MemoFirmLadd.bin"));
+        const QByteArray kernel = modelBytes(QStringLiteral("kernepro.bin"));
+        const QByteArray firmware = modelBytes(QStringLiteral("Firmware.bin"));
+        const QByteArray ladder = modelBytes(QStringLiteral("Ladder.bin"));
+        ASSERT_EQ(memo.size(), 0x1000 + layout.firmwareArea + layout.programArea + (logic.isEmpty() ? 0 : logic.size() + 1));
+        QByteArray k = kernel;
+        ImageFiles::WriteImageHeader(k, ImageFiles::WholeFile);
+        EXPECT_TRUE(memo.left(k.size()) == k);
+        EXPECT_TRUE(memo.mid(k.size(), 0x1000 - k.size()) == QByteArray(0x1000 - k.size(), char(0xFF)));
+        EXPECT_EQ(firmware.size(), layout.firmwareArea - 1);
+        EXPECT_TRUE(memo.mid(0x1000, firmware.size()) == firmware);
+        EXPECT_EQ(memo[0x1000 + firmware.size()], firmware.back());
+        const int32_t program = 0x1000 + layout.firmwareArea;
+        EXPECT_TRUE(memo.mid(program, ladder.size()) == ladder);
+        EXPECT_EQ(memo[program + ladder.size()], ladder.back());
+        EXPECT_TRUE(memo.mid(program + ladder.size() + 1, layout.programArea - ladder.size() - 1)
+                    == QByteArray(layout.programArea - ladder.size() - 1, char(0xFF)));
+        if (!logic.isEmpty()) {
+            EXPECT_TRUE(memo.mid(program + layout.programArea) == logic + logic.right(1));
+        }
+        EXPECT_TRUE(comm(QStringLiteral("Prg3.bin")) == memo);
+
+        // The export holds the image from 0x1000: its program region starts where the
+        // downloader's split takes it, with the program's length in the header there.
+        const QByteArray exported = memo.mid(0x1000);
+        const int32_t lengthAt = layout.firmwareArea; // 0xF000 or, for the panels, 0x1F000
+        const QByteArray programCut = exported.mid(lengthAt, layout.programArea);
+        EXPECT_TRUE(programCut.startsWith(ladder));
+        const uint32_t l = (uint8_t(programCut[0]) << 24) | (uint8_t(programCut[1]) << 16) | (uint8_t(programCut[2]) << 8)
+            | uint8_t(programCut[3]);
+        EXPECT_EQ(l, uint32_t(ladder.size() - 8));
+        EXPECT_TRUE(exported.left(firmware.size()) == firmware);
+    }
+
+    void expectCopies()
+    {
+        EXPECT_TRUE(comm(QStringLiteral("Prg0.bin")) == modelBytes(QStringLiteral("Firmware.bin")));
+        EXPECT_TRUE(comm(QStringLiteral("Prg1.bin")) == modelBytes(QStringLiteral("Ladder.bin")));
+        EXPECT_TRUE(hasOwnHeader(modelBytes(QStringLiteral("Ladder.bin"))));
+        EXPECT_TRUE(hasOwnHeader(modelBytes(QStringLiteral("Firmware.bin"))));
+    }
+};
+
+TEST_F(H8BuildTest, KR470A)
+{
+    install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
+    drawSheet();
+    B_Compiler::CompileCommand();
+    ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
+    EXPECT_TRUE(boxes().empty());
+    expectCopies();
+    EXPECT_TRUE(comm(QStringLiteral("Prg2.bin")) == modelBytes(QStringLiteral("FirmLadd.bin")));
+    EXPECT_FALSE(B_Compiler::state().NoLink64);
+    expectMemoryImage(ImageFiles::kLayout64, QByteArray());
+    EXPECT_TRUE(modelBytes(QStringLiteral("Ladder.bin")).contains(".lxpPlant "));
+}
+
+TEST_F(H8BuildTest, The32KbLayoutFixture)
+{
+    install(QStringLiteral("QKR303"), QStringLiteral("H8-2134"), 32768, 512);
+    QFile::remove(modelDir() + QStringLiteral("/Link64.xcl"));
+    for (const char* f : {"link.xcl", "link.ld"}) {
+        QFile::remove(modelDir() + QLatin1Char('/') + QLatin1String(f));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LADRIX_LAYOUT32_DIR "/") + QLatin1String(f), modelDir() + QLatin1Char('/') + QLatin1String(f)));
+    }
+    drawSheet();
+    B_Compiler::CompileCommand();
+    ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
+    EXPECT_TRUE(B_Compiler::state().NoLink64);
+    expectCopies();
+    expectMemoryImage(ImageFiles::kLayout32, QByteArray());
+}
+
+TEST_F(H8BuildTest, Panels)
+{
+    struct Case {
+        const char* type;
+        int32_t flash;
+        int16_t fpgaFlag;
+    } const cases[] = {{"MT640", 786432, 1}, {"MT560", 393216, 1}, {"MT560", 393216, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " flag " + std::to_string(c.fpgaFlag));
+        install(QLatin1String(c.type), QStringLiteral("H8-2148"), c.flash, 2048);
+        core::project().FpgaImageFlag = c.fpgaFlag;
+        drawSheet();
+        B_Compiler::CompileCommand();
+        ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
+        expectCopies();
+        const bool mt560 = c.type == QLatin1String("MT560");
+        const QByteArray table = root.read(QStringLiteral("Vostek/EXE32/messaggi.bin"));
+        ASSERT_FALSE(table.isEmpty());
+        EXPECT_TRUE(modelBytes(QStringLiteral("Ladder.bin")).endsWith(table + QByteArray(1, '\0')));
+        if (mt560) {
+            const QByteArray filled = modelBytes(QStringLiteral("Ladder_FF.bin"));
+            EXPECT_EQ(filled.size(), ImageFiles::kPanelFillSize);
+            EXPECT_TRUE(filled.startsWith(modelBytes(QStringLiteral("Ladder.bin"))));
+            EXPECT_TRUE(comm(QStringLiteral("Prg4.bin")) == filled);
+            EXPECT_TRUE(comm(QStringLiteral("Prg5.bin")) == modelBytes(QStringLiteral("Fpga.bit")));
+        }
+        expectMemoryImage(mt560 ? ImageFiles::kLayoutMT560 : ImageFiles::kLayoutMT640,
+                          mt560 && c.fpgaFlag == 1 ? modelBytes(QStringLiteral("Fpga.bit")) : QByteArray());
+    }
+}
+
+// The model folder's compile.bat inside DOSBox, headless, is the only tool run; here it leaves
+// prepared outputs, and the headers and copies follow as without DOSBox.
+TEST_F(H8BuildTest, DosBoxPathOnce)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty())
+        GTEST_SKIP() << "dosbox is not installed (scripts/install-deps)";
+    install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
+    core::app().NeedsDosBox = true;
+    const QByteArray ladder = QByteArray(8, '\0') + QByteArray(0x3F8, 'L');
+    const QByteArray firmware = QByteArray(8, '\0') + QByteArray(0xEFF7, 'F');
+    root.write(QStringLiteral("Vostek/KR470A/PREP/LADDER.BIN"), ladder);
+    root.write(QStringLiteral("Vostek/KR470A/PREP/FIRMWARE.BIN"), firmware);
+    root.write(QStringLiteral("Vostek/KR470A/PREP/FIRMLADD.BIN"), firmware + ladder);
+    root.write(QStringLiteral("Vostek/KR470A/PREP/LADDER.MAP"), "Linked without errors.\r\n");
+    QFile::remove(modelDir() + QStringLiteral("/compile.bat"));
+    root.write(QStringLiteral("Vostek/KR470A/compile.bat"), "copy C:\\KR470A\\PREP\\*.* C:\\KR470A\r\nexit\r\n");
+    B_Compiler::Build();
+    ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
+    for (const char* other : {"laddErr.txt", "UserErr.txt", "PLC.a20", "user.r20"})
+        EXPECT_FALSE(QFile::exists(modelDir() + QLatin1Char('/') + QLatin1String(other))) << other << ": no other tool ran";
+    QByteArray headed = ladder;
+    ImageFiles::WriteImageHeader(headed, ImageFiles::WholeFile);
+    EXPECT_TRUE(modelBytes(QStringLiteral("LADDER.BIN")) == headed);
+    expectCopies();
+    EXPECT_TRUE(comm(QStringLiteral("Prg2.bin")) == firmware + ladder);
+    expectMemoryImage(ImageFiles::kLayout64, QByteArray());
+}
+
+// ---- real errors ----
+
+TEST_F(H8BuildTest, ErrorsInTheUserFileShowTheirLinesAndOpenTheEditor)
+{
+    install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
+    drawSheet();
+    struct Case {
+        const char* name;
+        QByteArray user;
+        const char* shows;
+    } const cases[] = {
+        {"SyntaxError", "void Utente(void)\r\n{\r\n  int x = ;\r\n}\r\n", "Utente.c:3"},
+        {"UndefinedCall", "void Pump(void);\r\nvoid Utente(void)\r\n{\r\n  Pump();\r\n}\r\n", "undefined reference to `Pump'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeUserFile(c.user);
+        const int editor = status.editorRuns;
+        dialogs->answerMsgBox(dialogs::vbOK);
+        B_Compiler::CompileCommand();
+        ASSERT_FALSE(boxes().empty());
+        EXPECT_TRUE(boxes().back().first.contains(QLatin1String(c.shows))) << boxes().back().first.toStdString();
+        EXPECT_EQ(boxes().back().second, T(786));
+        EXPECT_EQ(status.editorRuns, editor + 1);
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    }
+}
+
+TEST_F(H8BuildTest, ErrorsOfTheLadderProgram)
+{
+    install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
+    const QString box = T(878) + QStringLiteral("\r\n- ") + T(828) + QStringLiteral(";\r\n- ") + T(879) + QStringLiteral(".");
+
+    // A "c" coil whose statement does not compile.
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:c"));
+    putComment(1, 3, QStringLiteral("undefined_variable = 1;"));
+    dialogs->answerMsgBox(dialogs::vbOK);
+    B_Compiler::CompileCommand();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].first, box);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+
+    // A sheet whose program does not fit the 64 KB program area.
+    core::InizializzaMemoriaCelle();
+    constexpr int kRows = 16000;
+    core::growSheetRows(int16_t(kRows - core::sheet().SheetRows));
+    putSeparator(0, QStringLiteral("(Main)"));
+    for (int r = 1; r + 1 < kRows; r += 2)
+        putRow(r, QStringLiteral("VCC NA:I1 NODO NA:M2 WIRE BOB:Q1"));
+    core::model().MaxNodes = 32767;
+    dialogs->answerMsgBox(dialogs::vbOK);
+    B_Compiler::CompileCommand();
+    ASSERT_EQ(boxes().size(), 2u) << status.shown.toStdString();
+    EXPECT_EQ(boxes()[1].first, box);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+}
+
+} // namespace
