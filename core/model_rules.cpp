@@ -17,4 +17,24 @@ QString serialSettingsOf(const QString& plcType)
     return usesFastLink(plcType) ? QStringLiteral("57600,n,8,1") : QStringLiteral("19200,n,8,1");
 }
 
+TestProgram testProgramOf(const QString& plcType)
+{
+    static const struct {
+        const char* model;
+        const char* file;
+    } installed[] = {
+        {"KR310", "testkr310"},    {"KR470A", "testkr470"}, {"KR470Ax1", "testkr470"}, {"KR470AUC", "testkr470"},
+        {"KR480x1", "testkr480"},  {"KR480x2", "testkr480"}, {"RCQ900", "testrcq900"}, {"QKR303", "testqkr303"},
+        {"MT560", "testmt560"},
+    };
+    for (const auto& m : installed)
+        if (plcType == QLatin1String(m.model))
+            return {TestProgramAction::InstalledProgram, QString::fromLatin1(m.file)};
+    if (plcType == QLatin1String("ZELTON"))
+        return {TestProgramAction::ZeltonProgram, QString()};
+    if (plcType == QLatin1String("JB700"))
+        return {TestProgramAction::SwitchDataTable, QString()};
+    return {};
+}
+
 } // namespace core

@@ -16,4 +16,15 @@ bool usesFastLink(const QString& plcType);
 // The serial settings the model dialog gives a project of the model.
 QString serialSettingsOf(const QString& plcType);
 
+// What the main toolbar's test-program button does for a model: start one of the installed test
+// programs with the port and serial settings, start the ZELTON program, switch the data-table
+// window on-line or off-line (JB700), or nothing.
+enum class TestProgramAction { None, InstalledProgram, ZeltonProgram, SwitchDataTable };
+struct TestProgram {
+    TestProgramAction action = TestProgramAction::None;
+    QString file; // the installed program's file in the FileInc folder
+};
+// The model folder name is compared exactly.
+TestProgram testProgramOf(const QString& plcType);
+
 } // namespace core

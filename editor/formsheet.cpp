@@ -286,14 +286,9 @@ void FormSheet::DispongoCaselle()
     Grid->setTwipsPerPixel(tpp);
     Grid->setOrigin(0, GridTop);
 
-    PictureSfondo = imagelist::Picture{render::plainPicture(render::colorOf(core::settings().SheetBackColor)), QString()};
-    imagelist::ImageList& list = ChiaroScuro ? ImageListSheetWhite : ImageListNeg;
-    // A second set-up (a new window size) replaces the picture rather than failing on its key.
-    if (list.Contains(kNewBlank))
-        list.Remove(kNewBlank);
-    list.Add(kNewBlank, PictureSfondo);
+    PutBlankPicture();
 
-    const imagelist::Picture& blank = list.Item(kNewBlank);
+    const imagelist::Picture& blank = (ChiaroScuro ? ImageListSheetWhite : ImageListNeg).Item(kNewBlank);
     const int32_t cell = render::cellSize();
     const QFont font = cellFont();
     for (int i = 0; i < core::sheetView().VisibleRows; ++i) {
@@ -313,6 +308,16 @@ void FormSheet::DispongoCaselle()
             label.setVisible(false);
         }
     }
+}
+
+void FormSheet::PutBlankPicture()
+{
+    PictureSfondo = imagelist::Picture{render::plainPicture(render::colorOf(core::settings().SheetBackColor)), QString()};
+    imagelist::ImageList& list = ChiaroScuro ? ImageListSheetWhite : ImageListNeg;
+    // A second set-up (a new window size) replaces the picture rather than failing on its key.
+    if (list.Contains(kNewBlank))
+        list.Remove(kNewBlank);
+    list.Add(kNewBlank, PictureSfondo);
 }
 
 void FormSheet::InizializzaMenus()

@@ -37,6 +37,11 @@ public:
     void CaricoCaselle();
     // Places the grid's images and labels and builds the blank-cell picture "NEW_BLANK".
     void DispongoCaselle();
+    // Builds PictureSfondo in the sheet background colour and keeps it as "NEW_BLANK" in the
+    // picture list of the light or dark state (ChiaroScuro).
+    void PutBlankPicture();
+    // The window's and the grid's background (24-bit RGB).
+    void setBackColor(int32_t color);
     // Shows the images of the visible page rows, hides images and labels of the others.
     void VisualizzoCaselle();
     // Redraws the visible page with the writer of the view and the system family.
@@ -175,7 +180,6 @@ private:
     double twipsPerPixel() const;
     // The writers' list of element pictures for the background (NT family).
     const imagelist::ImageList& backgroundList() const;
-    void setBackColor(int32_t color);
     // The widget a key reaches first: the one with the focus, or the window itself.
     const QWidget* keyReceiver() const;
     bool keyPress(QKeyEvent* event);

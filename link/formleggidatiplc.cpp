@@ -3,6 +3,7 @@
 #include "core/model_selection.h"
 #include "core/modulo_db.h"
 #include "core/state.h"
+#include "link/link_services.h"
 #include "link/link_ui.h"
 #include "core/texts.h"
 #include "platform/dao/dao.h"
@@ -109,6 +110,12 @@ void FormLeggiDatiPLC::SSTabPrinc_Click(int PreviousTab)
     AggNumcmdEditDatabase();
     ClearGridValues(CurrentTab);
     TabChanged = true;
+}
+
+void FormLeggiDatiPLC::SetOnLine()
+{
+    if (plclink::detection().DeviceDetected)
+        OfflineFlag = false;
 }
 
 void FormLeggiDatiPLC::Form_Resize()

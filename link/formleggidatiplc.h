@@ -31,6 +31,8 @@ public:
     // Stops polling and marks the window off-line, then builds the tables of the project's
     // model again and shows the selected one.
     void SetOffLine();
+    // Until the window polls: on-line only after a detection that found a controller.
+    void SetOnLine();
 
     // True while the window does not poll the controller.
     bool OfflineFlag = true;

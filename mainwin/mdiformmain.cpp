@@ -24,6 +24,7 @@
 #include "mainwin/formtreeview.h"
 #include "mainwin/frmproperties.h"
 #include "mainwin/print_windows.h"
+#include "mainwin/maker_links.h"
 #include "mainwin/toolbaricons.h"
 #include "mainwin/version.h"
 #include "monitor/formdebug.h"
@@ -507,6 +508,20 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         FormSheet::Load().UnFa();
     else if (key == QLatin1String("Print"))
         mainwin::printProject();
+    else if (key == QLatin1String("Transfer"))
+        MenuInvia_Click();
+    else if (key == QLatin1String("Start"))
+        MenuRun_Click();
+    else if (key == QLatin1String("Stop"))
+        MenuSTOP_Click();
+    else if (key == QLatin1String("StartPLC"))
+        StartTestProgram();
+    else if (key == QLatin1String("Pdf"))
+        RunPdf();
+    else if (key == QLatin1String("Web"))
+        MenuHomePage_Click();
+    else if (key == QLatin1String("Mail"))
+        OpenSupportMail();
 }
 
 void MDIFormMain::setUndoEnabled(bool enabled)
@@ -673,11 +688,12 @@ void MDIFormMain::buildMenus()
 
     parent = nullptr;
     top = parent = menu("MenuPlc");
-    item("MenuRun");
-    item("MenuSTOP");
+    // Disabled until their commands are built.
+    item("MenuRun", &MDIFormMain::MenuRun_Click)->setEnabled(false);
+    item("MenuSTOP", &MDIFormMain::MenuSTOP_Click)->setEnabled(false);
     separator();
     item("MenuCompila", &MDIFormMain::MenuCompila_Click);
-    item("MenuInvia");
+    item("MenuInvia", &MDIFormMain::MenuInvia_Click)->setEnabled(false);
     separator();
     item("MenuTipoPLC", &MDIFormMain::MenuTipoPLC_Click);
     item("MenuInformazioniPLC", nullptr, true);
@@ -687,7 +703,10 @@ void MDIFormMain::buildMenus()
     parent = menu("MenuManutenzionePLC");
     item("MenuAggiornaVersioneFirmware");
     item("MenuAggiornaVersioneBOOT");
-    item("DataSave")->setText(QStringLiteral("DataSave(Read/Write-VW-EEPROM)"));
+    QAction* dataSave = item("DataSave", &MDIFormMain::DataSave_Click);
+    dataSave->setText(QStringLiteral("DataSave(Read/Write-VW-EEPROM)"));
+    // Disabled until the memory backup window is built.
+    dataSave->setEnabled(false);
     parent = top;
     separator();
     item("MenuEsportaFileLXBIN");
@@ -718,14 +737,14 @@ void MDIFormMain::buildMenus()
     connect(top, &QMenu::aboutToShow, this, &MDIFormMain::MenuTools_Click);
     item("MenuBitmap", &MDIFormMain::MenuBitmap_Click);
     QMenu* options = parent = menu("MenuOptions");
-    item("MenuTextForm");
+    item("MenuTextForm", &MDIFormMain::MenuTextForm_Click);
     parent = menu("MenuTextColor");
-    item("MenuColoreFunzioni");
-    item("MenuColoreDescrizioni");
-    item("MenuColoreArea");
-    item("MenuColoreBookmark");
+    item("MenuColoreFunzioni", &MDIFormMain::MenuColoreFunzioni_Click);
+    item("MenuColoreDescrizioni", &MDIFormMain::MenuColoreDescrizioni_Click);
+    item("MenuColoreArea", &MDIFormMain::MenuColoreArea_Click);
+    item("MenuColoreBookmark", &MDIFormMain::MenuColoreBookmark_Click);
     parent = options;
-    item("MenuBackColor");
+    item("MenuBackColor", &MDIFormMain::MenuBackColor_Click);
     parent = top;
     parent = menu("MenuDebugOptions");
     item("MenuActiveLines", &MDIFormMain::MenuActiveLines_Click)->setCheckable(true);
@@ -735,9 +754,9 @@ void MDIFormMain::buildMenus()
 
     parent = nullptr;
     parent = menu("MenuInfo");
-    item("MenuManuale");
-    item("MenuUpdate");
-    item("MenuHomePage");
+    item("MenuManuale", &MDIFormMain::MenuManuale_Click);
+    item("MenuUpdate", &MDIFormMain::MenuUpdate_Click);
+    item("MenuHomePage", &MDIFormMain::MenuHomePage_Click);
 }
 
 void MDIFormMain::onMenuTriggered()
@@ -767,12 +786,18 @@ void MDIFormMain::buildToolbar()
         const bool available = key == QLatin1String("New") || key == QLatin1String("Open") || key == QLatin1String("Save")
             || key == QLatin1String("Desc") || key == QLatin1String("Editor") || key == QLatin1String("deb")
             || key == QLatin1String("Print")
-            || key == QLatin1String("Compile");
+            || key == QLatin1String("Compile")
+            || key == QLatin1String("StartPLC") || key == QLatin1String("Pdf") || key == QLatin1String("Web")
+            || key == QLatin1String("Mail");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
         buttons_[key] = a;
     }
+    // Fixed tooltips, not numbered texts: the maker's web page, mail address and telephone.
+    buttons_[QStringLiteral("Web")]->setToolTip(QString::fromLatin1(mainwin::kMakerWebPage));
+    buttons_[QStringLiteral("Mail")]->setToolTip(QString::fromLatin1(mainwin::kMakerSupportMail) + QStringLiteral("  Tel. ")
+                                                 + QString::fromLatin1(mainwin::kMakerTelephone));
 
     auto* spacer = new QWidget(ToolbarMDI);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -4,8 +4,10 @@
 // project tree, data table). Closing it runs the exit command, the only way out.
 #include "compiler/b_compiler.h"
 #include "core/project_ui.h"
+#include "core/state.h"
 #include "editor/main_link.h"
 #include "link/link_ui.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/forms/form.h"
 #include "render/page_ui.h"
 
@@ -13,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -80,6 +83,32 @@ public:
     void MenuBitmap_Click();
     // Compile command (menu and toolbar key "Compile").
     void MenuCompila_Click();
+
+    // Editor options. The colour dialog starts on the colour last chosen in it, the font
+    // dialog on the font last chosen in it; neither on the current setting.
+    void MenuBackColor_Click();
+    void MenuColoreFunzioni_Click();
+    void MenuColoreDescrizioni_Click();
+    void MenuColoreArea_Click();
+    void MenuColoreBookmark_Click();
+    void MenuTextForm_Click();
+    int32_t CommonDialogColor = 0;
+    dialogs::FontChoice CommonDialogFont;
+
+    // The test program of the project's model ("StartPLC").
+    void StartTestProgram();
+    // The manual of the project's model, the maker's pages and support mail.
+    void RunPdf();
+    void MenuManuale_Click();
+    void MenuUpdate_Click();
+    void MenuHomePage_Click();
+    void OpenSupportMail();
+    void DataSave_Click();
+
+    // Commands whose work comes with other parts of the program (mainwin/pending_commands.h).
+    void MenuInvia_Click();
+    void MenuRun_Click();
+    void MenuSTOP_Click();
 
     void ToolbarMDI_ButtonClick(const QString& key);
     // Opens the model folder's DefVar.h and user C file in the outside editor, waits until the
@@ -178,6 +207,11 @@ private:
     double twipsPerPixel() const;
     void onMenuTriggered();
     void onToolbarTriggered();
+    // The colour dialog of the colour commands; nullopt on Cancel.
+    std::optional<int32_t> chooseColor();
+    void chooseTextColor(int32_t core::Settings::*color);
+    // Starts a program that runs on; one that cannot start is reported.
+    void startProgram(const QString& program, const QStringList& arguments);
 
     std::map<QString, QMenu*> menus_;
     std::map<QString, QAction*> items_;

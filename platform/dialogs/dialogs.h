@@ -36,7 +36,7 @@ struct FileRequest { // open and save dialogs
 
 struct FontChoice {
     QString name;
-    int size = 8;
+    double size = 8; // points; the font dialog answers halves such as 8.5
     bool bold = false, italic = false, strike = false, underline = false;
 };
 

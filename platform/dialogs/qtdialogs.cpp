@@ -130,7 +130,9 @@ std::optional<QColor> QtDialogs::ShowColor(const QColor& initial)
 
 std::optional<FontChoice> QtDialogs::ShowFont(const FontChoice& initial)
 {
-    QFont font(initial.name, initial.size);
+    QFont font(initial.name);
+    if (initial.size > 0)
+        font.setPointSizeF(initial.size);
     font.setBold(initial.bold);
     font.setItalic(initial.italic);
     font.setStrikeOut(initial.strike);
@@ -141,7 +143,7 @@ std::optional<FontChoice> QtDialogs::ShowFont(const FontChoice& initial)
         return std::nullopt;
     FontChoice choice;
     choice.name = chosen.family();
-    choice.size = chosen.pointSize() > 0 ? chosen.pointSize() : initial.size;
+    choice.size = chosen.pointSizeF() > 0 ? chosen.pointSizeF() : initial.size;
     choice.bold = chosen.bold();
     choice.italic = chosen.italic();
     choice.strike = chosen.strikeOut();

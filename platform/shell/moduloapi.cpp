@@ -1,5 +1,6 @@
 #include "platform/shell/moduloapi.h"
 
+#include "platform/shell/launcher.h"
 #include "platform/shell/paths.h"
 #include "platform/shell/standin_settings.h"
 #include "platform/shell/windows.h"
@@ -59,16 +60,7 @@ QString programPath(const QString& program)
 
 void configure(QProcess& p, const CommandLine& command)
 {
-    p.setProgram(programPath(command.program));
-    p.setArguments(command.arguments);
-    const QString root = shell::installRoot();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LADRIX40_ROOT"), root);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(root);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    shell::prepareProcess(p, programPath(command.program), command.arguments);
 }
 
 [[noreturn]] void fail(int32_t number, const char* source, const QString& description)
@@ -265,13 +257,11 @@ int32_t ShellWait(const CommandLine& command, int16_t)
 
 int32_t Shell(const CommandLine& command, int16_t)
 {
-    QProcess p;
-    configure(p, command);
-    qint64 pid = 0;
-    // A detached program runs in a session, and so a process group, of its own.
-    if (!p.startDetached(&pid))
-        fail(ErrProgramNotStarted, "Shell", p.program());
-    return int32_t(pid);
+    const QString program = programPath(command.program);
+    const shell::Started started = shell::launcher().start(program, command.arguments);
+    if (!started.ok())
+        fail(ErrProgramNotStarted, "Shell", program);
+    return int32_t(started.pid);
 }
 
 } // namespace ModuloAPI

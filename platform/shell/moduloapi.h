@@ -1,7 +1,8 @@
 #pragma once
 // Starting outside programs and waiting for them, and the window helpers: the build runs its
 // tools through ShellWaitEvents and ShellWaitHidden, the external editor through ShellWait, the
-// commands that start a program and go on through Shell; SetTopMost keeps a window on top.
+// commands that start a program and go on through Shell (the launcher, shell/launcher.h);
+// SetTopMost keeps a window on top.
 //
 // No command interpreter takes part: the program gets its arguments as given, so a name with
 // blanks, quotes or ';' stays one argument. A program path in the Windows form is resolved

@@ -39,4 +39,9 @@ bool needsDosBox()
     return qEnvironmentVariable("LADRIX_NEEDS_DOSBOX").trimmed() == QLatin1String("1");
 }
 
+QString zeltonProgram()
+{
+    return qEnvironmentVariable("LADRIX_ZELTON").trimmed();
+}
+
 } // namespace shell

@@ -17,4 +17,8 @@ double toolTimeoutSeconds();
 // are native programs on every processor.
 bool needsDosBox();
 
+// The program the test-program command starts for ZELTON controllers: LADRIX_ZELTON (a path, or
+// a name found on PATH), empty when unset; there is no default.
+QString zeltonProgram();
+
 } // namespace shell

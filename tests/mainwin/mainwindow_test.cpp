@@ -117,10 +117,16 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(hidden))->isVisible()) << hidden;
     for (const char* ready : {"MenuNew", "MenuLoadFileLxp", "MenuSave", "MenuSaveFileAs", "MenuBackup", "MenuEsci",
                               "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib",
-                              "MenuCom", "MenuAutoSave", "MenuCompila"})
+                              "MenuCom", "MenuAutoSave", "MenuTextForm", "MenuColoreFunzioni", "MenuColoreDescrizioni",
+                              "MenuColoreArea", "MenuColoreBookmark", "MenuBackColor", "MenuManuale", "MenuUpdate",
+                              "MenuHomePage", "MenuCompila"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"MenuInvia", "MenuRun", "MenuBackColor"})
+    for (const char* later : {"MenuInvia", "MenuRun", "MenuSTOP", "DataSave"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
+    for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Desc", "StartPLC", "Editor", "Pdf", "Web", "Mail"})
+        EXPECT_TRUE(main.ToolbarButton(QString::fromLatin1(ready))->isEnabled()) << ready;
+    for (const char* later : {"Undo", "Transfer", "Start", "Stop", "Debug"})
+        EXPECT_FALSE(main.ToolbarButton(QString::fromLatin1(later))->isEnabled()) << later;
     const QStringList keys = {"New", "Open", "Save", "Undo", "Print", "Compile", "Transfer", "Desc", "deb",
                               "Start", "Stop", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"};
     QStringList order;
