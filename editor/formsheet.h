@@ -83,6 +83,12 @@ public:
     void CasellaText_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
     void CasellaText_DblClick(int16_t Index);
 
+    // The element dialogs a double click opens on the cell SelRow, SelCol. Each returns when the
+    // dialog is closed (the modeless comment dialog at once).
+    void showCommentDialog(bool modeless);
+    void showContactDialog();
+    void showCoilDialog();
+
     // The cell primitives at the cursor.
     void F1Vcc() override;
     void F2ContattoNA() override;
