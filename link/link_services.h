@@ -35,6 +35,9 @@ struct DetectionResult {
     int16_t DeviceBootVersion = 0;
     std::array<QString, 3> DeviceProtocolSer;
     std::array<QString, 3> DevicePortLabelSer;
+    // The Modbus slave address the data tables and the monitor talk to; 255 (single-controller
+    // mode) until a detection has settled it.
+    int16_t SlAdd = 255;
     // The detected controller's identifier differs from the project's (set by the project tree).
     bool ModelMismatch = false;
 };
