@@ -85,6 +85,7 @@ struct SheetView {
     int16_t CurCellIndex = 0;
     int16_t HighlightedCellIndex = 0;
     int32_t SelRow = 0;
+    int16_t SelCol = 0;
     int16_t VisibleRows = 0;
     bool ShowSymbolNames = false;
     bool HideComments = false; // contact, coil and comparison labels without their comments

@@ -88,7 +88,7 @@ const ButtonDef kButtons[] = {
     {"F7", "F7", false, 29, true}, {"F8", "F8", false, 30, false}, {nullptr, nullptr, false, 0, false},
     {"F9", "F9", false, 34, false}, {"F10", "F10", false, 36, false}, {"F11", "F11", false, 39, false},
     {nullptr, nullptr, false, 0, false},
-    {"F12", "F12", false, 673, false}, {nullptr, nullptr, false, 0, false},
+    {"F12", "F12", false, 673, true}, {nullptr, nullptr, false, 0, false},
     {"Des.", "F13", true, 686, true}, {"Font", "F14", true, 687, true}, {"D/Off", "F15", true, 688, true},
 };
 } // namespace

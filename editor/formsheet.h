@@ -88,6 +88,8 @@ public:
     void showCommentDialog(bool modeless);
     void showContactDialog();
     void showCoilDialog();
+    // The find window, modeless; loaded at the first call.
+    void showFind() override;
 
     // The cell primitives at the cursor.
     void F1Vcc() override;
@@ -111,7 +113,6 @@ public:
     void F9Taglia() override {}
     void F10Copia() override {}
     void F11Incolla() override {}
-    void showFind() override {}
 
     // editor::SheetWindow
     int32_t firstRow() const override;

@@ -1,5 +1,16 @@
 // The comment dialog opened from the sheet.
+#include "editor/formdescrizione.h"
 #include "editor/formsheet.h"
 
-// Until the dialog exists the cell stays as it is.
-void FormSheet::showCommentDialog(bool) {}
+void FormSheet::showCommentDialog(bool modeless)
+{
+    if (!modeless) {
+        FormDescrizione::ShowModal(window());
+        return;
+    }
+    FormDescrizione& dialog = FormDescrizione::Load();
+    // Owned by the main window, so that it stays above it while the user works in the sheet.
+    if (dialog.parentWidget() != window())
+        dialog.setParent(window(), dialog.windowFlags());
+    FormDescrizione::Show();
+}

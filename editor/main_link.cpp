@@ -18,6 +18,12 @@ bool MainLink::debugPressed() const
 
 void MainLink::setStatusText(const QString&) { missing("setStatusText"); }
 void MainLink::rebuildProjectTree() { missing("rebuildProjectTree"); }
+int32_t MainLink::projectTreeTop() const
+{
+    missing("projectTreeTop");
+    return 0;
+}
+
 void MainLink::disableWin9xMenus() { missing("disableWin9xMenus"); }
 
 bool MainLink::variableWindowLoaded() const

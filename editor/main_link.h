@@ -5,6 +5,7 @@
 // member this class answers itself (so every call while none is installed) is reported as a
 // missing installation.
 #include <QString>
+#include <cstdint>
 
 namespace editor {
 
@@ -16,6 +17,8 @@ public:
     // Panel 1 of the main status bar.
     virtual void setStatusText(const QString& text);
     virtual void rebuildProjectTree();
+    // The project tree window's Top in the main window, in twips.
+    virtual int32_t projectTreeTop() const;
     // The background-colour command disabled, the active-lines option unchecked and disabled.
     virtual void disableWin9xMenus();
 

@@ -959,6 +959,12 @@ void MDIFormMain::rebuildProjectTree()
     FormTreeView::Load().SetTreeView();
 }
 
+int32_t MDIFormMain::projectTreeTop() const
+{
+    const FormTreeView* tree = FormTreeView::instance();
+    return tree ? tree->Top : 0;
+}
+
 void MDIFormMain::unloadVariableWindow()
 {
     FormNomiDescrizioni::Unload();

@@ -180,6 +180,7 @@ public:
     bool debugPressed() const override;
     void setUndoEnabled(bool enabled) override;
     void disableWin9xMenus() override;
+    int32_t projectTreeTop() const override;
     bool variableWindowLoaded() const override;
     bool variablesChanged() const override;
     void setVariablesChanged(bool changed) override;

@@ -533,6 +533,14 @@ void FlexGrid::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool overCell = event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid();
+    QTableView::mouseReleaseEvent(event);
+    if (overCell)
+        emit Click();
+}
+
 void FlexGrid::Refresh()
 {
     sync();

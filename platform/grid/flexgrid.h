@@ -123,9 +123,12 @@ signals:
     // A mouse button pressed over the grid: button and shift as the mouse reports them, place in
     // twips from the grid's top-left corner.
     void MouseDown(int button, int shift, double x, double y);
+    // The left button released over a cell, after the press made it the current cell.
+    void Click();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;

@@ -162,6 +162,7 @@ public:
     bool debugPressed() const override { return debug; }
     void setStatusText(const QString& text) override { log_.push_back("status " + str(text)); }
     void rebuildProjectTree() override { log_.push_back("tree"); }
+    int32_t projectTreeTop() const override { return treeTop; }
     void disableWin9xMenus() override { log_.push_back("9x menus"); }
     bool variableWindowLoaded() const override { return variablesLoaded; }
     bool variablesChanged() const override { return changed; }
@@ -188,6 +189,7 @@ public:
         log_.push_back(enabled ? "undo on" : "undo off");
     }
     bool undoEnabled = false;
+    int32_t treeTop = 0;
 
     bool debug = false;
     bool variablesLoaded = false;

@@ -321,7 +321,7 @@ TEST_F(SheetWindowTest, TheToolbarOffersWhatIsBuiltWithTooltipsFromTheTexts)
     } cases[] = {
         {"vcc", true, 40},  {"na", true, 41},   {"nc", true, 42},   {"hor", true, 43},   {"ver", true, 44},
         {"bob", true, 45},  {"F7", true, 29},   {"F8", false, 30},  {"F9", false, 34},   {"F10", false, 36},
-        {"F11", false, 39}, {"F12", false, 673}, {"F13", true, 686}, {"F14", true, 687}, {"F15", true, 688},
+        {"F11", false, 39}, {"F12", true, 673}, {"F13", true, 686}, {"F14", true, 687}, {"F15", true, 688},
     };
     for (const Case& c : cases) {
         QAction* button = form.ToolbarButton(QString::fromLatin1(c.key));
