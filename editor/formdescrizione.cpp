@@ -69,6 +69,7 @@ void FormDescrizione::Form_Load()
     CellRow = v.SelRow;
     CellCol = v.SelCol;
     Text1->setText(editor::cellComment(CellRow, CellCol));
+    Text1->setCursorPosition(0);
 }
 
 void FormDescrizione::Form_Activate()
