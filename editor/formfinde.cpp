@@ -96,6 +96,11 @@ FormFindE::FormFindE()
     MSFlexGridFind2 = new grid::FlexGrid(this);
     MSFlexGridFind2->setCols(3);
     for (grid::FlexGrid* g : {MSFlexGridFind, MSFlexGridFind2}) {
+        // The coordinates must fit their seventh of the grid: a narrow face where there is one.
+        QFont narrow = small;
+        narrow.setStretch(QFont::Condensed);
+        g->setFont(narrow);
+        g->setTextElideMode(Qt::ElideNone);
         g->installEventFilter(this);
         // Rows as high as the grid's font, as the grid sizes them.
         g->setRowHeight(-1, qRound(QFontMetrics(g->font()).height() * forms::screenTwipsPerPixel()) + 60);
@@ -209,6 +214,14 @@ void FormFindE::setCaptions()
     LabelDescr->setText(Variabili_A::LangText(81));
     LabelBobine->setText(Variabili_A::LangText(679));
     setWindowTitle(Variabili_A::LangText(673));
+    // A title longer than its design width is shown whole; the labels it could reach are never
+    // shown with it.
+    const double tpp = forms::screenTwipsPerPixel();
+    for (forms::Placed<QLabel>* label : {LabelContatti, LabelDescr, LabelBobine}) {
+        const int32_t needed = qRound(label->sizeHint().width() * tpp);
+        if (needed > label->Width())
+            label->setWidth(needed);
+    }
 }
 
 void FormFindE::BttnFind_Click()
