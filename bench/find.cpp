@@ -1,0 +1,124 @@
+// The find window's search on a 10,000-row sheet with a name matched in every ladder row: the
+// search as the user starts it (both grids filled) against a plain loop over the same arrays
+// doing the same comparisons, so the ratio (vs_loop) is the figure, whatever the machine.
+#include "bench/benchmain.h"
+#include "bench/pagebench.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "editor/formfinde.h"
+#include "editor/main_link.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/fixedstring.h"
+#include "platform/vb/programstate.h"
+
+#include <QApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 10000;
+// The name of the first contact of every ladder row.
+const QString kText = QStringLiteral("i1");
+
+class BenchMainLink : public editor::MainLink {
+public:
+    int32_t projectTreeTop() const override { return 0; }
+};
+
+BenchMainLink g_mainLink;
+std::unique_ptr<dao::Database> g_db;
+
+void setUp()
+{
+    vb::resetProgramState();
+    const QString var = QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb"));
+    g_db = dao::Database::Open(var, true);
+    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
+    core::settings().LanguageIndex = 1;
+    editor::setMainLink(&g_mainLink);
+    benchsupport::fillLadderSheet(kRows);
+    // Every element of the page sheet has its instruction chosen, so the name and parameter
+    // tests look at it.
+    core::Sheet& s = core::sheet();
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c)
+            if (s.IndiceBitMapCella_RC(r, c) == core::NA || s.IndiceBitMapCella_RC(r, c) == core::BOB
+                || s.IndiceBitMapCella_RC(r, c) == core::IFF)
+                s.IndiceTipoFunzioneLogicaCella_RC(r, c) = 0;
+    FormFindE& find = FormFindE::Load();
+    find.Text1->setText(kText);
+    find.CheckIstr->setChecked(true);
+    find.CheckArg->setChecked(true);
+    find.CheckDescr->setChecked(true);
+}
+
+// The same tests over the same arrays, counting what they find.
+int64_t plainLoop()
+{
+    const core::Sheet& s = core::sheet();
+    int64_t found = 0;
+    for (int r = 0; r < s.SheetRows; ++r) {
+        for (int c = 0; c < core::SheetColumns; ++c) {
+            const bool instruction = s.IndiceTipoFunzioneLogicaCella_RC(r, c) != -1;
+            const QString& name = s.TestoFunzioneLogicaEnumero_RC(r, c);
+            if (instruction && vb::trimBlanks(name).compare(kText, Qt::CaseInsensitive) == 0)
+                ++found;
+            if (instruction && s.TestoParametriFunzioneLogica_RC(r, c).str().contains(kText, Qt::CaseInsensitive))
+                ++found;
+            if (s.IndiceBitMapCella_RC(r, c) == core::BLANK
+                && (s.TestoDescrizioneCella_RC(r, c).str().contains(kText, Qt::CaseInsensitive)
+                    || name.contains(kText, Qt::CaseInsensitive)))
+                ++found;
+        }
+    }
+    return found;
+}
+
+double secondsPerLoop()
+{
+    const auto from = std::chrono::steady_clock::now();
+    constexpr int kLoops = 20;
+    for (int i = 0; i < kLoops; ++i)
+        benchmark::DoNotOptimize(plainLoop());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / kLoops;
+}
+
+void BM_PlainLoop(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainLoop());
+}
+
+void BM_FindButton(benchmark::State& state)
+{
+    FormFindE& find = *FormFindE::instance();
+    const double loop = secondsPerLoop();
+    const auto from = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        find.BttnFind_Click();
+        find.MSFlexGridFind->Refresh();
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
+    state.counters["results"] = double(find.MSFlexGridFind->Rows() - 1 + find.MSFlexGridFind2->Rows() - 1);
+    state.counters["vs_loop"] = each / loop;
+}
+
+BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindButton)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        vb::resetProgramState();
+        g_db.reset();
+    });
+}
