@@ -4,6 +4,9 @@
 
 void FormSheet::showCommentDialog(bool modeless)
 {
+    // A modeless dialog still open on another cell goes without a change: the dialog now opened
+    // shows and writes the cell just chosen, never the one before.
+    FormDescrizione::Unload(forms::vbFormCode);
     if (!modeless) {
         FormDescrizione::ShowModal(window());
         return;

@@ -239,6 +239,35 @@ TEST_F(CommentDialogTest, TheModelessDialogWritesTheCellItWasOpenedOn)
     EXPECT_EQ(first(20, 0).trimmed(), QStringLiteral("(Main) pumps"));
 }
 
+// A double click on an empty cell while the modeless dialog is open on the area title: the new
+// dialog is the empty cell's, and the title stays as it was.
+TEST_F(CommentDialogTest, OpeningOnAnotherCellClosesTheOpenDialogUnchanged)
+{
+    putSeparator(20, QStringLiteral("(Main) pumps"));
+    putComment(25, 3, QStringLiteral("valve"));
+    core::sheetView().SelRow = 20;
+    core::sheetView().SelCol = 0;
+    FormSheet& sheet = *FormSheet::instance();
+    sheet.showCommentDialog(true);
+    FormDescrizione::instance()->Text1->setText(QStringLiteral("left unconfirmed"));
+
+    core::sheetView().SelRow = 25;
+    core::sheetView().SelCol = 3;
+    QString shown;
+    forms::setModalHookForTests([&](QWidget& form) {
+        auto* dialog = qobject_cast<FormDescrizione*>(&form);
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->Text1->text();
+        dialog->Text1->setText(QStringLiteral("valve V2"));
+        dialog->OKButton_Click();
+    });
+    sheet.showCommentDialog(false);
+    EXPECT_EQ(shown, QStringLiteral("valve"));
+    EXPECT_EQ(first(25, 3).trimmed(), QStringLiteral("valve V2"));
+    EXPECT_EQ(first(20, 0).trimmed(), QStringLiteral("(Main) pumps"));
+    EXPECT_FALSE(FormDescrizione::IsLoaded());
+}
+
 TEST_F(CommentDialogTest, Screenshot)
 {
     putComment(4, 1, QStringLiteral("Start button of the feed pump P1, on the front panel of the main"));
