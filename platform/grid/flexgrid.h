@@ -123,9 +123,12 @@ signals:
     // A mouse button pressed over the grid: button and shift as the mouse reports them, place in
     // twips from the grid's top-left corner.
     void MouseDown(int button, int shift, double x, double y);
+    // A double click anywhere on the grid.
+    void DblClick();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
