@@ -57,9 +57,10 @@ bool FormLeggiDatiPLC::MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>
         const int16_t result = port.ReadRegisters(plclink::detection().SlAdd, *first, Num, RegData.data());
         if (result == smrx::ResultOk)
             return true;
-        // Refused while another exchange is in flight on the port, or aborted: the controller
-        // was not asked, and closing the port would cut the exchange in flight.
-        if (result == smrx::ErrPortBusy || result == smrx::ErrAborted)
+        // Refused while another exchange is in flight on the port, or aborted (also when a
+        // table report dropped the master meanwhile): the controller was not asked, and
+        // cycling the port would cut the exchange in flight or reopen a dropped master.
+        if (result == smrx::ErrPortBusy || result == smrx::ErrAborted || port.abortFlag().isSet())
             return false;
         if (attempt < 6) {
             port.setPortOpen(false);

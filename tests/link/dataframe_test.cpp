@@ -293,21 +293,31 @@ TEST_F(DataFrame, APortErrorOnLineStopsTheRefreshBeforeItsBoxAndGoesOffLine)
 TEST_F(DataFrame, TheSharedMasterDroppedDuringItsRequestGoesOnceTheRequestReturns)
 {
     FormLeggiDatiPLC& w = FormLeggiDatiPLC::Load();
-    detected();
-    w.SetOnLine();
-    plclink::CommonSMRX().setReplyTimeout(400);
-    sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
-    // A handler run while the read waits: a table report drops the master.
-    QTimer::singleShot(20, [] { plclink::UnloadCommonSMRX(); });
-    int16_t word = 5;
-    EXPECT_FALSE(w.ReadWordmbs(2000, 255, word));
-    EXPECT_EQ(word, 5);
-    EXPECT_FALSE(plclink::CommonSMRXLoaded());
-    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
-    // The next use makes a new master: off-line requests work as before.
-    w.SetOffLine();
-    EXPECT_TRUE(w.ReadWordmbs(0, 255, word));
-    EXPECT_EQ(word, 2);
+    const std::vector<std::pair<const char*, std::function<bool()>>> reads = {
+        {"a single read", [&w] { int16_t v = 5; return w.ReadWordmbs(2000, 255, v); }},
+        {"a block read", [&w] { std::vector<int16_t> data; return w.MbRead(2000, 2, data); }},
+    };
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        detected();
+        w.SetOnLine();
+        ASSERT_TRUE(portOpen());
+        plclink::CommonSMRX().setReplyTimeout(400);
+        sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+        sim->clearLog();
+        // A handler run while the read waits: a table report drops the master.
+        QTimer::singleShot(20, [] { plclink::UnloadCommonSMRX(); });
+        EXPECT_FALSE(read());
+        EXPECT_EQ(requests().size(), 1u) << "no retry on a dropped master";
+        EXPECT_FALSE(plclink::CommonSMRXLoaded());
+        sim->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+        // The next use makes a new master: off-line requests work as before.
+        w.SetOffLine();
+        int16_t word = 0;
+        EXPECT_TRUE(w.ReadWordmbs(0, 255, word));
+        EXPECT_EQ(word, 2);
+        EXPECT_FALSE(portOpen());
+    }
 }
 
 // --- The frame ---------------------------------------------------------------------------------
