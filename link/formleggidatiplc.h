@@ -1,8 +1,9 @@
 #pragma once
 // The data-table window: one tab and one grid per user-data table of the project's controller
 // model, the row buttons beside the visible rows, and the visible range with its row cache that
-// the live refresh fills. Its place beside the sheet and its off-line switch serve the main
-// window.
+// the live refresh fills. Docked right of the sheet along its bottom edge. Off-line it shows the
+// tables' rows; on-line it holds the shared Modbus port open and its timer reads the controller.
+// Its single-register access serves the RUN, STOP and clock commands and the value editor.
 #include "link/displayformats.h"
 #include "platform/forms/form.h"
 
@@ -15,6 +16,10 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QTimer;
 namespace dao { class Database; }
 namespace forms { class GraphicButton; }
 namespace grid { class FlexGrid; }
@@ -26,13 +31,55 @@ public:
     FormLeggiDatiPLC();
     ~FormLeggiDatiPLC() override;
 
+    // Creation: off-line, the display-mode names, then (on load) the place beside the sheet,
+    // the caption and the tables. A failure while building them is reported (text 389).
     void Form_Initialize() override;
+    void Form_Load() override;
+    // On-line: the database closed and the window off-line; then the refresh stops for good.
+    void Form_Unload(int& Cancel) override;
 
-    // Stops polling and marks the window off-line, then builds the tables of the project's
-    // model again and shows the selected one.
+    // Stops polling, closes the shared port and marks the window off-line, then builds the
+    // tables of the project's model again and shows the selected one. The user-data table that
+    // cannot be opened is reported once, and its grid is left empty.
     void SetOffLine();
-    // Until the window polls: on-line only after a detection that found a controller.
+    // Nothing without a detected controller or while the shared port is open. Builds the
+    // tables, opens the shared port (reply time-out 1200 ms) and starts the refresh; a port
+    // that cannot be used is reported (text 401) and leaves the window off-line.
     void SetOnLine();
+    // Builds the tab strip and grids of the project's model; the refresh stays stopped.
+    void InitForm();
+    // A double click on a grid (or Enter on it) toggles on-line and off-line; without a running
+    // controller of the project's model it says why (text 391, or 667 for boot software only).
+    void mfgPrinc_DblClick(int Index);
+    // The monitor disables the window as a whole while it runs and enables it at its end.
+    void setWindowEnabled(bool enabled);
+
+    // --- Register access through the shared Modbus master ---
+    // Register numbers outside 0..65535 are never sent (the calls fail or do nothing).
+
+    // Reads Num registers from WordAdd at the detected slave into RegData (resized to Num + 1
+    // elements, cleared): up to six tries, the port closed and reopened after each of the first
+    // five failures. No message: the caller reports.
+    bool MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>& RegData);
+    // One register of slave AddSlave into RetWord (untouched on failure). A closed port is
+    // opened for the request (reply time-out 600 ms) and closed again.
+    bool ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& RetWord);
+    // Writes DatoTx (-32768 to 65535, as its 16-bit pattern) to one register; nothing without
+    // serial settings. True when the controller acknowledged the write.
+    bool WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave);
+    // The port cannot be used: text 401, then off-line.
+    void ReportPortError();
+
+    // The refresh, every 200 ms while on-line.
+    QTimer* TmrRefresh = nullptr;
+    void TmrRefresh_Timer();
+
+    // The row editor's frame, hidden until a row button opens it, and the controls the frame
+    // fills at creation.
+    QGroupBox* frmUserData = nullptr;
+    QComboBox* cmbVisual = nullptr;
+    QPushButton* cmdQuitUserDataForm = nullptr;
+    void cmdQuitUserDataForm_Click();
 
     // True while the window does not poll the controller.
     bool OfflineFlag = true;
@@ -44,11 +91,17 @@ public:
     // True while the window is shown.
     bool isOpen = false;
 
-    // Place and height in the main window, in twips.
+    // Place and size in the main window, in twips.
+    int32_t Left = 0;
     int32_t Top = 0;
+    int32_t Width = 0;
     int32_t Height = 0;
-    // The window's place or size changed: the project tree ends above it again.
+    // Once the grids are built the window is as high as they need, its bottom level with the
+    // sheet's; then the project tree ends above it again.
     void Form_Resize();
+    // The sheet or the main window changed: the window docks beside the sheet again, keeping
+    // its height.
+    void Dock();
 
     // --- The user-data tables and their grids ---
 
@@ -114,11 +167,11 @@ public:
     bool TablesReady = false;
     // The selected tab changed since the last refresh.
     bool TabChanged = false;
-    // A table report is on the screen: the off-line switch it starts reports nothing again.
+    // A table report is under way: the off-line switch it starts reports nothing again.
     bool ReportingTableError = false;
 
-    // Shows a table failure (title text 399 and the suffix, the message or text 400) and goes
-    // off-line.
+    // Shows a table failure (title text 399 and the suffix, the message or text 400), goes
+    // off-line and drops the shared Modbus master.
     void ReportTableError(const QString& titleSuffix, const QString& message);
     // Empties the value column of grid index.
     void ClearGridValues(int16_t index);
@@ -136,6 +189,13 @@ private:
     // The MDI frame the main window put the window in; the window itself when it has none.
     QWidget* frame();
     QPointer<QWidget> watchedFrame_;
+    // The window's place given to its frame; without one the window keeps its own size.
+    void applyPlace();
+    bool placing_ = false;
+    // The Load rule: beside the sheet, across to the main window's right edge.
+    void takeDockedWidth();
+    // Grid CurrentTab without rows and row buttons: its table could not be opened.
+    void emptyCurrentGrid();
     grid::FlexGrid* loadGrid(size_t index);
     forms::GraphicButton* loadButton(size_t index);
     void hideGrids();

@@ -65,6 +65,8 @@ grid::FlexGrid* FormLeggiDatiPLC::loadGrid(size_t index)
         g->setCols(2);
         connect(g, &grid::FlexGrid::GotFocus, this, [this, i] { mfgPrinc_GotFocus(i); });
         connect(g, &grid::FlexGrid::Scroll, this, [this, i] { mfgPrinc_Scroll(i); });
+        connect(g, &grid::FlexGrid::DblClick, this, [this, i] { mfgPrinc_DblClick(i); });
+        g->installEventFilter(this);
         mfgPrinc.push_back(g);
     }
     return mfgPrinc[index];

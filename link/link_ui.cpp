@@ -9,6 +9,28 @@ void LinkUi::resizeProjectTree()
     vb::reportMissingInterface("plclink::LinkUi", "resizeProjectTree");
 }
 
+void LinkUi::setMainToolbarButtonEnabled(const QString&, bool)
+{
+    vb::reportMissingInterface("plclink::LinkUi", "setMainToolbarButtonEnabled");
+}
+
+void LinkUi::setSheetToolbarButtonEnabled(const QString&, bool)
+{
+    vb::reportMissingInterface("plclink::LinkUi", "setSheetToolbarButtonEnabled");
+}
+
+TwipsPlace LinkUi::sheetPlace() const
+{
+    vb::reportMissingInterface("plclink::LinkUi", "sheetPlace");
+    return {};
+}
+
+int32_t LinkUi::mainInnerWidth() const
+{
+    vb::reportMissingInterface("plclink::LinkUi", "mainInnerWidth");
+    return 0;
+}
+
 LinkUi& linkUi()
 {
     static LinkUi none;

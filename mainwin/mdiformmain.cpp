@@ -886,23 +886,12 @@ void MDIFormMain::placeChildren()
         return;
     const double tpp = twipsPerPixel();
     FormSheet& sheet = FormSheet::Load();
-    const QRect area = Client->rect();
     const QRect sheetRect(qRound(sheet.Left / tpp), qRound(sheet.Top / tpp), sheet.width(), sheet.height());
     SheetFrame->setGeometry(sheetRect);
 
-    const int left = sheetRect.right() + 1;
-    const int width = qMax(40, area.width() - left);
-    if (TablesFrame) {
-        // The data table along the sheet's bottom edge, below the tree's starting height. Its
-        // place counts before its frame shows it.
-        const int treeWanted = qRound((core::app().LayoutHalfHeight + 2000) / tpp);
-        const int tablesHeight = qMax(sheetRect.height() / 3, sheetRect.height() - treeWanted);
-        const int tablesTop = sheetRect.bottom() + 1 - tablesHeight;
-        FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
-        tables.Top = qRound(tablesTop * tpp);
-        tables.Height = qRound(tablesHeight * tpp);
-        TablesFrame->setGeometry(left, tablesTop, width, tablesHeight);
-    }
+    // The data table docks itself beside the sheet, along its bottom edge.
+    if (TablesFrame)
+        FormLeggiDatiPLC::Load().Dock();
     // The tree docks itself above the data table.
     if (TreeFrame)
         FormTreeView::Load().Form_Resize();
@@ -1024,6 +1013,36 @@ void MDIFormMain::resizeProjectTree()
 {
     if (FormTreeView* tree = FormTreeView::instance())
         tree->Form_Resize();
+}
+
+void MDIFormMain::setMainToolbarButtonEnabled(const QString& key, bool enabled)
+{
+    // "Debug" stays as the toolbar built it until the monitor's command is wired to it.
+    constexpr bool kMonitorCommandWired = false;
+    if (key == QLatin1String("Debug") && !kMonitorCommandWired)
+        return;
+    if (QAction* button = ToolbarButton(key))
+        button->setEnabled(enabled);
+}
+
+void MDIFormMain::setSheetToolbarButtonEnabled(const QString& key, bool enabled)
+{
+    if (FormSheet* sheet = FormSheet::instance())
+        if (QAction* button = sheet->ToolbarButton(key))
+            button->setEnabled(enabled);
+}
+
+plclink::TwipsPlace MDIFormMain::sheetPlace() const
+{
+    const FormSheet* sheet = FormSheet::instance();
+    if (!sheet)
+        return {};
+    return {sheet->Left, sheet->Top, sheet->Width, sheet->Height};
+}
+
+int32_t MDIFormMain::mainInnerWidth() const
+{
+    return ScaleWidth();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -176,6 +176,10 @@ public:
     void setStatusPanelText(int panel, const QString& text) override;
     // plclink::LinkUi
     void resizeProjectTree() override;
+    void setMainToolbarButtonEnabled(const QString& key, bool enabled) override;
+    void setSheetToolbarButtonEnabled(const QString& key, bool enabled) override;
+    plclink::TwipsPlace sheetPlace() const override;
+    int32_t mainInnerWidth() const override;
     // editor::MainLink
     bool debugPressed() const override;
     void setUndoEnabled(bool enabled) override;

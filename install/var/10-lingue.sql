@@ -168,6 +168,7 @@ INSERT INTO Lingue VALUES (387, 'Esadecimale a 32 bit', '32-bit hexadecimal', '3
 INSERT INTO Lingue VALUES (388, 'Nascosto', 'Hidden', 'Hidden', 'Hidden');
 
 -- Data-table window: tables and their grids
+INSERT INTO Lingue VALUES (389, 'Errore nella creazione della finestra delle tabelle dati PLC: errore', 'Error while creating the PLC data-table window: error', 'Error while creating the PLC data-table window: error', 'Error while creating the PLC data-table window: error');
 INSERT INTO Lingue VALUES (390, 'Tabelle dati PLC', 'PLC data tables', 'PLC data tables', 'PLC data tables');
 INSERT INTO Lingue VALUES (392, 'PLC sconosciuto', 'Unknown PLC', 'Unknown PLC', 'Unknown PLC');
 INSERT INTO Lingue VALUES (393, ' - elenco tabelle', ' - table list', ' - table list', ' - table list');
@@ -176,6 +177,9 @@ INSERT INTO Lingue VALUES (395, 'Errore nella costruzione delle tabelle dati (er
 INSERT INTO Lingue VALUES (396, '). Le schede possono essere incomplete.', '). The tabs may be incomplete.', '). The tabs may be incomplete.', '). The tabs may be incomplete.');
 INSERT INTO Lingue VALUES (399, 'Tabelle dati', 'Data tables', 'Data tables', 'Data tables');
 INSERT INTO Lingue VALUES (400, 'Lettura dal PLC non riuscita: la finestra è passata fuori linea.', 'Reading from the PLC failed: the window went off-line.', 'Reading from the PLC failed: the window went off-line.', 'Reading from the PLC failed: the window went off-line.');
+INSERT INTO Lingue VALUES (401, 'La porta seriale non è disponibile (inesistente o usata da un altro programma). Controllare le impostazioni della porta COM.', 'The serial port cannot be used (it does not exist or another program holds it). Check the COM port settings.', 'The serial port cannot be used (it does not exist or another program holds it). Check the COM port settings.', 'The serial port cannot be used (it does not exist or another program holds it). Check the COM port settings.');
+INSERT INTO Lingue VALUES (414, 'Dati PLC', 'PLC data', 'PLC data', 'PLC data');
+INSERT INTO Lingue VALUES (2240, 'Impossibile aprire la tabella dati:', 'The data table cannot be opened:', 'The data table cannot be opened:', 'The data table cannot be opened:');
 INSERT INTO Lingue VALUES (666, 'Carattere non visualizzabile sul display a 7 segmenti. Caratteri ammessi:', 'This character cannot be shown on the 7-segment display. Characters it can show:', 'This character cannot be shown on the 7-segment display. Characters it can show:', 'This character cannot be shown on the 7-segment display. Characters it can show:');
 
 -- Messages and questions

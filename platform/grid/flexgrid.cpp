@@ -541,6 +541,12 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event)
         emit Click();
 }
 
+void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
 void FlexGrid::Refresh()
 {
     sync();

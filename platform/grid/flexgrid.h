@@ -125,10 +125,13 @@ signals:
     void MouseDown(int button, int shift, double x, double y);
     // The left button released over a cell, after the press made it the current cell.
     void Click();
+    // A double click anywhere on the grid.
+    void DblClick();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;

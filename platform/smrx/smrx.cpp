@@ -92,6 +92,7 @@ void SMRX::setPortOpen(bool open)
         com_->setInputLen(0);
         com_->setInputMode(comm::MSComm::comInputModeBinary);
         com_->setPortOpen(true);
+        ++openings_;
         lastError_ = finish(ResultOk);
         lineIdleSince_.start();
     } catch (const vb::Error& e) {

@@ -50,6 +50,8 @@ public:
 
     bool PortOpen() const;
     void setPortOpen(bool open); // never throws: a port that cannot be opened gives LastError 21
+    // Times the port was opened since the master was made.
+    int32_t PortOpenings() const { return openings_; }
 
     int32_t ReplyTimeout() const { return replyTimeoutMs_; }
     void setReplyTimeout(int32_t ms) { replyTimeoutMs_ = ms < 0 ? 0 : ms; }
@@ -93,6 +95,7 @@ private:
     int32_t replyTimeoutMs_ = 1000;
     int32_t auxTimeoutMs_ = 0;
     int16_t lastError_ = 0;
+    int32_t openings_ = 0;
     QString errorText_;
     QElapsedTimer lineIdleSince_;
 };

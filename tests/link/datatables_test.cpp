@@ -413,7 +413,7 @@ TEST_F(DataTables, AnUnreadableTableListIsReportedOnce)
     EXPECT_TRUE(scripted->unexpected().empty());
 }
 
-TEST_F(DataTables, ATableThatCannotBeOpenedKeepsItsGridAndIsReportedOnce)
+TEST_F(DataTables, ATableThatCannotBeOpenedIsReportedOnceAndItsGridLeftEmpty)
 {
     addTable(QStringLiteral("Odd_ita.mdb"), QStringLiteral("Dati"), numbered(2));
     const QString odd = QStringLiteral("Dati\"; DROP TABLE Dati; --");
@@ -433,8 +433,9 @@ TEST_F(DataTables, ATableThatCannotBeOpenedKeepsItsGridAndIsReportedOnce)
         w.SSTabPrinc->setTab(tab);
         EXPECT_EQ(scripted->calls().size(), before + 1);
         EXPECT_EQ(scripted->calls().back().title, Variabili_A::LangText(399));
-        EXPECT_EQ(g.Rows(), 2);
-        EXPECT_EQ(g.TextMatrix(1, 0), QStringLiteral("before"));
+        EXPECT_TRUE(scripted->calls().back().prompt.contains(w.TableNames[tab]));
+        // No rows of another table on show as if they were this one's.
+        EXPECT_EQ(g.Rows(), 1);
         EXPECT_TRUE(w.OfflineFlag);
     }
     EXPECT_EQ(open(QStringLiteral("Odd_ita.mdb"))->OpenTable(QStringLiteral("Dati"))->RecordCount(), 2) << "nothing of the name ran";

@@ -6,6 +6,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
+#include "tests/support/fakelinkui.h"
 #include "tests/support/programtest.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tempdir.h"
@@ -22,6 +23,8 @@ protected:
     {
         ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb"), QStringLiteral("*.bmp")}), QString());
         core::app().AppPath = dir.path();
+        // As the main window's load leaves it: the data-table window takes no model without it.
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
         shell::setExeDirForTests(dir.path());
         selectModel(QStringLiteral("KR470A"));
     }
@@ -41,6 +44,7 @@ protected:
 
     testsupport::TempDir dir;
     dialogs::ScopedScriptedDialogs scripted;
+    testsupport::FakeLinkUi mainUi;
 };
 
 } // namespace linktest

@@ -7,10 +7,12 @@
 #include "mainwin/pending_commands.h"
 
 #include "editor/sheet_input.h"
+#include "link/commonsmrx.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/simcontroller.h"
 
 #include <QAction>
 
@@ -43,6 +45,15 @@ protected:
         core::settings().ComPortNumber = 3;
         core::project().SerialSettings = QStringLiteral("19200,n,8,1");
         core::model().ManualPdfName = QStringLiteral("ManualeKR470");
+    }
+
+    // The project's model. A JB700 project's data table goes on-line over the controller on
+    // COM3, so its model is selected as a project's is.
+    static void setModel(const char* model)
+    {
+        core::settings().PlcType = QString::fromLatin1(model);
+        if (core::settings().PlcType == QLatin1String("JB700"))
+            C_File::SelectPlcModel();
     }
 
     // An installed program of the FileInc folder: a file the launcher can "start".
@@ -91,6 +102,7 @@ protected:
     static QString box(int16_t text) { return QStringLiteral("box ") + Variabili_A::LangText(text); }
 
     MDIFormMain* main = nullptr;
+    testsupport::SimulatedController controller{testsupport::modelConfig("JB700"), 3};
     testsupport::RecordingLauncher launcher;
     RecordingPending pending;
     QStringList modals;
@@ -205,7 +217,7 @@ TEST_F(Commands, EachModelStartsItsOwnTestProgramWithThePortAndTheSettings)
         SCOPED_TRACE(m.model);
         launcher.starts.clear();
         FormLeggiDatiPLC::Load().SetOffLine();
-        core::settings().PlcType = QString::fromLatin1(m.model);
+        setModel(m.model);
         holdDetection();
 
         main->StartTestProgram();
@@ -243,7 +255,7 @@ TEST_P(TestProgramDetection, DetectsOnlyWithoutAResultAndStartsOnlyForTheProject
         link.detections = 0;
         plclink::detection() = plclink::DetectionResult{};
         FormLeggiDatiPLC::Load().SetOffLine();
-        core::settings().PlcType = QString::fromLatin1(m.model);
+        setModel(m.model);
         if (found == Found::Held)
             holdDetection();
 
@@ -276,13 +288,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TestProgramDetection,
 
 TEST_F(Commands, JB700GoesOnLineAndThenOffLineAgain)
 {
-    core::settings().PlcType = QStringLiteral("JB700");
+    setModel("JB700");
     holdDetection();
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     main->ToolbarMDI_ButtonClick(QStringLiteral("StartPLC"));
     EXPECT_FALSE(tables.OfflineFlag);
+    EXPECT_TRUE(plclink::CommonSMRX().PortOpen());
     main->ToolbarMDI_ButtonClick(QStringLiteral("StartPLC"));
     EXPECT_TRUE(tables.OfflineFlag);
+    EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
     EXPECT_EQ(trace(), QStringList());
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 #include "platform/shell/paths.h"
+#include "tests/support/fakelinkui.h"
 #include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/usertable.h"
@@ -31,6 +32,8 @@ protected:
         ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb")}), QString());
         ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
         core::app().AppPath = dir.path();
+        // As the main window's load leaves it: the data-table window takes no model without it.
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
         shell::setExeDirForTests(dir.path());
     }
 
@@ -57,6 +60,7 @@ protected:
 
     testsupport::TempDir dir;
     dialogs::ScopedScriptedDialogs scripted;
+    testsupport::FakeLinkUi mainUi;
 };
 
 } // namespace modeltest

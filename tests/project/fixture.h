@@ -20,6 +20,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/vb/record.h"
+#include "tests/support/fakelinkui.h"
 #include "tests/support/programtest.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/usertable.h"
@@ -106,6 +107,8 @@ protected:
                 dir.write(QStringLiteral("Vostek/%1/DefaultGr").arg(model), "; messages\n");
         }
         core::app().AppPath = dir.path();
+        // As the main window's load leaves it: the data-table window takes no model without it.
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
         shell::setExeDirForTests(dir.path());
         core::sheetView().VisibleRows = 28;
         core::InizializzaMemoriaCelle();
@@ -165,6 +168,7 @@ protected:
     testsupport::TempDir dir;
     dialogs::ScopedScriptedDialogs scripted;
     RecordingUi ui;
+    testsupport::FakeLinkUi mainUi;
 
 private:
     QByteArray previousRoot_;

@@ -1,0 +1,119 @@
+// Register access of the data-table window through the shared Modbus master: the block read of
+// the refresh, the single reads and writes of the RUN, STOP and clock commands and of the value
+// editor, and the report of a port that cannot be used.
+#include "link/formleggidatiplc.h"
+
+#include "core/state.h"
+#include "core/texts.h"
+#include "link/commonsmrx.h"
+#include "link/link_services.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/smrx/rtu.h"
+
+#include <QTimer>
+#include <optional>
+
+namespace {
+
+// A register number travels as the 16-bit word with its low 16 bits (0x8010 as -32752). One
+// outside 0..65535 would reach another register than the one its row names: none.
+std::optional<int16_t> registerWord(int32_t reg)
+{
+    if (reg < 0 || reg > 0xFFFF)
+        return std::nullopt;
+    return int16_t(uint16_t(reg));
+}
+
+// A value travels as its 16-bit pattern: 40000 as 0x9C40, -1 and 65535 both as 0xFFFF.
+std::optional<int16_t> valueWord(int32_t value)
+{
+    if (value < -32768 || value > 0xFFFF)
+        return std::nullopt;
+    return int16_t(uint16_t(value & 0xFFFF));
+}
+
+// Opens the shared port for one request when it is closed; true when it was opened here.
+bool openForOneRequest(smrx::SMRX& port)
+{
+    if (port.PortOpen())
+        return false;
+    port.setCommPort(core::settings().ComPortNumber);
+    port.setSettings(core::project().SerialSettings);
+    port.setReplyTimeout(600);
+    port.setPortOpen(true);
+    return true;
+}
+
+} // namespace
+
+bool FormLeggiDatiPLC::MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>& RegData)
+{
+    RegData.assign(size_t(qMax<int16_t>(Num, 0)) + 1, 0);
+    const std::optional<int16_t> first = registerWord(WordAdd);
+    if (!first)
+        return false;
+    smrx::SMRX& port = plclink::CommonSMRX();
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        const int16_t result = port.ReadRegisters(plclink::detection().SlAdd, *first, Num, RegData.data());
+        if (result == smrx::ResultOk)
+            return true;
+        // Refused while another exchange is in flight on the port, or aborted (also when a
+        // table report dropped the master meanwhile): the controller was not asked, and
+        // cycling the port would cut the exchange in flight or reopen a dropped master.
+        if (result == smrx::ErrPortBusy || result == smrx::ErrAborted || port.abortFlag().isSet())
+            return false;
+        if (attempt < 6) {
+            port.setPortOpen(false);
+            port.setPortOpen(true);
+        }
+    }
+    return false;
+}
+
+bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& RetWord)
+{
+    const std::optional<int16_t> reg = registerWord(AddWord);
+    if (!reg)
+        return false;
+    smrx::SMRX& port = plclink::CommonSMRX();
+    const bool openedHere = openForOneRequest(port);
+    if (port.LastError() != 0) {
+        ReportPortError();
+        plclink::CommonSMRX().setPortOpen(false);
+        return false;
+    }
+    int16_t value = 0;
+    const bool read = port.ReadRegisters(int16_t(AddSlave), *reg, 1, &value) == smrx::ResultOk;
+    if (read)
+        RetWord = value;
+    if (openedHere)
+        port.setPortOpen(false);
+    return read;
+}
+
+bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave)
+{
+    const std::optional<int16_t> value = valueWord(DatoTx);
+    const std::optional<int16_t> reg = registerWord(AddWord);
+    if (!value || !reg || core::project().SerialSettings.isEmpty())
+        return false;
+    smrx::SMRX& port = plclink::CommonSMRX();
+    const bool openedHere = openForOneRequest(port);
+    if (port.LastError() != 0) {
+        ReportPortError();
+        plclink::CommonSMRX().setPortOpen(false);
+        return false;
+    }
+    const bool written = port.WriteRegister(int16_t(AddSlave), *reg, *value) == smrx::ResultOk;
+    if (openedHere)
+        port.setPortOpen(false);
+    return written;
+}
+
+void FormLeggiDatiPLC::ReportPortError()
+{
+    // The box's own event loop must not run a refresh tick on the port that failed.
+    TmrRefresh->stop();
+    dialogs::current().MsgBox(Variabili_A::LangText(401), dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
+    SetOffLine();
+}

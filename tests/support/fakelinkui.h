@@ -1,0 +1,35 @@
+#pragma once
+// The main window as the link's windows see it, for suites without one: a sheet place and an
+// inner width to dock beside, and a record of the toolbar buttons set and of the tree resizes.
+#include "link/link_ui.h"
+
+#include <QString>
+#include <map>
+
+namespace testsupport {
+
+class FakeLinkUi : public plclink::LinkUi {
+public:
+    FakeLinkUi() { plclink::setLinkUi(this); }
+    ~FakeLinkUi() override
+    {
+        if (&plclink::linkUi() == this)
+            plclink::setLinkUi(nullptr);
+    }
+    FakeLinkUi(const FakeLinkUi&) = delete;
+    FakeLinkUi& operator=(const FakeLinkUi&) = delete;
+
+    void resizeProjectTree() override { ++treeResizes; }
+    void setMainToolbarButtonEnabled(const QString& key, bool enabled) override { mainButtons[key] = enabled; }
+    void setSheetToolbarButtonEnabled(const QString& key, bool enabled) override { sheetButtons[key] = enabled; }
+    plclink::TwipsPlace sheetPlace() const override { return sheet; }
+    int32_t mainInnerWidth() const override { return innerWidth; }
+
+    plclink::TwipsPlace sheet{70, 0, 9000, 7500};
+    int32_t innerWidth = 15000;
+    std::map<QString, bool> mainButtons;
+    std::map<QString, bool> sheetButtons;
+    int treeResizes = 0;
+};
+
+} // namespace testsupport
