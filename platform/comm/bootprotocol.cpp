@@ -140,11 +140,15 @@ BootResult BootLoaderProtocol::sync()
                 if (w == Wait::PortError)
                     return {BootOutcome::PortError, portError_};
                 if (w == Wait::Byte) {
-                    takeByte();
-                    // A second byte a few character times behind the first still makes two.
-                    const int baud = std::max<int>(com_.appliedBaudRate(), 1200);
-                    com_.waitForInput(std::max(5, 30000 / baud + 1));
-                    answered = com_.InBufferCount() == 0;
+                    const uint8_t b = takeByte();
+                    if (policy_.syncAnswer >= 0) {
+                        answered = b == policy_.syncAnswer;
+                    } else {
+                        // A second byte a few character times behind the first still makes two.
+                        const int baud = std::max<int>(com_.appliedBaudRate(), 1200);
+                        com_.waitForInput(std::max(5, 30000 / baud + 1));
+                        answered = com_.InBufferCount() == 0;
+                    }
                 }
                 if (!answered) {
                     if (++failed >= policy_.syncTries)

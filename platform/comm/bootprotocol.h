@@ -37,6 +37,9 @@ struct BootTimes {
 struct BootPolicy {
     int syncTries = 101;       // 0x00 sends at most
     int syncAnswerMs = 100;
+    // -1: any single byte answers a 0x00, and a second byte close behind it fails the try;
+    // else only this byte answers, and any other fails the try at once.
+    int syncAnswer = -1;
     int eraseSends = 5;        // 0x55 sends at most
     // On silence after 0x55: back to the 0x00 tries (failed tries counted on) instead of
     // sending 0x55 again.

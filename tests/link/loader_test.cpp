@@ -440,6 +440,31 @@ TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
     EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
 }
 
+// A serial error after the synchronisation ends the transfer as one during it does.
+TEST_F(LoaderTest, APortLostDuringTheKernelShowsThePortError)
+{
+    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
+    writeComm(QStringLiteral("Kernel_MMC_H82134.bin"), pattern(3000, 4));
+    startController();
+    scripted->answerMsgBox(dialogs::vbOK);
+    core::project().DownloadMode = 6;
+    FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+    form.TimerStart->stop();
+    WhileRunning pull([&] {
+        if (form.ProgressBar1->maximum() != 3000 || form.ProgressBar1->value() < 20)
+            return false;
+        form.Com.setPortOpen(false); // as a USB adapter pulled out
+        return true;
+    });
+    form.StartTransfer();
+    EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::PortError);
+    ASSERT_EQ(scripted->calls().size(), 1u);
+    EXPECT_EQ(scripted->calls()[0].prompt, LangText(367));
+    EXPECT_EQ(form.Label1->text(), LangText(369));
+    EXPECT_FALSE(form.file1Open());
+    finish(form);
+}
+
 TEST_F(LoaderTest, Screenshots)
 {
     const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
