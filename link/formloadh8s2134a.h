@@ -87,8 +87,7 @@ public:
     comm::BootOutcome lastOutcome() const { return lastOutcome_; }
     bool file1Open() const { return file1_.isOpen(); }
     const comm::BootLoaderProtocol* protocol() const { return protocol_.get(); }
-    // The highest progress value shown since the last phase began, and every value of the
-    // synchronisation tries.
+    // Every progress value the synchronisation's failed tries showed, in order.
     const std::vector<int>& syncProgress() const { return syncProgress_; }
 
 private:
