@@ -1,15 +1,19 @@
 #include "link/link_services.h"
 
+#include "link/formloadh8s2134a.h"
 #include "platform/vb/programstate.h"
 
 namespace plclink {
 namespace {
-// Until device detection and the loader windows are built: nothing is detected and no loader
-// window is ever open.
+// Until device detection is built: nothing is detected.
 class OwnServices : public LinkServices {
 public:
     void detectDevice() override {}
-    bool loaderWindowOpen() const override { return false; }
+    bool loaderWindowOpen() const override
+    {
+        const FormLoadH8S2134A* loader = FormLoadH8S2134A::instance();
+        return loader && loader->isOpen;
+    }
 };
 } // namespace
 

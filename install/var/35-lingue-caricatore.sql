@@ -1,0 +1,22 @@
+-- Texts of the controller loader window and of the boot-mode download it runs.
+BEGIN;
+INSERT INTO Lingue VALUES (356, 'Trasferimento programma al PLC', 'Program download to the PLC', 'Program download to the PLC', 'Program download to the PLC');
+INSERT INTO Lingue VALUES (357, 'Attendere', 'Please wait', 'Please wait', 'Please wait');
+INSERT INTO Lingue VALUES (358, 'Interrompi', 'Stop', 'Stop', 'Stop');
+INSERT INTO Lingue VALUES (359, 'PLC sincronizzato: invio del kernel...', 'PLC synchronised: sending the kernel...', 'PLC synchronised: sending the kernel...', 'PLC synchronised: sending the kernel...');
+INSERT INTO Lingue VALUES (360, 'Kernel avviato: invio del programma...', 'Kernel running: sending the program...', 'Kernel running: sending the program...', 'Kernel running: sending the program...');
+INSERT INTO Lingue VALUES (361, 'Trasferimento completato', 'Download complete', 'Download complete', 'Download complete');
+INSERT INTO Lingue VALUES (363, 'Sincronizzazione con il PLC in modo boot...', 'Synchronising with the PLC in boot mode...', 'Synchronising with the PLC in boot mode...', 'Synchronising with the PLC in boot mode...');
+INSERT INTO Lingue VALUES (364, 'Interrompi', 'Stop', 'Stop', 'Stop');
+INSERT INTO Lingue VALUES (365, 'Il PLC non risponde alla sincronizzazione', 'The PLC does not answer the synchronisation', 'The PLC does not answer the synchronisation', 'The PLC does not answer the synchronisation');
+INSERT INTO Lingue VALUES (366, 'Il PLC ha rifiutato la cancellazione della memoria', 'The PLC refused to erase its memory', 'The PLC refused to erase its memory', 'The PLC refused to erase its memory');
+INSERT INTO Lingue VALUES (367, 'Impossibile usare la porta seriale: porta inesistente, occupata o velocità non accettata', 'The serial port cannot be used: it is missing, in use or refuses the speed', 'The serial port cannot be used: it is missing, in use or refuses the speed', 'The serial port cannot be used: it is missing, in use or refuses the speed');
+INSERT INTO Lingue VALUES (368, 'Errore porta seriale', 'Serial port error', 'Serial port error', 'Serial port error');
+INSERT INTO Lingue VALUES (369, 'Errore di comunicazione', 'Communication error', 'Communication error', 'Communication error');
+INSERT INTO Lingue VALUES (370, 'Il PLC non ha avviato il kernel', 'The PLC did not start the kernel', 'The PLC did not start the kernel', 'The PLC did not start the kernel');
+INSERT INTO Lingue VALUES (371, 'Il PLC ha rifiutato un blocco del programma', 'The PLC refused a block of the program', 'The PLC refused a block of the program', 'The PLC refused a block of the program');
+INSERT INTO Lingue VALUES (2230, 'Il PLC non ha restituito la lunghezza del kernel', 'The PLC did not echo the kernel length', 'The PLC did not echo the kernel length', 'The PLC did not echo the kernel length');
+INSERT INTO Lingue VALUES (2231, 'Il PLC ha smesso di rispondere durante l''invio del kernel', 'The PLC stopped answering while the kernel was sent', 'The PLC stopped answering while the kernel was sent', 'The PLC stopped answering while the kernel was sent');
+INSERT INTO Lingue VALUES (2232, 'Il PLC non conferma un blocco del programma', 'The PLC does not acknowledge a block of the program', 'The PLC does not acknowledge a block of the program', 'The PLC does not acknowledge a block of the program');
+INSERT INTO Lingue VALUES (2233, 'File mancante, vuoto o troppo lungo: ', 'File missing, empty or too long: ', 'File missing, empty or too long: ', 'File missing, empty or too long: ');
+COMMIT;

@@ -1,0 +1,121 @@
+// The boot-mode protocol against a simulated controller, with the policies the loaders differ
+// by; the frames as the controllers check them.
+#include "platform/comm/bootprotocol.h"
+#include "tests/support/simcontroller.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kCom = 9;
+
+TEST(BootFrame, CarriesAddressDataPaddingAndTheControllersCheckValue)
+{
+    struct Case {
+        uint32_t address;
+        qsizetype bytes;
+    };
+    for (const Case& c : {Case{0, 128}, Case{0x1FF80, 5}, Case{0x123456, 0}}) {
+        QByteArray data(c.bytes, Qt::Uninitialized);
+        for (qsizetype i = 0; i < c.bytes; ++i)
+            data[i] = char(0xF0 - i);
+        const QByteArray f = comm::bootFrame(c.address, data);
+        ASSERT_EQ(f.size(), 133);
+        EXPECT_EQ(uint32_t(uint8_t(f[0])) << 16 | uint32_t(uint8_t(f[1])) << 8 | uint8_t(f[2]), c.address);
+        EXPECT_TRUE(f.mid(3, c.bytes) == data);
+        EXPECT_TRUE(f.mid(3 + c.bytes, 128 - c.bytes) == QByteArray(128 - c.bytes, char(0xFF)));
+        EXPECT_EQ((uint8_t(f[131]) << 8) | uint8_t(f[132]), ctlsim::frameCheck(f));
+    }
+}
+
+class BootProtocol : public ::testing::Test {
+protected:
+    void start(ctlsim::Config cfg = testsupport::modelConfig("KR470A"))
+    {
+        sim = std::make_unique<testsupport::SimulatedController>(std::move(cfg), kCom);
+        ASSERT_TRUE(sim->started());
+        com.setCommPort(kCom);
+        com.setPortOpen(true);
+        com.setSettings(QStringLiteral("19200,N,8,1"));
+        com.setInputLen(1);
+    }
+    void TearDown() override
+    {
+        if (com.PortOpen())
+            com.setPortOpen(false);
+    }
+    static comm::BootPolicy quick()
+    {
+        comm::BootPolicy p;
+        p.times.eraseAnswerMs = 100;
+        p.times.kernelAnswerMs = 100;
+        p.times.kernelEndMs = 100;
+        p.times.pauseBeforeFramesMs = 0;
+        return p;
+    }
+
+    std::unique_ptr<testsupport::SimulatedController> sim;
+    comm::MSComm com;
+};
+
+TEST_F(BootProtocol, WhichBytesEndTheSynchronisationTries)
+{
+    struct Case {
+        int syncAnswer;
+        int tries;
+    };
+    // The controller answers its first 0x00 with 0x7F.
+    for (const Case& c : {Case{-1, 1}, Case{0x00, 2}}) {
+        SCOPED_TRACE(c.syncAnswer);
+        ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+        cfg.faults.oddSyncAnswers = 1;
+        cfg.faults.oddSyncAnswer = QByteArray(1, char(0x7F));
+        start(cfg);
+        comm::BootPolicy p = quick();
+        p.syncAnswer = c.syncAnswer;
+        comm::BootLoaderProtocol boot(com, p);
+        EXPECT_TRUE(boot.sync().ok());
+        EXPECT_EQ(boot.syncTriesSent(), c.tries);
+        com.setPortOpen(false);
+        sim.reset();
+    }
+}
+
+TEST_F(BootProtocol, SilenceAfterTheEraseByteCanStartTheTriesAgain)
+{
+    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    cfg.faults.ignoreErase = 2;
+    start(cfg);
+    comm::BootPolicy p = quick();
+    p.resyncOnEraseSilence = true;
+    comm::BootLoaderProtocol boot(com, p);
+    EXPECT_TRUE(boot.sync().ok());
+    EXPECT_EQ(boot.syncTriesSent(), 3);
+    EXPECT_EQ(boot.eraseSends(), 3);
+}
+
+TEST_F(BootProtocol, APortLostDuringTheKernelEndsItAsAPortError)
+{
+    start();
+    comm::BootLoaderProtocol boot(com, quick());
+    ASSERT_TRUE(boot.sync().ok());
+    QTimer::singleShot(30, [this] { com.setPortOpen(false); });
+    const comm::BootResult r = boot.uploadKernel(QByteArray(20000, char(0x11)));
+    EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
+    EXPECT_FALSE(r.detail.isEmpty());
+    EXPECT_LT((*sim)->kernel().size(), 20000);
+}
+
+TEST_F(BootProtocol, NothingGoesOutForAnEmptyOrOverlongKernelOrAnEmptyImage)
+{
+    start();
+    comm::BootLoaderProtocol boot(com, quick());
+    EXPECT_EQ(boot.uploadKernel(QByteArray()).outcome, comm::BootOutcome::BadInput);
+    EXPECT_EQ(boot.uploadKernel(QByteArray(32768, 'k')).outcome, comm::BootOutcome::BadInput);
+    EXPECT_EQ(boot.sendImage(QByteArray(), 0).outcome, comm::BootOutcome::BadInput);
+    EXPECT_TRUE((*sim)->log().empty());
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// Images the real build made, put into a simulated controller by the controller loader: what
+// reaches the controller's memory is the download copy byte for byte, headers included.
+#include "tests/compiler/build_fixture.h"
+
+#include "core/sheet.h"
+#include "core/texts.h"
+#include "link/formloadh8s2134a.h"
+#include "tests/support/simcontroller.h"
+#include "tests/support/toolroot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+using namespace compilertest;
+
+namespace {
+
+constexpr int kCom = 6;
+
+class H8DownloadTest : public BuildTest {
+protected:
+    void SetUp() override
+    {
+        BuildTest::SetUp();
+        if (!testsupport::crossToolsInstalled())
+            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+        for (int n : {356, 357, 358, 359, 360, 361, 363, 364, 365, 366, 367, 368, 369, 370, 371, 2230, 2231, 2232, 2233})
+            db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
+        Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
+        core::project().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
+        testsupport::installVostek(root.path(), {QStringLiteral("KR470A")});
+        const QString comm = root.file(QStringLiteral("Vostek/Comm"));
+        QDir(comm).removeRecursively();
+        QDir().mkpath(comm);
+        // The installed kernels.
+        const QDir kernels(testsupport::distDir() + QStringLiteral("/Vostek/Comm"));
+        for (const QString& k : kernels.entryList({QStringLiteral("*.bin")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(kernels.filePath(k), comm + QLatin1Char('/') + k));
+        useModel(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
+        putSeparator(0, QStringLiteral("(Main)"));
+        putRow(2, QStringLiteral("VCC NA:I1 NODO NA:M2 WIRE BOB:Q1"));
+        putRow(3, QStringLiteral("VCC NA:I3 CURVA1"));
+        B_Compiler::CompileCommand();
+        ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
+        auto& t = FormLoadH8S2134A::timing();
+        t.boot.eraseAnswerMs = 100;
+        t.boot.pauseBeforeFramesMs = 10;
+        core::settings().ComPortNumber = kCom;
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+    }
+};
+
+TEST_F(H8DownloadTest, BuiltImagesReadBackByteForByte)
+{
+    struct Case {
+        int mode;
+        const char* image;
+        const char* kernel;
+    };
+    for (const Case& c : {Case{2, "Prg1.bin", "kernel_ladd32K_H82134.bin"}, Case{3, "Prg2.bin", "kernel_firm_H82134.bin"},
+                          Case{6, "Prg3.bin", "Kernel_MMC_H82134.bin"}}) {
+        SCOPED_TRACE(c.mode);
+        const QString memory = root.file(QStringLiteral("memory%1.bin").arg(c.mode));
+        ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+        cfg.memoryFile = memory;
+        testsupport::SimulatedController sim(cfg, kCom);
+        core::project().DownloadMode = int16_t(c.mode);
+        FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+        form.TimerStart->stop();
+        form.StartTransfer();
+        ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+        form.Timeresci_Timer();
+        form.WaitForEndAndUnload();
+        sim->stop();
+        const QByteArray sent = comm(QLatin1String(c.image));
+        ASSERT_GT(sent.size(), 8);
+        QFile file(memory);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        EXPECT_TRUE(stored.left(sent.size()) == sent);
+        EXPECT_EQ(stored.size(), (sent.size() + 127) / 128 * 128);
+        EXPECT_TRUE(sim->kernel() == comm(QLatin1String(c.kernel)));
+    }
+}
+
+} // namespace

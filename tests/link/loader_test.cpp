@@ -1,0 +1,524 @@
+// The controller loader against a simulated controller: what reaches its memory for each
+// download mode, at which speeds, how each fault of the line ends with its text and the window
+// waiting for its button, and the transmission delay shared with the other link windows.
+#include "compiler/image_files.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "link/formloadh8s2134a.h"
+#include "link/link_services.h"
+#include "link/transmitdelay.h"
+#include "platform/forms/form.h"
+#include "tests/link/fixture.h"
+#include "tests/support/scopedenv.h"
+#include "tests/support/simcontroller.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+using Variabili_A::LangText;
+
+namespace {
+
+constexpr int kCom = 7;
+
+QByteArray pattern(qsizetype n, int seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = char((i * 7 + seed + (i >> 8)) & 0xFF);
+    return b;
+}
+
+class LoaderTest : public linktest::ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        QDir().mkpath(commDir());
+        auto& t = FormLoadH8S2134A::timing();
+        t.boot.eraseAnswerMs = 150;
+        t.boot.kernelAnswerMs = 150;
+        t.boot.kernelEndMs = 200;
+        t.boot.pauseBeforeFramesMs = 20;
+        t.boot.frameAnswerMs = 100;
+        t.boot.lateAnswerQuietMs = 200;
+        core::settings().ComPortNumber = kCom;
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+        int seed = 1;
+        for (const char* k : {"Kernel_BOOT.bin", "kernel_firm_H82134.bin", "kernel_ladd32K_H82134.bin",
+                              "kernel_ladd64K_H82134.bin", "Kernel_MMC_H82134.bin"})
+            writeComm(QLatin1String(k), pattern(40 + seed, seed * 31)), ++seed;
+    }
+
+    QString commDir() const { return dir.file(QStringLiteral("Vostek/Comm")); }
+    void writeComm(const QString& name, const QByteArray& bytes) { dir.write(QStringLiteral("Vostek/Comm/") + name, bytes); }
+    QByteArray comm(const QString& name) const { return dir.read(QStringLiteral("Vostek/Comm/") + name); }
+
+    void startController(ctlsim::Config cfg = testsupport::modelConfig("KR470A"))
+    {
+        sim.emplace(std::move(cfg), kCom);
+        ASSERT_TRUE(sim->started());
+    }
+
+    // Loads the window and runs the transfer up to its result, as its start timer does.
+    FormLoadH8S2134A& run(int mode)
+    {
+        core::project().DownloadMode = int16_t(mode);
+        FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+        form.TimerStart->stop(); // the test runs the transfer itself
+        form.StartTransfer();
+        return form;
+    }
+
+    // The rest of the start timer's run: the button (or the close timer), the port closed, the
+    // window gone.
+    void finish(FormLoadH8S2134A& form)
+    {
+        if (form.succeeded())
+            form.Timeresci_Timer();
+        else
+            form.Command1_Click();
+        form.WaitForEndAndUnload();
+        EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+        EXPECT_FALSE(plclink::services().loaderWindowOpen());
+    }
+
+    // The speed each boot phase of the log arrived at.
+    int phaseSpeed(ctlsim::LogEntry::Kind kind)
+    {
+        for (const auto& e : (*sim)->log())
+            if (e.kind == kind)
+                return e.lineSpeed;
+        return 0;
+    }
+
+    std::optional<testsupport::SimulatedController> sim;
+};
+
+TEST_F(LoaderTest, LoadedWindowAnswersOpenUntilItUnloads)
+{
+    core::settings().MultiPlcMode = true;
+    core::settings().PcRetryDelayMs = 3;
+    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 5));
+    startController();
+    FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+    form.TimerStart->stop();
+    EXPECT_TRUE(form.isOpen);
+    EXPECT_TRUE(plclink::services().loaderWindowOpen());
+    EXPECT_EQ(form.windowTitle(), LangText(356));
+    EXPECT_EQ(form.Label1->text(), LangText(357));
+    EXPECT_EQ(form.RITARDOTRASMISSIONE, 300000);
+    // Neither the close box nor Esc ends it: only its button.
+    form.close();
+    form.reject();
+    EXPECT_TRUE(FormLoadH8S2134A::IsLoaded());
+    core::project().DownloadMode = 6;
+    form.StartTransfer();
+    EXPECT_TRUE(form.succeeded());
+    finish(form);
+}
+
+TEST(TransmissionDelay, PcRetryDelayIsClampedToWhatTheCountHolds)
+{
+    struct Case {
+        int16_t ms;
+        bool multi;
+        int32_t counts;
+    };
+    for (const Case& c : {Case{0, true, 0}, Case{5, false, 0}, Case{5, true, 500000}, Case{21474, true, 2147400000},
+                          Case{21475, true, 2147400000}, Case{32767, true, 2147400000}, Case{-1, true, 0},
+                          Case{-32768, true, 0}}) {
+        EXPECT_EQ(plclink::transmissionDelayCounts(c.ms, c.multi), c.counts) << c.ms << " " << c.multi;
+        EXPECT_GE(plclink::clampedPcRetryDelayMs(c.ms), 0);
+    }
+}
+
+// One row per download mode: the kernel and image that reach the controller, at which speeds,
+// with which headers, and what the window leaves in the shared state.
+TEST_F(LoaderTest, DownloadModes)
+{
+    struct Case {
+        int mode;
+        const char* kernel;
+        const char* image;
+        qsizetype size;
+        int regions; // valid header regions the controller finds (0: none written)
+    };
+    const Case cases[] = {
+        {0, "Kernel_BOOT.bin", "Prg.bin", 700, 0},
+        {1, "kernel_firm_H82134.bin", "Prg0.bin", 900, 1},
+        {2, "kernel_ladd32K_H82134.bin", "Prg1.bin", 500, 1},
+        {3, "kernel_firm_H82134.bin", "Prg2.bin", 0x17000 + 0x2F0, 2},
+        {4, "kernel_ladd64K_H82134.bin", "Prg1.bin", 500, 1},
+        {5, "kernel_firm_H82134.bin", "Prg2.bin", 0xF000 + 0x300, 2},
+        {6, "Kernel_MMC_H82134.bin", "Prg3.bin", 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        QByteArray image = pattern(c.size, c.mode);
+        // The program region of the 32 KB layout counts one byte past the file's end; the
+        // controller sums the frame's padding there, so this image ends as the padding does.
+        if (c.mode == 3)
+            image[image.size() - 1] = char(0xFF);
+        writeComm(QLatin1String(c.image), image);
+        core::project().FastCableFlag = true;
+        core::project().SerialSettings = QStringLiteral("38400,n,8,1");
+        startController();
+        FormLoadH8S2134A& form = run(c.mode);
+        ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+        EXPECT_EQ(form.Label1->text(), LangText(361));
+        EXPECT_FALSE(form.Command1->isEnabled());
+        EXPECT_FALSE(form.Com.PortOpen());
+        EXPECT_EQ(form.Timeresci->interval(), 3000);
+        const QByteArray sent = comm(QLatin1String(c.image)); // with the headers written
+        (*sim)->stop(); // the controller checks the headers when the transfer ends
+        EXPECT_TRUE((*sim)->kernel() == comm(QLatin1String(c.kernel)));
+        EXPECT_TRUE((*sim)->memory().left(sent.size()) == sent);
+        const auto transfers = (*sim)->transfers();
+        ASSERT_EQ(transfers.size(), 1u);
+        EXPECT_EQ(transfers[0].start, 0u);
+        EXPECT_EQ(transfers[0].frames, int((c.size + 127) / 128));
+        if (c.regions) {
+            EXPECT_EQ(transfers[0].header, ctlsim::TransferRecord::Valid);
+            EXPECT_EQ(transfers[0].regions, c.regions);
+        } else {
+            EXPECT_TRUE(sent == image); // no header written
+        }
+        EXPECT_EQ(phaseSpeed(ctlsim::LogEntry::Kind::Sync), c.mode == 0 ? 19200 : 38400);
+        EXPECT_EQ(phaseSpeed(ctlsim::LogEntry::Kind::Kernel), c.mode == 0 ? 19200 : 57600);
+        EXPECT_EQ(phaseSpeed(ctlsim::LogEntry::Kind::Transfer), 57600);
+        EXPECT_FALSE(core::project().FastCableFlag);
+        EXPECT_EQ(core::project().SerialSettings, c.mode == 0 ? QStringLiteral("19200,n,8,1") : QStringLiteral("38400,n,8,1"));
+        finish(form);
+        sim.reset();
+    }
+}
+
+TEST_F(LoaderTest, OnlyTheKr310TakesTheFastCable)
+{
+    struct Case {
+        const char* model;
+        int speed;
+        bool flagAfter;
+        int closeMs;
+    };
+    for (const Case& c : {Case{"KR310", 625000, true, 5000}, Case{"RCQ900", 57600, false, 3000}, Case{"KR480x1", 57600, false, 5000}}) {
+        SCOPED_TRACE(c.model);
+        selectModel(QLatin1String(c.model));
+        ctlsim::Config cfg = testsupport::modelConfig(c.model);
+        cfg.fastCable = true;
+        startController(cfg);
+        core::project().FastCableFlag = true;
+        writeComm(QStringLiteral("Prg1.bin"), pattern(600, 9));
+        FormLoadH8S2134A& form = run(4);
+        ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+        EXPECT_EQ(phaseSpeed(ctlsim::LogEntry::Kind::Kernel), c.speed);
+        EXPECT_EQ(phaseSpeed(ctlsim::LogEntry::Kind::Transfer), c.speed);
+        EXPECT_EQ(core::project().FastCableFlag, c.flagAfter);
+        EXPECT_EQ(form.Timeresci->interval(), c.closeMs);
+        // The fast-link register is read before the synchronisation, by the KR310 only.
+        bool fastLinkRead = false;
+        for (const auto& e : (*sim)->log())
+            fastLinkRead |= e.kind == ctlsim::LogEntry::Kind::Modbus && e.first == 7 && e.slave == 255;
+        EXPECT_EQ(fastLinkRead, c.flagAfter);
+        finish(form);
+        sim.reset();
+    }
+}
+
+TEST_F(LoaderTest, ImagesEndInWholeFramesAndNeverReachTheExternalFlash)
+{
+    struct Case {
+        qsizetype size;
+        int frames;
+    };
+    for (const Case& c : {Case{256, 2}, Case{200, 2}, Case{0x20080, 1024}}) {
+        SCOPED_TRACE(c.size);
+        const QByteArray image = pattern(c.size, 3);
+        writeComm(QStringLiteral("Prg3.bin"), image);
+        startController();
+        FormLoadH8S2134A& form = run(6);
+        ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+        const auto transfers = (*sim)->transfers();
+        ASSERT_EQ(transfers.size(), 1u);
+        EXPECT_EQ(transfers[0].frames, c.frames);
+        EXPECT_EQ(form.protocol()->frameSends(), c.frames);
+        const QByteArray memory = (*sim)->memory();
+        ASSERT_EQ(memory.size(), qsizetype(c.frames) * 128);
+        const qsizetype sent = std::min<qsizetype>(c.size, 0x20000);
+        EXPECT_TRUE(memory.left(sent) == image.left(sent));
+        // The last frame's places beyond the image hold 0xFF.
+        EXPECT_TRUE(memory.mid(sent) == QByteArray(memory.size() - sent, char(0xFF)));
+        EXPECT_EQ(form.ProgressBar1->value(), 32767);
+        finish(form);
+        sim.reset();
+    }
+}
+
+// Each fault of the line: the text it ends with (0: the transfer succeeds byte for byte), the
+// window waiting for its button meanwhile.
+TEST_F(LoaderTest, FaultsOfTheLine)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ctlsim::Faults&)> fault;
+        int text;
+        std::function<void(FormLoadH8S2134A&)> check;
+    };
+    const Case cases[] = {
+        {"odd-sync 3", [](ctlsim::Faults& f) { f.oddSyncAnswers = 3; }, 0,
+         [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->syncTriesSent(), 4); }},
+        {"odd-sync 1 answer 7F",
+         [](ctlsim::Faults& f) {
+             f.oddSyncAnswers = 1;
+             f.oddSyncAnswer = QByteArray(1, char(0x7F));
+         },
+         0, [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->syncTriesSent(), 1); }},
+        {"refuse-erase", [](ctlsim::Faults& f) { f.refuseErase = true; }, 366, nullptr},
+        {"ignore-erase -1", [](ctlsim::Faults& f) { f.ignoreErase = -1; }, 365,
+         [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->eraseSends(), 5); }},
+        {"bad-length-echo 1", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; }, 2230, nullptr},
+        {"silent-from-kernel-byte 5", [](ctlsim::Faults& f) { f.silentFromKernelByte = 5; }, 2231, nullptr},
+        {"refuse-kernel", [](ctlsim::Faults& f) { f.refuseKernel = true; }, 370, nullptr},
+        {"withhold-acks 2", [](ctlsim::Faults& f) { f.withholdAcks = 2; }, 0, nullptr},
+        {"late-acks 3",
+         [](ctlsim::Faults& f) {
+             f.lateAcks = 3;
+             f.lateAckMs = 130;
+         },
+         0, nullptr},
+        {"withhold-acks -1", [](ctlsim::Faults& f) { f.withholdAcks = -1; }, 2232,
+         [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->frameSends(), 10); }},
+        {"refuse-frame 5", [](ctlsim::Faults& f) { f.refuseFrameNumber = 5; }, 371, nullptr},
+        // The refusal of a resend behind the held-back acknowledgement of its first send.
+        {"stale-ack 3 refuse-frame 4",
+         [](ctlsim::Faults& f) {
+             f.staleAckFrame = 3;
+             f.refuseFrameNumber = 4;
+         },
+         371, nullptr},
+    };
+    const QByteArray image = pattern(128 * 9 + 40, 7);
+    writeComm(QStringLiteral("Prg3.bin"), image);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+        c.fault(cfg.faults);
+        startController(cfg);
+        FormLoadH8S2134A& form = run(6);
+        if (c.text == 0) {
+            ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+            EXPECT_TRUE((*sim)->memory().left(image.size()) == image);
+        } else {
+            EXPECT_FALSE(form.succeeded());
+            EXPECT_EQ(form.Label1->text(), LangText(int16_t(c.text)));
+            EXPECT_TRUE(FormLoadH8S2134A::IsLoaded());
+            EXPECT_TRUE(form.Command1->isEnabled());
+            EXPECT_TRUE(form.Com.PortOpen()); // until the button
+        }
+        if (c.check)
+            c.check(form);
+        finish(form);
+        sim.reset();
+    }
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(LoaderTest, UnansweredSynchronisationEndsAfter101Tries)
+{
+    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
+    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    cfg.faults.ignoreSync = -1;
+    startController(cfg);
+    FormLoadH8S2134A& form = run(6);
+    EXPECT_EQ(form.Label1->text(), LangText(365));
+    EXPECT_EQ(form.protocol()->syncTriesSent(), 101);
+    std::vector<int> expected(100);
+    for (int i = 0; i < 100; ++i)
+        expected[i] = i + 1;
+    EXPECT_EQ(form.syncProgress(), expected);
+    EXPECT_EQ(form.ProgressBar1->maximum(), 100);
+    finish(form);
+}
+
+TEST_F(LoaderTest, MissingDeviceShowsThePortErrorAndWaits)
+{
+    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
+    testsupport::ScopedEnv port("LADRIX_COM7", dir.file(QStringLiteral("no-such-tty")));
+    scripted->answerMsgBox(dialogs::vbOK);
+    FormLoadH8S2134A& form = run(6);
+    ASSERT_EQ(scripted->calls().size(), 1u);
+    EXPECT_EQ(scripted->calls()[0].prompt, LangText(367));
+    EXPECT_EQ(scripted->calls()[0].title, LangText(368));
+    EXPECT_EQ(form.Label1->text(), LangText(369));
+    EXPECT_TRUE(FormLoadH8S2134A::IsLoaded());
+    finish(form);
+}
+
+TEST_F(LoaderTest, MissingEmptyOrOverlongFilesSendNothing)
+{
+    struct Case {
+        const char* file;
+        std::optional<QByteArray> bytes; // nullopt: removed
+        int mode;
+    };
+    const Case cases[] = {
+        {"Prg3.bin", std::nullopt, 6},
+        {"Prg1.bin", std::nullopt, 2}, // the header writer leaves it behind empty
+        {"Prg3.bin", QByteArray(), 6},
+        {"Kernel_MMC_H82134.bin", QByteArray(), 6},
+        {"Kernel_MMC_H82134.bin", QByteArray(32768, 'k'), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeComm(QStringLiteral("Prg3.bin"), pattern(300, 2));
+        writeComm(QStringLiteral("Kernel_MMC_H82134.bin"), pattern(40, 2));
+        QFile::remove(commDir() + QStringLiteral("/Prg1.bin"));
+        if (c.bytes)
+            writeComm(QLatin1String(c.file), *c.bytes);
+        else
+            QFile::remove(commDir() + QLatin1Char('/') + QLatin1String(c.file));
+        startController();
+        FormLoadH8S2134A& form = run(c.mode);
+        EXPECT_EQ(form.Label1->text(), LangText(2233) + QLatin1String(c.file));
+        EXPECT_EQ((*sim)->stats().syncAnswers, 0);
+        EXPECT_TRUE((*sim)->log().empty());
+        finish(form);
+        sim.reset();
+    }
+}
+
+// Runs check every few milliseconds while the transfer runs, until it answers true.
+class WhileRunning {
+public:
+    explicit WhileRunning(std::function<bool()> check)
+        : check_(std::move(check))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (check_())
+                timer_.stop();
+        });
+        timer_.start(2);
+    }
+
+private:
+    std::function<bool()> check_;
+    QTimer timer_;
+};
+
+TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
+{
+    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
+    writeComm(QStringLiteral("Kernel_MMC_H82134.bin"), pattern(3000, 4));
+    startController();
+    core::project().DownloadMode = 6;
+    FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+    form.TimerStart->stop();
+    bool fileOpenAtClick = false;
+    WhileRunning press([&] {
+        if (form.ProgressBar1->maximum() != 3000 || form.ProgressBar1->value() < 20)
+            return false;
+        fileOpenAtClick = form.file1Open();
+        form.Command1_Click();
+        return true;
+    });
+    form.StartTransfer();
+    EXPECT_TRUE(fileOpenAtClick);
+    EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::Aborted);
+    EXPECT_EQ(form.Label1->text(), FormLoadH8S2134A::abortWord());
+    EXPECT_FALSE(form.file1Open());
+    EXPECT_LT((*sim)->kernel().size(), 3000);
+    form.WaitForEndAndUnload();
+    EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+}
+
+// A serial error after the synchronisation ends the transfer as one during it does.
+TEST_F(LoaderTest, APortLostDuringTheKernelShowsThePortError)
+{
+    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
+    writeComm(QStringLiteral("Kernel_MMC_H82134.bin"), pattern(3000, 4));
+    startController();
+    scripted->answerMsgBox(dialogs::vbOK);
+    core::project().DownloadMode = 6;
+    FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+    form.TimerStart->stop();
+    WhileRunning pull([&] {
+        if (form.ProgressBar1->maximum() != 3000 || form.ProgressBar1->value() < 20)
+            return false;
+        form.Com.setPortOpen(false); // as a USB adapter pulled out
+        return true;
+    });
+    form.StartTransfer();
+    EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::PortError);
+    ASSERT_EQ(scripted->calls().size(), 1u);
+    EXPECT_EQ(scripted->calls()[0].prompt, LangText(367));
+    EXPECT_EQ(form.Label1->text(), LangText(369));
+    EXPECT_FALSE(form.file1Open());
+    finish(form);
+}
+
+TEST_F(LoaderTest, Screenshots)
+{
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    writeComm(QStringLiteral("Prg3.bin"), pattern(128 * 200, 1));
+    startController();
+    core::project().DownloadMode = 6;
+    FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+    form.TimerStart->stop();
+    form.show();
+    bool grabbed = false;
+    WhileRunning shoot([&] {
+        if (form.ProgressBar1->maximum() != 32767 || form.ProgressBar1->value() < 10000)
+            return false;
+        grabbed = form.grab().toImage().save(QDir(folder).filePath(QStringLiteral("loader_mid_transfer.png")));
+        return true;
+    });
+    form.StartTransfer();
+    EXPECT_TRUE(grabbed);
+    finish(form);
+
+    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    cfg.faults.refuseFrameNumber = 3;
+    sim.reset();
+    startController(cfg);
+    FormLoadH8S2134A& failed = FormLoadH8S2134A::Load();
+    failed.TimerStart->stop();
+    failed.show();
+    failed.StartTransfer();
+    EXPECT_TRUE(failed.grab().toImage().save(QDir(folder).filePath(QStringLiteral("loader_failed.png"))));
+    finish(failed);
+}
+
+// The whole run with the program's own waits: shown modally, started by its timer, closed by
+// its close timer.
+TEST_F(LoaderTest, EndToEndWithTheProgramsWaits)
+{
+    FormLoadH8S2134A::timing() = FormLoadH8S2134A::Timing{};
+    const QByteArray image = pattern(128 * 20 + 3, 11);
+    writeComm(QStringLiteral("Prg3.bin"), image);
+    startController();
+    core::project().DownloadMode = 6;
+    forms::setModalHookForTests([&](QWidget&) {
+        QElapsedTimer bound;
+        bound.start();
+        while (FormLoadH8S2134A::IsLoaded() && bound.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    });
+    FormLoadH8S2134A::ShowModal();
+    // Only the close timer after a success unloads the window without its button.
+    EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+    EXPECT_FALSE(plclink::services().loaderWindowOpen());
+    EXPECT_EQ((*sim)->transfers().size(), 1u);
+    EXPECT_TRUE((*sim)->memory().left(image.size()) == image);
+}
+
+} // namespace
