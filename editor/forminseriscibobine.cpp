@@ -1,6 +1,7 @@
 #include "editor/forminseriscibobine.h"
 
 #include "core/model_state.h"
+#include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "platform/vb/err.h"
@@ -76,4 +77,11 @@ void FormInserisciBobine::presetInsert()
 void FormInserisciBobine::rowClicked(const editor::ElementRow& row)
 {
     TipoCella = row.clNa;
+}
+
+void FormInserisciBobine::writeKind(const editor::ElementRow&)
+{
+    // The kind clicked in this opening, or the cell's own type code; the cell stays a coil.
+    const core::SheetView& v = core::sheetView();
+    core::sheet().IndiceTipoFunzioneLogicaCella_RC(v.SelRow, v.SelCol) = TipoCella;
 }

@@ -30,6 +30,6 @@ protected:
     void showRow() override;
     void presetInsert() override;
     void rowClicked(const editor::ElementRow& row) override;
-    void writeKind(const editor::ElementRow&) override {}
+    void writeKind(const editor::ElementRow& row) override;
     bool unloadsWhenModalEnds() const override { return true; }
 };

@@ -115,8 +115,14 @@ bool IsNumeric(const QString& text)
         if (digits() == 0)
             return false;
     }
+    if (i != s.size())
+        return false;
     // A number too large for a double is no number.
-    return i == s.size() && std::isfinite(Val(s));
+    QString number = s;
+    number.replace(QLatin1Char('D'), QLatin1Char('e')).replace(QLatin1Char('d'), QLatin1Char('e'));
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok && std::isfinite(v);
 }
 
 } // namespace vb

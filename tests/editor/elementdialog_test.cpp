@@ -31,9 +31,12 @@ std::string record(int r = kRow, int c = kCol)
     std::string out = std::to_string(s.IndiceBitMapCella_RC(r, c)) + "|" + std::to_string(s.IndiceTipoFunzioneLogicaCella_RC(r, c))
                       + "|" + std::to_string(s.NumeroFunzioneLogicaCella_RC(r, c)) + "|" + str(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
                       + "|" + str(s.TestoParametriFunzioneLogica_RC(r, c).str()) + "|" + str(s.TestoDescrizioneCella_RC(r, c).str());
-    for (int n = 0; n < 4; ++n)
-        out += "|" + std::to_string(s.AuxALParametro_NRC0(n, r, c)) + "," + std::to_string(s.TipoParametro_NRC0(n, r, c)) + ","
-               + std::to_string(s.ValoreParametro_NRC0(n, r, c));
+    // An unused slot's sub-range and value are left as they were: they are not the cell's.
+    for (int n = 0; n < 4; ++n) {
+        out += "|" + std::to_string(s.AuxALParametro_NRC0(n, r, c));
+        if (s.AuxALParametro_NRC0(n, r, c) != -1)
+            out += "," + std::to_string(s.TipoParametro_NRC0(n, r, c)) + "," + std::to_string(s.ValoreParametro_NRC0(n, r, c));
+    }
     return out;
 }
 
@@ -169,16 +172,16 @@ TEST_F(ElementDialogs, ContactOkWritesTheCellFromTheCatalogue)
     const std::string comment70 = std::string(70, 'c');
     const auto pad = [](std::string s, size_t n) { return s + std::string(n - s.size(), ' '); };
     const Case cases[] = {
-        {"marker NA", "NA", 2, false, "12", {}, "start", "3|4|11|" + pad("M12", 16) + "|" + blanks64 + "|" + pad("start", 64) + "|-1,0,0|-1,0,0|-1,0,0|-1,0,0"},
-        {"marker NC, leading zeros", "NA", 2, true, "007", {}, "", "4|5|6|" + pad("M7", 16) + "|" + blanks64 + "|" + blanks64 + "|-1,0,0|-1,0,0|-1,0,0|-1,0,0"},
+        {"marker NA", "NA", 2, false, "12", {}, "start", "3|4|11|" + pad("M12", 16) + "|" + blanks64 + "|" + pad("start", 64) + "|-1|-1|-1|-1"},
+        {"marker NC, leading zeros", "NA", 2, true, "007", {}, "", "4|5|6|" + pad("M7", 16) + "|" + blanks64 + "|" + blanks64 + "|-1|-1|-1|-1"},
         {"comparison with three slots", "NA", 8, false, "", {{1, "5"}, {2, ""}, {0, "100"}}, "cmp",
-         "20|14|-1|" + pad("IF", 16) + "|" + pad(" ( VW5>K100 )", 64) + "|" + pad("cmp", 64) + "|1,1,5|103,2,0|1,0,100|-1,0,0"},
+         "20|14|-1|" + pad("IF", 16) + "|" + pad(" ( VW5>K100 )", 64) + "|" + pad("cmp", 64) + "|1,1,5|103,2,0|1,0,100|-1"},
         {"bit of a word, a fraction rounds down to even", "NC", 7, false, "", {{1, "2.5"}, {3, ""}}, "",
-         "4|13|-1|" + pad("BIT", 16) + "|" + pad(" ( VW2.5.3 )", 64) + "|" + blanks64 + "|1,1,2|102,3,0|-1,0,0|-1,0,0"},
+         "4|13|-1|" + pad("BIT", 16) + "|" + pad(" ( VW2.5.3 )", 64) + "|" + blanks64 + "|1,1,2|102,3,0|-1|-1"},
         {"bit of a word, a fraction rounds up to even", "NA", 7, false, "", {{1, "3.5"}, {3, ""}}, "",
-         "3|12|-1|" + pad("BIT", 16) + "|" + pad(" ( VW3.5.3 )", 64) + "|" + blanks64 + "|1,1,4|102,3,0|-1,0,0|-1,0,0"},
+         "3|12|-1|" + pad("BIT", 16) + "|" + pad(" ( VW3.5.3 )", 64) + "|" + blanks64 + "|1,1,4|102,3,0|-1|-1"},
         {"negation without slots, long comment", "NA", 9, false, "", {}, comment70.c_str(),
-         "21|15|-1|" + pad("NOT", 16) + "|" + pad(" (  )", 64) + "|" + std::string(64, 'c') + "|-1,0,0|-1,0,0|-1,0,0|-1,0,0"},
+         "21|15|-1|" + pad("NOT", 16) + "|" + pad(" (  )", 64) + "|" + std::string(64, 'c') + "|-1|-1|-1|-1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +228,7 @@ TEST_F(ElementDialogs, CoilOkWritesTheKindsCodeNumberAndFunctionParameters)
     d.TastoOk_Click();
     const std::string pad16 = "T5" + std::string(14, ' ');
     EXPECT_EQ(record(), "6|43|4|" + pad16 + "|" + " ( 100ms ,K10 )" + std::string(64 - 15, ' ') + "|  spaced" + std::string(56, ' ')
-                            + "|104,1,0|1,0,10|-1,0,0|-1,0,0");
+                            + "|104,1,0|1,0,10|-1|-1");
 
     // Reopened, the comment keeps its leading blanks; the number is shown, not the position.
     FormInserisciBobine& again = open<FormInserisciBobine>();
