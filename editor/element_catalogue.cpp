@@ -91,7 +91,7 @@ void readCommon(const dao::Recordset& rs, const QString& table, int r, const QSt
         const QString idp = QStringLiteral("IDP%1").arg(n + 1);
         row.idp[size_t(n)] = int16_t(wholeField(rs, table, r, idp, -1, MaxParameterId));
         const QString descField = QString::fromLatin1(descPrefix) + QString::number(n + 1);
-        row.desc[size_t(n)] = catalogueText(wholeField(rs, table, r, descField, -2147483648.0, 2147483647.0), dialog);
+        row.desc[size_t(n)] = wholeField(rs, table, r, descField, -2147483648.0, 2147483647.0);
     }
     const int32_t description = wholeField(rs, table, r, QStringLiteral("Cod_descrizione"), -2147483648.0, 2147483647.0);
     row.enabled = boolField(rs, table, r, QStringLiteral("Abilitato"), true);
@@ -109,6 +109,7 @@ QString valueText(double v)
 void ParamCatalogue::read(dao::Recordset& rs)
 {
     rows_.clear();
+    names_.clear();
     const QString table = QStringLiteral("parameter table");
     if (rs.BOF() && rs.EOF())
         return;
@@ -126,7 +127,7 @@ void ParamCatalogue::read(dao::Recordset& rs)
             s.minimo = wholeField(rs, table, r, QStringLiteral("Minimo"), -bound - 1, bound);
             s.massimo = wholeField(rs, table, r, QStringLiteral("Massimo"), -bound - 1, bound);
         }
-        s.name = catalogueText(wholeField(rs, table, r, QStringLiteral("Cod_stringa"), -2147483648.0, 2147483647.0), "ParamTable");
+        s.name = wholeField(rs, table, r, QStringLiteral("Cod_stringa"), -2147483648.0, 2147483647.0);
         rows_.emplace(std::make_pair(id, sub), s);
     }
 }
@@ -142,9 +143,15 @@ QStringList ParamCatalogue::names(int id) const
     QStringList names;
     for (int sub = 0;; ++sub) {
         const SubRange* s = find(id, sub);
-        if (!s || s->name.isEmpty())
+        if (!s)
             return names;
-        names << s->name;
+        const auto key = std::make_pair(id, sub);
+        auto it = names_.find(key);
+        if (it == names_.end())
+            it = names_.emplace(key, catalogueText(s->name, "ParamTable")).first;
+        if (it->second.isEmpty())
+            return names;
+        names << it->second;
     }
 }
 

@@ -33,7 +33,7 @@ struct ElementRow {
     // The operand number's range; read only when minMaxOn.
     int32_t minimo = 0, massimo = 0;
     std::array<int16_t, 4> idp{-1, -1, -1, -1};
-    std::array<QString, 4> desc; // the slot descriptions
+    std::array<int32_t, 4> desc{}; // text numbers of the slot descriptions
     bool enabled = false;
     QString caption; // the option button's
 };
@@ -43,7 +43,7 @@ struct SubRange {
     bool combo = false;
     bool minMaxOn = false;
     double minimo = 0, massimo = 0; // read only when minMaxOn
-    QString name;
+    int32_t name = 0;               // text number of the name in the sub-range list
 };
 
 class ParamCatalogue {
@@ -52,11 +52,13 @@ public:
     void read(dao::Recordset& rs);
     // nullptr when the table has no such row.
     const SubRange* find(int id, int subRange) const;
-    // The names of sub-ranges 0, 1, ... of id, up to the first without a name.
+    // The names of sub-ranges 0, 1, ... of id, up to the first without a name. The texts are
+    // looked up when a slot first needs them: the table is long, a slot's list short.
     QStringList names(int id) const;
 
 private:
     std::map<std::pair<int, int>, SubRange> rows_;
+    mutable std::map<std::pair<int, int>, QString> names_;
 };
 
 // The rows of a contacts or a coils catalogue table in ID order. The table name is checked and

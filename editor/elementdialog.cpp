@@ -365,7 +365,7 @@ void ElementDialog::PreparaParametri()
             s.ComboTipoParametro->setCurrentIndex(-1);
         }
         s.ComboTipoParametro->show();
-        s.TextDescrizionePar->setText(chosenRow()->desc[size_t(n)]);
+        s.TextDescrizionePar->setText(catalogueText(chosenRow()->desc[size_t(n)], metaObject()->className()));
         s.TextDescrizionePar->show();
     }
 }

@@ -57,12 +57,23 @@ void makeCatalogue(const QString& path, int contacts, int coils, int paramId)
     db->Execute(QStringLiteral(
         "CREATE TABLE Parametri_G (ID INTEGER, \"ID sottorange\" INTEGER, Sigla TEXT, Combo BOOLEAN, MinMaxOn BOOLEAN,"
         " Minimo INTEGER, Massimo INTEGER, Cod_stringa INTEGER)"));
-    for (int r = 0; r < contacts; ++r)
-        db->Execute(QStringLiteral("INSERT INTO Contatti_G VALUES (?, ?, -1, 3, 4, ?, ?, -1, 1, 10, ?, -1, -1, -1, 1201, 1200, 1200, 1200, 1001, -1)"),
-                    {r + 1, QStringLiteral("X%1_").arg(r), 2 * r + 100, 2 * r + 101, r == contacts - 1 ? paramId : -1});
-    for (int r = 0; r < coils; ++r)
-        db->Execute(QStringLiteral("INSERT INTO Bobine_G VALUES (?, ?, ?, -1, 1, 10, ?, -1, -1, -1, 1201, 1200, 1200, 1200, 1101, -1)"),
-                    {r + 1, QStringLiteral("Y%1_").arg(r), r + 300, r == coils - 1 ? paramId : -1});
+    // One statement per table: each statement is a transaction of its own.
+    QStringList tuples;
+    QVariantList values;
+    for (int r = 0; r < contacts; ++r) {
+        tuples << QStringLiteral("(?, ?, -1, 3, 4, ?, ?, -1, 1, 10, ?, -1, -1, -1, 1201, 1200, 1200, 1200, 1001, -1)");
+        values << r + 1 << QStringLiteral("X%1_").arg(r) << 2 * r + 100 << 2 * r + 101 << (r == contacts - 1 ? paramId : -1);
+    }
+    if (contacts > 0)
+        db->Execute(QStringLiteral("INSERT INTO Contatti_G VALUES ") + tuples.join(QLatin1Char(',')), values);
+    tuples.clear();
+    values.clear();
+    for (int r = 0; r < coils; ++r) {
+        tuples << QStringLiteral("(?, ?, ?, -1, 1, 10, ?, -1, -1, -1, 1201, 1200, 1200, 1200, 1101, -1)");
+        values << r + 1 << QStringLiteral("Y%1_").arg(r) << r + 300 << (r == coils - 1 ? paramId : -1);
+    }
+    if (coils > 0)
+        db->Execute(QStringLiteral("INSERT INTO Bobine_G VALUES ") + tuples.join(QLatin1Char(',')), values);
     // Sub-range 0 typed (-5..50), 1 from a list (1..10), 2 without value.
     db->Execute(QStringLiteral("INSERT INTO Parametri_G VALUES (?, 0, 'K', 0, -1, -5, 50, 1301), (?, 1, 'L', -1, -1, 1, 10, 1302),"
                                " (?, 2, '>', 0, 0, NULL, NULL, 1342)"),
@@ -413,6 +424,8 @@ TEST_F(ElementDialogs, ModifyModeRoundTripOverEveryInstalledRow)
                 d->TastoOk_Click();
                 EXPECT_EQ(record(), written);
                 ++rowsSeen;
+                // The unloaded dialogs go, as the event loop would let them.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
         }
     }
