@@ -104,7 +104,7 @@ ElementDialog::ElementDialog(QWidget* parent)
     Frame1 = new Frame(this);
     KindsArea = new QScrollArea(Frame1);
     KindsArea->setFrameShape(QFrame::NoFrame);
-    KindsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KindsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     KindsArea->setWidgetResizable(false);
     KindsPane = new QWidget;
     KindsArea->setWidget(KindsPane);
@@ -173,8 +173,14 @@ void ElementDialog::placeCommon(int32_t frame2Width)
         place(s.ComboTipoParametro, Frame3, 4290, top, 2895, 315);
         place(s.ComboValoreParametro, Frame3, 7320, top, 2745, 315);
         place(s.TextValoreParametro, Frame3, 7320, top, 2745, 315);
-        place(s.LabelMinMax[0], Frame3, 7320, top + 330, 1335, 255);
-        place(s.LabelMinMax[1], Frame3, 8730, top + 330, 1335, 255);
+        // Small enough for the widest bounds (-2147483648) to fit side by side.
+        place(s.LabelMinMax[0], Frame3, 7320, top + 330, 1372, 255);
+        place(s.LabelMinMax[1], Frame3, 8693, top + 330, 1372, 255);
+        for (Label* l : s.LabelMinMax) {
+            QFont small = l->font();
+            small.setPointSizeF(small.pointSizeF() * 0.8);
+            l->setFont(small);
+        }
     }
     Frame5->Move(4200, 6000, 5985, 2710);
     place(TextDescrizione, Frame5, 4320, 6480, 5745, 285);
@@ -279,10 +285,14 @@ void ElementDialog::failLoad(const QString& reason)
 void ElementDialog::makeOptionButtons()
 {
     const std::array<int16_t, 3>& enabledBySer = core::model().EnabledCoilSer;
+    int32_t paneWidth = 3960;
     for (size_t p = 0; p < Rows.size(); ++p) {
         auto* o = new Option(KindsPane);
         o->setText(Rows[p].caption);
-        o->Move(120, int32_t(250 * (p + 1)), 3800, 250);
+        // A long description widens the pane, which then scrolls sideways.
+        const int32_t width = std::max<int32_t>(3800, int32_t(o->sizeHint().width() * forms::screenTwipsPerPixel()));
+        paneWidth = std::max(paneWidth, width + 120);
+        o->Move(120, int32_t(250 * (p + 1)), width, 250);
         bool enabled = Rows[p].enabled;
         // A port's protocol makes its coil kind available even when the catalogue does not.
         if (coilRules() && std::find(enabledBySer.begin(), enabledBySer.end(), int16_t(p)) != enabledBySer.end())
@@ -293,7 +303,7 @@ void ElementDialog::makeOptionButtons()
         OptionTipo.push_back(o);
     }
     const int32_t paneHeight = std::max<int32_t>(int32_t(250 * (Rows.size() + 2)), Frame1->Height() - 60);
-    const QRect pane = forms::pixelRect(0, 0, 3960, paneHeight);
+    const QRect pane = forms::pixelRect(0, 0, paneWidth, paneHeight);
     KindsPane->resize(pane.size());
 }
 

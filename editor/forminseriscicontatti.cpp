@@ -58,6 +58,10 @@ FormInserisciContatti::FormInserisciContatti()
         connect(a, &QAction::triggered, this, [this, k] { ToolbarContatti_ButtonClick(k); });
     }
     ToolbarContatti->setGeometry(forms::pixelRect(8400 - 7230, 180, 1400, 660));
+    // The keyboard reaches the NA/NC choice right after the operand.
+    setTabOrder(ComboNumero, OptionNa[0]);
+    setTabOrder(OptionNa[0], OptionNa[1]);
+    setTabOrder(OptionNa[1], Slots[0].ComboTipoParametro);
 }
 
 void FormInserisciContatti::Form_Load()
