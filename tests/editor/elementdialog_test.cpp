@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <set>
 
 namespace editortest {
 namespace {
@@ -379,9 +380,12 @@ TEST_F(ElementDialogs, ModifyModeRoundTripOverEveryInstalledRow)
     std::unique_ptr<dao::Recordset> families = core::model().VarDatabase->OpenQuery(QStringLiteral(
         "SELECT DISTINCT \"Nome Tabella Contatti\", \"Nome Tabella Bobine\", \"Nome Tabella Parametri\" FROM PLC_Supportati"));
     int rowsSeen = 0;
+    std::set<std::pair<QString, QString>> seen; // a catalogue with its parameter table
     for (; !families->EOF(); families->MoveNext()) {
         useTables(families->Field(0).toString(), families->Field(1).toString(), families->Field(2).toString());
         for (const bool coil : {false, true}) {
+            if (!seen.emplace(families->Field(coil ? 1 : 0).toString(), families->Field(2).toString()).second)
+                continue;
             for (int row = 0;; ++row) {
                 SCOPED_TRACE(str(coil ? core::model().CoilsTableName : core::model().ContactsTableName) + " row " + std::to_string(row));
                 newCell(coil ? "BOB" : "NC");
@@ -594,6 +598,26 @@ TEST_F(ElementDialogs, TheSheetOpensEachDialogModallyAndEscCancels)
     EXPECT_FALSE(FormInserisciContatti::IsLoaded() || FormInserisciBobine::IsLoaded());
     EXPECT_EQ(record(), before);
     forms::setModalHookForTests({});
+}
+
+TEST_F(ElementDialogs, CloseBoxAndCancelWriteNothing)
+{
+    newCell("BOB");
+    const std::string before = record();
+    FormInserisciBobine& d = open<FormInserisciBobine>();
+    choose(d, 0);
+    d.TextDescrizione->setText(QStringLiteral("changed"));
+    d.close();
+    EXPECT_FALSE(FormInserisciBobine::IsLoaded());
+    EXPECT_FALSE(core::sheetView().CellDialogOpen);
+
+    FormInserisciContatti& c = open<FormInserisciContatti>();
+    choose(c, 0);
+    QTest::mouseClick(c.TastoAnnulla, Qt::LeftButton);
+    EXPECT_FALSE(FormInserisciContatti::IsLoaded());
+    EXPECT_FALSE(core::sheetView().CellDialogOpen);
+    EXPECT_EQ(record(), before);
+    EXPECT_FALSE(core::project().SheetModified);
 }
 
 TEST_F(ElementDialogs, VariableWindowIsRefreshedAfterOk)
