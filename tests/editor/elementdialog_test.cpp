@@ -12,6 +12,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sheetgrid.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -618,6 +619,60 @@ TEST_F(ElementDialogs, CloseBoxAndCancelWriteNothing)
     EXPECT_FALSE(core::sheetView().CellDialogOpen);
     EXPECT_EQ(record(), before);
     EXPECT_FALSE(core::project().SheetModified);
+}
+
+// A used slot without a stored sub-range: the coil dialog shows no value control from it on,
+// the contact dialog none for that slot alone.
+TEST_F(ElementDialogs, ModifyModeSlotWithoutSubRange)
+{
+    struct Case {
+        bool coil;
+        int16_t type;
+        std::vector<bool> valueShown;
+    };
+    const Case cases[] = {{true, 46, {true, false, false, false}}, {false, 14, {true, false, true, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coil ? "coil FM" : "contact IF");
+        newCell(c.coil ? "BOB" : "IFF");
+        core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = c.type;
+        testsupport::putParam(kRow, kCol, 0, 1, 1, 7);   // VW7
+        testsupport::putParam(kRow, kCol, 1, 1, -1, 0);  // no sub-range
+        testsupport::putParam(kRow, kCol, 2, 1, 0, 3);   // K3 (the coil's operator slot has no value)
+        testsupport::putParam(kRow, kCol, 3, 1, 0, 4);   // K4
+        editor::ElementDialog& d = c.coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
+                                          : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
+        ASSERT_FALSE(d.LoadFailed);
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(!d.Slots[size_t(n)].TextValoreParametro->isHidden(), c.valueShown[size_t(n)]) << "slot " << n;
+        EXPECT_EQ(d.Slots[0].TextValoreParametro->text(), QStringLiteral("7"));
+        EXPECT_EQ(d.Slots[1].ComboTipoParametro->currentIndex(), -1);
+        d.TastoOk_Click();
+        EXPECT_EQ(scripted->msgBoxPrompts().back(), k430);
+        d.TastoAnnulla_Click();
+    }
+}
+
+// Leaving a value box for another control of the dialog checks it; a message box taking the
+// focus does not check it again.
+TEST_F(ElementDialogs, LeavingAValueBoxForAnotherControlChecksIt)
+{
+    newCell("NA");
+    FormInserisciContatti& d = open<FormInserisciContatti>();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    choose(d, 8);
+    subRange(d, 0, 1);
+    QLineEdit* box = d.Slots[0].TextValoreParametro;
+    box->setFocus();
+    box->setText(QStringLiteral("5000"));
+    d.TextDescrizione->setFocus();
+    ASSERT_EQ(scripted->msgBoxPrompts(), QStringList{k429});
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    box->setText(QStringLiteral("12"));
+    d.TextDescrizione->setFocus();
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
+    EXPECT_EQ(d.ValorePar[0].value_or(-1), 12);
+    FormInserisciContatti::Unload();
 }
 
 TEST_F(ElementDialogs, VariableWindowIsRefreshedAfterOk)
