@@ -234,6 +234,7 @@ void ElementDialog::loadCell()
 {
     LoadFailed = false;
     try {
+        setCaptions();
         AggiornaArray();
         LeggiCella();
         Sigla->clear();
@@ -268,7 +269,7 @@ void ElementDialog::failLoad(const QString& reason)
 {
     LoadFailed = true;
     const core::SheetView& v = core::sheetView();
-    C_File::LogLine(QStringLiteral("%1 row %2 column %3: %4").arg(windowTitle()).arg(v.SelRow).arg(v.SelCol).arg(reason));
+    C_File::LogLine(QStringLiteral("%1 row %2 column %3: %4").arg(QLatin1String(metaObject()->className())).arg(v.SelRow).arg(v.SelCol).arg(reason));
     QString text = reason;
     QString title;
     try {

@@ -105,6 +105,7 @@ protected:
     virtual int16_t& selectedRow() = 0;
     // The form's own unload (Form_Unload clears CellDialogOpen).
     virtual void unloadSelf() = 0;
+    virtual void setCaptions() = 0;
     virtual std::vector<ElementRow> readRows() = 0;
     // The modify-mode search for the cell's type (it raises when no row carries it), the
     // showing of the chosen type, the insert-mode preset and the click's own part.
@@ -115,7 +116,7 @@ protected:
     // OK's write of the cell's kind and type code.
     virtual void writeKind(const ElementRow& row) = 0;
 
-    // The load from LeggiCella on; the form's Form_Load sets its captions first.
+    // The whole load after Caricato is cleared: captions, the cell, the catalogue, the mode.
     void loadCell();
     // A control of this dialog lost the focus to another control of this dialog.
     void focusMoved(QWidget* from, QWidget* to);

@@ -28,6 +28,11 @@ FormInserisciBobine::FormInserisciBobine()
 void FormInserisciBobine::Form_Load()
 {
     Caricato = false;
+    loadCell();
+}
+
+void FormInserisciBobine::setCaptions()
+{
     Frame1->setTitle(Variabili_A::LangText(434));
     Frame2->setTitle(Variabili_A::LangText(435));
     Frame3->setTitle(Variabili_A::LangText(80));
@@ -35,7 +40,6 @@ void FormInserisciBobine::Form_Load()
     TastoOk->setText(Variabili_A::LangText(432));
     TastoAnnulla->setText(Variabili_A::LangText(433));
     setWindowTitle(Variabili_A::LangText(436));
-    loadCell();
 }
 
 void FormInserisciBobine::Form_Unload(int&)

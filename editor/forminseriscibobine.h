@@ -22,6 +22,7 @@ public:
     Combo*& ComboNumeroBobina = ComboNumero;
 
 protected:
+    void setCaptions() override;
     bool coilRules() const override { return true; }
     int16_t& selectedRow() override { return N_optionSelezionato(); }
     void unloadSelf() override { Unload(); }

@@ -67,6 +67,11 @@ FormInserisciContatti::FormInserisciContatti()
 void FormInserisciContatti::Form_Load()
 {
     Caricato = false;
+    loadCell();
+}
+
+void FormInserisciContatti::setCaptions()
+{
     Frame1->setTitle(Variabili_A::LangText(424));
     Frame2->setTitle(Variabili_A::LangText(425));
     Frame3->setTitle(Variabili_A::LangText(80));
@@ -74,7 +79,6 @@ void FormInserisciContatti::Form_Load()
     TastoOk->setText(Variabili_A::LangText(432));
     TastoAnnulla->setText(Variabili_A::LangText(433));
     setWindowTitle(Variabili_A::LangText(77));
-    loadCell();
 }
 
 void FormInserisciContatti::Form_Unload(int&)

@@ -33,6 +33,7 @@ public:
     imagelist::ImageList ImageList1{QStringLiteral("ImageList1")};
 
 protected:
+    void setCaptions() override;
     bool coilRules() const override { return false; }
     int16_t& selectedRow() override { return N_optionSelezionato(); }
     void unloadSelf() override { Unload(); }

@@ -538,6 +538,7 @@ TEST_F(ElementDialogs, FailedLoadsShow826AndWriteNothing)
         EXPECT_EQ(undoEntries(), 0);
         QFile f(log);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing logged";
+        EXPECT_TRUE(f.readAll().contains(c.coil ? "FormInserisciBobine row 5 column 3: " : "FormInserisciContatti row 5 column 3: "));
         useInstalled();
     }
 }
