@@ -9,7 +9,6 @@
 #include "editor/element_catalogue.h"
 #include "platform/forms/placed.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
