@@ -89,4 +89,40 @@ double Val(const QString& text)
     return ok ? v : 0.0;
 }
 
+bool IsNumeric(const QString& text)
+{
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128)
+            ++i;
+        return i - from;
+    };
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
+        ++i;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i != s.size())
+        return false;
+    // A number too large for a double is no number.
+    QString number = s;
+    number.replace(QLatin1Char('D'), QLatin1Char('e')).replace(QLatin1Char('d'), QLatin1Char('e'));
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
 } // namespace vb

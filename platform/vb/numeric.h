@@ -21,4 +21,8 @@ int32_t CLng(double value);
 // "&H" and "&O" prefixes give hexadecimal and octal; no number gives 0.
 double Val(const QString& text);
 
+// The whole text, blanks around it allowed, is one number: an optional sign, digits with an
+// optional point (at least one digit), an optional exponent (E or D, optional sign, digits).
+bool IsNumeric(const QString& text);
+
 } // namespace vb

@@ -73,6 +73,19 @@ TEST(Conversions, ValReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
+TEST(Conversions, IsNumericTakesOnlyAWholeNumberText)
+{
+    struct Case { const char* text; bool numeric; };
+    const Case cases[] = {
+        {"7", true}, {"  007 ", true}, {"-2.5", true}, {"+.5", true}, {"5.", true}, {"1.5E2", true},
+        {"1e-3", true}, {"2D3", true}, {"", false}, {"   ", false}, {".", false}, {"-", false},
+        {"1 2", false}, {"12x", false}, {"x12", false}, {"1e", false}, {"1e+", false}, {"&H10", false},
+        {"1e999", false}, {"1,5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vb::IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
+}
+
 TEST(Records, WriteLittleEndianFieldsAndFixedTexts)
 {
     vb::RecordWriter w;

@@ -1,0 +1,719 @@
+// The contact and coil dialogs on the installed model catalogues and on generated ones: what OK
+// writes into the cell, the value checks, the modify-mode round trip, the protocol-enabled coil
+// kinds, large catalogues, the loads that fail, and how the sheet opens them.
+#include "tests/editor/editortest.h"
+
+#include "core/c_file.h"
+#include "core/model_state.h"
+#include "editor/formsheet.h"
+#include "editor/forminseriscibobine.h"
+#include "editor/forminseriscicontatti.h"
+#include "platform/shell/paths.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/sheetgrid.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <set>
+
+namespace editortest {
+namespace {
+
+constexpr int kRow = 5; // on the visible page, which the undo snapshot takes
+constexpr int kCol = 3;
+
+// The whole record of one cell as the dialogs write it.
+std::string record(int r = kRow, int c = kCol)
+{
+    const core::Sheet& s = core::sheet();
+    std::string out = std::to_string(s.IndiceBitMapCella_RC(r, c)) + "|" + std::to_string(s.IndiceTipoFunzioneLogicaCella_RC(r, c))
+                      + "|" + std::to_string(s.NumeroFunzioneLogicaCella_RC(r, c)) + "|" + str(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
+                      + "|" + str(s.TestoParametriFunzioneLogica_RC(r, c).str()) + "|" + str(s.TestoDescrizioneCella_RC(r, c).str());
+    // An unused slot's sub-range and value are left as they were: they are not the cell's.
+    for (int n = 0; n < 4; ++n) {
+        out += "|" + std::to_string(s.AuxALParametro_NRC0(n, r, c));
+        if (s.AuxALParametro_NRC0(n, r, c) != -1)
+            out += "," + std::to_string(s.TipoParametro_NRC0(n, r, c)) + "," + std::to_string(s.ValoreParametro_NRC0(n, r, c));
+    }
+    return out;
+}
+
+// A catalogue of its own: contacts, coils and parameters in one database, with the installed
+// texts' numbers (1001 a description, 1201 a slot, 1301 a sub-range).
+void makeCatalogue(const QString& path, int contacts, int coils, int paramId)
+{
+    std::unique_ptr<dao::Database> db = dao::Database::Create(path);
+    db->Execute(QStringLiteral(
+        "CREATE TABLE Contatti_G (ID INTEGER PRIMARY KEY, \"Sigla contatto\" TEXT, \"Norm Chiuso\" BOOLEAN, BMna INTEGER,"
+        " BMnc INTEGER, CLna INTEGER, CLnc INTEGER, MinMaxOn BOOLEAN, Minimo INTEGER, Massimo INTEGER, IDP1 INTEGER,"
+        " IDP2 INTEGER, IDP3 INTEGER, IDP4 INTEGER, DescP1 INTEGER, DescP2 INTEGER, DescP3 INTEGER, DescP4 INTEGER,"
+        " Cod_descrizione INTEGER, Abilitato BOOLEAN)"));
+    db->Execute(QStringLiteral(
+        "CREATE TABLE Bobine_G (ID INTEGER PRIMARY KEY, \"Sigla bobina\" TEXT, Cod_logico INTEGER, MinMaxOn BOOLEAN,"
+        " Minimo INTEGER, Massimo INTEGER, IDP1 INTEGER, IDP2 INTEGER, IDP3 INTEGER, IDP4 INTEGER, DP1 INTEGER, DP2 INTEGER,"
+        " DP3 INTEGER, DP4 INTEGER, Cod_descrizione INTEGER, Abilitato BOOLEAN)"));
+    db->Execute(QStringLiteral(
+        "CREATE TABLE Parametri_G (ID INTEGER, \"ID sottorange\" INTEGER, Sigla TEXT, Combo BOOLEAN, MinMaxOn BOOLEAN,"
+        " Minimo INTEGER, Massimo INTEGER, Cod_stringa INTEGER)"));
+    // One statement per table: each statement is a transaction of its own.
+    QStringList tuples;
+    QVariantList values;
+    for (int r = 0; r < contacts; ++r) {
+        tuples << QStringLiteral("(?, ?, -1, 3, 4, ?, ?, -1, 1, 10, ?, -1, -1, -1, 1201, 1200, 1200, 1200, 1001, -1)");
+        values << r + 1 << QStringLiteral("X%1_").arg(r) << 2 * r + 100 << 2 * r + 101 << (r == contacts - 1 ? paramId : -1);
+    }
+    if (contacts > 0)
+        db->Execute(QStringLiteral("INSERT INTO Contatti_G VALUES ") + tuples.join(QLatin1Char(',')), values);
+    tuples.clear();
+    values.clear();
+    for (int r = 0; r < coils; ++r) {
+        tuples << QStringLiteral("(?, ?, ?, -1, 1, 10, ?, -1, -1, -1, 1201, 1200, 1200, 1200, 1101, -1)");
+        values << r + 1 << QStringLiteral("Y%1_").arg(r) << r + 300 << (r == coils - 1 ? paramId : -1);
+    }
+    if (coils > 0)
+        db->Execute(QStringLiteral("INSERT INTO Bobine_G VALUES ") + tuples.join(QLatin1Char(',')), values);
+    // Sub-range 0 typed (-5..50), 1 from a list (1..10), 2 without value.
+    db->Execute(QStringLiteral("INSERT INTO Parametri_G VALUES (?, 0, 'K', 0, -1, -5, 50, 1301), (?, 1, 'L', -1, -1, 1, 10, 1302),"
+                               " (?, 2, '>', 0, 0, NULL, NULL, 1342)"),
+                {paramId, paramId, paramId});
+}
+
+class ElementDialogs : public SheetUnits {
+protected:
+    void SetUp() override
+    {
+        SheetUnits::SetUp();
+        shell::setExeDirForTests(dir.path());
+        core::app().AppPath = dir.path();
+        useInstalled();
+        sheetWindow = &FormSheet::Load();
+        core::sheetView().SelRow = kRow;
+        core::sheetView().SelCol = kCol;
+    }
+
+    void useDatabase(const QString& path)
+    {
+        // The texts stay those the sheet's fixture opened.
+        core::ModelState& m = core::model();
+        m.ParamRecordset.reset();
+        m.VarDatabase = dao::Database::Open(path, true);
+    }
+    void useTables(const QString& contacts, const QString& coils, const QString& params)
+    {
+        core::ModelState& m = core::model();
+        m.ContactsTableName = contacts;
+        m.CoilsTableName = coils;
+        m.ParamRecordset = m.VarDatabase->OpenTable(params);
+    }
+    // A generated catalogue in place of the installed one, changed by a statement when given.
+    void useGenerated(int contacts, int coils, int paramId, const QString& change = QString())
+    {
+        const QString path = dir.file(QStringLiteral("gen%1.mdb").arg(++generatedFiles));
+        makeCatalogue(path, contacts, coils, paramId);
+        if (!change.isEmpty())
+            dao::Database::Open(path)->Execute(change);
+        useDatabase(path);
+        useTables(QStringLiteral("Contatti_G"), QStringLiteral("Bobine_G"), QStringLiteral("Parametri_G"));
+    }
+
+    // A new contact or coil cell as the toolbar places it.
+    void newCell(const char* kind)
+    {
+        testsupport::putCell(kRow, kCol, QString::fromLatin1(kind));
+        core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = -1;
+        core::sheet().NumeroFunzioneLogicaCella_RC(kRow, kCol) = -1;
+    }
+    template <class D>
+    D& open()
+    {
+        core::sheetView().CellDialogOpen = true;
+        return D::Load();
+    }
+    static void choose(editor::ElementDialog& d, int row)
+    {
+        ASSERT_LT(size_t(row), d.OptionTipo.size());
+        d.OptionTipo[size_t(row)]->click();
+    }
+    static void subRange(editor::ElementDialog& d, int n, int position)
+    {
+        d.Slots[size_t(n)].ComboTipoParametro->setCurrentIndex(position);
+    }
+    static void typeValue(editor::ElementDialog& d, int n, const QString& text)
+    {
+        d.Slots[size_t(n)].TextValoreParametro->setText(text);
+        d.TextValoreParametro_LostFocus(int16_t(n));
+    }
+    int undoEntries() const { return sheetWindow->EmptyBuffer() ? 0 : sheetWindow->WriteIndex(); }
+    void useInstalled()
+    {
+        useDatabase(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")));
+        useTables(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"));
+    }
+
+    testsupport::TempDir dir;
+    dialogs::ScopedScriptedDialogs scripted;
+    FormSheet* sheetWindow = nullptr;
+    int generatedFiles = 0;
+};
+
+const QString k429 = QStringLiteral("The value is not valid or out of range.");
+const QString k430 = QStringLiteral("Choose a type for every parameter.");
+const QString k826 = QStringLiteral("Cannot read the cell: its type or parameters are not in the PLC catalogue.");
+
+TEST_F(ElementDialogs, ContactOkWritesTheCellFromTheCatalogue)
+{
+    struct Slot {
+        int subRange;
+        const char* value; // typed, "" for none
+    };
+    struct Case {
+        const char* name;
+        const char* kind;
+        int row;
+        bool nc; // chosen after the type
+        const char* number;
+        std::vector<Slot> params;
+        const char* comment;
+        // kind|type|number|code|parameters|comment, then each slot's identifier,sub-range,value
+        std::string expected;
+    };
+    const std::string blanks64(64, ' ');
+    const std::string comment70 = std::string(70, 'c');
+    const auto pad = [](std::string s, size_t n) { return s + std::string(n - s.size(), ' '); };
+    const Case cases[] = {
+        {"marker NA", "NA", 2, false, "12", {}, "start", "3|4|11|" + pad("M12", 16) + "|" + blanks64 + "|" + pad("start", 64) + "|-1|-1|-1|-1"},
+        {"marker NC, leading zeros", "NA", 2, true, "007", {}, "", "4|5|6|" + pad("M7", 16) + "|" + blanks64 + "|" + blanks64 + "|-1|-1|-1|-1"},
+        {"comparison with three slots", "NA", 8, false, "", {{1, "5"}, {2, ""}, {0, "100"}}, "cmp",
+         "20|14|-1|" + pad("IF", 16) + "|" + pad(" ( VW5>K100 )", 64) + "|" + pad("cmp", 64) + "|1,1,5|103,2,0|1,0,100|-1"},
+        {"bit of a word, a fraction rounds down to even", "NC", 7, false, "", {{1, "2.5"}, {3, ""}}, "",
+         "4|13|-1|" + pad("BIT", 16) + "|" + pad(" ( VW2.5.3 )", 64) + "|" + blanks64 + "|1,1,2|102,3,0|-1|-1"},
+        {"bit of a word, a fraction rounds up to even", "NA", 7, false, "", {{1, "3.5"}, {3, ""}}, "",
+         "3|12|-1|" + pad("BIT", 16) + "|" + pad(" ( VW3.5.3 )", 64) + "|" + blanks64 + "|1,1,4|102,3,0|-1|-1"},
+        {"negation without slots, long comment", "NA", 9, false, "", {}, comment70.c_str(),
+         "21|15|-1|" + pad("NOT", 16) + "|" + pad(" (  )", 64) + "|" + std::string(64, 'c') + "|-1|-1|-1|-1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newCell(c.kind);
+        FormInserisciContatti& d = open<FormInserisciContatti>();
+        ASSERT_FALSE(d.LoadFailed);
+        EXPECT_FALSE(d.TastoOk->isEnabled());
+        choose(d, c.row);
+        if (c.nc)
+            d.OptionNa[1]->click();
+        if (*c.number)
+            d.ComboNumeroContatto->setEditText(QString::fromLatin1(c.number));
+        for (size_t n = 0; n < c.params.size(); ++n) {
+            subRange(d, int(n), c.params[n].subRange);
+            if (*c.params[n].value)
+                typeValue(d, int(n), QString::fromLatin1(c.params[n].value));
+        }
+        d.TextDescrizione->setText(QString::fromStdString(c.comment));
+        d.TastoOk_Click();
+        EXPECT_FALSE(FormInserisciContatti::IsLoaded());
+        EXPECT_FALSE(core::sheetView().CellDialogOpen);
+        EXPECT_EQ(record(), c.expected);
+        EXPECT_TRUE(core::project().SheetModified);
+    }
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(ElementDialogs, CoilOkWritesTheKindsCodeNumberAndFunctionParameters)
+{
+    newCell("BOB");
+    FormInserisciBobine& d = open<FormInserisciBobine>();
+    EXPECT_FALSE(d.ComboNumeroBobina->isHidden());
+    EXPECT_EQ(d.ComboNumeroBobina->count(), 0);
+    choose(d, 3); // T (1..64), time base and preset
+    EXPECT_EQ(d.SiglaBobina->text(), QStringLiteral("T"));
+    EXPECT_EQ(d.ComboNumeroBobina->currentText(), QStringLiteral("1"));
+    d.ComboNumeroBobina->setCurrentIndex(4);
+    subRange(d, 0, 1);
+    subRange(d, 1, 0);
+    EXPECT_EQ(d.Slots[1].LabelMinMax[0]->text(), QStringLiteral("Min -2147483648"));
+    EXPECT_EQ(d.Slots[1].LabelMinMax[1]->text(), QStringLiteral("Max  2147483647"));
+    typeValue(d, 1, QStringLiteral("10"));
+    d.TextDescrizione->setText(QStringLiteral("  spaced"));
+    d.TastoOk_Click();
+    const std::string pad16 = "T5" + std::string(14, ' ');
+    EXPECT_EQ(record(), "6|43|4|" + pad16 + "|" + " ( 100ms ,K10 )" + std::string(64 - 15, ' ') + "|  spaced" + std::string(56, ' ')
+                            + "|104,1,0|1,0,10|-1|-1");
+
+    // Reopened, the comment keeps its leading blanks; the number is shown, not the position.
+    FormInserisciBobine& again = open<FormInserisciBobine>();
+    EXPECT_EQ(again.TextDescrizione->text(), QStringLiteral("  spaced"));
+    EXPECT_EQ(again.ComboNumeroBobina->currentText(), QStringLiteral("5"));
+    EXPECT_TRUE(again.TastoOk->isEnabled());
+    EXPECT_TRUE(again.OptionTipoBobina(3)->isChecked());
+    FormInserisciBobine::Unload();
+}
+
+// The list check of a value on leaving it: the contact dialog rounds before the lower bound,
+// the coil dialog after.
+TEST_F(ElementDialogs, ValueListChecksOnLeavingIt)
+{
+    useGenerated(3, 3, 5);
+    struct Case {
+        const char* text;
+        bool contactTakes;
+        bool coilTakes;
+        double stored;
+    };
+    const Case cases[] = {{"0.6", true, false, 1}, {"11", false, false, 0}, {"10.4", true, true, 10},
+                          {"x", false, false, 0}, {"", false, false, 0}, {"99999", false, false, 0}};
+    for (const bool coil : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(coil ? "coil " : "contact ") + c.text);
+            newCell(coil ? "BOB" : "NA");
+            editor::ElementDialog& d = coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
+                                            : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
+            choose(d, 2);
+            subRange(d, 0, 1);
+            QComboBox* list = d.Slots[0].ComboValoreParametro;
+            ASSERT_FALSE(list->isHidden());
+            ASSERT_EQ(list->count(), 10);
+            EXPECT_EQ(list->currentText(), QStringLiteral("1"));
+            d.ValorePar[0] = 7;
+            list->setEditText(QString::fromLatin1(c.text));
+            const size_t before = scripted->calls().size();
+            d.ComboValoreParametro_LostFocus(0);
+            const bool takes = coil ? c.coilTakes : c.contactTakes;
+            EXPECT_EQ(scripted->calls().size(), before + (takes ? 0 : 1));
+            EXPECT_EQ(d.ValorePar[0].value_or(-1), takes ? c.stored : 7);
+            if (!takes) {
+                EXPECT_EQ(scripted->msgBoxPrompts().back(), k429);
+                EXPECT_EQ(list->currentText(), QString());
+            }
+            d.TastoAnnulla_Click();
+        }
+    }
+}
+
+TEST_F(ElementDialogs, TypedValueOutsideItsRangeIsRefusedAndKept)
+{
+    newCell("NA");
+    FormInserisciContatti& d = open<FormInserisciContatti>();
+    choose(d, 8); // IF: VW 0..1999 in slot 0
+    subRange(d, 0, 1);
+    typeValue(d, 0, QStringLiteral("12"));
+    for (const char* bad : {"2000", "-1", "", "abc", "1 2"}) {
+        SCOPED_TRACE(bad);
+        typeValue(d, 0, QString::fromLatin1(bad));
+        EXPECT_EQ(scripted->msgBoxPrompts().back(), k429);
+        EXPECT_EQ(d.Slots[0].TextValoreParametro->text(), QString::fromLatin1(bad));
+        EXPECT_EQ(d.ValorePar[0].value_or(-1), 12);
+    }
+    typeValue(d, 0, QStringLiteral(" 1999 "));
+    EXPECT_EQ(d.ValorePar[0].value_or(-1), 1999);
+    d.TastoAnnulla_Click();
+}
+
+// A refused OK leaves cell, undo ring and modified flag as they were and the dialog open.
+TEST_F(ElementDialogs, RefusedOkChangesNothing)
+{
+    struct Case {
+        const char* name;
+        bool coil;
+        std::function<void(editor::ElementDialog&)> act;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a used slot without sub-range", false, [](editor::ElementDialog& d) { choose(d, 8); subRange(d, 0, 1); }, k430},
+        {"a number outside the list", false, [](editor::ElementDialog& d) { choose(d, 0); d.ComboNumero->setEditText(QStringLiteral("21")); }, k429},
+        {"a number that is no number", true, [](editor::ElementDialog& d) { choose(d, 0); d.ComboNumero->setEditText(QStringLiteral("q")); }, k429},
+        {"no type chosen, Enter in the comment", true, [](editor::ElementDialog&) {}, k429},
+        {"another type leaves the slots without sub-range", true,
+         [](editor::ElementDialog& d) { choose(d, 3); subRange(d, 0, 0); subRange(d, 1, 0); choose(d, 4); }, k430},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newCell(c.coil ? "BOB" : "NA");
+        const std::string before = record();
+        core::project().SheetModified = false;
+        editor::ElementDialog& d = c.coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
+                                          : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
+        c.act(d);
+        QTest::keyClick(d.TextDescrizione, Qt::Key_Return);
+        EXPECT_EQ(scripted->msgBoxPrompts().back(), c.message);
+        EXPECT_EQ(record(), before);
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_EQ(undoEntries(), 0);
+        EXPECT_TRUE(c.coil ? FormInserisciBobine::IsLoaded() : FormInserisciContatti::IsLoaded());
+        d.TastoAnnulla_Click();
+        EXPECT_EQ(record(), before);
+        EXPECT_FALSE(core::sheetView().CellDialogOpen);
+    }
+}
+
+TEST_F(ElementDialogs, OkTakesOneUndoSnapshotOfTheVisiblePage)
+{
+    newCell("NA");
+    FormInserisciContatti& d = open<FormInserisciContatti>();
+    choose(d, 0);
+    d.TastoOk_Click();
+    EXPECT_EQ(undoEntries(), 1);
+    sheetWindow->UnFa();
+    EXPECT_EQ(core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol), -1);
+}
+
+// A row remembered from a larger catalogue is no chosen type in a smaller one.
+TEST_F(ElementDialogs, RememberedRowBeyondTheCatalogueIsNoChoice)
+{
+    FormInserisciBobine::N_optionSelezionato() = 30;
+    newCell("BOB");
+    const std::string before = record();
+    FormInserisciBobine& d = open<FormInserisciBobine>();
+    d.ComboNumeroBobina->setEditText(QStringLiteral("1"));
+    d.TastoOk_Click();
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{k429});
+    EXPECT_EQ(record(), before);
+    FormInserisciBobine::Unload();
+}
+
+// Every row of every installed family: written, reopened with the same choices, written again
+// unchanged.
+TEST_F(ElementDialogs, ModifyModeRoundTripOverEveryInstalledRow)
+{
+    std::unique_ptr<dao::Recordset> families = core::model().VarDatabase->OpenQuery(QStringLiteral(
+        "SELECT DISTINCT \"Nome Tabella Contatti\", \"Nome Tabella Bobine\", \"Nome Tabella Parametri\" FROM PLC_Supportati"));
+    int rowsSeen = 0;
+    std::set<std::pair<QString, QString>> seen; // a catalogue with its parameter table
+    for (; !families->EOF(); families->MoveNext()) {
+        useTables(families->Field(0).toString(), families->Field(1).toString(), families->Field(2).toString());
+        for (const bool coil : {false, true}) {
+            if (!seen.emplace(families->Field(coil ? 1 : 0).toString(), families->Field(2).toString()).second)
+                continue;
+            for (int row = 0;; ++row) {
+                SCOPED_TRACE(str(coil ? core::model().CoilsTableName : core::model().ContactsTableName) + " row " + std::to_string(row));
+                newCell(coil ? "BOB" : "NC");
+                editor::ElementDialog* d = coil ? static_cast<editor::ElementDialog*>(&open<FormInserisciBobine>())
+                                                : static_cast<editor::ElementDialog*>(&open<FormInserisciContatti>());
+                if (size_t(row) >= d->OptionTipo.size()) {
+                    d->TastoAnnulla_Click();
+                    break;
+                }
+                d->OptionTipo_Click(int16_t(row));
+                if (!d->ComboNumero->isHidden())
+                    d->ComboNumero->setCurrentIndex(d->ComboNumero->count() - 1);
+                for (int n = 0; n < 4; ++n) {
+                    QComboBox* sub = d->Slots[size_t(n)].ComboTipoParametro;
+                    if (sub->isHidden())
+                        continue;
+                    subRange(*d, n, sub->count() - 1);
+                    if (!d->Slots[size_t(n)].TextValoreParametro->isHidden())
+                        typeValue(*d, n, QStringLiteral("1"));
+                    if (!d->Slots[size_t(n)].ComboValoreParametro->isHidden()) {
+                        d->Slots[size_t(n)].ComboValoreParametro->setCurrentIndex(1);
+                        d->ComboValoreParametro_LostFocus(int16_t(n));
+                    }
+                }
+                d->TextDescrizione->setText(QStringLiteral("round %1").arg(row));
+                d->TastoOk_Click();
+                ASSERT_FALSE(FormInserisciContatti::IsLoaded() || FormInserisciBobine::IsLoaded());
+                const std::string written = record();
+
+                d = coil ? static_cast<editor::ElementDialog*>(&open<FormInserisciBobine>())
+                         : static_cast<editor::ElementDialog*>(&open<FormInserisciContatti>());
+                ASSERT_FALSE(d->LoadFailed);
+                EXPECT_TRUE(d->OptionTipo[size_t(row)]->isChecked());
+                for (int n = 0; n < 4; ++n) {
+                    QComboBox* sub = d->Slots[size_t(n)].ComboTipoParametro;
+                    if (!sub->isHidden()) {
+                        EXPECT_EQ(sub->currentIndex(), sub->count() - 1) << "slot " << n;
+                    }
+                }
+                d->TastoOk_Click();
+                EXPECT_EQ(record(), written);
+                ++rowsSeen;
+                // The unloaded dialogs go, as the event loop would let them.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    }
+    EXPECT_GT(rowsSeen, 40);
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(ElementDialogs, ProtocolsEnableTheirCoilKinds)
+{
+    core::model().EnabledCoilSer = {8, 0, 0};
+    newCell("BOB");
+    FormInserisciBobine& d = open<FormInserisciBobine>();
+    ASSERT_EQ(d.OptionTipo.size(), 11u);
+    for (size_t p = 0; p < d.OptionTipo.size(); ++p) {
+        EXPECT_EQ(d.OptionTipoBobina(int(p))->Top(), int32_t(250 * (p + 1)));
+        EXPECT_EQ(d.OptionTipoBobina(int(p))->isEnabled(), p != 9) << p;
+    }
+    EXPECT_EQ(d.OptionTipoBobina(8)->text(), QStringLiteral("TX (..)  Send the comment on the free port"));
+    EXPECT_EQ(d.OptionTipoBobina(0)->text(), QStringLiteral("Q (1..16)  Digital output"));
+    FormInserisciBobine::Unload();
+
+    core::model().EnabledCoilSer = {0, 0, 9};
+    FormInserisciBobine& again = open<FormInserisciBobine>();
+    EXPECT_FALSE(again.OptionTipoBobina(8)->isEnabled());
+    EXPECT_TRUE(again.OptionTipoBobina(9)->isEnabled());
+    FormInserisciBobine::Unload();
+}
+
+TEST_F(ElementDialogs, LargeCataloguesOpenAndWriteTheirLastRow)
+{
+    useGenerated(40, 40, 70);
+    for (const bool coil : {false, true}) {
+        SCOPED_TRACE(coil ? "coil" : "contact");
+        newCell(coil ? "BOB" : "NA");
+        editor::ElementDialog& d = coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
+                                        : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
+        ASSERT_FALSE(d.LoadFailed);
+        ASSERT_EQ(d.OptionTipo.size(), 40u);
+        EXPECT_EQ(d.OptionTipo[39]->Top(), 10000);
+        d.show();
+        QCoreApplication::processEvents();
+        // The kinds' frame scrolls to its last row.
+        EXPECT_GT(d.KindsArea->verticalScrollBar()->maximum(), 0);
+        choose(d, 39);
+        subRange(d, 0, 2);
+        d.TastoOk_Click();
+        const core::Sheet& s = core::sheet();
+        EXPECT_EQ(s.IndiceTipoFunzioneLogicaCella_RC(kRow, kCol), coil ? 339 : 178);
+        EXPECT_EQ(s.AuxALParametro_NRC0(0, kRow, kCol), 170);
+        EXPECT_EQ(s.TestoFunzioneLogicaEnumero_RC(kRow, kCol).trimmed(), coil ? QStringLiteral("Y39_1") : QStringLiteral("X39_1"));
+        EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kRow, kCol).trimmed(), QStringLiteral("( > )"));
+    }
+}
+
+// A load that cannot show the cell: text 826, the reason logged, nothing written, the dialog
+// gone and the sheet taking keys again.
+TEST_F(ElementDialogs, FailedLoadsShow826AndWriteNothing)
+{
+    struct Case {
+        const char* name;
+        bool coil;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"contact type code no row carries", false, [] { core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 99; }},
+        {"coil type code no kind carries", true, [] { core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 3; }},
+        {"stored number above the range", true, [] {
+             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 40;
+             core::sheet().NumeroFunzioneLogicaCella_RC(kRow, kCol) = 16;
+         }},
+        {"stored number two below the range", false, [] {
+             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 4;
+             core::sheet().NumeroFunzioneLogicaCella_RC(kRow, kCol) = -2;
+         }},
+        {"stored sub-range the list lacks", false, [] {
+             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 14;
+             testsupport::putParam(kRow, kCol, 0, 1, 40, 0);
+         }},
+        {"missing table", false, [] { core::model().ContactsTableName = QStringLiteral("Contatti_NONE"); }},
+        {"a table name that is no plain name", true,
+         [] { core::model().CoilsTableName = QStringLiteral("Bobine_KR470; DELETE FROM Lingue"); }},
+        {"empty catalogue", true, [this] {
+             useGenerated(1, 0, 5);
+         }},
+        {"parameter identifier 100", false, [this] { useGenerated(2, 2, 100); }},
+        {"no model database", true, [] { core::model().VarDatabase.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        newCell(c.coil ? "BOB" : "NA");
+        c.prepare();
+        const std::string before = record();
+        const QString log = C_File::LogFilePath();
+        QFile::remove(log);
+        const size_t shown = scripted->calls().size();
+        editor::ElementDialog& d = c.coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
+                                          : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
+        EXPECT_TRUE(d.LoadFailed);
+        EXPECT_FALSE(FormInserisciBobine::IsLoaded() || FormInserisciContatti::IsLoaded());
+        ASSERT_EQ(scripted->calls().size(), shown + 1);
+        EXPECT_EQ(scripted->calls().back().prompt, k826);
+        EXPECT_EQ(scripted->calls().back().title, QStringLiteral("Warning"));
+        EXPECT_FALSE(core::sheetView().CellDialogOpen);
+        EXPECT_EQ(record(), before);
+        EXPECT_EQ(undoEntries(), 0);
+        QFile f(log);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << "nothing logged";
+        EXPECT_TRUE(f.readAll().contains(c.coil ? "FormInserisciBobine row 5 column 3: " : "FormInserisciContatti row 5 column 3: "));
+        useInstalled();
+    }
+}
+
+// A row whose Minimo exceeds its Massimo has an empty list and OK refuses; a description text
+// missing from the texts gives an empty caption.
+TEST_F(ElementDialogs, RowsTheDialogCannotFillAreRefusedOnOk)
+{
+    useGenerated(2, 2, 5, QStringLiteral("UPDATE Bobine_G SET Minimo = 9, Massimo = 2, Cod_descrizione = 31999 WHERE ID = 1"));
+    newCell("BOB");
+    FormInserisciBobine& d = open<FormInserisciBobine>();
+    ASSERT_FALSE(d.LoadFailed);
+    EXPECT_EQ(d.OptionTipoBobina(0)->text(), QStringLiteral("Y0_ (9..2)  "));
+    choose(d, 0);
+    EXPECT_EQ(d.ComboNumeroBobina->count(), 0);
+    d.TastoOk_Click();
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{k429});
+    FormInserisciBobine::Unload();
+}
+
+TEST_F(ElementDialogs, ChoicesSurviveFromOneOpeningToTheNext)
+{
+    newCell("NA");
+    FormInserisciContatti& d = open<FormInserisciContatti>();
+    choose(d, 8); // IF: the NA/NC frame is hidden
+    EXPECT_TRUE(d.FrameNaNc->isHidden());
+    d.ToolbarContatti_ButtonClick(QStringLiteral("nc"));
+    d.TastoAnnulla_Click();
+    EXPECT_EQ(FormInserisciContatti::N_optionSelezionato(), 8);
+    EXPECT_FALSE(FormInserisciContatti::ContattoNA());
+
+    // A new NA contact takes NA from its kind; the type left from before decides nothing.
+    newCell("NA");
+    FormInserisciContatti& again = open<FormInserisciContatti>();
+    EXPECT_TRUE(FormInserisciContatti::ContattoNA());
+    EXPECT_TRUE(again.OptionNa[0]->isChecked());
+    EXPECT_FALSE(again.TastoOk->isEnabled());
+    for (const auto* o : again.OptionTipo)
+        EXPECT_FALSE(o->isChecked());
+    FormInserisciContatti::Unload();
+}
+
+TEST_F(ElementDialogs, TheSheetOpensEachDialogModallyAndEscCancels)
+{
+    std::vector<std::string> opened;
+    forms::setModalHookForTests([&](QWidget& w) {
+        opened.push_back(w.metaObject()->className());
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    newCell("NA");
+    const std::string before = record();
+    core::sheetView().CellDialogOpen = true;
+    sheetWindow->showContactDialog();
+    EXPECT_FALSE(core::sheetView().CellDialogOpen);
+    core::sheetView().CellDialogOpen = true;
+    sheetWindow->showCoilDialog();
+    EXPECT_FALSE(core::sheetView().CellDialogOpen);
+    EXPECT_EQ(opened, (std::vector<std::string>{"FormInserisciContatti", "FormInserisciBobine"}));
+    EXPECT_FALSE(FormInserisciContatti::IsLoaded() || FormInserisciBobine::IsLoaded());
+    EXPECT_EQ(record(), before);
+    forms::setModalHookForTests({});
+}
+
+TEST_F(ElementDialogs, CloseBoxAndCancelWriteNothing)
+{
+    newCell("BOB");
+    const std::string before = record();
+    FormInserisciBobine& d = open<FormInserisciBobine>();
+    choose(d, 0);
+    d.TextDescrizione->setText(QStringLiteral("changed"));
+    d.close();
+    EXPECT_FALSE(FormInserisciBobine::IsLoaded());
+    EXPECT_FALSE(core::sheetView().CellDialogOpen);
+
+    FormInserisciContatti& c = open<FormInserisciContatti>();
+    choose(c, 0);
+    QTest::mouseClick(c.TastoAnnulla, Qt::LeftButton);
+    EXPECT_FALSE(FormInserisciContatti::IsLoaded());
+    EXPECT_FALSE(core::sheetView().CellDialogOpen);
+    EXPECT_EQ(record(), before);
+    EXPECT_FALSE(core::project().SheetModified);
+}
+
+// A used slot without a stored sub-range: the coil dialog shows no value control from it on,
+// the contact dialog none for that slot alone.
+TEST_F(ElementDialogs, ModifyModeSlotWithoutSubRange)
+{
+    struct Case {
+        bool coil;
+        int16_t type;
+        std::vector<bool> valueShown;
+    };
+    const Case cases[] = {{true, 46, {true, false, false, false}}, {false, 14, {true, false, true, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coil ? "coil FM" : "contact IF");
+        newCell(c.coil ? "BOB" : "IFF");
+        core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = c.type;
+        testsupport::putParam(kRow, kCol, 0, 1, 1, 7);   // VW7
+        testsupport::putParam(kRow, kCol, 1, 1, -1, 0);  // no sub-range
+        testsupport::putParam(kRow, kCol, 2, 1, 0, 3);   // K3 (the coil's operator slot has no value)
+        testsupport::putParam(kRow, kCol, 3, 1, 0, 4);   // K4
+        editor::ElementDialog& d = c.coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
+                                          : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
+        ASSERT_FALSE(d.LoadFailed);
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(!d.Slots[size_t(n)].TextValoreParametro->isHidden(), c.valueShown[size_t(n)]) << "slot " << n;
+        EXPECT_EQ(d.Slots[0].TextValoreParametro->text(), QStringLiteral("7"));
+        EXPECT_EQ(d.Slots[1].ComboTipoParametro->currentIndex(), -1);
+        d.TastoOk_Click();
+        EXPECT_EQ(scripted->msgBoxPrompts().back(), k430);
+        d.TastoAnnulla_Click();
+    }
+}
+
+// Leaving a value box for another control of the dialog checks it; a message box taking the
+// focus does not check it again.
+TEST_F(ElementDialogs, LeavingAValueBoxForAnotherControlChecksIt)
+{
+    newCell("NA");
+    FormInserisciContatti& d = open<FormInserisciContatti>();
+    d.show();
+    QApplication::setActiveWindow(&d);
+    choose(d, 8);
+    subRange(d, 0, 1);
+    QLineEdit* box = d.Slots[0].TextValoreParametro;
+    box->setFocus();
+    box->setText(QStringLiteral("5000"));
+    d.TextDescrizione->setFocus();
+    ASSERT_EQ(scripted->msgBoxPrompts(), QStringList{k429});
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    box->setText(QStringLiteral("12"));
+    d.TextDescrizione->setFocus();
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
+    EXPECT_EQ(d.ValorePar[0].value_or(-1), 12);
+    FormInserisciContatti::Unload();
+}
+
+TEST_F(ElementDialogs, VariableWindowIsRefreshedAfterOk)
+{
+    link.variablesLoaded = true;
+    newCell("BOB");
+    FormInserisciBobine& d = open<FormInserisciBobine>();
+    choose(d, 0);
+    log.clear();
+    d.TastoOk_Click();
+    // The snapshot comes before the write, the refresh after it.
+    EXPECT_EQ(log, (Log{"undo on", "variables changed", "update variables"}));
+}
+
+TEST_F(ElementDialogs, Screenshots)
+{
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    newCell("NA");
+    FormInserisciContatti& d = open<FormInserisciContatti>();
+    d.show();
+    ASSERT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("contact_new.png"))));
+    choose(d, 8);
+    subRange(d, 0, 1);
+    typeValue(d, 0, QStringLiteral("5"));
+    subRange(d, 1, 4);
+    subRange(d, 2, 0);
+    ASSERT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("contact_if.png"))));
+    FormInserisciContatti::Unload();
+
+    core::model().EnabledCoilSer = {9, 0, 0};
+    newCell("BOB");
+    FormInserisciBobine& c = open<FormInserisciBobine>();
+    c.show();
+    choose(c, 9);
+    subRange(c, 0, 0);
+    subRange(c, 1, 0);
+    ASSERT_TRUE(c.grab().save(QDir(folder).filePath(QStringLiteral("coil_protocol.png"))));
+    FormInserisciBobine::Unload();
+}
+
+} // namespace
+} // namespace editortest
