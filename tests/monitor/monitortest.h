@@ -11,6 +11,7 @@
 #include "monitor/formdebug.h"
 #include "monitor/monitor_ui.h"
 #include "monitor/page_view.h"
+#include "render/sheetgrid.h"
 #include "platform/smrx/rtu.h"
 #include "platform/vb/err.h"
 #include "tests/link/fixture.h"

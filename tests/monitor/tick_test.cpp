@@ -192,3 +192,35 @@ TEST_F(TickTest, WithoutBlocksNothingIsReadOrWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TickTest, AnOperandInRegisterZeroIsRead)
+{
+    form->AreaMap.MBstart[1] = 0; // an area that starts at register 0
+    putBitContact(1, 1, 1, 0, 2);
+    form->InsertBIT(1, 1);
+    form->ModbusReg();
+    reader.regs = {{0, 0x0004}};
+    form->TimerDebug_Timer();
+    EXPECT_EQ(reader.requests, (std::vector<ScriptedReader::Request>{{255, 0, 1}}));
+    EXPECT_EQ(form->ActiveCells, (std::vector<int32_t>{19}));
+}
+
+TEST_F(TickTest, LiveValuesOnTheSheetGrid)
+{
+    render::SheetGrid grid;
+    monitor::SheetGridView gridView(grid);
+    monitor::setPageView(&gridView);
+    putBlock(1, 17, QStringLiteral("MOV"), 1, 3, QStringLiteral("VW3=1"));
+    form->InsertCoil(1, 17);
+    form->ModbusReg();
+    reader.regs = {{3003, 4711}};
+    form->TimerDebug_Timer();
+    const render::GridLabel& label = grid.CasellaText(18 + 17);
+    EXPECT_EQ(label.caption(), QStringLiteral("MOVVW3= 4711)"));
+    EXPECT_GT(label.width(), 0);
+    EXPECT_EQ(label.left(), 480 * 17 - label.width() + 400);
+}
+
+} // namespace
