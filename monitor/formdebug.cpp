@@ -97,10 +97,9 @@ bool cellOnSheet(int64_t cell, int& row, int& col)
 }
 } // namespace
 
-PollTimer::PollTimer(QObject* receiver)
+PollTimer::PollTimer()
 {
     timer_.setInterval(Interval());
-    timer_.setParent(receiver);
 }
 
 void PollTimer::setEnabled(bool on)
@@ -140,8 +139,7 @@ public:
 } // namespace
 
 FormDebug::FormDebug()
-    : TimerDebug(this)
-    , smrxReader_(SMRXDebug)
+    : smrxReader_(SMRXDebug)
 {
     setVisible(false);
     connect(&TimerDebug.timer(), &QTimer::timeout, this, &FormDebug::TimerDebug_Timer);

@@ -32,7 +32,7 @@ namespace monitor {
 // every 10 ms; tests switch the firing off (setFiresForTests) and call the tick themselves.
 class PollTimer {
 public:
-    explicit PollTimer(QObject* receiver);
+    PollTimer();
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);
     int Interval() const { return 10; }

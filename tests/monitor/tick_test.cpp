@@ -224,3 +224,23 @@ TEST_F(TickTest, LiveValuesOnTheSheetGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TickTest, InTheProgramTheTimerRunsWhileThePlanStands)
+{
+    monitor::PollTimer::setFiresForTests(true);
+    form->ModbusReg();
+    EXPECT_TRUE(form->TimerDebug.timer().isActive());
+    EXPECT_EQ(form->TimerDebug.timer().interval(), 10);
+    form->EmptyWatchLists();
+    form->TimerDebug.setEnabled(false); // a page draw begins
+    EXPECT_FALSE(form->TimerDebug.timer().isActive());
+    form->ModbusReg();
+    form->ModBusOK(-1);
+    EXPECT_FALSE(form->TimerDebug.timer().isActive());
+    afterTick();
+    EXPECT_EQ(ui.releases, 1);
+}
+
+} // namespace
