@@ -11,6 +11,8 @@ namespace {
 
 class CtlsimMonitorTest : public MonitorTest {
 protected:
+    static constexpr int kAnswering = 1000;
+    static constexpr int kSilent = 40; // six of them pass quickly
     void SetUp() override
     {
         MonitorTest::SetUp();
@@ -19,8 +21,8 @@ protected:
         form->setRegisterReader(nullptr); // its own master on the simulator's line
         form->SMRXDebug.setCommPort(static_cast<int16_t>(sim.comPort()));
         form->SMRXDebug.setSettings(QStringLiteral("19200,n,8,1"));
-        // Short enough for six of them to pass quickly.
-        form->SMRXDebug.setReplyTimeout(40);
+        // Long enough for a loaded machine; the tests of a silent line shorten it.
+        form->SMRXDebug.setReplyTimeout(kAnswering);
         form->SMRXDebug.setPortOpen(true);
         ASSERT_TRUE(form->SMRXDebug.PortOpen());
 
@@ -83,6 +85,7 @@ TEST_F(CtlsimMonitorTest, ASilentLineLosesTheLinkUntilItAnswersAgain)
     const auto captions = view.captions;
     sim->setReg(3003, 999);
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+    form->SMRXDebug.setReplyTimeout(kSilent);
     const int before = requests();
     form->TimerDebug_Timer();
     EXPECT_LE(requests() - before, 6); // six attempts at most, then the tick ends
@@ -92,6 +95,7 @@ TEST_F(CtlsimMonitorTest, ASilentLineLosesTheLinkUntilItAnswersAgain)
     EXPECT_EQ(form->LinkErrorCount, 1);
 
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+    form->SMRXDebug.setReplyTimeout(kAnswering);
     form->TimerDebug_Timer();
     EXPECT_TRUE(view.lostText.isEmpty());
     EXPECT_EQ(form->LinkErrorCount, 0);
@@ -107,7 +111,13 @@ TEST_F(CtlsimMonitorTest, ElevenFailedTicksStopMonitoringWithTheirText)
     };
     const Case cases[] = {
         {"bad CRC on every reply", [](auto& s) { s->changeFaults([](ctlsim::Faults& f) { f.corruptCrc = -1; }); }, 774},
-        {"controller gone", [](auto& s) { s->stop(); }, 772},
+        // Its terminal gone for good: a new terminal of that number may belong to someone else.
+        {"controller gone",
+         [](auto& s) {
+             s->stop();
+             qputenv(QStringLiteral("LADRIX_COM%1").arg(s.comPort()).toLatin1().constData(), "/nonexistent/tty");
+         },
+         772},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,6 +125,7 @@ TEST_F(CtlsimMonitorTest, ElevenFailedTicksStopMonitoringWithTheirText)
         ui.releases = 0;
         form->LinkErrorCount = 0;
         c.breakLine(sim);
+        form->SMRXDebug.setReplyTimeout(kSilent);
         for (int tick = 0; tick < 11; ++tick)
             form->TimerDebug_Timer();
         EXPECT_FALSE(form->TimerDebug.Enabled());
@@ -128,6 +139,7 @@ TEST_F(CtlsimMonitorTest, ElevenFailedTicksStopMonitoringWithTheirText)
 TEST_F(CtlsimMonitorTest, EventsWhileAReadWaitsChangeNothingTheTickHolds)
 {
     // The first request goes unanswered, so the read waits and the window's events run.
+    form->SMRXDebug.setReplyTimeout(400);
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
     QTimer::singleShot(0, form, &FormDebug::TimerDebug_Timer);
     int before = requests();
