@@ -1,6 +1,135 @@
 #include "monitor/formdebug.h"
 
+#include "core/modulo_db.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "core/vartable.h"
+#include "link/link_services.h"
+#include "monitor/page_view.h"
+#include "monitor/monitor_ui.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/smrx/rtu.h"
+#include "platform/vb/err.h"
 #include "platform/vb/programstate.h"
+#include "render/sheetgrid.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+namespace monitor {
+
+namespace {
+struct PollTimerSwitch {
+    bool Fires = true;
+};
+
+PollTimerSwitch& pollTimerSwitch()
+{
+    return vb::programWide<PollTimerSwitch>(vb::ResetStage::Platform);
+}
+
+// The value of one or two registers: a signed word, or a 32-bit value high word first.
+int32_t valueOf(const int16_t* words, bool twoWords)
+{
+    if (!twoWords)
+        return words[0];
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(words[0])) << 16)
+                                | static_cast<uint16_t>(words[1]));
+}
+
+// A number as the live texts write it: a blank before a value of 0 or more.
+QString signedText(int32_t v)
+{
+    return v >= 0 ? QLatin1Char(' ') + QString::number(v) : QString::number(v);
+}
+
+// The decimal number of a flag name from position `from` (0-based): blanks skipped, digits read
+// up to the first other character; none gives 0. Far too many digits give a number no register
+// can hold.
+int64_t numberFrom(const QString& name, int from)
+{
+    int64_t n = 0;
+    for (int i = from; i < name.size(); ++i) {
+        const QChar ch = name[i];
+        if (ch == QLatin1Char(' ') || ch == QLatin1Char('\t'))
+            continue;
+        if (!ch.isDigit() || ch.unicode() > '9')
+            break;
+        n = std::min<int64_t>(n * 10 + (ch.unicode() - '0'), int64_t{1} << 40);
+    }
+    return n;
+}
+
+// Index of the first group with this register and width, or -1.
+int findGroup(const std::vector<RegisterGroup>& groups, int32_t reg, bool twoWords)
+{
+    for (size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].Register == reg && groups[g].TwoWords == twoWords)
+            return static_cast<int>(g);
+    return -1;
+}
+
+void addToGroup(std::vector<RegisterGroup>& groups, int32_t reg, bool twoWords, int32_t item)
+{
+    const int g = findGroup(groups, reg, twoWords);
+    if (g >= 0) {
+        groups[static_cast<size_t>(g)].Items.push_back(item);
+        return;
+    }
+    groups.push_back(RegisterGroup{reg, twoWords, {item}});
+}
+
+bool knownLinkError(int16_t code)
+{
+    return (code >= 1 && code <= 11) || (code >= 20 && code <= 27);
+}
+
+// The cell of a cell number, when it lies on the sheet.
+bool cellOnSheet(int64_t cell, int& row, int& col)
+{
+    if (cell < 0 || cell / core::SheetColumns >= core::sheet().IndiceBitMapCella_RC.rows())
+        return false;
+    row = static_cast<int>(cell / core::SheetColumns);
+    col = static_cast<int>(cell % core::SheetColumns);
+    return true;
+}
+} // namespace
+
+PollTimer::PollTimer()
+{
+    timer_.setInterval(Interval());
+}
+
+void PollTimer::setEnabled(bool on)
+{
+    enabled_ = on;
+    if (on && pollTimerSwitch().Fires)
+        timer_.start();
+    else
+        timer_.stop();
+}
+
+void PollTimer::setFiresForTests(bool fires)
+{
+    pollTimerSwitch().Fires = fires;
+}
+
+int16_t linkErrorTextNumber(int16_t code)
+{
+    if (code == 1)
+        return 2301;
+    if (code >= 2 && code <= 11)
+        return static_cast<int16_t>(759 + code);
+    if (code >= 20 && code <= 27)
+        return static_cast<int16_t>(751 + code);
+    return 0;
+}
+
+} // namespace monitor
+
+using monitor::RegisterGroup;
 
 namespace {
 class SheetListener : public editor::SheetMonitor {
@@ -10,9 +139,13 @@ public:
 } // namespace
 
 FormDebug::FormDebug()
+    : smrxReader_(SMRXDebug)
 {
     setVisible(false);
+    connect(&TimerDebug.timer(), &QTimer::timeout, this, &FormDebug::TimerDebug_Timer);
 }
+
+FormDebug::~FormDebug() = default;
 
 FormDebugValues& FormDebug::values()
 {
@@ -23,4 +156,575 @@ editor::SheetMonitor& FormDebug::sheetListener()
 {
     static SheetListener listener;
     return listener;
+}
+
+void FormDebug::Form_QueryUnload(int& Cancel, int)
+{
+    if (!inTick_)
+        return;
+    reader().abortFlag().set();
+    unloadAfterTick_ = true;
+    Cancel = 1;
+}
+
+// ---- link ----
+
+void FormDebug::setRegisterReader(monitor::RegisterReader* reader)
+{
+    reader_ = reader;
+}
+
+monitor::RegisterReader& FormDebug::reader()
+{
+    return reader_ ? *reader_ : smrxReader_;
+}
+
+bool FormDebug::MbInputRead(int32_t WordAdd, int16_t Num, int16_t* RegData)
+{
+    if (WordAdd < 0 || WordAdd > monitor::LastRegister || (Num != 1 && Num != 2) || !RegData) {
+        lastReadError_ = smrx::ErrBadArgument;
+        return false;
+    }
+    const auto reg = static_cast<int16_t>(static_cast<uint16_t>(WordAdd));
+    constexpr int kAttempts = 6;
+    bool reopenFailed = false;
+    for (int attempt = 0;; ++attempt) {
+        const int16_t slave = plclink::detection().SlAdd;
+        const int16_t status = reader().ReadInputRegisters(slave, reg, Num, RegData);
+        if (status == smrx::ResultOk) {
+            lastReadError_ = 0;
+            return true;
+        }
+        // Neither says anything about the controller: no retry, no link error.
+        if (status == smrx::ErrPortBusy || status == smrx::ErrAborted) {
+            lastReadError_ = status;
+            return false;
+        }
+        lastReadError_ = reopenFailed ? int16_t{smrx::ErrPortUnavailable} : status;
+        if (attempt == kAttempts - 1)
+            return false;
+        reader().setPortOpen(false);
+        reader().setPortOpen(true);
+        reopenFailed = !reader().PortOpen();
+    }
+}
+
+bool FormDebug::ModBusOK(int16_t Errore)
+{
+    if (Errore == 0) {
+        LinkErrorCount = 0;
+        return true;
+    }
+    if (monitor::knownLinkError(Errore)) {
+        if (LinkErrorCount < 10) {
+            ++LinkErrorCount;
+            return false;
+        }
+        stopMessage_ = Variabili_A::LangText(monitor::linkErrorTextNumber(Errore));
+    } else {
+        stopMessage_.clear();
+    }
+    // The timer goes first so that no tick starts during the rest of the stop; the caller may
+    // be a tick, so the message and the end of monitoring wait until it has returned.
+    TimerDebug.setEnabled(false);
+    emptyPlan();
+    ActiveCells.clear();
+    PreviousActiveCells.clear();
+    if (!stopPending_) {
+        stopPending_ = true;
+        QMetaObject::invokeMethod(this, &FormDebug::finishStop, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void FormDebug::finishStop()
+{
+    stopPending_ = false;
+    if (!stopMessage_.isEmpty())
+        dialogs::current().MsgBox(stopMessage_, dialogs::vbOKOnly);
+    stopMessage_.clear();
+    monitor::monitorUi().releaseDebugButton();
+}
+
+// ---- memory-area maps ----
+
+bool FormDebug::SetPLC()
+{
+    AreaMap = monitor::AreaMapping{};
+    ModelAreaBases = monitor::basesOf(core::settings().PlcType);
+    try {
+        const std::unique_ptr<dao::Database> db =
+            dao::Database::Open(core::fileIncPath(ModuloFS::GetPlcDatabaseName()), true);
+        AreaMap = monitor::readAreaMap(*db);
+        return true;
+    } catch (const vb::Error& e) {
+        AreaMap = monitor::AreaMapping{};
+        dialogs::current().MsgBox(Variabili_A::LangText(2302) + QStringLiteral("\r\n") + e.description(),
+                                  dialogs::vbOKOnly | dialogs::vbExclamation);
+        return false;
+    }
+}
+
+// ---- watch items ----
+
+void FormDebug::EmptyWatchLists()
+{
+    ++planGeneration_;
+    FlagNames.clear();
+    FlagNameCount = 0;
+    NodeItems.clear();
+    BitContactItems.clear();
+    IfItems.clear();
+    BlockItems.clear();
+}
+
+void FormDebug::InsertBIT(int32_t Row_, int32_t Column)
+{
+    const core::Sheet& s = core::sheet();
+    const int32_t area = s.TipoParametro_NRC0(0, Row_, Column);
+    const int32_t number = s.ValoreParametro_NRC0(0, Row_, Column);
+    const int32_t bit = s.TipoParametro_NRC0(1, Row_, Column);
+    const int32_t cell = Row_ * core::SheetColumns + Column;
+    for (monitor::BitContactItem& item : BitContactItems)
+        if (item.Area == area && item.Number == number && item.Bit == bit) {
+            item.Cells.push_back(cell);
+            return;
+        }
+    BitContactItems.push_back(monitor::BitContactItem{{cell}, area, number, bit, 0});
+}
+
+void FormDebug::InsertNode(int32_t Row_, int32_t Column, int32_t OffSet)
+{
+    if (Column - OffSet < 0)
+        return; // no cell to the left of column 0
+    const int16_t node = core::sheet().NumeroNodo(Row_, Column - OffSet);
+    const int32_t cell = Row_ * core::SheetColumns + Column;
+    for (monitor::NodeItem& item : NodeItems)
+        if (item.Node == node) {
+            item.Cells.push_back(cell);
+            return;
+        }
+    NodeItems.push_back(monitor::NodeItem{{cell}, node});
+}
+
+void FormDebug::InsertIF(int32_t Row_, int32_t Column)
+{
+    const core::Sheet& s = core::sheet();
+    monitor::IfItem key;
+    key.Area1 = s.TipoParametro_NRC0(0, Row_, Column);
+    key.Value1 = s.ValoreParametro_NRC0(0, Row_, Column);
+    key.Area2 = s.TipoParametro_NRC0(2, Row_, Column);
+    key.Value2 = s.ValoreParametro_NRC0(2, Row_, Column);
+    key.CompareType = s.TipoParametro_NRC0(1, Row_, Column);
+    const int32_t cell = Row_ * core::SheetColumns + Column;
+    for (monitor::IfItem& item : IfItems)
+        if (item.Area1 == key.Area1 && item.Value1 == key.Value1 && item.Area2 == key.Area2 && item.Value2 == key.Value2
+            && item.CompareType == key.CompareType) {
+            item.Cells.push_back(cell);
+            return;
+        }
+    key.Cells.push_back(cell);
+    IfItems.push_back(key);
+}
+
+void FormDebug::InsertCoil(int32_t Row_, int32_t Column)
+{
+    const core::Sheet& s = core::sheet();
+    const QString code = s.TestoFunzioneLogicaEnumero_RC(Row_, Column).trimmed();
+    if (code == QLatin1String("FM") || code == QLatin1String("MOV")) {
+        const int32_t area = s.TipoParametro_NRC0(0, Row_, Column);
+        const int32_t number = s.ValoreParametro_NRC0(0, Row_, Column);
+        const int32_t cell = Row_ * core::SheetColumns + Column;
+        for (monitor::BlockItem& item : BlockItems)
+            if (item.Area == area && item.Number == number) {
+                item.Cells.push_back(cell);
+                return;
+            }
+        monitor::BlockItem item;
+        item.Area = area;
+        item.Number = number;
+        item.Cells.push_back(cell);
+        BlockItems.push_back(item);
+        return;
+    }
+    if (!code.isEmpty() && QStringLiteral("MQBCT").contains(code[0])) {
+        ++FlagNameCount;
+        FlagNames.append(code);
+    }
+}
+
+// ---- poll plan ----
+
+void FormDebug::emptyPlan()
+{
+    ++planGeneration_;
+    FlagRegisters.clear();
+    FlagAreas.clear();
+    FlagWordIndexes.clear();
+    NodeRegisters.clear();
+    BitContactGroups.clear();
+    IfGroups.clear();
+    BlockGroups.clear();
+}
+
+void FormDebug::ModbusReg()
+{
+    emptyPlan();
+    const monitor::AreaBases& b = ModelAreaBases;
+
+    for (const QString& name : FlagNames) {
+        struct Row {
+            std::optional<int32_t> base;
+            const char* area;
+            int from;
+        };
+        const auto at = [&name](int i, const char* text) { return name.mid(i, int(qstrlen(text))) == QLatin1String(text); };
+        std::optional<Row> row;
+        if (name.startsWith(QLatin1Char('I')))
+            row = Row{b.IBase, "I", at(1, "I") ? 2 : 1};
+        else if (name.startsWith(QLatin1Char('Q')))
+            row = Row{b.QBase, "Q", at(1, "I") ? 2 : 1};
+        else if (name.startsWith(QLatin1Char('B')))
+            row = Row{b.BBase, "B", 1};
+        else if (name.startsWith(QLatin1Char('T')))
+            row = at(1, "une") ? Row{b.TunePOSBase, "TunePOS", 7} : Row{b.TBase, "T", 1};
+        else if (name.startsWith(QLatin1Char('C')))
+            row = Row{b.CBase, "C", 1};
+        else if (name.startsWith(QLatin1Char('M')))
+            row = Row{b.MBase, "M", 1};
+        else if (name.startsWith(QLatin1Char('A')) && at(1, "L"))
+            row = Row{b.ALBase, "AL", 2};
+        else if (name.startsWith(QLatin1Char('P')) && at(1, "OS"))
+            row = Row{b.POSBase, "POS", 3};
+        if (!row || !row->base)
+            continue;
+        const int64_t w = (monitor::numberFrom(name, row->from) - 1) / 16;
+        const int64_t reg = *row->base + w;
+        if (reg < 0 || reg > monitor::LastRegister)
+            continue;
+        if (std::find(FlagRegisters.begin(), FlagRegisters.end(), reg) != FlagRegisters.end())
+            continue;
+        FlagRegisters.push_back(static_cast<int32_t>(reg));
+        FlagAreas.append(QLatin1String(row->area));
+        FlagWordIndexes.push_back(static_cast<int32_t>(w));
+    }
+
+    if (b.NodeBase)
+        for (const monitor::NodeItem& item : NodeItems) {
+            const int32_t reg = *b.NodeBase + item.Node / 16;
+            if (reg >= 0 && reg <= monitor::LastRegister
+                && std::find(NodeRegisters.begin(), NodeRegisters.end(), reg) == NodeRegisters.end())
+                NodeRegisters.push_back(reg);
+        }
+
+    int32_t constant = -1;
+    for (size_t l = 0; l < BitContactItems.size(); ++l) {
+        monitor::BitContactItem& item = BitContactItems[l];
+        int32_t reg = 0;
+        if (item.Area == 0) {
+            reg = constant--;
+            item.ConstantValue = item.Number;
+        } else if (const auto r = AreaMap.registerOf(item.Area, item.Number)) {
+            reg = *r;
+        } else {
+            continue;
+        }
+        monitor::addToGroup(BitContactGroups, reg, AreaMap.twoWords(item.Area), static_cast<int32_t>(l));
+    }
+
+    for (size_t l = 0; l < BlockItems.size(); ++l) {
+        monitor::BlockItem& item = BlockItems[l];
+        item.InPlan = false;
+        if (item.Area == 0) {
+            item.CurrentValue = item.Number;
+            item.Register = -1;
+        } else if (const auto r = AreaMap.registerOf(item.Area, item.Number)) {
+            item.Register = *r;
+        } else {
+            continue;
+        }
+        item.InPlan = true;
+        monitor::addToGroup(BlockGroups, item.Register, AreaMap.twoWords(item.Area), static_cast<int32_t>(l));
+    }
+
+    for (size_t l = 0; l < IfItems.size(); ++l) {
+        monitor::IfItem& item = IfItems[l];
+        const auto operand = [this](int32_t area, int32_t value, int32_t& reg, int32_t& current) {
+            if (area == 0) {
+                reg = -1;
+                current = value;
+                return true;
+            }
+            const auto r = AreaMap.registerOf(area, value);
+            reg = r.value_or(-1);
+            return r.has_value();
+        };
+        const bool first = operand(item.Area1, item.Value1, item.Register1, item.CurrentValue1);
+        const bool second = operand(item.Area2, item.Value2, item.Register2, item.CurrentValue2);
+        item.InPlan = first && second;
+        if (!item.InPlan)
+            continue;
+        monitor::addToGroup(IfGroups, item.Register1, AreaMap.twoWords(item.Area1), static_cast<int32_t>(l));
+        monitor::addToGroup(IfGroups, item.Register2, AreaMap.twoWords(item.Area2), static_cast<int32_t>(l));
+    }
+
+    varIndex_.clear();
+    const std::vector<VarTableEntry>& table = Modulo_SchedaVar::VarTable();
+    const int last = std::min<int64_t>(VarTableLast, static_cast<int64_t>(table.size()) - 1);
+    for (int i = 1; i <= last; ++i)
+        if (!varIndex_.contains(table[static_cast<size_t>(i)].Indirizzo))
+            varIndex_.insert(table[static_cast<size_t>(i)].Indirizzo, i);
+
+    TimerDebug.setEnabled(true);
+}
+
+// ---- tick ----
+
+bool FormDebug::readWords(int32_t reg, bool twoWords, int32_t& value)
+{
+    int16_t words[2] = {0, 0};
+    const bool ok = MbInputRead(reg, twoWords ? 2 : 1, words);
+    // While the read waited, the page may have been redrawn or monitoring ended: what this
+    // tick holds is gone.
+    if (planGeneration_ != tickGeneration_ || lastReadError_ == smrx::ErrPortBusy || lastReadError_ == smrx::ErrAborted) {
+        tickEnd_ = TickEnd::Interrupted;
+        return false;
+    }
+    if (!ok) {
+        tickEnd_ = TickEnd::LinkLost;
+        return false;
+    }
+    value = monitor::valueOf(words, twoWords);
+    return true;
+}
+
+void FormDebug::TimerDebug_Timer()
+{
+    if (inTick_)
+        return;
+    inTick_ = true;
+    tickEnd_ = TickEnd::Running;
+    tickGeneration_ = planGeneration_;
+
+    PreviousActiveCells = ActiveCells;
+    ActiveCells.clear();
+    const bool complete = TrovaFlagAttivi() && (SequentialMode || TrovaNodiAttivi()) && TrovaContBIT_Attivi()
+                          && TrovaContattiIF_Attivi() && UpdateBlockValues();
+    if (complete) {
+        ApplyActiveChanges();
+        if (linkLost_) {
+            linkLost_ = false;
+            monitor::pageView().linkRestored();
+        }
+        ModBusOK(0);
+    } else if (tickEnd_ == TickEnd::LinkLost) {
+        // The cells stay as the last complete tick found them.
+        ActiveCells = PreviousActiveCells;
+        linkLost_ = true;
+        const int16_t code = lastReadError_;
+        monitor::pageView().linkLost(Variabili_A::LangText(monitor::linkErrorTextNumber(code)));
+        ModBusOK(code);
+    } else if (planGeneration_ == tickGeneration_) {
+        ActiveCells = PreviousActiveCells; // a busy port or an abort: as if the tick had not run
+    }
+
+    inTick_ = false;
+    if (unloadAfterTick_) {
+        unloadAfterTick_ = false;
+        reader().abortFlag().clear();
+        QMetaObject::invokeMethod(this, &FormDebug::unloadAfterTick, Qt::QueuedConnection);
+    }
+}
+
+bool FormDebug::TrovaFlagAttivi()
+{
+    for (size_t i = 0; i < FlagRegisters.size(); ++i) {
+        int32_t word = 0;
+        if (!readWords(FlagRegisters[i], false, word))
+            return false;
+        for (int j = 0; j < 16; ++j) {
+            if (!(word & (1 << j)))
+                continue;
+            const QString number = QString::number(FlagWordIndexes[i] * 16 + j + 1);
+            const QString& area = FlagAreas[static_cast<qsizetype>(i)];
+            appendCellsOfVariable(area + number);
+            if (area == QLatin1String("I") || area == QLatin1String("Q"))
+                appendCellsOfVariable(area + QLatin1Char('I') + number);
+        }
+    }
+    return true;
+}
+
+void FormDebug::appendCellsOfVariable(const QString& name)
+{
+    const auto found = varIndex_.constFind(name);
+    if (found == varIndex_.cend())
+        return;
+    const std::vector<VarTableEntry>& table = Modulo_SchedaVar::VarTable();
+    if (static_cast<size_t>(*found) >= table.size())
+        return;
+    const core::Sheet& s = core::sheet();
+    for (int32_t p : table[static_cast<size_t>(*found)].Posizioni) {
+        const int64_t cell = int64_t{p} + core::SheetColumns;
+        int row = 0, col = 0;
+        if (!monitor::cellOnSheet(cell, row, col))
+            continue; // a position the sheet does not hold
+        if (s.NumeroFunzioneLogicaCella_RC(row, col) < 0)
+            continue;
+        if (s.IndiceBitMapCella_RC(row, col) == core::BOB && !SequentialMode)
+            continue;
+        ActiveCells.push_back(static_cast<int32_t>(cell));
+    }
+}
+
+bool FormDebug::TrovaNodiAttivi()
+{
+    if (!ModelAreaBases.NodeBase)
+        return true;
+    const int32_t nodeBase = *ModelAreaBases.NodeBase;
+    for (size_t i = 0; i < NodeRegisters.size(); ++i) {
+        int32_t word = 0;
+        if (!readWords(NodeRegisters[i], false, word))
+            return false;
+        if (NodeRegisters[i] == nodeBase)
+            word |= 1; // node 0, the rail, always conducts
+        for (int j = 0; j < 16; ++j) {
+            if (!(word & (1 << j)))
+                continue;
+            const int32_t node = (NodeRegisters[i] - nodeBase) * 16 + j;
+            for (const monitor::NodeItem& item : NodeItems)
+                if (item.Node == node) {
+                    ActiveCells.insert(ActiveCells.end(), item.Cells.begin(), item.Cells.end());
+                    break;
+                }
+        }
+    }
+    return true;
+}
+
+bool FormDebug::TrovaContBIT_Attivi()
+{
+    for (size_t g = 0; g < BitContactGroups.size(); ++g) {
+        const RegisterGroup& group = BitContactGroups[g];
+        int32_t value = 0;
+        if (group.Register >= 0) {
+            if (!readWords(group.Register, group.TwoWords, value))
+                return false;
+        } else {
+            const int32_t constant = BitContactItems[static_cast<size_t>(group.Items.front())].ConstantValue;
+            value = group.TwoWords ? constant : static_cast<int16_t>(constant);
+        }
+        const int bits = group.TwoWords ? 32 : 16;
+        for (int j = 0; j < bits; ++j) {
+            if (!(static_cast<uint32_t>(value) & (1u << j)))
+                continue;
+            for (int32_t k : BitContactGroups[g].Items) {
+                const monitor::BitContactItem& item = BitContactItems[static_cast<size_t>(k)];
+                if (item.Bit == j)
+                    ActiveCells.insert(ActiveCells.end(), item.Cells.begin(), item.Cells.end());
+            }
+        }
+    }
+    return true;
+}
+
+bool FormDebug::TrovaContattiIF_Attivi()
+{
+    // Every operand is read before any is stored, so a failed read leaves the items as they were.
+    std::vector<int32_t> values(IfGroups.size(), 0);
+    for (size_t g = 0; g < IfGroups.size(); ++g)
+        if (IfGroups[g].Register != -1 && !readWords(IfGroups[g].Register, IfGroups[g].TwoWords, values[g]))
+            return false;
+    for (size_t g = 0; g < IfGroups.size(); ++g) {
+        const RegisterGroup& group = IfGroups[g];
+        if (group.Register == -1)
+            continue;
+        for (int32_t k : group.Items) {
+            monitor::IfItem& item = IfItems[static_cast<size_t>(k)];
+            if (item.Register1 == group.Register)
+                item.CurrentValue1 = values[g];
+            if (item.Register2 == group.Register)
+                item.CurrentValue2 = values[g];
+        }
+    }
+    static const char* const kCompareTexts[] = {" == ", " != ", " > ", " < ", " >= ", " <= "};
+    for (const monitor::IfItem& item : IfItems) {
+        if (!item.InPlan || item.CompareType < 0 || item.CompareType > 5)
+            continue;
+        const int32_t x = item.CurrentValue1;
+        const int32_t y = item.CurrentValue2;
+        bool on = false;
+        switch (item.CompareType) {
+        case 0: on = x == y; break;
+        case 1: on = x != y; break;
+        case 2: on = x > y; break;
+        case 3: on = x < y; break;
+        case 4: on = x >= y; break;
+        default: on = x <= y; break;
+        }
+        if (on)
+            ActiveCells.insert(ActiveCells.end(), item.Cells.begin(), item.Cells.end());
+        const QString text = monitor::signedText(x) + QLatin1String(kCompareTexts[item.CompareType]) + monitor::signedText(y);
+        for (int32_t cell : item.Cells)
+            labelCell(cell, text, false);
+    }
+    return true;
+}
+
+bool FormDebug::UpdateBlockValues()
+{
+    std::vector<int32_t> values(BlockGroups.size(), 0);
+    for (size_t g = 0; g < BlockGroups.size(); ++g)
+        if (BlockGroups[g].Register != -1 && !readWords(BlockGroups[g].Register, BlockGroups[g].TwoWords, values[g]))
+            return false;
+    for (size_t g = 0; g < BlockGroups.size(); ++g) {
+        if (BlockGroups[g].Register == -1)
+            continue;
+        for (int32_t k : BlockGroups[g].Items) {
+            monitor::BlockItem& item = BlockItems[static_cast<size_t>(k)];
+            if (item.Register == BlockGroups[g].Register)
+                item.CurrentValue = values[g];
+        }
+    }
+    const core::Sheet& s = core::sheet();
+    for (const monitor::BlockItem& item : BlockItems) {
+        if (!item.InPlan)
+            continue;
+        for (int32_t cell : item.Cells) {
+            int row = 0, col = 0;
+            if (!monitor::cellOnSheet(cell, row, col))
+                continue;
+            const QString params = s.TestoParametriFunzioneLogica_RC(row, col).trimmed();
+            const qsizetype eq = params.indexOf(QLatin1Char('='));
+            const QString text = s.TestoFunzioneLogicaEnumero_RC(row, col).trimmed() + (eq < 0 ? QString() : params.left(eq + 1))
+                                 + monitor::signedText(item.CurrentValue) + QLatin1Char(')');
+            labelCell(cell, text, true);
+        }
+    }
+    return true;
+}
+
+void FormDebug::labelCell(int32_t cell, const QString& text, bool moveInLastColumn)
+{
+    const int64_t index = (int64_t{cell / core::SheetColumns} - values().ValoreScroll) * core::SheetColumns
+                          + cell % core::SheetColumns;
+    if (cell < 0 || index < 0 || index >= render::GridCells)
+        return; // off the visible page
+    monitor::PageView& view = monitor::pageView();
+    const int i = static_cast<int>(index);
+    if (view.labelCaption(i).trimmed() == text.trimmed())
+        return;
+    view.setLabelCaption(i, text);
+    if (moveInLastColumn && cell % core::SheetColumns == core::SheetColumns - 1)
+        view.setLabelLeft(i, int32_t{core::app().CellSize} * 17 - view.labelWidth(i) + 400);
+}
+
+void FormDebug::unloadAfterTick()
+{
+    Unload();
+}
+
+void FormDebug::ApplyActiveChanges()
+{
+    // The cells' marks and pictures live on the sheet's grid; nothing of them is drawn yet.
 }

@@ -1,12 +1,22 @@
 #pragma once
-// The online monitor's hidden window, as far as the main window and the sheet window need it
-// now: monitoring lasts as long as the window is loaded (the monitor itself comes later), and
-// two public values that outlive the window because others write them outside monitoring.
+// The online monitor's hidden window: monitoring lasts as long as it is loaded. It holds the
+// memory-area maps, the watch items the monitor's page writers collect, the poll plan built
+// from them, and the poll tick that reads the controller and works out the active cells. It
+// reads through a RegisterReader (its own Modbus master SMRXDebug unless a test installs one)
+// and writes live values through the PageView the sheet window installs.
 #include "editor/sheet_monitor.h"
+#include "monitor/areamap.h"
+#include "monitor/register_reader.h"
+#include "monitor/watchitems.h"
 #include "platform/forms/form.h"
+#include "platform/smrx/smrx.h"
 
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 // The monitor's public values.
 struct FormDebugValues {
@@ -16,13 +26,145 @@ struct FormDebugValues {
     int32_t ValoreScroll = 0;
 };
 
+namespace monitor {
+
+// The poll timer's Enabled state as the monitor sets it. In the program an enabled timer fires
+// every 10 ms; tests switch the firing off (setFiresForTests) and call the tick themselves.
+class PollTimer {
+public:
+    PollTimer();
+    bool Enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    int Interval() const { return 10; }
+    QTimer& timer() { return timer_; }
+    // False: an enabled timer never fires (the program-wide reset makes it fire again).
+    static void setFiresForTests(bool fires);
+
+private:
+    QTimer timer_;
+    bool enabled_ = false;
+};
+
+// Text number of a link error code: 1 has 2301, 2 to 11 have 761 to 770, 20 to 27 have 771 to
+// 778; 0 for a code the monitor does not know.
+int16_t linkErrorTextNumber(int16_t code);
+
+} // namespace monitor
+
 class FormDebug : public forms::Form<FormDebug> {
     Q_OBJECT
 public:
     FormDebug();
+    ~FormDebug() override;
 
     static FormDebugValues& values();
 
     // What the sheet window tells the monitor; the main window installs it into the sheet window.
     static editor::SheetMonitor& sheetListener();
+
+    // Monitoring ending while a tick waits for the controller ends the wait (the reads' abort)
+    // and unloads the window once the tick has returned: the unload asked for now is cancelled.
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+
+    // ---- link ----
+    smrx::SMRX SMRXDebug;
+    // The reader of every read; nullptr: SMRXDebug.
+    void setRegisterReader(monitor::RegisterReader* reader);
+    monitor::RegisterReader& reader();
+
+    // Reads Num (1 or 2) registers from WordAdd (0..65535) into RegData, asking at most six
+    // times with the port reopened between attempts and the slave address read anew for each.
+    // A register or count out of range is refused with 27 and nothing sent; a busy port (28)
+    // or an aborted read (29) ends at once. The code of a failure is in LastReadError().
+    bool MbInputRead(int32_t WordAdd, int16_t Num, int16_t* RegData);
+    // 0 after a success; else the status of the last attempt, 21 when the port could not be
+    // reopened before it.
+    int16_t LastReadError() const { return lastReadError_; }
+
+    // The link error policy: 0 clears the count; known codes are counted and the eleventh in a
+    // row stops monitoring with the code's text; any other code stops it at once without a
+    // message. The stop disables the timer and empties the plan and the active lists at once;
+    // the message and the release of "Debug" run after the caller has returned.
+    bool ModBusOK(int16_t Errore);
+    int16_t LinkErrorCount = 0;
+
+    // ---- memory-area maps ----
+    monitor::AreaMapping AreaMap;
+    monitor::AreaBases ModelAreaBases;
+    // Fills both maps for PlcType; false, after a message (text 2302), when the model's area
+    // table is missing or unusable: monitoring must not start.
+    bool SetPLC();
+
+    // ---- watch items ----
+    QStringList FlagNames;
+    int16_t FlagNameCount = 0;
+    std::vector<monitor::NodeItem> NodeItems;
+    std::vector<monitor::BitContactItem> BitContactItems;
+    std::vector<monitor::IfItem> IfItems;
+    std::vector<monitor::BlockItem> BlockItems;
+    bool SequentialMode = false;
+    // The page writers' first step: every watch list empty.
+    void EmptyWatchLists();
+    void InsertBIT(int32_t Row_, int32_t Column);
+    void InsertNode(int32_t Row_, int32_t Column, int32_t OffSet);
+    void InsertIF(int32_t Row_, int32_t Column);
+    void InsertCoil(int32_t Row_, int32_t Column);
+
+    // ---- poll plan ----
+    std::vector<int32_t> FlagRegisters;
+    QStringList FlagAreas;
+    std::vector<int32_t> FlagWordIndexes;
+    std::vector<int32_t> NodeRegisters;
+    std::vector<monitor::RegisterGroup> BitContactGroups;
+    std::vector<monitor::RegisterGroup> IfGroups;
+    std::vector<monitor::RegisterGroup> BlockGroups;
+    // Builds the plan from the watch items and the maps, then enables TimerDebug. Operands the
+    // maps give no register (an area without base or row, a register outside 0..65535) are
+    // left out: never read, never marked.
+    void ModbusReg();
+
+    // ---- tick ----
+    monitor::PollTimer TimerDebug;
+    int32_t VarTableLast = 0;
+    std::vector<int32_t> ActiveCells;
+    std::vector<int32_t> PreviousActiveCells;
+    // One tick. A read that fails its six attempts ends it: the active cells stay those of the
+    // previous tick, nothing is written, the page shows the link as lost and the code goes to
+    // ModBusOK; a tick whose reads all succeeded passes 0 and clears the lost state. A tick
+    // that starts while another waits returns at once; one whose page was redrawn, or whose
+    // monitoring ended, while it waited stops after that read, touching nothing.
+    void TimerDebug_Timer();
+    bool TrovaFlagAttivi();
+    bool TrovaNodiAttivi();
+    bool TrovaContBIT_Attivi();
+    bool TrovaContattiIF_Attivi();
+    bool UpdateBlockValues();
+    void ApplyActiveChanges();
+    // True from a failed tick to the next complete one.
+    bool LinkLost() const { return linkLost_; }
+
+private:
+    // How a read of a scan ended.
+    enum class TickEnd { Running, LinkLost, Interrupted };
+    bool readWords(int32_t reg, bool twoWords, int32_t& value);
+    void finishStop();
+    void unloadAfterTick();
+    void emptyPlan();
+    void labelCell(int32_t cell, const QString& text, bool moveInLastColumn);
+    void appendCellsOfVariable(const QString& name);
+
+    monitor::SmrxReader smrxReader_;
+    monitor::RegisterReader* reader_ = nullptr;
+    int16_t lastReadError_ = 0;
+    // Bumped whenever the watch items or the plan are replaced or emptied.
+    uint64_t planGeneration_ = 0;
+    bool inTick_ = false;
+    TickEnd tickEnd_ = TickEnd::Running;
+    uint64_t tickGeneration_ = 0;
+    bool unloadAfterTick_ = false;
+    bool linkLost_ = false;
+    bool stopPending_ = false;
+    QString stopMessage_;
+    // First VarTable entry (1 .. VarTableLast) by address text, built with the plan.
+    QHash<QString, int> varIndex_;
 };

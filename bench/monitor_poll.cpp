@@ -1,0 +1,215 @@
+// Poll ticks of the online monitor over a simulated controller that paces its bytes at the line
+// rate: registers read per second against what the line itself could carry for the same mix of
+// requests (each n-register read: request, reply and the silence before each, 10 bits a byte).
+#include "bench/benchmain.h"
+#include "compiler/b_compiler.h"
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "monitor/formdebug.h"
+#include "monitor/page_view.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/programstate.h"
+#include "tools/ctlsim/simulator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+class BenchView : public monitor::PageView {
+public:
+    QString labelCaption(int index) const override { return captions_[static_cast<size_t>(index)]; }
+    void setLabelCaption(int index, const QString& caption) override { captions_[static_cast<size_t>(index)] = caption; }
+    int32_t labelWidth(int) const override { return 400; }
+    void setLabelLeft(int, int32_t) override {}
+    void linkLost(const QString&) override {}
+    void linkRestored() override {}
+
+private:
+    std::array<QString, 504> captions_;
+};
+
+BenchView g_view;
+std::unique_ptr<dao::Database> g_db;
+
+void put(int r, int c, int16_t kind, const char* code, int16_t number)
+{
+    core::Sheet& s = core::sheet();
+    s.IndiceBitMapCella_RC(r, c) = kind;
+    s.TestoFunzioneLogicaEnumero_RC(r, c) = QString::fromLatin1(code);
+    s.NumeroFunzioneLogicaCella_RC(r, c) = number;
+    s.IndiceTipoFunzioneLogicaCella_RC(r, c) = 0;
+}
+
+void param(int r, int c, int slot, int16_t area, int32_t value)
+{
+    core::sheet().TipoParametro_NRC0(slot, r, c) = area;
+    core::sheet().ValoreParametro_NRC0(slot, r, c) = value;
+}
+
+// The page of the monitor's plan test: inputs over two words, coils, bit contacts on a word and
+// on a constant, comparisons, MOV on a two-word area and FM on a counter.
+void fixturePage()
+{
+    core::InizializzaMemoriaCelle();
+    for (int r = 1; r <= 5; ++r) {
+        put(r, 0, core::VCC, "", 0);
+        for (int c = 1; c < 5; ++c)
+            put(r, c, core::WIRE, "", 0);
+        put(r, 5, core::BOB, r % 2 ? "Q1" : "M17", r % 2 ? 0 : 16);
+    }
+    put(1, 1, core::NA, "I1", 0);
+    put(1, 2, core::NA, "I20", 19);
+    put(1, 3, core::NC, "II3", 2);
+    put(2, 1, core::NA, "I17", 16);
+    for (auto [c, area, number, bit] : {std::array{2, 1, 10, 3}, std::array{3, 0, 5, 0}}) {
+        put(2, c, core::NA, "BIT", -1);
+        core::sheet().IndiceTipoFunzioneLogicaCella_RC(2, c) = 12;
+        param(2, c, 0, static_cast<int16_t>(area), number);
+        param(2, c, 1, static_cast<int16_t>(bit), 0);
+    }
+    put(3, 1, core::IFF, "IF", -1);
+    param(3, 1, 0, 1, 3), param(3, 1, 1, 2, 0), param(3, 1, 2, 0, 100);
+    put(3, 2, core::IFF, "IF", -1);
+    param(3, 2, 0, 10, 2), param(3, 2, 1, 0, 0), param(3, 2, 2, 1, 3);
+    put(3, 5, core::BOB, "MOV", -1);
+    param(3, 5, 0, 12, 4);
+    core::sheet().TestoParametriFunzioneLogica_RC(3, 5) = QStringLiteral("(PMV4=VW3)");
+    put(4, 5, core::BOB, "FM", -1);
+    param(4, 5, 0, 10, 2);
+    core::sheet().TestoParametriFunzioneLogica_RC(4, 5) = QStringLiteral("(CVW2=12)");
+    B_Compiler::NumberNodes();
+}
+
+// The KR480's areas the page uses: VW, CVW (counted from 1) and PMV (two registers a value).
+monitor::AreaMapping areaMap()
+{
+    monitor::AreaMapping map;
+    map.MBstart.assign(13, 0);
+    map.IndPrimaWord.assign(13, 0);
+    map.NumWordRead.assign(13, 0);
+    map.HasRow.assign(13, false);
+    for (auto [area, start, first, words] : {std::array{1, 3000, 0, 1}, std::array{10, 1800, 1, 1}, std::array{12, 7000, 0, 2}}) {
+        map.MBstart[size_t(area)] = start;
+        map.IndPrimaWord[size_t(area)] = first;
+        map.NumWordRead[size_t(area)] = words;
+        map.HasRow[size_t(area)] = true;
+    }
+    return map;
+}
+
+void drawPage(FormDebug& f)
+{
+    f.EmptyWatchLists();
+    const core::Sheet& s = core::sheet();
+    for (int r = 0; r < 28; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c) {
+            switch (s.IndiceBitMapCella_RC(r, c)) {
+            case core::VCC: f.InsertNode(r, c, 0); break;
+            case core::BOB:
+                f.InsertNode(r, c, 1);
+                f.InsertCoil(r, c);
+                break;
+            case core::NA:
+            case core::NC:
+                if (s.NumeroFunzioneLogicaCella_RC(r, c) >= 0)
+                    f.FlagNames.append(s.TestoFunzioneLogicaEnumero_RC(r, c).trimmed());
+                else
+                    f.InsertBIT(r, c);
+                break;
+            case core::IFF: f.InsertIF(r, c); break;
+            default: break;
+            }
+        }
+    f.FlagNames.removeDuplicates();
+    f.ModbusReg();
+}
+
+void MonitorTicksPaced(benchmark::State& state)
+{
+    const int rate = static_cast<int>(state.range(0));
+    ctlsim::Config cfg;
+    cfg.model = *ctlsim::findModel(QStringLiteral("KR480x1"));
+    cfg.paceBaud = rate;
+    ctlsim::Simulator sim(cfg);
+    QString error;
+    if (!sim.start(&error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    qputenv("LADRIX_COM13", sim.slavePath().toLocal8Bit());
+    FormDebug& form = FormDebug::Load();
+    form.SMRXDebug.setCommPort(13);
+    form.SMRXDebug.setSettings(QStringLiteral("%1,n,8,1").arg(rate));
+    form.SMRXDebug.setReplyTimeout(150);
+    form.SMRXDebug.setPortOpen(true);
+    form.AreaMap = areaMap();
+    form.ModelAreaBases = monitor::basesOf(QStringLiteral("KR480x1"));
+    drawPage(form);
+
+    // The plan's reads: their count and registers, and the line's time for them.
+    std::vector<int> widths(form.FlagRegisters.size() + form.NodeRegisters.size(), 1);
+    for (const auto* groups : {&form.BitContactGroups, &form.IfGroups, &form.BlockGroups})
+        for (const monitor::RegisterGroup& g : *groups)
+            if (g.Register >= 0)
+                widths.push_back(g.TwoWords ? 2 : 1);
+    double lineSecondsPerTick = 0;
+    int registersPerTick = 0;
+    for (int n : widths) {
+        lineSecondsPerTick += (8 + 3.5 + 5 + 2 * n + 3.5) * 10.0 / rate;
+        registersPerTick += n;
+    }
+
+    int64_t lost = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        form.TimerDebug_Timer();
+        lost += form.LinkLost() ? 1 : 0;
+    }
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const double lineLimit = registersPerTick / lineSecondsPerTick;
+    const double regsPerSecond = static_cast<double>(state.iterations()) * registersPerTick / seconds;
+    state.counters["reads_per_tick"] = static_cast<double>(widths.size());
+    state.counters["regs_per_s"] = regsPerSecond;
+    state.counters["line_limit_regs_per_s"] = lineLimit;
+    state.counters["of_line_limit"] = regsPerSecond / lineLimit;
+    state.counters["lost_ticks"] = static_cast<double>(lost);
+    state.SetLabel(std::to_string(rate) + " bit/s");
+    FormDebug::Discard();
+    sim.stop();
+    qunsetenv("LADRIX_COM13");
+}
+
+BENCHMARK(MonitorTicksPaced)->Arg(19200)->Arg(115200)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void setUp()
+{
+    vb::resetProgramState();
+    const QString var = QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb"));
+    g_db = dao::Database::Open(var, true);
+    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
+    core::settings().LanguageIndex = 1;
+    core::app().CellSize = 480;
+    monitor::PollTimer::setFiresForTests(false);
+    monitor::setPageView(&g_view);
+    fixturePage();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+        vb::resetProgramState();
+        g_db.reset();
+    });
+}
