@@ -137,6 +137,13 @@ void MouseEditing::Casella_MouseDown(SheetWindow& w, int16_t Index, int16_t Butt
     core::SheetView& v = core::sheetView();
     const int16_t pressedCol = static_cast<int16_t>(Index % core::SheetColumns);
     const int32_t pressedRow = w.firstRow() + Index / core::SheetColumns;
+    // The press is where the mouse is, even when no move over this cell came before it (a
+    // click right after a scroll or a window switch): a drag released at once then drops on
+    // its own cell, and its first move is measured from here, not from an earlier stroke.
+    v.MouseCol = cellsAcross(X) + pressedCol;
+    v.MouseRow = static_cast<int16_t>(cellsAcross(Y) + Index / core::SheetColumns);
+    PrevMouseCol = v.MouseCol;
+    PrevMouseRow = v.MouseRow;
     if (Button == 1 && !v.DragActive && !v.BlockCutPending
         && isElementKind(core::sheet().IndiceBitMapCella_RC(pressedRow, pressedCol))) {
         drag_.DragOpenRight = pressedCol == kLastColumn
@@ -162,8 +169,8 @@ void MouseEditing::Casella_MouseDown(SheetWindow& w, int16_t Index, int16_t Butt
         }
     }
 
-    StrokeCol = cellsAcross(X) + pressedCol;
-    StrokeRow = cellsAcross(Y) + Index / core::SheetColumns;
+    StrokeCol = v.MouseCol;
+    StrokeRow = v.MouseRow;
 }
 
 void MouseEditing::completeWaitingBlock(SheetWindow&)

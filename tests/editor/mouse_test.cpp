@@ -488,11 +488,11 @@ TEST_F(Mouse, ThePointerFollowsTheColumnParityOrAsksWhileAnOperationWaits)
         int16_t pointer;
         const char* icon;
     } cases[] = {
-        {nullptr, {2, 2}, 99, "ImgDr_wire"},
         {nullptr, {2, 3}, 99, "ImgDr_cont"},
-        {&core::sheetView().InsertFilePending, {2, 4}, 14, ""},
-        {&core::sheetView().BlockCopyPending, {2, 5}, 14, ""},
-        {&core::sheetView().BlockCutPending, {2, 6}, 14, ""},
+        {nullptr, {3, 4}, 99, "ImgDr_wire"},
+        {&core::sheetView().InsertFilePending, {3, 5}, 14, ""},
+        {&core::sheetView().BlockCopyPending, {3, 6}, 14, ""},
+        {&core::sheetView().BlockCutPending, {3, 7}, 14, ""},
     };
     press({2, 2}, 1);
     releaseAt({2, 2}, 1);
@@ -510,7 +510,7 @@ TEST_F(Mouse, ThePointerFollowsTheColumnParityOrAsksWhileAnOperationWaits)
     }
     // Within the same cell the picture is not set again.
     w.pointer = 0;
-    moveTo({2, 6}, 0);
+    moveTo({3, 7}, 0);
     EXPECT_EQ(w.pointer, 0);
 }
 
@@ -647,6 +647,26 @@ TEST_F(Mouse, AClickOnAnElementWithoutAMoveChangesNoFlag)
     EXPECT_EQ(w.snapshots, 0);
     EXPECT_FALSE(core::sheetView().DragActive);
     EXPECT_EQ(cursorIndex(), 2 * 18 + 3);
+}
+
+// Where the mouse was before the press does not count: the press is where the mouse is.
+TEST_F(Mouse, APressWithoutAMoveBeforeItDragsFromThePressedCell)
+{
+    putRow(row(2), QStringLiteral("VCC _ _ NA:I2 WIRE NA:I3"));
+    putRow(row(6), QStringLiteral("VCC NA:I1"));
+    // Over column 9 of another row, then a click on the contact in column 3.
+    press({6, 1}, 4);
+    moveTo({6, 9}, 0);
+    const QStringList before = page();
+    press({2, 3}, 1);
+    releaseAt({2, 3}, 1);
+    EXPECT_EQ(page(), before);
+    // A first move to the left of the pressed cell is a move to the left.
+    press({2, 3}, 1);
+    moveTo({2, 2}, 1);
+    moveTo({2, 1}, 1);
+    releaseAt({2, 1}, 1);
+    EXPECT_EQ(rowWords(row(2)), QStringLiteral("VCC NA:I2 _ WIRE WIRE NA:I3"));
 }
 
 // Out to the right gives the drag's snapshot back; the move back in and the wire steps after
