@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EraseCase{"press_only", {2, 1}, {}, {"VCC _ WIRE NA:I2 WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 1}},
         EraseCase{"right", {2, 1}, {{2, 2}, {2, 3}}, {"VCC _ _ NA:I2 WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 3}},
-        EraseCase{"left", {2, 3}, {{2, 2}, {2, 1}}, {"VCC NA:I1", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 1}},
+        EraseCase{"left", {2, 3}, {{2, 2}, {2, 1}}, {"VCC NA:I1 _ _ WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 1}},
         EraseCase{"down_across_a_separator", {2, 4}, {{3, 4}, {4, 4}, {5, 4}, {6, 4}},
                   {"VCC NA:I1 WIRE NA:I2", "", kSep.c_str(), ""}, 1, {6, 4}},
         EraseCase{"up", {3, 4}, {{2, 4}, {1, 4}}, {"VCC NA:I1 WIRE NA:I2", "", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {1, 4}},

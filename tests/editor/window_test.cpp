@@ -54,6 +54,8 @@ protected:
         SheetUnits::SetUp();
         shell::setExeDirForTests(dir.path());
         core::setProjectUi(&windowRows);
+        // A press on the sheet starts a new project when no model is chosen.
+        core::project().PlcChosen = true;
         for (int r = 0; r < core::StartSheetRows; ++r)
             putComment(r, 0, QStringLiteral("row %1").arg(r));
     }
