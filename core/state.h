@@ -95,10 +95,17 @@ struct SheetView {
     bool CellDialogOpen = false;
     // An element drag is in progress: a wire step on the last column lays no coil.
     bool DragActive = false;
+    // The sheet column and page row under the mouse at its last move over the grid; the column
+    // lies below 0 or above 17 when the mouse has left the grid with a button held.
+    int32_t MouseCol = 0;
+    int16_t MouseRow = 0;
 
     // A block file chosen for import waits for the press on the row where it goes.
     bool InsertFilePending = false;
     QString InsertFileName;
+    // F9 or F10 in column 0 marked a block's first row; the next press marks its last.
+    bool BlockCutPending = false;
+    bool BlockCopyPending = false;
     // A block copy or cut has filled the scratch block file since the last export and the last
     // single-cell copy or cut; the export needs it.
     bool BlockClipValid = false;

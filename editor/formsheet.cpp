@@ -28,6 +28,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+// The pointer pictures, from their text sources.
+#include "install/pictures/imgdr_cont.xpm"
+#include "install/pictures/imgdr_wire.xpm"
+#include "install/pictures/imgeraser.xpm"
+
 namespace {
 constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kYellow = 0x00FFFF;
@@ -129,6 +134,9 @@ FormSheet::FormSheet()
     render::addElementPictures(ImageListSheetWhite, render::PictureSet::Light);
     render::addElementPictures(ImageListNeg, render::PictureSet::Dark);
     render::addElementPictures(ImageListSheet, render::PictureSet::Win9x);
+    ImgDr_wire = imagelist::Picture{QImage(imgdr_wire), QStringLiteral("ImgDr_wire")};
+    ImgDr_cont = imagelist::Picture{QImage(imgdr_cont), QStringLiteral("ImgDr_cont")};
+    ImgEraser = imagelist::Picture{QImage(imgeraser), QStringLiteral("ImgEraser")};
 
     Grid = new render::SheetGrid(this);
     PageScrol = new QScrollBar(Qt::Vertical, this);
@@ -693,12 +701,64 @@ void FormSheet::Casella_Click(int16_t)
     editor::Casella_Click(*this);
 }
 
-// The mouse editing of the cell pictures is not built yet: a press, a move, a release or a
-// double click changes nothing.
-void FormSheet::Casella_DblClick(int16_t) {}
-void FormSheet::Casella_MouseDown(int16_t, int16_t, int16_t, float, float) {}
-void FormSheet::Casella_MouseMove(int16_t, int16_t, int16_t, float, float) {}
-void FormSheet::Casella_MouseUp(int16_t, int16_t, int16_t, float, float) {}
+void FormSheet::Casella_DblClick(int16_t Index) { Mouse.Casella_DblClick(*this, Index); }
+
+void FormSheet::Casella_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)
+{
+    Mouse.Casella_MouseDown(*this, Index, Button, Shift, X, Y);
+}
+
+void FormSheet::Casella_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)
+{
+    Mouse.Casella_MouseMove(*this, Index, Button, Shift, X, Y);
+}
+
+void FormSheet::Casella_MouseUp(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)
+{
+    Mouse.Casella_MouseUp(*this, Index, Button, Shift, X, Y);
+}
+
+void FormSheet::StartErase() { Mouse.StartErase(*this); }
+void FormSheet::DragCell() { Drag.DragCell(*this); }
+void FormSheet::OverCell(int16_t previousRow, int16_t previousCol) { Drag.OverCell(*this, previousRow, previousCol); }
+void FormSheet::DropCell() { Drag.DropCell(*this); }
+void FormSheet::CrossCell(int16_t X) { Drag.CrossCell(*this, X); }
+
+void FormSheet::setMouseIcon(const QString& image)
+{
+    if (image == QLatin1String("ImgDr_wire"))
+        MouseIcon = ImgDr_wire;
+    else if (image == QLatin1String("ImgDr_cont"))
+        MouseIcon = ImgDr_cont;
+    else
+        MouseIcon = ImgEraser;
+    setMousePointer(99);
+}
+
+void FormSheet::setMemPicture(const QString& key)
+{
+    MemPicture = key == kNewBlank ? ImageListNeg.Item(kNewBlank) : ImageListNeg.Overlay(kNewBlank, key);
+}
+
+void FormSheet::takeDragPicture(int16_t index)
+{
+    render::GridImage& drag = Casella(render::DragImageIndex);
+    drag.setPicture(Casella(index).picture());
+    drag.setSide(Casella(index).side());
+}
+
+void FormSheet::showDragImage(int16_t index)
+{
+    render::GridImage& drag = Casella(render::DragImageIndex);
+    drag.setLeft(Casella(index).left());
+    drag.setTop(Casella(index).top());
+    drag.setVisible(true);
+}
+
+void FormSheet::hideDragImage()
+{
+    Casella(render::DragImageIndex).setVisible(false);
+}
 
 void FormSheet::CasellaText_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y)
 {

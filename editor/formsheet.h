@@ -3,6 +3,8 @@
 // writers fill, and the scroll bar whose value is the first sheet row shown. The cursor, the
 // keys, the toolbar and the label events are decided in editor/sheet_cursor and
 // editor/sheet_input; the handlers here forward to them and answer what they ask of the window.
+#include "editor/dragdrop.h"
+#include "editor/mouse_edit.h"
 #include "editor/sheet_window.h"
 #include "editor/undo_ring.h"
 #include "platform/forms/form.h"
@@ -78,7 +80,13 @@ public:
     void Casella_DblClick(int16_t Index) override;
     void Casella_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y) override;
     void Casella_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y) override;
-    void Casella_MouseUp(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    void Casella_MouseUp(int16_t Index, int16_t Button, int16_t Shift, float X, float Y) override;
+    void StartErase();
+    // Drag and drop of an element along its row.
+    void DragCell();
+    void OverCell(int16_t previousRow, int16_t previousCol);
+    void DropCell();
+    void CrossCell(int16_t X);
     void CasellaText_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
     void CasellaText_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
     void CasellaText_DblClick(int16_t Index);
@@ -102,7 +110,7 @@ public:
     // Undo.
     void GetStillPage(int16_t numRighe, int16_t numColonne, int32_t inizio) override;
     void keepStillPage(editor::StillPage&& page) override;
-    void UnFa();
+    void UnFa() override;
     void ResetUndo();
     int16_t WriteIndex() const { return Undo.WriteIndex(); }
     int16_t ReadIndex() const { return Undo.ReadIndex(); }
@@ -127,6 +135,15 @@ public:
     void setCellPicture(int16_t index, const QString& key, bool composite) override;
     void showCellLabel(int16_t index, const QString& caption, int32_t leftOffset) override;
     void hideCellLabel(int16_t index, bool clearCaption) override;
+    bool lightBackground() const override { return ChiaroScuro; }
+    void setMouseIcon(const QString& image) override;
+    void setMemPicture(const QString& key) override;
+    void takeDragPicture(int16_t index) override;
+    void showDragImage(int16_t index) override;
+    void hideDragImage() override;
+    void openCommentDialog(bool modeless) override { showCommentDialog(modeless); }
+    void openContactDialog() override { showContactDialog(); }
+    void openCoilDialog() override { showCoilDialog(); }
 
     // Brightness of a colour: the rounded average of its red, green and blue parts.
     static int32_t MediaRGB(int32_t color);
@@ -151,6 +168,14 @@ public:
     // The window's pointer: 0 default, 11 hourglass, 14 arrow with question mark, 99 MouseIcon.
     int16_t MousePointer = 0;
     imagelist::Picture MouseIcon;
+    // The hidden images whose pictures the pointer takes: drawing over an even column, over an
+    // odd one, erasing.
+    imagelist::Picture ImgDr_wire;
+    imagelist::Picture ImgDr_cont;
+    imagelist::Picture ImgEraser;
+    // The mouse strokes and the element drag.
+    editor::DragDrop Drag;
+    editor::MouseEditing Mouse{Drag};
 
     // Place and size inside the main window, in twips.
     int32_t Left = 0;

@@ -64,5 +64,22 @@ void SheetWindow::showFind() { missing("showFind"); }
 void SheetWindow::Casella_DblClick(int16_t) { missing("Casella_DblClick"); }
 void SheetWindow::Casella_MouseDown(int16_t, int16_t, int16_t, float, float) { missing("Casella_MouseDown"); }
 void SheetWindow::Casella_MouseMove(int16_t, int16_t, int16_t, float, float) { missing("Casella_MouseMove"); }
+void SheetWindow::Casella_MouseUp(int16_t, int16_t, int16_t, float, float) { missing("Casella_MouseUp"); }
+void SheetWindow::UnFa() { missing("UnFa"); }
+
+bool SheetWindow::lightBackground() const
+{
+    missing("lightBackground");
+    return true;
+}
+
+void SheetWindow::setMouseIcon(const QString&) { missing("setMouseIcon"); }
+void SheetWindow::setMemPicture(const QString&) { missing("setMemPicture"); }
+void SheetWindow::takeDragPicture(int16_t) { missing("takeDragPicture"); }
+void SheetWindow::showDragImage(int16_t) { missing("showDragImage"); }
+void SheetWindow::hideDragImage() { missing("hideDragImage"); }
+void SheetWindow::openCommentDialog(bool) { missing("openCommentDialog"); }
+void SheetWindow::openContactDialog() { missing("openContactDialog"); }
+void SheetWindow::openCoilDialog() { missing("openCoilDialog"); }
 
 } // namespace editor

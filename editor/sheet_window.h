@@ -66,6 +66,28 @@ public:
     virtual void Casella_DblClick(int16_t Index);
     virtual void Casella_MouseDown(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
     virtual void Casella_MouseMove(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    virtual void Casella_MouseUp(int16_t Index, int16_t Button, int16_t Shift, float X, float Y);
+    // The undo command.
+    virtual void UnFa();
+
+    // The sheet background is light (else the dark pictures and the overlay mark are used).
+    virtual bool lightBackground() const;
+    // Pointer style 99 with the picture of a hidden image: "ImgDr_wire", "ImgDr_cont" or
+    // "ImgEraser".
+    virtual void setMouseIcon(const QString& image);
+    // The cursor mark's clean picture on a dark background: the dark list's picture of key
+    // composed over the blank cell ("NEW_BLANK": the blank cell itself).
+    virtual void setMemPicture(const QString& key);
+    // The drag image: it takes the picture of the cell at grid index, is shown over the cell at
+    // another grid index, or is hidden. It never takes mouse events.
+    virtual void takeDragPicture(int16_t index);
+    virtual void showDragImage(int16_t index);
+    virtual void hideDragImage();
+    // The element dialogs on the cell SelRow, SelCol; each returns when its dialog is closed
+    // (the modeless comment dialog at once).
+    virtual void openCommentDialog(bool modeless);
+    virtual void openContactDialog();
+    virtual void openCoilDialog();
 };
 
 } // namespace editor

@@ -3,6 +3,7 @@
 // labels under the mouse, the pointer, failures and the Windows 9x family.
 #include "tests/editor/editortest.h"
 
+#include "editor/formdescrizione.h"
 #include "editor/formsheet.h"
 #include "editor/sheet_input.h"
 #include "platform/shell/paths.h"
@@ -54,6 +55,15 @@ protected:
         SheetUnits::SetUp();
         shell::setExeDirForTests(dir.path());
         core::setProjectUi(&windowRows);
+        // A press on the sheet starts a new project when no model is chosen.
+        core::project().PlcChosen = true;
+        // Enter on a blank cell opens the comment dialog; it is cancelled at once.
+        forms::setModalHookForTests([this](QWidget& form) {
+            if (auto* dialog = qobject_cast<FormDescrizione*>(&form)) {
+                ++commentDialogs;
+                dialog->CancelButton->click();
+            }
+        });
         for (int r = 0; r < core::StartSheetRows; ++r)
             putComment(r, 0, QStringLiteral("row %1").arg(r));
     }
@@ -95,6 +105,7 @@ protected:
     dialogs::ScopedScriptedDialogs scripted;
     WindowRows windowRows;
     KeyWitness witness;
+    int commentDialogs = 0;
     QMdiArea area;
     QMdiSubWindow* frame = nullptr;
 };
@@ -160,6 +171,7 @@ TEST_P(WindowKeys, AreSeenByTheWindowBeforeTheFocusedScrollBar)
         EXPECT_EQ(v.HighlightedCellIndex, v.CurCellIndex);
         EXPECT_EQ(form.Casella(v.CurCellIndex).borderStyle(), 1);
     }
+    EXPECT_EQ(commentDialogs, c.key == Qt::Key_Return || c.key == Qt::Key_Enter ? 3 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
