@@ -1,8 +1,9 @@
 #pragma once
 // The controller images: the 8-byte image header of a region (length, masked byte sum) and the
 // full memory image MemoFirmLadd.bin. The build writes them; the two loader windows' header
-// members forward to the three file operations here, and the export and the downloader read
-// the layout constants.
+// members forward to the three file operations here.
+#include "platform/comm/lxbinformat.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -53,10 +54,12 @@ constexpr FlashLayout kLayout64{0xF000, 0x10000};   // program area from 0x10000
 constexpr FlashLayout kLayout32{0x17000, 0x10000};  // program area from 0x18000
 constexpr FlashLayout kLayoutMT640{0x1F000, 0xC0000}; // program area from 0x20000
 constexpr FlashLayout kLayoutMT560{0x1F000, 0x60000};
-// Where the export keeps the program length and the MT560's logic image.
-constexpr int32_t kExportLengthAt64 = 0xF000;
-constexpr int32_t kExportLengthAtPanel = 0x1F000;
-constexpr int32_t kExportLogicAt = 0x7F000;
+// The exported file (the image from kKernelArea on) has the program region where the
+// downloader reads its length, and the MT560's logic image where it cuts it.
+static_assert(kKernelArea == lxbin::kKernelArea);
+static_assert(kLayout64.firmwareArea == lxbin::kProgramAtController);
+static_assert(kLayoutMT640.firmwareArea == lxbin::kProgramAtPanel && kLayoutMT560.firmwareArea == lxbin::kProgramAtPanel);
+static_assert(kLayoutMT560.programArea == lxbin::kProgramAreaMT560);
 
 // Builds the memory image from the files' bytes; raises a vb::Error (number 2009, the file and
 // what is wrong) for a kernel that is empty or over 0x1000 bytes and a firmware image of

@@ -17,6 +17,21 @@ QString serialSettingsOf(const QString& plcType)
     return usesFastLink(plcType) ? QStringLiteral("57600,n,8,1") : QStringLiteral("19200,n,8,1");
 }
 
+uint8_t lxbinSpeedIndexOf(const QString& plcType)
+{
+    static const struct {
+        const char* model;
+        uint8_t index;
+    } indexes[] = {
+        {"KR470A", 11}, {"KR470Ax1", 11}, {"KR470AUC", 11}, {"RCQ900", 11}, {"QKR303", 11}, {"JB700", 11},
+        {"KR480x1", 11}, {"KR480x2", 11}, {"KR310", 11},   {"MT640", 8},   {"MT560", 8},
+    };
+    for (const auto& m : indexes)
+        if (plcType == QLatin1String(m.model))
+            return m.index;
+    return 0;
+}
+
 TestProgram testProgramOf(const QString& plcType)
 {
     static const struct {

@@ -4,6 +4,7 @@
 // way. Rules that only look alike stay apart (the model dialog's fast models are not the
 // detection's fall-back speed models).
 #include <QString>
+#include <cstdint>
 
 namespace core {
 
@@ -15,6 +16,10 @@ bool usesFastLink(const QString& plcType);
 
 // The serial settings the model dialog gives a project of the model.
 QString serialSettingsOf(const QString& plcType);
+
+// The speed index the exported program file gives the downloader for a model; the model folder
+// name is compared exactly.
+uint8_t lxbinSpeedIndexOf(const QString& plcType);
 
 // What the main toolbar's test-program button does for a model: start one of the installed test
 // programs with the port and serial settings, start the ZELTON program, switch the data-table

@@ -5,6 +5,7 @@
 #include "compiler/frmbmptoasm.h"
 #include "core/block_files.h"
 #include "core/c_file.h"
+#include "core/lxbin_export.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/modulo_fs.h"
@@ -449,6 +450,7 @@ void MDIFormMain::MenuBackup_Click() { ProjectCommands::MenuBackup_Click(); }
 void MDIFormMain::MenuTipoPLC_Click() { ProjectCommands::MenuTipoPLC_Click(); }
 void MDIFormMain::menuimporta_Click() { BlockCommands::menuimporta_Click(); }
 void MDIFormMain::MenuSalvaLib_Click() { BlockCommands::MenuSalvaLib_Click(); }
+void MDIFormMain::MenuEsportaFileLXBIN_Click() { ExportCommands::MenuEsportaFileLXBIN_Click(); }
 
 void MDIFormMain::MenuCom_Click()
 {
@@ -709,7 +711,7 @@ void MDIFormMain::buildMenus()
     dataSave->setEnabled(false);
     parent = top;
     separator();
-    item("MenuEsportaFileLXBIN");
+    item("MenuEsportaFileLXBIN", &MDIFormMain::MenuEsportaFileLXBIN_Click);
 
     parent = nullptr;
     parent = menu("MenuTest", true);

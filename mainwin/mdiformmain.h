@@ -83,6 +83,8 @@ public:
     void MenuBitmap_Click();
     // Compile command (menu and toolbar key "Compile").
     void MenuCompila_Click();
+    // Export of the built program for the stand-alone downloader.
+    void MenuEsportaFileLXBIN_Click();
 
     // Editor options. The colour dialog starts on the colour last chosen in it, the font
     // dialog on the font last chosen in it; neither on the current setting.

@@ -4,8 +4,12 @@
 #include "tests/compiler/build_fixture.h"
 
 #include "compiler/image_files.h"
+#include "core/lxbin_export.h"
+#include "core/project_ui.h"
 #include "core/sheet.h"
+#include "platform/comm/lxbinformat.h"
 #include "platform/shell/paths.h"
+#include "quentor/lxbin_split.h"
 #include "tests/support/toolroot.h"
 
 #include <QFile>
@@ -15,6 +19,12 @@ using namespace compilertest;
 
 namespace {
 
+// The main window as the export command sees it: the pointer only.
+class ExportWindow : public core::ProjectUi {
+public:
+    void setBusyPointer(bool) override {}
+};
+
 class H8BuildTest : public BuildTest {
 protected:
     void SetUp() override
@@ -23,6 +33,12 @@ protected:
         if (!testsupport::crossToolsInstalled())
             GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
         core::project().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
+        core::setProjectUi(&window);
+    }
+    void TearDown() override
+    {
+        core::setProjectUi(nullptr);
+        BuildTest::TearDown();
     }
 
     void install(const QString& type, const QString& compiler, int32_t flash, int32_t nodes)
@@ -31,6 +47,7 @@ protected:
         QDir(root.file(QStringLiteral("Vostek/Comm"))).removeRecursively();
         QDir().mkpath(root.file(QStringLiteral("Vostek/Comm")));
         useModel(type, compiler, flash, nodes);
+        core::project().IdPlc = type == QLatin1String("MT560") ? 41 : type == QLatin1String("MT640") ? 40 : 3;
         if (compiler == QLatin1String("H8-2148"))
             QFile::copy(modelDir() + QStringLiteral("/DefaultGr"), modelDir() + QStringLiteral("/messaggi.s20"));
     }
@@ -53,6 +70,8 @@ protected:
     }
 
     QByteArray comm(const QString& name) const { return root.read(QStringLiteral("Vostek/Comm/") + name); }
+
+    ExportWindow window;
 
     // A built program: every image carries the header of its own bytes.
     static bool hasOwnHeader(const QByteArray& bytes)
@@ -88,16 +107,38 @@ protected:
         }
         EXPECT_TRUE(comm(QStringLiteral("Prg3.bin")) == memo);
 
-        // The export holds the image from 0x1000: its program region starts where the
-        // downloader's split takes it, with the program's length in the header there.
-        const QByteArray exported = memo.mid(0x1000);
-        const int32_t lengthAt = layout.firmwareArea; // 0xF000 or, for the panels, 0x1F000
-        const QByteArray programCut = exported.mid(lengthAt, layout.programArea);
-        EXPECT_TRUE(programCut.startsWith(ladder));
-        const uint32_t l = (uint8_t(programCut[0]) << 24) | (uint8_t(programCut[1]) << 16) | (uint8_t(programCut[2]) << 8)
-            | uint8_t(programCut[3]);
-        EXPECT_EQ(l, uint32_t(ladder.size() - 8));
-        EXPECT_TRUE(exported.left(firmware.size()) == firmware);
+        // The export command writes the image from 0x1000 beside the project, and the
+        // downloader's split of that file gives the firmware and program regions back.
+        QFile::remove(root.file(QStringLiteral("Plant.lxbin")));
+        ExportCommands::MenuEsportaFileLXBIN_Click();
+        EXPECT_TRUE(boxes().empty());
+        const QByteArray exported = root.read(QStringLiteral("Plant.lxbin"));
+        ASSERT_EQ(exported.size(), memo.size() - 0x1000 + 8);
+        EXPECT_TRUE(exported.left(memo.size() - 0x1000) == memo.mid(0x1000));
+        const std::optional<lxbin::Trailer> trailer = lxbin::readTrailer(exported);
+        ASSERT_TRUE(trailer);
+        EXPECT_EQ(trailer->deviceId, core::project().IdPlc);
+        // The downloader splits the layouts whose program region follows a 0xF000-byte firmware
+        // area, and the panels'.
+        const QByteArray firmwareRegion = firmware + firmware.right(1);
+        const QString type = core::settings().PlcType;
+        if (type == QLatin1String("MT560")) {
+            const quentor::PrgFiles files = quentor::CreaFilePrgMT560(exported);
+            EXPECT_TRUE(files.complete);
+            EXPECT_TRUE(files.Prg == firmwareRegion);
+            EXPECT_TRUE(files.PrgExt == ladder);
+            EXPECT_TRUE(files.PrgExtFF == memo.mid(program, layout.programArea));
+            EXPECT_TRUE(files.Fpga == (logic.isEmpty() ? QByteArray() : logic + logic.right(1)));
+        } else if (type == QLatin1String("MT640")) {
+            const quentor::PrgFiles files = quentor::CreaFilePrgMT640(exported);
+            EXPECT_TRUE(files.complete);
+            EXPECT_TRUE(files.Prg == firmwareRegion);
+            EXPECT_TRUE(files.PrgExt == ladder);
+        } else if (layout.firmwareArea == ImageFiles::kLayout64.firmwareArea) {
+            const quentor::PrgFiles files = quentor::CreaFilePrg(exported);
+            EXPECT_TRUE(files.complete);
+            EXPECT_TRUE(files.Prg == firmwareRegion + ladder);
+        }
     }
 
     void expectCopies()

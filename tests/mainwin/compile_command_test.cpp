@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTreeWidget>
 
@@ -148,6 +149,35 @@ TEST_F(CompileCommand, AStoppedCheckBuildsNothing)
     EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
     EXPECT_TRUE(treeProjectText().contains(QLatin1String("Marker.lxp"))) << "the tree is still rebuilt";
+}
+
+// The controller menu's export: refused until the sheet is built, then the built image goes beside
+// the project for the downloader, the busy pointer gone again.
+TEST_F(CompileCommand, ExportFromTheControllerMenu)
+{
+    core::project().PlcChosen = true;
+    drawSheet();
+    QAction* exportItem = main->MenuItem(QStringLiteral("MenuEsportaFileLXBIN"));
+    ASSERT_TRUE(exportItem->isEnabled());
+    QMenu* controllerMenu = main->Menu(QStringLiteral("MenuPlc"));
+    controllerMenu->popup(main->mapToGlobal(QPoint(40, 40)));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controllerMenu->grab().save(screenshotPath("export_menu.png")));
+    controllerMenu->close();
+    scripted->answerMsgBox(dialogs::vbOK);
+    exportItem->trigger();
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({Variabili_A::LangText(311)}));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Plant.lxbin"))));
+
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    exportItem->trigger();
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1) << "no message on success";
+    const QByteArray memo = dir.read(QStringLiteral("Vostek/") + core::settings().PlcType + QStringLiteral("/MemoFirmLadd.bin"));
+    ASSERT_GT(memo.size(), 0x10008);
+    const QByteArray exported = dir.read(QStringLiteral("Plant.lxbin"));
+    EXPECT_TRUE(exported == memo.mid(0x1000) + QByteArray("LADRIX") + char(core::project().IdPlc) + char(11));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A syntax error in the user file: the real box with the compiler's lines, then the editor (a

@@ -119,7 +119,7 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
                               "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib",
                               "MenuCom", "MenuAutoSave", "MenuTextForm", "MenuColoreFunzioni", "MenuColoreDescrizioni",
                               "MenuColoreArea", "MenuColoreBookmark", "MenuBackColor", "MenuManuale", "MenuUpdate",
-                              "MenuHomePage", "MenuCompila"})
+                              "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
     for (const char* later : {"MenuInvia", "MenuRun", "MenuSTOP", "DataSave"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
