@@ -5,6 +5,7 @@
 
 #include "core/c_file.h"
 #include "core/model_state.h"
+#include "editor/formdescrizione.h"
 #include "editor/formsheet.h"
 #include "editor/forminseriscibobine.h"
 #include "editor/forminseriscicontatti.h"
@@ -599,6 +600,41 @@ TEST_F(ElementDialogs, TheSheetOpensEachDialogModallyAndEscCancels)
     EXPECT_EQ(opened, (std::vector<std::string>{"FormInserisciContatti", "FormInserisciBobine"}));
     EXPECT_FALSE(FormInserisciContatti::IsLoaded() || FormInserisciBobine::IsLoaded());
     EXPECT_EQ(record(), before);
+    forms::setModalHookForTests({});
+}
+
+TEST_F(ElementDialogs, ADoubleClickOnTheCursorCellOpensTheDialogOfItsKind)
+{
+    struct Case {
+        const char* cell;
+        const char* dialog; // "" when none opens
+    };
+    const Case cases[] = {
+        {"_", "FormDescrizione"},   {"NA", "FormInserisciContatti"},   {"NC", "FormInserisciContatti"},
+        {"IFF", "FormInserisciContatti"}, {"NOTT", "FormInserisciContatti"}, {"NAP", "FormInserisciContatti"},
+        {"NAN", "FormInserisciContatti"}, {"BOB", "FormInserisciBobine"}, {"VCC", ""},
+    };
+    std::string opened;
+    forms::setModalHookForTests([&](QWidget& w) {
+        opened = w.metaObject()->className();
+        // The comment dialog answers no Esc: it is left by its Cancel button.
+        if (auto* comment = qobject_cast<FormDescrizione*>(&w))
+            comment->CancelButton->click();
+        else
+            QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        opened.clear();
+        testsupport::putCell(kRow, kCol, QString::fromLatin1(c.cell));
+        sheetWindow->SelezionaCasella_Click(int16_t(kRow * 18 + kCol));
+        const std::string before = record();
+        sheetWindow->Casella_DblClick(int16_t(kRow * 18 + kCol));
+        EXPECT_EQ(opened, c.dialog);
+        EXPECT_EQ(core::sheetView().SelCol, kCol);
+        EXPECT_FALSE(core::sheetView().CellDialogOpen);
+        EXPECT_EQ(record(), before) << "a cancelled dialog writes nothing";
+    }
     forms::setModalHookForTests({});
 }
 
