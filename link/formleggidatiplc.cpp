@@ -117,6 +117,7 @@ void FormLeggiDatiPLC::Form_Load()
         TablesReady = true;
     } catch (const vb::Error& e) {
         logFailure(QStringLiteral("FormLeggiDatiPLC.Form_Initialize"), e);
+        const RefreshHold hold(*this);
         dialogs::current().MsgBox(Variabili_A::LangText(389) + QLatin1Char(' ') + QString::number(e.number()),
                                   dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
         SetOffLine();
@@ -253,6 +254,7 @@ void FormLeggiDatiPLC::mfgPrinc_DblClick(int)
     const plclink::DetectionResult& found = plclink::detection();
     if (!found.DeviceDetected || found.ModelMismatch || !found.DeviceRunsMainProgram) {
         const bool bootOnly = found.DeviceInBootSoftware && !found.DeviceRunsMainProgram;
+        const RefreshHold hold(*this);
         dialogs::current().MsgBox(Variabili_A::LangText(bootOnly ? 667 : 391), dialogs::vbOKOnly);
         return;
     }
@@ -270,11 +272,6 @@ void FormLeggiDatiPLC::setWindowEnabled(bool enabled)
     setEnabled(enabled);
 }
 
-void FormLeggiDatiPLC::TmrRefresh_Timer()
-{
-    // The refresh of the visible rows comes with the refresh cycle.
-}
-
 void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
 {
     // Closing and saving the row comes with the row editor.
@@ -287,6 +284,7 @@ void FormLeggiDatiPLC::ReportTableError(const QString& titleSuffix, const QStrin
         return;
     {
         const FlagScope reporting(ReportingTableError);
+        const RefreshHold hold(*this);
         // The box's own event loop must not run a refresh tick.
         TmrRefresh->stop();
         const QString text = message.isEmpty() ? Variabili_A::LangText(400) : message;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,9 +71,34 @@ public:
     // The port cannot be used: text 401, then off-line.
     void ReportPortError();
 
-    // The refresh, every 200 ms while on-line.
+    // The refresh, every 200 ms while on-line: reads the registers of the visible rows of the
+    // selected grid and shows their texts. A tick that comes while another tick, a single-register
+    // request or a box of this window is under way, or while any request is in flight on the
+    // shared port, does nothing: the nested event loops of boxes and waits keep the timer firing.
     QTimer* TmrRefresh = nullptr;
     void TmrRefresh_Timer();
+    // A register read of the refresh failed: the value column emptied, the timer stopped, then
+    // the table report (text 400) takes the window off-line and drops the shared master.
+    void StopRefreshOnError();
+    // Runs before each register request of the refresh (tests reach into a tick with it).
+    std::function<void()> refreshReadHook;
+
+    // Keeps refresh ticks out for as long as it lives.
+    class RefreshHold {
+    public:
+        explicit RefreshHold(FormLeggiDatiPLC& w)
+            : holds_(w.refreshHolds_)
+        {
+            ++holds_;
+        }
+        ~RefreshHold() { --holds_; }
+        RefreshHold(const RefreshHold&) = delete;
+        RefreshHold& operator=(const RefreshHold&) = delete;
+
+    private:
+        int& holds_;
+    };
+    bool RefreshHeld() const { return refreshHolds_ > 0; }
 
     // The row editor's frame, hidden until a row button opens it, and the controls the frame
     // fills at creation.
@@ -186,6 +212,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int refreshHolds_ = 0;
+    // The tick's texts of the visible rows (the registers already read into RowCache).
+    void buildRefreshTexts();
     // The MDI frame the main window put the window in; the window itself when it has none.
     QWidget* frame();
     QPointer<QWidget> watchedFrame_;

@@ -75,6 +75,7 @@ bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& R
     const std::optional<int16_t> reg = registerWord(AddWord);
     if (!reg)
         return false;
+    const RefreshHold hold(*this);
     smrx::SMRX& port = plclink::CommonSMRX();
     const bool openedHere = openForOneRequest(port);
     if (port.LastError() != 0) {
@@ -97,6 +98,7 @@ bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t 
     const std::optional<int16_t> reg = registerWord(AddWord);
     if (!value || !reg || core::project().SerialSettings.isEmpty())
         return false;
+    const RefreshHold hold(*this);
     smrx::SMRX& port = plclink::CommonSMRX();
     const bool openedHere = openForOneRequest(port);
     if (port.LastError() != 0) {
@@ -114,6 +116,7 @@ void FormLeggiDatiPLC::ReportPortError()
 {
     // The box's own event loop must not run a refresh tick on the port that failed.
     TmrRefresh->stop();
+    const RefreshHold hold(*this);
     dialogs::current().MsgBox(Variabili_A::LangText(401), dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
     SetOffLine();
 }

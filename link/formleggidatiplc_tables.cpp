@@ -209,6 +209,7 @@ void FormLeggiDatiPLC::CreaTabStreep()
         SSTabPrinc->setTab(CurrentTab);
         LayoutPending = false;
     } catch (const vb::Error& e) {
+        const RefreshHold hold(*this);
         dialogs::current().MsgBox(Variabili_A::LangText(395) + QLatin1Char(' ') + QString::number(e.number()) + Variabili_A::LangText(396),
                                   dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
     }

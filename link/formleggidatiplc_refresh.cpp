@@ -1,0 +1,182 @@
+// The refresh of the data-table window: every tick reads the registers of the visible rows of
+// the selected grid through the shared master and shows them as their rows ask (lookup table,
+// scale, pattern, display mode).
+#include "link/formleggidatiplc.h"
+
+#include "core/state.h"
+#include "core/texts.h"
+#include "link/commonsmrx.h"
+#include "link/refreshcycle.h"
+#include "platform/comm/portwait.h"
+#include "platform/dao/dao.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/sstab/sstab.h"
+#include "platform/vb/err.h"
+
+#include <QTimer>
+#include <limits>
+
+namespace {
+
+// A field the row lacks counts as empty: the tick shows what it can of the row.
+QVariant fieldOf(const dao::Recordset& rs, const QString& name)
+{
+    try {
+        return rs.Field(name);
+    } catch (const vb::Error&) {
+        return QVariant(); // the slot keeps its empty value for this field
+    }
+}
+
+bool equalsKey(const QVariant& field, qlonglong key)
+{
+    bool ok = false;
+    const qlonglong value = field.toLongLong(&ok);
+    return !field.isNull() && ok && value == key;
+}
+
+// A register number as the slot holds it; one beyond 32 bits is no register at all.
+int32_t registerOf(const QVariant& field)
+{
+    bool ok = false;
+    const qlonglong value = field.toLongLong(&ok);
+    if (field.isNull() || !ok)
+        return 0;
+    return value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max() ? -1 : int32_t(value);
+}
+
+} // namespace
+
+void FormLeggiDatiPLC::TmrRefresh_Timer()
+{
+    if (RefreshHeld())
+        return;
+    // Another exchange on the port: asking now would only be refused and look like a failure.
+    if (comm::PortClaim::holder(core::settings().ComPortNumber) != nullptr
+        || (plclink::CommonSMRXLoaded() && comm::PortClaim::holder(plclink::CommonSMRX().CommPort()) != nullptr))
+        return;
+    const RefreshHold hold(*this);
+
+    if (OfflineFlag || TabChanged) {
+        ClearGridValues(CurrentTab);
+        TabChanged = false;
+    }
+    // Off-line the port is closed: reading would open it behind the window's back.
+    if (OfflineFlag)
+        return;
+    CalcolaEstremi(CurrentTab);
+    AggNumcmdEditDatabase();
+    if (!hasTables() || size_t(CurrentTab) >= mfgPrinc.size() || LastVisibleRow < FirstVisibleRow)
+        return;
+
+    std::unique_ptr<dao::Recordset> data;
+    const QString table = TableNames.value(SSTabPrinc->Tab());
+    if (dbsOrig && dao::IsPlainTableName(table)) {
+        try {
+            data = dbsOrig->OpenTable(table);
+        } catch (const vb::Error&) {
+            data.reset(); // every row is then read at register 0 with its decimal text
+        }
+    }
+
+    std::vector<int32_t> registers;
+    for (size_t k = 0; k < RowCache.size(); ++k) {
+        RowCacheSlot& slot = RowCache[k];
+        const int row = FirstVisibleRow + int(k);
+        if (data) {
+            try {
+                data->MoveFirst();
+                while (!data->EOF() && !equalsKey(fieldOf(*data, QStringLiteral("IndiceOrdinamento")), row))
+                    data->MoveNext();
+                if (!data->EOF()) {
+                    slot.IDWord = registerOf(fieldOf(*data, QStringLiteral("IDWord")));
+                    slot.TabellaAll = fieldOf(*data, QStringLiteral("TabellaAll")).toString();
+                    slot.Formattazione = fieldOf(*data, QStringLiteral("Formattazione")).toString();
+                    slot.FattoreConversione = fieldOf(*data, QStringLiteral("FattoreConversione")).toFloat();
+                    slot.MascheraBit = int16_t(fieldOf(*data, QStringLiteral("MascheraBit")).toInt());
+                    slot.Visualizzazione = fieldOf(*data, QStringLiteral("Visualizzazione")).toString();
+                    slot.Bit_Cifra = fieldOf(*data, QStringLiteral("Bit_Cifra")).toString();
+                }
+            } catch (const vb::Error&) {
+                slot = RowCacheSlot{}; // a table that cannot be walked: the row as if it had no record
+            }
+        }
+        registers.push_back(slot.IDWord);
+    }
+
+    const int16_t tab = CurrentTab;
+    for (const plclink::RefreshRequest& request : plclink::RefreshRequests(registers)) {
+        if (refreshReadHook)
+            refreshReadHook();
+        std::vector<int16_t> words;
+        if (!MbRead(request.first, request.count, words)) {
+            // Taken off-line while the request waited: that path has reported already.
+            if (OfflineFlag)
+                return;
+            StopRefreshOnError();
+            return;
+        }
+        for (RowCacheSlot& slot : RowCache) {
+            if (plclink::IsRefreshRegister(slot.IDWord) && slot.IDWord >= request.first && slot.IDWord < request.first + request.count)
+                slot.Value = words[size_t(slot.IDWord - request.first)];
+        }
+    }
+    // A tab click or a switch while the requests waited: these values belong to rows no longer shown.
+    if (OfflineFlag || TabChanged || CurrentTab != tab || size_t(LastVisibleRow - FirstVisibleRow) + 2 != RowCache.size())
+        return;
+
+    buildRefreshTexts();
+    grid::FlexGrid* g = mfgPrinc[size_t(CurrentTab)];
+    for (int r = FirstVisibleRow; r <= LastVisibleRow && r < g->Rows(); ++r) {
+        g->setRow(r);
+        g->setCol(1);
+        g->setCellForeColor(0);
+        g->setText(RowCache[size_t(r - FirstVisibleRow)].Text);
+    }
+}
+
+void FormLeggiDatiPLC::buildRefreshTexts()
+{
+    const QString bitWord = Variabili_A::LangText(397);
+    const QString digitWord = Variabili_A::LangText(398);
+    for (size_t k = 0; k + 1 < RowCache.size(); ++k) {
+        RowCacheSlot& slot = RowCache[k];
+        if (!plclink::IsRefreshRegister(slot.IDWord)) {
+            slot.Text.clear();
+            continue;
+        }
+        if (slot.TabellaAll.isEmpty()) {
+            slot.Text = plclink::RefreshNumberText(slot.Value, slot.FattoreConversione, slot.Formattazione,
+                                                   plclink::GridDisplayMode(slot.Visualizzazione, DisplayModeNames),
+                                                   RowCache[k + 1].Value);
+            continue;
+        }
+        const std::optional<int32_t> key = plclink::LookupKey(slot.Value, slot.Bit_Cifra, slot.MascheraBit, bitWord, digitWord);
+        if (!key) {
+            slot.Text.clear();
+            continue;
+        }
+        slot.Text = Variabili_A::LangText(405);
+        // Names come from the database: only a plain table name reaches a query.
+        if (!dbsOrig || !dao::IsPlainTableName(slot.TabellaAll))
+            continue;
+        try {
+            std::unique_ptr<dao::Recordset> lookup = dbsOrig->OpenTable(slot.TabellaAll);
+            for (; !lookup->EOF(); lookup->MoveNext()) {
+                if (equalsKey(fieldOf(*lookup, QStringLiteral("Indice")), *key)) {
+                    slot.Text = fieldOf(*lookup, QStringLiteral("Stringa")).toString();
+                    break;
+                }
+            }
+        } catch (const vb::Error&) {
+            slot.Text = Variabili_A::LangText(405); // a lookup table that cannot be read
+        }
+    }
+}
+
+void FormLeggiDatiPLC::StopRefreshOnError()
+{
+    ClearGridValues(CurrentTab);
+    TmrRefresh->stop();
+    ReportTableError(QString(), QString());
+}
