@@ -54,6 +54,7 @@ protected:
     {
         ProgramFolder::SetUp();
         ASSERT_TRUE(sim.started());
+        QLocale::setDefault(QLocale::c());
         core::settings().ComPortNumber = int16_t(sim.comPort());
         plclink::DetectionResult& d = plclink::detection();
         d.DetectedModel = QStringLiteral("KR470A");
