@@ -79,10 +79,15 @@ void FormLeggiDatiPLC::TmrRefresh_Timer()
         }
     }
 
+    // The slots are filled apart: a grid event run while a request waits measures the visible
+    // range again and empties RowCache.
+    std::vector<RowCacheSlot> fresh(RowCache.size());
+    const int16_t first = FirstVisibleRow;
+    const int16_t last = LastVisibleRow;
     std::vector<int32_t> registers;
-    for (size_t k = 0; k < RowCache.size(); ++k) {
-        RowCacheSlot& slot = RowCache[k];
-        const int row = FirstVisibleRow + int(k);
+    for (size_t k = 0; k < fresh.size(); ++k) {
+        RowCacheSlot& slot = fresh[k];
+        const int row = first + int(k);
         if (data) {
             try {
                 data->MoveFirst();
@@ -116,15 +121,16 @@ void FormLeggiDatiPLC::TmrRefresh_Timer()
             StopRefreshOnError();
             return;
         }
-        for (RowCacheSlot& slot : RowCache) {
+        for (RowCacheSlot& slot : fresh) {
             if (plclink::IsRefreshRegister(slot.IDWord) && slot.IDWord >= request.first && slot.IDWord < request.first + request.count)
                 slot.Value = words[size_t(slot.IDWord - request.first)];
         }
     }
     // A tab click or a switch while the requests waited: these values belong to rows no longer shown.
-    if (OfflineFlag || TabChanged || CurrentTab != tab || size_t(LastVisibleRow - FirstVisibleRow) + 2 != RowCache.size())
+    if (OfflineFlag || TabChanged || CurrentTab != tab || FirstVisibleRow != first || LastVisibleRow != last)
         return;
 
+    RowCache = std::move(fresh);
     buildRefreshTexts();
     grid::FlexGrid* g = mfgPrinc[size_t(CurrentTab)];
     for (int r = FirstVisibleRow; r <= LastVisibleRow && r < g->Rows(); ++r) {
