@@ -1,14 +1,16 @@
 #include "link/link_services.h"
 
+#include "link/formanalisidispositivo.h"
 #include "link/formloadh8s2134a.h"
 #include "platform/vb/programstate.h"
 
 namespace plclink {
 namespace {
-// Until device detection is built: nothing is detected.
 class OwnServices : public LinkServices {
 public:
-    void detectDevice() override {}
+    // Loading the detection window runs the detection; loaded already, it leaves the result of
+    // the detection that loaded it.
+    void detectDevice() override { FormAnalisiDispositivo::Load(); }
     bool loaderWindowOpen() const override
     {
         const FormLoadH8S2134A* loader = FormLoadH8S2134A::instance();

@@ -31,6 +31,22 @@ int32_t LinkUi::mainInnerWidth() const
     return 0;
 }
 
+QString LinkUi::addressListText() const
+{
+    vb::reportMissingInterface("plclink::LinkUi", "addressListText");
+    return QString();
+}
+
+void LinkUi::setAddressListText(const QString&)
+{
+    vb::reportMissingInterface("plclink::LinkUi", "setAddressListText");
+}
+
+void LinkUi::showHourglass(bool)
+{
+    vb::reportMissingInterface("plclink::LinkUi", "showHourglass");
+}
+
 LinkUi& linkUi()
 {
     static LinkUi none;

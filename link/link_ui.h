@@ -29,6 +29,11 @@ public:
     virtual TwipsPlace sheetPlace() const;
     // The main window's inner width.
     virtual int32_t mainInnerWidth() const;
+    // The text of the main window's Modbus address list, and a text written back into it.
+    virtual QString addressListText() const;
+    virtual void setAddressListText(const QString& text);
+    // The main window's hourglass pointer while true.
+    virtual void showHourglass(bool on);
 };
 
 LinkUi& linkUi();

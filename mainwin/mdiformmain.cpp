@@ -1047,6 +1047,22 @@ int32_t MDIFormMain::mainInnerWidth() const
     return ScaleWidth();
 }
 
+QString MDIFormMain::addressListText() const
+{
+    return ComboID ? ComboID->currentText() : QString();
+}
+
+void MDIFormMain::setAddressListText(const QString& text)
+{
+    if (ComboID)
+        ComboID->setEditText(text);
+}
+
+void MDIFormMain::showHourglass(bool on)
+{
+    setBusyPointer(on);
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the editor asks of the main window
 

@@ -182,6 +182,9 @@ public:
     void setSheetToolbarButtonEnabled(const QString& key, bool enabled) override;
     plclink::TwipsPlace sheetPlace() const override;
     int32_t mainInnerWidth() const override;
+    QString addressListText() const override;
+    void setAddressListText(const QString& text) override;
+    void showHourglass(bool on) override;
     // editor::MainLink
     bool debugPressed() const override;
     void setUndoEnabled(bool enabled) override;

@@ -1,6 +1,7 @@
 // The main window: its load, captions, status bar, clock and auto-save, address list, layout,
 // child windows, and a picture of it.
 #include "fixture.h"
+#include "tests/support/simcontroller.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -186,6 +187,31 @@ TEST_F(MainWindow, TheAddressListOffersOneTo254AndTakesDigitsOnly)
     main.ComboID_Click();
     EXPECT_EQ(link.detections, 1);
     EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
+}
+
+TEST_F(MainWindow, AnAddressChosenFromTheListIsDetectedAndCorrectedInTheList)
+{
+    core::settings().MultiPlcMode = true;
+    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    cfg.slave = 254;
+    testsupport::SimulatedController controller{cfg, 5};
+    core::settings().ComPortNumber = 5;
+    MDIFormMain& main = loadMainWindow();
+    plclink::setServices(nullptr); // the link's own detection
+
+    main.ComboID->setEditText(QStringLiteral("300"));
+    main.ComboID_Click();
+
+    EXPECT_EQ(main.ComboID->currentText(), QStringLiteral("254"));
+    EXPECT_TRUE(plclink::detection().DeviceDetected);
+    EXPECT_EQ(plclink::detection().SlAdd, 254);
+    EXPECT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR470A"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+    main.showHourglass(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    main.showHourglass(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainWindow, TheAddressListIsHiddenWithASingleController)
