@@ -67,6 +67,7 @@ protected:
     {
         FormLeggiDatiPLC& w = FormLeggiDatiPLC::Load();
         w.resize(420, 330);
+        w.show();
         plclink::CommonSMRX().setSettings(QStringLiteral("19200,n,8,1"));
         w.SSTabPrinc->setTab(tab);
         w.SetOffLine();
@@ -169,7 +170,8 @@ TEST_F(RowEditor, PermissionBitsDecideWhatTheEditorAllows)
 TEST_F(RowEditor, WithoutASerialLinkNothingIsReadAndWritingIsOff)
 {
     FormLeggiDatiPLC& w = window(kSystem);
-    plclink::CommonSMRX().setSettings(QString());
+    plclink::UnloadCommonSMRX(); // a fresh master: no serial link set up yet
+    ASSERT_TRUE(plclink::CommonSMRX().Settings().isEmpty());
     exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 63 WHERE IndiceOrdinamento = 2"));
     sim->clearLog();
     openRow(w, 2);
@@ -230,6 +232,8 @@ TEST_F(RowEditor, DescriptionsMarkTheProjectOnlyInTheUsersTable)
         FormLeggiDatiPLC& w = window(tab);
         if (tab == kUser)
             userRows(w, {QStringLiteral("A")});
+        else
+            exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 1 WHERE IndiceOrdinamento = 1"));
         w.SetOffLine();
         openRow(w, 1);
         w.txtDescr->clear();
@@ -247,6 +251,7 @@ TEST_F(RowEditor, DescriptionsMarkTheProjectOnlyInTheUsersTable)
 TEST_F(RowEditor, TheDescriptionTakesFortyCharactersAndTheModeBoxNoTyping)
 {
     FormLeggiDatiPLC& w = window(kSystem);
+    exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 63, TabellaAll = '' WHERE IndiceOrdinamento = 1"));
     openRow(w, 1);
     w.txtDescr->clear();
     QTest::keyClicks(w.txtDescr, QString(50, QLatin1Char('x')));
