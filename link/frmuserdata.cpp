@@ -146,6 +146,8 @@ void markProjectChanged()
 
 void FormLeggiDatiPLC::createRowEditor()
 {
+    // The frame covers the grids: nothing of them may show through.
+    frmUserData->setAutoFillBackground(true);
     lblTitolo = new QLabel(frmUserData);
     lblDescr = new QLabel(frmUserData);
     txtDescr = new QLineEdit(frmUserData);
@@ -200,6 +202,11 @@ void FormLeggiDatiPLC::placeRowEditor()
     place(frmWriteDato, twips(txtIdWord->x()), writeTop, widthOf(txtIdWord), bottomOf(cmdQuitUserDataForm) - twips(cmdEliminaRecord->y()) + 50);
     place(txtbox1, 50, 200, widthOf(frmWriteDato) - 100, heightOf(txtbox1));
     place(cmdWriteDato, 50, bottomOf(txtbox1) + 50, widthOf(txtbox1), heightOf(cmdWriteDato));
+    // Our boxes and buttons stand taller than the twips above allow: the frame grows to hold
+    // its button rather than hide it.
+    const int32_t needed = bottomOf(cmdWriteDato) + 100;
+    if (heightOf(frmWriteDato) < needed)
+        place(frmWriteDato, twips(frmWriteDato->x()), writeTop, widthOf(frmWriteDato), needed);
 }
 
 void FormLeggiDatiPLC::readEditorValue()
