@@ -83,6 +83,7 @@ FormLeggiDatiPLC::FormLeggiDatiPLC()
     cmbVisual->setEditable(false);
     cmdQuitUserDataForm = new QPushButton(frmUserData);
     connect(cmdQuitUserDataForm, &QPushButton::clicked, this, &FormLeggiDatiPLC::cmdQuitUserDataForm_Click);
+    createRowEditor();
     frmUserData->hide();
 }
 
@@ -159,7 +160,7 @@ void FormLeggiDatiPLC::InitForm()
 
 void FormLeggiDatiPLC::SetOffLine()
 {
-    if (!frmUserData->isHidden())
+    if (!frmUserData->isHidden() && !EditorIoRunning)
         cmdQuitUserDataForm_Click();
     OfflineFlag = true;
     TablesReady = false;
@@ -270,12 +271,6 @@ void FormLeggiDatiPLC::mfgPrinc_DblClick(int)
 void FormLeggiDatiPLC::setWindowEnabled(bool enabled)
 {
     setEnabled(enabled);
-}
-
-void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
-{
-    // Closing and saving the row comes with the row editor.
-    frmUserData->hide();
 }
 
 void FormLeggiDatiPLC::ReportTableError(const QString& titleSuffix, const QString& message)

@@ -19,6 +19,8 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 namespace dao { class Database; }
@@ -105,7 +107,40 @@ public:
     QGroupBox* frmUserData = nullptr;
     QComboBox* cmbVisual = nullptr;
     QPushButton* cmdQuitUserDataForm = nullptr;
+    // Saves the open row and closes the editor; a row that cannot be saved (text 376) keeps
+    // the editor open.
     void cmdQuitUserDataForm_Click();
+
+    // --- The row editor (frmuserdata.cpp) ---
+    QLabel* lblTitolo = nullptr;
+    QLabel* lblDescr = nullptr;
+    QLineEdit* txtDescr = nullptr;
+    QLabel* lblVisual = nullptr;
+    QLabel* lblIndirizzo = nullptr;
+    QLineEdit* txtIdWord = nullptr;
+    QPushButton* cmdCopia = nullptr;
+    QPushButton* cmdEliminaRecord = nullptr;
+    QGroupBox* frmWriteDato = nullptr;
+    QLineEdit* txtbox1 = nullptr;
+    QPushButton* cmdWriteDato = nullptr;
+    int16_t EditRow = 0;
+    QString EditRowMode;
+    bool RecordDeleted = false;
+    bool EditorWasOffline = true;
+    // The editor reads or writes the controller: a nested off-line switch leaves it open.
+    bool EditorIoRunning = false;
+    // Port reports shown so far, so one exchange of several requests reports once.
+    int PortReports = 0;
+    // Opens the editor on grid row FirstVisibleRow + Index (text 375 when no row has it).
+    void cmdEditDatabase_MouseDown(int Index);
+    void cmdEliminaRecord_Click();
+    void cmdCopia_Click();
+    void cmbVisual_Validate();
+    void txtDescr_Change();
+    void cmdWriteDato_Click();
+    // Reads (readFlag -1) the register's value as text in a display mode, or checks valueText
+    // and writes it; refused texts show their message and write nothing.
+    QString ReadWriteDato(const QString& mode, int32_t reg, int16_t readFlag, const QString& valueText);
 
     // True while the window does not poll the controller.
     bool OfflineFlag = true;
@@ -215,6 +250,11 @@ private:
     int refreshHolds_ = 0;
     // The tick's texts of the visible rows (the registers already read into RowCache).
     void buildRefreshTexts();
+    // The row editor's controls inside frmUserData, and their places each time it opens.
+    void createRowEditor();
+    void placeRowEditor();
+    // The editor's value box filled from the controller, with the port reports of the read.
+    void readEditorValue();
     // The MDI frame the main window put the window in; the window itself when it has none.
     QWidget* frame();
     QPointer<QWidget> watchedFrame_;

@@ -117,6 +117,7 @@ void FormLeggiDatiPLC::ReportPortError()
     // The box's own event loop must not run a refresh tick on the port that failed.
     TmrRefresh->stop();
     const RefreshHold hold(*this);
+    ++PortReports;
     dialogs::current().MsgBox(Variabili_A::LangText(401), dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
     SetOffLine();
 }

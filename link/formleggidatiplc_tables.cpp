@@ -77,6 +77,8 @@ forms::GraphicButton* FormLeggiDatiPLC::loadButton(size_t index)
     while (cmdEditDatabase.size() <= index) {
         auto* b = new forms::GraphicButton(this);
         b->setAccessibleName(QStringLiteral("cmdEditDatabase(%1)").arg(cmdEditDatabase.size()));
+        const int j = int(cmdEditDatabase.size());
+        connect(b, &QAbstractButton::pressed, this, [this, j] { cmdEditDatabase_MouseDown(j); });
         cmdEditDatabase.push_back(b);
     }
     return cmdEditDatabase[index];

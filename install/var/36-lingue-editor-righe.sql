@@ -1,0 +1,23 @@
+-- Texts of the data tables' row editor and value editor.
+BEGIN;
+INSERT INTO Lingue VALUES (375, 'Impossibile aprire la riga della tabella dati.', 'The data table row cannot be opened.', 'The data table row cannot be opened.', 'The data table row cannot be opened.');
+INSERT INTO Lingue VALUES (376, 'Impossibile salvare la riga: controllare l''indirizzo del registro (da 0 a 65535) e riprovare.', 'The row cannot be saved: check the register address (0 to 65535) and try again.', 'The row cannot be saved: check the register address (0 to 65535) and try again.', 'The row cannot be saved: check the register address (0 to 65535) and try again.');
+INSERT INTO Lingue VALUES (406, 'Inserire un solo carattere.', 'Enter exactly one character.', 'Enter exactly one character.', 'Enter exactly one character.');
+INSERT INTO Lingue VALUES (407, 'Inserire esattamente due caratteri.', 'Enter exactly two characters.', 'Enter exactly two characters.', 'Enter exactly two characters.');
+INSERT INTO Lingue VALUES (408, 'Inserire un numero da 0 a 65535.', 'Enter a number from 0 to 65535.', 'Enter a number from 0 to 65535.', 'Enter a number from 0 to 65535.');
+INSERT INTO Lingue VALUES (409, 'Inserire un numero da -32768 a 32767.', 'Enter a number from -32768 to 32767.', 'Enter a number from -32768 to 32767.', 'Enter a number from -32768 to 32767.');
+INSERT INTO Lingue VALUES (410, 'Inserire un valore binario da 0 a 65535 seguito da b (es. 101b).', 'Enter a binary value from 0 to 65535 followed by b (e.g. 101b).', 'Enter a binary value from 0 to 65535 followed by b (e.g. 101b).', 'Enter a binary value from 0 to 65535 followed by b (e.g. 101b).');
+INSERT INTO Lingue VALUES (411, 'Inserire un valore esadecimale nella forma 0x seguito dalle cifre (es. 0x7FFF), nei limiti del registro.', 'Enter a hexadecimal value as 0x followed by its digits (e.g. 0x7FFF), within the register''s range.', 'Enter a hexadecimal value as 0x followed by its digits (e.g. 0x7FFF), within the register''s range.', 'Enter a hexadecimal value as 0x followed by its digits (e.g. 0x7FFF), within the register''s range.');
+INSERT INTO Lingue VALUES (412, 'Inserire un numero da -2147483648 a 2147483647.', 'Enter a number from -2147483648 to 2147483647.', 'Enter a number from -2147483648 to 2147483647.', 'Enter a number from -2147483648 to 2147483647.');
+INSERT INTO Lingue VALUES (413, 'Inserire un valore esadecimale di al massimo 8 cifre nella forma 0x seguito dalle cifre.', 'Enter a hexadecimal value of at most 8 digits as 0x followed by its digits.', 'Enter a hexadecimal value of at most 8 digits as 0x followed by its digits.', 'Enter a hexadecimal value of at most 8 digits as 0x followed by its digits.');
+INSERT INTO Lingue VALUES (415, 'Modifica riga', 'Edit row', 'Edit row', 'Edit row');
+INSERT INTO Lingue VALUES (416, 'Descrizione', 'Description', 'Description', 'Description');
+INSERT INTO Lingue VALUES (417, 'Visualizzazione', 'Display mode', 'Display mode', 'Display mode');
+INSERT INTO Lingue VALUES (418, 'Indirizzo registro', 'Register address', 'Register address', 'Register address');
+INSERT INTO Lingue VALUES (419, 'Scrivi valore', 'Write value', 'Write value', 'Write value');
+INSERT INTO Lingue VALUES (420, 'Copia in tabella utente', 'Copy to user table', 'Copy to user table', 'Copy to user table');
+INSERT INTO Lingue VALUES (421, 'Elimina riga', 'Delete row', 'Delete row', 'Delete row');
+INSERT INTO Lingue VALUES (422, 'Chiudi', 'Close', 'Close', 'Close');
+INSERT INTO Lingue VALUES (2220, 'Il PLC non ha confermato la scrittura:', 'The PLC did not acknowledge the write:', 'The PLC did not acknowledge the write:', 'The PLC did not acknowledge the write:');
+INSERT INTO Lingue VALUES (2250, 'Inserire un numero da -32768 a 65535.', 'Enter a number from -32768 to 65535.', 'Enter a number from -32768 to 65535.', 'Enter a number from -32768 to 65535.');
+COMMIT;

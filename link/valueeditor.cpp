@@ -1,0 +1,327 @@
+// The value editor of the data-table window: the texts it accepts and ReadWriteDato, which
+// reads a register as text in a display mode or writes a checked text to it.
+#include "link/valueeditor.h"
+
+#include "core/state.h"
+#include "core/texts.h"
+#include "link/commonsmrx.h"
+#include "link/displayformats.h"
+#include "link/formleggidatiplc.h"
+#include "link/link_services.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/vb/cp1252.h"
+#include "platform/vb/numeric.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace plclink {
+
+namespace {
+
+bool isHexDigit(QChar c)
+{
+    return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+}
+
+} // namespace
+
+bool IsNumberText(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral(
+        R"(^\s*[+-]?\s*(?:(?:\d+\.?\d*|\.\d+)(?:[eEdD][+-]?\d+)?|&[hH][0-9A-Fa-f]{1,8}|&[oO][0-7]{1,11})\s*$)"));
+    return number.match(text).hasMatch();
+}
+
+std::optional<int64_t> NumberTextValue(const QString& text)
+{
+    if (!IsNumberText(text))
+        return std::nullopt;
+    const double v = vb::RoundHalfEven(vb::Val(text));
+    if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
+        return std::nullopt;
+    return int64_t(v);
+}
+
+bool HasLeadingNumber(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?\s*(?:\d|\.\d|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
+    return leading.match(text).hasMatch();
+}
+
+bool IsHexText(const QString& text)
+{
+    if (text.size() < 3 || text.size() > 10 || !text.startsWith(QLatin1String("0x")))
+        return false;
+    for (qsizetype i = 2; i < text.size(); ++i)
+        if (!isHexDigit(text[i]))
+            return false;
+    return true;
+}
+
+int32_t HexTextValue(const QString& text)
+{
+    const QString digits = text.mid(2);
+    const uint32_t raw = digits.toUInt(nullptr, 16);
+    return digits.size() <= 4 ? int32_t(int16_t(uint16_t(raw))) : int32_t(raw);
+}
+
+bool IsBinaryText(const QString& text)
+{
+    if (text.size() < 2 || (text.back() != QLatin1Char('b') && text.back() != QLatin1Char('B')))
+        return false;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] != QLatin1Char('0') && text[i] != QLatin1Char('1'))
+            return false;
+    return true;
+}
+
+int64_t BinaryTextValue(const QString& text)
+{
+    int64_t value = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        value = value * 2 + (text[i] == QLatin1Char('1') ? 1 : 0);
+        if (value > 0xFFFFFFFFLL)
+            return 0x100000000LL; // beyond every range the modes accept
+    }
+    return value;
+}
+
+QString HexText32(const QString& hexText)
+{
+    return QStringLiteral("&H") + hexText.mid(2).toUpper().rightJustified(8, QLatin1Char('0'));
+}
+
+int16_t HighWordHex(const QString& hexText32)
+{
+    return int16_t(uint16_t(hexText32.mid(2, 4).toUInt(nullptr, 16)));
+}
+
+int16_t LowWordHex(const QString& hexText32)
+{
+    return int16_t(uint16_t(hexText32.mid(6, 4).toUInt(nullptr, 16)));
+}
+
+} // namespace plclink
+
+using plclink::DisplayMode;
+
+namespace {
+
+void message(int16_t text)
+{
+    dialogs::current().MsgBox(Variabili_A::LangText(text), dialogs::vbOKOnly);
+}
+
+int charCode(QChar c)
+{
+    return int(uint8_t(vb::cp1252Byte(c)));
+}
+
+} // namespace
+
+QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_t readFlag, const QString& valueText)
+{
+    const std::optional<DisplayMode> found = plclink::EditorDisplayMode(mode, DisplayModeNames);
+    if (!found)
+        return QString();
+    const DisplayMode m = *found;
+    const int32_t slave = plclink::detection().SlAdd;
+    const int reportsBefore = PortReports;
+    const auto portReported = [&] { return PortReports != reportsBefore; };
+    // A read that met a port report ends the exchange: one report is enough.
+    const auto read = [&](int32_t r, int16_t& word) { return !portReported() && ReadWordmbs(r, slave, word); };
+
+    if (readFlag == -1) {
+        int16_t v = 0;
+        switch (m) {
+        case DisplayMode::Hidden:
+        case DisplayMode::LowHex:
+            return QString();
+        case DisplayMode::Signed32: {
+            int16_t low = 0;
+            int16_t high = 0;
+            if (!read(reg + 1, low))
+                low = 0;
+            if (!read(reg, high))
+                high = 0;
+            return QString::number(int64_t(high) * 65536 + uint16_t(low));
+        }
+        case DisplayMode::Hex32: {
+            int16_t high = 0;
+            int16_t low = 0;
+            if (!read(reg, high) || !read(reg + 1, low))
+                return QString();
+            return QStringLiteral("0x") + plclink::Hex4(high) + plclink::Hex4(low);
+        }
+        default:
+            break;
+        }
+        if (!read(reg, v))
+            return QString();
+        switch (m) {
+        case DisplayMode::Unsigned:
+        case DisplayMode::Scaled:
+            return QString::number(uint16_t(v));
+        case DisplayMode::Signed:
+            return QString::number(v);
+        case DisplayMode::Binary16:
+            return plclink::BinaryText(v, 16) + QLatin1Char('b');
+        case DisplayMode::Hex16:
+            return QStringLiteral("0x") + plclink::Hex4(v);
+        case DisplayMode::TwoChars:
+            return plclink::ByteChar(v, QStringLiteral("high")) + plclink::ByteChar(v, QStringLiteral("low"));
+        case DisplayMode::LowChar:
+        case DisplayMode::LowCharHex:
+        case DisplayMode::LowCharUnsigned:
+            return plclink::ByteChar(v, QStringLiteral("low"));
+        case DisplayMode::HighChar:
+            return plclink::ByteChar(v, QStringLiteral("high"));
+        case DisplayMode::LowHexUnsigned:
+            return plclink::LowByteHex(v);
+        case DisplayMode::Binary8:
+        case DisplayMode::Binary8Segment:
+            return plclink::BinaryText(v, 8) + QLatin1Char('b');
+        case DisplayMode::SegmentValue:
+            return (v >= 128 ? plclink::SevenSegmentChar(int16_t(v - 128)) + QLatin1Char('.') : plclink::SevenSegmentChar(v)).trimmed();
+        default:
+            return QString();
+        }
+    }
+
+    // Writing: the words to send in order, or the refusal's text.
+    std::vector<std::pair<int32_t, int32_t>> words; // register, value
+    int16_t refusal = 0;
+    const QString& t = valueText;
+    switch (m) {
+    case DisplayMode::Hidden:
+    case DisplayMode::LowHex:
+        return QString();
+    case DisplayMode::Unsigned: {
+        const std::optional<int64_t> x = plclink::NumberTextValue(t);
+        if (x && *x >= 0 && *x <= 65535)
+            words.emplace_back(reg, int32_t(*x));
+        else
+            refusal = 408;
+        break;
+    }
+    case DisplayMode::Signed: {
+        const std::optional<int64_t> x = plclink::NumberTextValue(t);
+        if (x && *x >= -32768 && *x <= 32767)
+            words.emplace_back(reg, int32_t(*x));
+        else
+            refusal = 409;
+        break;
+    }
+    case DisplayMode::Signed32: {
+        const std::optional<int64_t> x = plclink::NumberTextValue(t);
+        if (!x) {
+            refusal = 412;
+            break;
+        }
+        const int64_t high = *x >= 0 ? *x / 65536 : -((-*x + 65535) / 65536);
+        const int64_t low = *x - high * 65536;
+        words.emplace_back(reg, int32_t(uint16_t(int16_t(high))));
+        words.emplace_back(reg + 1, int32_t(low));
+        break;
+    }
+    case DisplayMode::Binary16:
+    case DisplayMode::Binary8:
+    case DisplayMode::Binary8Segment:
+        if (plclink::IsBinaryText(t) && plclink::BinaryTextValue(t) <= 65535)
+            words.emplace_back(reg, int32_t(plclink::BinaryTextValue(t)));
+        else
+            refusal = 410;
+        break;
+    case DisplayMode::Hex16:
+        if (plclink::IsHexText(t) && plclink::HexTextValue(t) >= -32768 && plclink::HexTextValue(t) <= 32767)
+            words.emplace_back(reg, plclink::HexTextValue(t));
+        else
+            refusal = 411;
+        break;
+    case DisplayMode::Hex32:
+        if (plclink::IsHexText(t)) {
+            const QString full = plclink::HexText32(t);
+            words.emplace_back(reg + 1, int32_t(plclink::LowWordHex(full)));
+            words.emplace_back(reg, int32_t(plclink::HighWordHex(full)));
+        } else {
+            refusal = 413;
+        }
+        break;
+    case DisplayMode::TwoChars:
+        if (t.size() == 2)
+            words.emplace_back(reg, charCode(t[0]) * 256 + charCode(t[1]));
+        else
+            refusal = 407;
+        break;
+    case DisplayMode::LowChar:
+    case DisplayMode::LowCharHex:
+    case DisplayMode::LowCharUnsigned:
+    case DisplayMode::HighChar: {
+        if (t.size() != 1) {
+            refusal = 406;
+            break;
+        }
+        int16_t word = 0;
+        if (!read(reg, word))
+            return QString();
+        const int code = charCode(t[0]);
+        const uint16_t u = uint16_t(word);
+        words.emplace_back(reg, m == DisplayMode::HighChar ? (code << 8) | (u & 0xFF) : (u & 0xFF00) | code);
+        break;
+    }
+    case DisplayMode::LowHexUnsigned:
+        // Mended: a value the register cannot hold is said so, not dropped silently.
+        if (plclink::IsHexText(t) && plclink::HexTextValue(t) >= -32768 && plclink::HexTextValue(t) <= 65535)
+            words.emplace_back(reg, plclink::HexTextValue(t));
+        else
+            refusal = 411;
+        break;
+    case DisplayMode::SegmentValue: {
+        bool unknown = false;
+        const int16_t code = plclink::SevenSegmentCode(t, &unknown);
+        // Text 666 was shown: writing the blank code anyway would lie about the display.
+        if (unknown)
+            return QString();
+        words.emplace_back(reg, code);
+        break;
+    }
+    case DisplayMode::Scaled: {
+        const double x = vb::RoundHalfEven(vb::Val(t));
+        if (plclink::HasLeadingNumber(t) && x >= -32768 && x <= 65535)
+            words.emplace_back(reg, int32_t(x));
+        else
+            refusal = 2250;
+        break;
+    }
+    }
+    if (refusal != 0) {
+        message(refusal);
+        return QString();
+    }
+    for (const auto& [r, value] : words) {
+        if (WriteWordModBus(value, r, slave))
+            continue;
+        // The port report already told the user; a silent controller is told here.
+        if (!portReported()) {
+            const QString why = plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString();
+            dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + why, dialogs::vbOKOnly);
+        }
+        break;
+    }
+    return QString();
+}
+
+void FormLeggiDatiPLC::cmdWriteDato_Click()
+{
+    cmdQuitUserDataForm->setEnabled(false);
+    const bool io = EditorIoRunning;
+    EditorIoRunning = true;
+    const int32_t reg = int32_t(qBound(-2147483648.0, vb::RoundHalfEven(vb::Val(txtIdWord->text())), 2147483647.0));
+    ReadWriteDato(cmbVisual->currentText(), reg, 0, txtbox1->text());
+    EditorIoRunning = io;
+    cmdQuitUserDataForm->setEnabled(true);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The texts the value editor accepts for a register: number, hexadecimal and binary texts and
+// the 8-digit form of a 32-bit hexadecimal value split into its two words.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace plclink {
+
+// A number as a whole: sign, digits, decimal part and exponent, or "&H"/"&O" digits, with
+// blanks around. Its value rounded half to even; none when it is no number or too large for
+// 32 bits.
+bool IsNumberText(const QString& text);
+std::optional<int64_t> NumberTextValue(const QString& text);
+// The text begins (after blanks) with a number that vb::Val reads.
+bool HasLeadingNumber(const QString& text);
+
+// "0x" then 1 to 8 hexadecimal digits; up to 4 digits the value is the 16-bit two's
+// complement word, 5 to 8 digits the 32-bit one.
+bool IsHexText(const QString& text);
+int32_t HexTextValue(const QString& text);
+// "0"/"1" digits then "b" or "B"; the digits read as binary (0 for more than 31 digits' worth).
+bool IsBinaryText(const QString& text);
+int64_t BinaryTextValue(const QString& text);
+// "0x1A" as "&H0000001A"; the high and low words of that form as 16-bit two's complement.
+QString HexText32(const QString& hexText);
+int16_t HighWordHex(const QString& hexText32);
+int16_t LowWordHex(const QString& hexText32);
+
+} // namespace plclink

@@ -1,0 +1,588 @@
+// The data tables' row editor and value editor against a simulated controller and a copy of
+// the installed KR470A user-data database: permissions, saving, delete, copy into the user's
+// table, the on-line round trip, and every display mode's reading and writing.
+#include "link/commonsmrx.h"
+#include "link/formleggidatiplc.h"
+#include "link/link_services.h"
+#include "link/valueeditor.h"
+
+#include "core/texts.h"
+#include "platform/grid/flexgrid.h"
+#include "platform/sstab/sstab.h"
+#include "tests/link/fixture.h"
+#include "tests/support/simcontroller.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace linktest {
+namespace {
+
+using testsupport::SimulatedController;
+
+constexpr int kSystem = 0;
+constexpr int kUser = 3;
+
+struct StoredRow {
+    int index;
+    QString description;
+    int idWord;
+    int permissions;
+    bool operator==(const StoredRow&) const = default;
+};
+
+void PrintTo(const StoredRow& r, std::ostream* os)
+{
+    *os << r.index << " " << r.description.toStdString() << " " << r.idWord << " " << r.permissions;
+}
+
+class RowEditor : public ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        ASSERT_TRUE(sim.started());
+        core::settings().ComPortNumber = int16_t(sim.comPort());
+    }
+
+    static void detected()
+    {
+        plclink::DetectionResult& d = plclink::detection();
+        d.DetectedModel = QStringLiteral("KR470A");
+        d.DeviceDetected = true;
+        d.DeviceRunsMainProgram = true;
+        d.DeviceInBootSoftware = false;
+    }
+
+    // The window off-line on a tab, as a serial link was set up before.
+    FormLeggiDatiPLC& window(int tab)
+    {
+        FormLeggiDatiPLC& w = FormLeggiDatiPLC::Load();
+        w.resize(420, 330);
+        w.show();
+        plclink::CommonSMRX().setSettings(QStringLiteral("19200,n,8,1"));
+        w.SSTabPrinc->setTab(tab);
+        w.SetOffLine();
+        return w;
+    }
+
+    // Presses the row button of grid row `row`.
+    static void openRow(FormLeggiDatiPLC& w, int row) { w.cmdEditDatabase_MouseDown(row - w.FirstVisibleRow); }
+
+    std::unique_ptr<dao::Database> data(const FormLeggiDatiPLC& w) const { return open(w.NomeDatabase); }
+
+    void exec(const FormLeggiDatiPLC& w, const QString& sql, const QVariantList& params = {}) const { data(w)->Execute(sql, params); }
+
+    void userRows(const FormLeggiDatiPLC& w, const QStringList& descriptions) const
+    {
+        for (int i = 0; i < descriptions.size(); ++i)
+            exec(w, QStringLiteral("INSERT INTO TabUTENTE (IndiceOrdinamento, Descrizione, IDWord, Visualizzazione, AbilitaModifica) "
+                                   "VALUES (?, ?, ?, ?, 63)"),
+                 {i + 1, descriptions[i], 4000 + i, w.DisplayModeNames[0]});
+    }
+
+    std::vector<StoredRow> stored(const FormLeggiDatiPLC& w, const QString& table) const
+    {
+        const std::unique_ptr<dao::Database> db = data(w);
+        auto rs = db->OpenQuery(QStringLiteral("SELECT IndiceOrdinamento, Descrizione, IDWord, AbilitaModifica FROM %1 ORDER BY rowid")
+                                         .arg(dao::Database::QuoteIdentifier(table)));
+        std::vector<StoredRow> out;
+        for (; !rs->EOF(); rs->MoveNext())
+            out.push_back({rs->Field(0).toInt(), rs->Field(1).toString(), rs->Field(2).toInt(), rs->Field(3).toInt()});
+        return out;
+    }
+
+    std::vector<ctlsim::LogEntry> requests()
+    {
+        std::vector<ctlsim::LogEntry> out;
+        for (const ctlsim::LogEntry& e : sim->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus)
+                out.push_back(e);
+        return out;
+    }
+    // (register, value) of each write, in order.
+    std::vector<std::pair<int, int>> writes()
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const ctlsim::LogEntry& e : requests())
+            if (e.function == 6)
+                out.emplace_back(e.first, e.values.empty() ? -1 : int(e.values[0]));
+        return out;
+    }
+
+    static QString text(int16_t n) { return Variabili_A::LangText(n); }
+    static bool portOpen() { return plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen(); }
+
+    SimulatedController sim{testsupport::modelConfig("KR470A")};
+};
+
+// --- Permissions --------------------------------------------------------------------------------
+
+TEST_F(RowEditor, PermissionBitsDecideWhatTheEditorAllows)
+{
+    struct Case {
+        const char* permissions;
+        const char* lookup;
+        bool descr, reg, mode, write, copy, del;
+    };
+    const Case cases[] = {
+        {"63", "", true, true, true, true, true, true},
+        {"0", "", false, false, false, false, false, false},
+        {"39", "TabRunStop", true, true, false, true, false, false},
+        {"-1", "", true, true, true, true, true, true},
+        {"", "", false, false, false, false, false, false},
+        {"abc", "", false, false, false, false, false, false},
+    };
+    FormLeggiDatiPLC& w = window(kSystem);
+    sim->setReg(4000, 1234);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.permissions);
+        exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = ?, TabellaAll = ?, IDWord = 4000, Visualizzazione = ? WHERE IndiceOrdinamento = 2"),
+             {QString::fromLatin1(c.permissions), QString::fromLatin1(c.lookup), w.DisplayModeNames[0]});
+        openRow(w, 2);
+        ASSERT_FALSE(w.frmUserData->isHidden());
+        EXPECT_EQ(w.txtDescr->isEnabled(), c.descr);
+        EXPECT_EQ(w.txtIdWord->isEnabled(), c.reg);
+        EXPECT_EQ(w.cmbVisual->isEnabled(), c.mode);
+        EXPECT_EQ(w.txtbox1->isEnabled(), c.write);
+        EXPECT_EQ(w.cmdWriteDato->isEnabled(), c.write);
+        EXPECT_EQ(w.cmdCopia->isEnabled(), c.copy);
+        EXPECT_EQ(w.cmdEliminaRecord->isEnabled(), c.del);
+        EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
+        EXPECT_EQ(w.txtbox1->text(), QStringLiteral("1234")) << "the value is shown whatever the bits";
+        EXPECT_EQ(w.txtIdWord->text(), QStringLiteral("4000"));
+        EXPECT_EQ(w.lblTitolo->text(), text(415));
+        EXPECT_EQ(w.cmdQuitUserDataForm->text(), text(422));
+        w.cmdQuitUserDataForm_Click();
+        EXPECT_TRUE(w.frmUserData->isHidden());
+    }
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(RowEditor, WithoutASerialLinkNothingIsReadAndWritingIsOff)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    plclink::UnloadCommonSMRX(); // a fresh master: no serial link set up yet
+    ASSERT_TRUE(plclink::CommonSMRX().Settings().isEmpty());
+    exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 63 WHERE IndiceOrdinamento = 2"));
+    sim->clearLog();
+    openRow(w, 2);
+    ASSERT_FALSE(w.frmUserData->isHidden());
+    EXPECT_FALSE(w.frmWriteDato->isEnabled());
+    EXPECT_FALSE(w.cmdWriteDato->isEnabled());
+    EXPECT_TRUE(w.cmdCopia->isEnabled());
+    EXPECT_TRUE(w.txtbox1->text().isEmpty());
+    EXPECT_TRUE(requests().empty());
+}
+
+// --- Closing and saving -------------------------------------------------------------------------
+
+TEST_F(RowEditor, RegisterTextIsSavedAsItsRoundedLeadingNumber)
+{
+    struct Case {
+        const char* typed;
+        std::optional<int> saved; // none: text 376, the editor stays open
+    };
+    const Case cases[] = {{"&H10", 16}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"2.5", 2}, {"3.5", 4},
+                          {"70000", std::nullopt}, {"-1", std::nullopt}, {"99999999999", std::nullopt}};
+    FormLeggiDatiPLC& w = window(kUser);
+    userRows(w, {QStringLiteral("A")});
+    w.SetOffLine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        exec(w, QStringLiteral("UPDATE TabUTENTE SET IDWord = 4000"));
+        core::project().SheetModified = false;
+        core::project().BuildState = 2;
+        openRow(w, 1);
+        w.txtIdWord->setText(QString::fromLatin1(c.typed));
+        w.cmdQuitUserDataForm_Click();
+        if (c.saved) {
+            EXPECT_TRUE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, *c.saved);
+            EXPECT_EQ(scripted->msgBoxPrompts().size(), seen);
+        } else {
+            EXPECT_FALSE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, 4000);
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList{text(376)});
+            w.txtIdWord->setText(QStringLiteral("4000"));
+            w.cmdQuitUserDataForm_Click();
+            EXPECT_TRUE(w.frmUserData->isHidden());
+        }
+        // A register change alone marks nothing, even in the user's table.
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_EQ(core::project().BuildState, 2);
+    }
+}
+
+TEST_F(RowEditor, DescriptionsMarkTheProjectOnlyInTheUsersTable)
+{
+    for (const int tab : {kSystem, kUser}) {
+        SCOPED_TRACE(tab);
+        core::project().SheetModified = false;
+        core::project().BuildState = 2;
+        FormLeggiDatiPLC& w = window(tab);
+        if (tab == kUser)
+            userRows(w, {QStringLiteral("A")});
+        else
+            exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 1 WHERE IndiceOrdinamento = 1"));
+        w.SetOffLine();
+        openRow(w, 1);
+        w.txtDescr->clear();
+        QTest::keyClicks(w.txtDescr, QStringLiteral("Pressure"));
+        w.cmdQuitUserDataForm_Click();
+        EXPECT_EQ(stored(w, w.TableNames[tab])[0].description, QStringLiteral("Pressure"));
+        EXPECT_EQ(w.mfgPrinc[size_t(tab)]->TextMatrix(1, 0), QStringLiteral("Pressure"));
+        EXPECT_EQ(core::project().SheetModified, tab == kUser);
+        EXPECT_EQ(core::project().BuildState, tab == kUser ? 1 : 2);
+        FormLeggiDatiPLC::Unload();
+    }
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(RowEditor, TheDescriptionTakesFortyCharactersAndTheModeBoxNoTyping)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 63, TabellaAll = '' WHERE IndiceOrdinamento = 1"));
+    openRow(w, 1);
+    w.txtDescr->clear();
+    QTest::keyClicks(w.txtDescr, QString(50, QLatin1Char('x')));
+    EXPECT_EQ(w.txtDescr->text().size(), 40);
+    const QString before = w.cmbVisual->currentText();
+    QTest::keyClicks(w.cmbVisual, QStringLiteral("B"));
+    EXPECT_EQ(w.cmbVisual->currentText(), before);
+}
+
+TEST_F(RowEditor, ARowButtonPastAGapInTheNumberingSays375)
+{
+    FormLeggiDatiPLC& w = window(kUser);
+    userRows(w, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    exec(w, QStringLiteral("UPDATE TabUTENTE SET IndiceOrdinamento = 4 WHERE IndiceOrdinamento = 3"));
+    w.SetOffLine();
+    openRow(w, 3);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(375)});
+    EXPECT_TRUE(w.frmUserData->isHidden());
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
+}
+
+// --- Delete and copy ----------------------------------------------------------------------------
+
+TEST_F(RowEditor, DeletingRowTwoOfFourRenumbersTheRest)
+{
+    FormLeggiDatiPLC& w = window(kUser);
+    userRows(w, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    w.SetOffLine();
+    openRow(w, 2);
+    w.cmdEliminaRecord_Click();
+    EXPECT_TRUE(w.frmUserData->isHidden());
+    const std::vector<StoredRow> expected{{1, QStringLiteral("A"), 4000, 63}, {2, QStringLiteral("C"), 4002, 63}, {3, QStringLiteral("D"), 4003, 63}};
+    EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE")), expected);
+    const grid::FlexGrid& g = *w.mfgPrinc[kUser];
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.TextMatrix(2, 0), QStringLiteral("C"));
+    EXPECT_TRUE(core::project().SheetModified);
+    EXPECT_EQ(core::project().BuildState, 1);
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(RowEditor, ADeleteFailingInItsTransactionLeavesTheTableAsItWas)
+{
+    FormLeggiDatiPLC& w = window(kUser);
+    userRows(w, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    // The renumbering fails half-way, after the delete and a first renumbered row.
+    exec(w, QStringLiteral("CREATE TRIGGER stop_renumbering BEFORE UPDATE OF IndiceOrdinamento ON TabUTENTE "
+                           "WHEN NEW.IndiceOrdinamento = 3 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+    const std::vector<StoredRow> before = stored(w, QStringLiteral("TabUTENTE"));
+    w.SetOffLine();
+    openRow(w, 2);
+    core::project().SheetModified = false;
+    w.cmdEliminaRecord_Click();
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(376)});
+    EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE")), before);
+    EXPECT_FALSE(w.frmUserData->isHidden());
+    EXPECT_FALSE(w.RecordDeleted);
+    EXPECT_FALSE(core::project().SheetModified);
+
+    // Closing still saves the row that is there.
+    w.cmdQuitUserDataForm_Click();
+    EXPECT_TRUE(w.frmUserData->isHidden());
+    EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE")), before);
+}
+
+TEST_F(RowEditor, ADeleteOnALockedDatabaseSays376)
+{
+    FormLeggiDatiPLC& w = window(kUser);
+    userRows(w, {QStringLiteral("A"), QStringLiteral("B")});
+    const std::vector<StoredRow> before = stored(w, QStringLiteral("TabUTENTE"));
+    w.SetOffLine();
+    openRow(w, 1);
+    std::unique_ptr<dao::Database> other = data(w);
+    other->Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    w.cmdEliminaRecord_Click();
+    other->Execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(376)});
+    EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE")), before);
+    EXPECT_FALSE(w.frmUserData->isHidden());
+}
+
+TEST_F(RowEditor, CopiesAreAppendedToTheUsersTableWithAllPermissions)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    userRows(w, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
+    exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 8, FattoreConversione = 0.5, MascheraBit = 3 WHERE IndiceOrdinamento = 1"));
+    const std::vector<StoredRow> system = stored(w, QStringLiteral("TabSistema"));
+    w.SetOffLine();
+    openRow(w, 1);
+    w.cmdCopia_Click();
+    EXPECT_TRUE(w.frmUserData->isHidden());
+    std::vector<StoredRow> user = stored(w, QStringLiteral("TabUTENTE"));
+    ASSERT_EQ(user.size(), 6u);
+    EXPECT_EQ(user[5], (StoredRow{6, system[0].description, system[0].idWord, 63}));
+    const std::unique_ptr<dao::Database> db = data(w);
+    auto rs = db->OpenQuery(QStringLiteral("SELECT TabellaAll, FattoreConversione, MascheraBit FROM TabUTENTE WHERE IndiceOrdinamento = 6"));
+    EXPECT_EQ(rs->Field(0).toString(), QStringLiteral("TabRunStop"));
+    EXPECT_DOUBLE_EQ(rs->Field(1).toDouble(), 0.5);
+    EXPECT_EQ(rs->Field(2).toInt(), 3);
+    EXPECT_TRUE(core::project().SheetModified);
+    EXPECT_EQ(core::project().BuildState, 1);
+
+    // A row of the user's table itself is appended at its end.
+    w.SSTabPrinc->setTab(kUser);
+    openRow(w, 2);
+    w.cmdCopia_Click();
+    user = stored(w, QStringLiteral("TabUTENTE"));
+    ASSERT_EQ(user.size(), 7u);
+    EXPECT_EQ(user[6], (StoredRow{7, QStringLiteral("B"), 4001, 63}));
+    EXPECT_EQ(w.mfgPrinc[kUser]->Rows(), 8);
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+// --- On-line and off-line -----------------------------------------------------------------------
+
+TEST_F(RowEditor, TheEditorTakesTheWindowOffLineAndBackOnlyWhenItWasOnLine)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    detected();
+    w.SetOnLine();
+    ASSERT_FALSE(w.OfflineFlag);
+    openRow(w, 1);
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_FALSE(portOpen());
+    EXPECT_FALSE(w.SSTabPrinc->isEnabled());
+    w.cmdQuitUserDataForm_Click();
+    EXPECT_FALSE(w.OfflineFlag);
+    EXPECT_TRUE(portOpen());
+
+    w.SetOffLine();
+    openRow(w, 1);
+    w.cmdQuitUserDataForm_Click();
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_FALSE(portOpen());
+    EXPECT_TRUE(w.SSTabPrinc->isEnabled());
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(RowEditor, GoingOffLineSavesAndClosesTheEditorFirst)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    detected();
+    w.SetOnLine();
+    openRow(w, 1);
+    w.txtDescr->setText(QStringLiteral("Saved by the switch"));
+    w.SetOffLine();
+    EXPECT_TRUE(w.frmUserData->isHidden());
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_FALSE(portOpen());
+    EXPECT_EQ(stored(w, QStringLiteral("TabSistema"))[0].description, QStringLiteral("Saved by the switch"));
+}
+
+TEST_F(RowEditor, APortReportWhileReadingIsShownOnceAndTheEditorStaysOpen)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    exec(w, QStringLiteral("UPDATE TabSistema SET Visualizzazione = ?, TabellaAll = '' WHERE IndiceOrdinamento = 1"), {w.DisplayModeNames[2]});
+    core::settings().ComPortNumber = 9;
+    qputenv("LADRIX_COM9", QByteArray("/nonexistent/ttyRowEditor"));
+    openRow(w, 1);
+    qunsetenv("LADRIX_COM9");
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(401)});
+    EXPECT_FALSE(w.frmUserData->isHidden());
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
+    // A write meets the same port: one report, and no word about an unacknowledged write.
+    w.cmbVisual->setCurrentIndex(2);
+    w.txtbox1->setText(QStringLiteral("65536"));
+    w.cmdWriteDato_Click();
+    EXPECT_EQ(scripted->msgBoxPrompts(), (QStringList{text(401), text(401)}));
+    EXPECT_FALSE(w.frmUserData->isHidden());
+}
+
+// --- Value editor -------------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    int mode;
+    const char* typed;
+    std::vector<std::pair<int, int>> written; // in order
+    int16_t message;                          // 0: none
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ValueWrites : public RowEditor, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(ValueWrites, TextsAreCheckedThenWrittenWordByWord)
+{
+    const WriteCase& c = GetParam();
+    FormLeggiDatiPLC& w = window(kSystem);
+    sim->setReg(4000, 0x5A3C);
+    sim->setReg(4001, 0x1111);
+    sim->clearLog();
+    EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[size_t(c.mode)], 4000, 0, QString::fromUtf8(c.typed)), QString());
+    EXPECT_EQ(writes(), c.written);
+    const QStringList expected = c.message ? QStringList{Variabili_A::LangText(c.message)} : QStringList{};
+    if (c.message == 666) {
+        ASSERT_EQ(scripted->msgBoxPrompts().size(), 1);
+        EXPECT_TRUE(scripted->msgBoxPrompts()[0].startsWith(text(666)));
+    } else {
+        EXPECT_EQ(scripted->msgBoxPrompts(), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ValueWrites,
+    ::testing::Values(
+        WriteCase{"m0_70000", 0, "70000", {}, 408}, WriteCase{"m0_minus1", 0, "-1", {}, 408},
+        WriteCase{"m0_12_6_rounds", 0, "12.6", {{4000, 13}}, 0}, WriteCase{"m0_abc", 0, "abc", {}, 408},
+        WriteCase{"m0_huge", 0, "99999999999", {}, 408},
+        WriteCase{"m1_min", 1, "-32768", {{4000, 0x8000}}, 0}, WriteCase{"m1_40000", 1, "40000", {}, 409},
+        WriteCase{"m2_65536", 2, "65536", {{4000, 1}, {4001, 0}}, 0},
+        WriteCase{"m2_minus1", 2, "-1", {{4000, 0xFFFF}, {4001, 0xFFFF}}, 0},
+        WriteCase{"m2_minus65536", 2, "-65536", {{4000, 0xFFFF}, {4001, 0}}, 0},
+        WriteCase{"m2_abc", 2, "abc", {}, 412}, WriteCase{"m2_3e9", 2, "3000000000", {}, 412},
+        WriteCase{"m3_101b", 3, "101b", {{4000, 5}}, 0}, WriteCase{"m13_101B", 13, "101B", {{4000, 5}}, 0},
+        WriteCase{"m14_101b", 14, "101b", {{4000, 5}}, 0}, WriteCase{"m3_102b", 3, "102b", {}, 410},
+        WriteCase{"m3_lone_b", 3, "b", {}, 410}, WriteCase{"m13_empty", 13, "", {}, 410},
+        WriteCase{"m3_65536", 3, "10000000000000000b", {}, 410},
+        WriteCase{"m4_7FFF", 4, "0x7FFF", {{4000, 0x7FFF}}, 0}, WriteCase{"m4_FFFF", 4, "0xFFFF", {{4000, 0xFFFF}}, 0},
+        WriteCase{"m4_10000", 4, "0x10000", {}, 411}, WriteCase{"m4_no_prefix", 4, "7F", {}, 411},
+        WriteCase{"m4_capital_X", 4, "0X7F", {}, 411}, WriteCase{"m4_prefix_only", 4, "0x", {}, 411},
+        WriteCase{"m5_10000", 5, "0x10000", {{4001, 0}, {4000, 1}}, 0},
+        WriteCase{"m5_1A", 5, "0x1A", {{4001, 0x1A}, {4000, 0}}, 0},
+        WriteCase{"m5_11_chars", 5, "0x123456789", {}, 413},
+        WriteCase{"m6_AB", 6, "AB", {{4000, 0x4142}}, 0}, WriteCase{"m6_A", 6, "A", {}, 407},
+        WriteCase{"m7_A", 7, "A", {{4000, 0x5A41}}, 0}, WriteCase{"m7_AB", 7, "AB", {}, 406},
+        WriteCase{"m10_A", 10, "A", {{4000, 0x5A41}}, 0}, WriteCase{"m8_A", 8, "A", {{4000, 0x413C}}, 0},
+        WriteCase{"m9_anything", 9, "123", {}, 0},
+        WriteCase{"m12_1A", 12, "0x1A", {{4000, 0x1A}}, 0}, WriteCase{"m12_no_prefix", 12, "1A", {}, 411},
+        WriteCase{"m12_10000", 12, "0x10000", {}, 411},
+        WriteCase{"m15_8_point", 15, "8.", {{4000, 255}}, 0}, WriteCase{"m15_8", 15, "8", {{4000, 127}}, 0},
+        WriteCase{"m15_point", 15, ".", {{4000, 128}}, 0}, WriteCase{"m15_K_unknown", 15, "K", {}, 666},
+        WriteCase{"m16_leading", 16, "100 rpm", {{4000, 100}}, 0}, WriteCase{"m16_abc", 16, "abc", {}, 2250},
+        WriteCase{"m16_empty", 16, "", {}, 2250}, WriteCase{"m16_70000", 16, "70000", {}, 2250}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RowEditor, ReadingShowsTheRegisterInTheRowsMode)
+{
+    struct Case {
+        int mode;
+        uint16_t high, low;
+        const char* shown;
+        size_t reads;
+    };
+    const Case cases[] = {
+        {2, 1, 0, "65536", 2}, {2, 0xFFFF, 0xFFFF, "-1", 2}, {5, 1, 0, "0x00010000", 2},
+        {15, 255, 0, "8.", 1}, {15, 128, 0, ".", 1}, {15, 63, 0, "0", 1}, {15, 0, 0, "", 1},
+        {12, 0x5A3C, 0, "3C", 1}, {0, 0xFFFF, 0, "65535", 1}, {1, 0xFFFF, 0, "-1", 1},
+        {6, 0x4142, 0, "AB", 1}, {3, 5, 0, "0000000000000101b", 1}, {4, 0x1A, 0, "0x001A", 1},
+        {9, 7, 0, "", 0},
+    };
+    FormLeggiDatiPLC& w = window(kSystem);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        sim->setReg(4000, c.high);
+        sim->setReg(4001, c.low);
+        sim->clearLog();
+        EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[size_t(c.mode)], 4000, -1, QString()), QString::fromLatin1(c.shown));
+        EXPECT_EQ(requests().size(), c.reads);
+    }
+    // Mode 17 is no mode of the editor: nothing is read.
+    sim->clearLog();
+    EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[17], 4000, -1, QString()), QString());
+    EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[17], 4000, 0, QStringLiteral("1")), QString());
+    EXPECT_TRUE(requests().empty());
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(RowEditor, AnUnacknowledgedWriteIsReported)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
+    w.ReadWriteDato(w.DisplayModeNames[0], 4000, 0, QStringLiteral("5"));
+    ASSERT_EQ(scripted->msgBoxPrompts().size(), 1);
+    EXPECT_TRUE(scripted->msgBoxPrompts()[0].startsWith(text(2220)));
+
+    // A read-modify-write whose read goes unanswered writes nothing.
+    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
+    sim->clearLog();
+    w.ReadWriteDato(w.DisplayModeNames[7], 4000, 0, QStringLiteral("A"));
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
+}
+
+TEST_F(RowEditor, WriteButtonWritesTheBoxInTheChosenModeAndEnterPressesIt)
+{
+    FormLeggiDatiPLC& w = window(kSystem);
+    exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 63, TabellaAll = '', IDWord = 4000, Visualizzazione = ? WHERE IndiceOrdinamento = 1"),
+         {w.DisplayModeNames[0]});
+    openRow(w, 1);
+    ASSERT_FALSE(w.frmUserData->isHidden());
+    w.cmbVisual->setCurrentIndex(4);
+    w.txtbox1->setText(QStringLiteral("0x00FF"));
+    sim->clearLog();
+    QTest::keyClick(w.txtbox1, Qt::Key_Return);
+    EXPECT_EQ(writes(), (std::vector<std::pair<int, int>>{{4000, 0xFF}}));
+    EXPECT_EQ(w.txtbox1->text(), QStringLiteral("0x00FF"));
+    EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST(ValueEditorTexts, HexAndBinaryForms)
+{
+    EXPECT_EQ(plclink::HexText32(QStringLiteral("0x1A")), QStringLiteral("&H0000001A"));
+    EXPECT_EQ(plclink::HighWordHex(QStringLiteral("&H8000FFFF")), int16_t(-32768));
+    EXPECT_EQ(plclink::LowWordHex(QStringLiteral("&H8000FFFF")), int16_t(-1));
+    EXPECT_EQ(plclink::HexTextValue(QStringLiteral("0x8000")), -32768);
+    EXPECT_EQ(plclink::HexTextValue(QStringLiteral("0x10000")), 65536);
+    EXPECT_FALSE(plclink::IsHexText(QStringLiteral("0x123456789")));
+    EXPECT_TRUE(plclink::IsBinaryText(QStringLiteral("0B")));
+    EXPECT_FALSE(plclink::IsBinaryText(QStringLiteral("b")));
+}
+
+TEST_F(RowEditor, Screenshot)
+{
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    FormLeggiDatiPLC& w = window(kSystem);
+    sim->setReg(2000, 1);
+    w.show();
+    openRow(w, 1);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(w.frmUserData->isHidden());
+    ASSERT_FALSE(w.txtbox1->text().isEmpty());
+    ASSERT_TRUE(w.grab().toImage().save(QDir(folder).filePath(QStringLiteral("rowedit_system_row.png"))));
+}
+
+} // namespace
+} // namespace linktest
