@@ -260,6 +260,7 @@ TEST_F(PanelLoaderTest, ARefusedFpgaFrameShowsTheProgrammingError)
 
 TEST_F(PanelLoaderTest, AFailedSecondTransferSkipsTheThird)
 {
+    core::settings().LanguageIndex = 1;
     core::settings().PlcType = QStringLiteral("MT560");
     writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
     writeComm(QStringLiteral("Prg4.bin"), pattern(300, 2));
@@ -278,6 +279,7 @@ TEST_F(PanelLoaderTest, AnUnansweredEraseByteEndsAfter101Tries)
 {
     core::settings().PlcType = QStringLiteral("MT640");
     writeComm(QStringLiteral("Prg3.bin"), pattern(200, 1));
+    FormLoadH8S2134AF_1AD::timing().boot.eraseAnswerMs = 5;
     startPanel("MT640", false, false, -1, /*ignoreErase=*/-1);
     FormLoadH8S2134AF_1AD& form = run(8);
     EXPECT_FALSE(form.succeeded());
@@ -299,15 +301,22 @@ TEST_F(PanelLoaderTest, TheButtonStopsTheSecondTransfer)
         core::settings().LanguageIndex = c.language;
         core::settings().PlcType = QStringLiteral("MT640");
         writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
-        writeComm(QStringLiteral("Prg1.bin"), pattern(128 * 40, 2));
+        writeComm(QStringLiteral("Prg1.bin"), pattern(128 * 200, 2));
         startPanel("MT640");
         core::project().DownloadMode = 7;
         FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
         form.TimerStart->stop();
-        form.onTransferStart = [&form](int index) {
-            if (index == 1)
-                QTimer::singleShot(150, &form, [&form] { form.Command1->click(); });
-        };
+        bool second = false;
+        form.onTransferStart = [&second](int index) { second = index == 1; };
+        // Pressed once the second image's frames are being acknowledged.
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (second && form.ProgressBar1->value() > 0) {
+                form.Command1->click();
+                press.stop();
+            }
+        });
+        press.start(2);
         form.StartTransfer();
         EXPECT_FALSE(form.succeeded());
         EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::Aborted);
@@ -319,7 +328,7 @@ TEST_F(PanelLoaderTest, TheButtonStopsTheSecondTransfer)
         (*sim)->stop();
         const auto transfers = (*sim)->transfers();
         ASSERT_EQ(transfers.size(), 2u);
-        EXPECT_LT(transfers[1].frames, 40);
+        EXPECT_LT(transfers[1].frames, 200);
         sim.reset();
     }
 }
