@@ -73,6 +73,7 @@ void FormMemoryCard::Form_Load()
     const QString picture = memoryCardPicture(core::settings().PlcType);
     // A missing or unreadable file leaves the frame empty: the text says what to do.
     Image1->setPixmap(picture.isEmpty() ? QPixmap() : QPixmap(shell::joinPath(core::app().AppPath, picture)));
+    Image1->setVisible(!Image1->pixmap().isNull());
 }
 
 void FormMemoryCard::Command1_Click()

@@ -10,6 +10,7 @@
 #include "platform/forms/form.h"
 #include "tests/link/fixture.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/tempdir.h"
 
 #include <QAction>
 #include <QDir>
@@ -363,9 +364,8 @@ TEST_F(MemoryCardTest, PhotographByModel)
         SCOPED_TRACE(c.model);
         EXPECT_EQ(memoryCardPicture(QLatin1String(c.model)), c.file ? QStringLiteral("\\fileinc\\") + QLatin1String(c.file) : QString());
     }
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(dir.file(QStringLiteral("FileInc/memokr470.jpg")), "JPG"));
+    // The installed drawing for the KR470A; the MT640's is left out.
+    ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("memokr470.jpg")}), QString());
     for (const char* model : {"KR470A", "ZELTON", "MT640" /* file missing */}) {
         SCOPED_TRACE(model);
         core::settings().PlcType = QLatin1String(model);
@@ -396,6 +396,43 @@ TEST_F(MemoryCardTest, StartRunsTheSendCommandWithTheFlagSet)
     EXPECT_EQ(seen, (std::vector<bool>{true, true}));
     send->trigger(); // a send started from the main window afterwards is an ordinary one
     EXPECT_EQ(seen.back(), false);
+}
+
+TEST_F(PanelLoaderTest, Screenshots)
+{
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    core::settings().LanguageIndex = 1;
+    core::settings().PlcType = QStringLiteral("MT640");
+    writeComm(QStringLiteral("Prg0.bin"), pattern(300, 1));
+    writeComm(QStringLiteral("Prg1.bin"), pattern(128 * 200, 2));
+    startPanel("MT640");
+    core::project().DownloadMode = 7;
+    FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
+    form.TimerStart->stop();
+    form.show();
+    bool second = false, grabbed = false;
+    form.onTransferStart = [&second](int index) { second = index == 1; };
+    QTimer shoot;
+    QObject::connect(&shoot, &QTimer::timeout, [&] {
+        if (second && form.ProgressBar1->value() > 12000) {
+            grabbed = form.grab().toImage().save(QDir(folder).filePath(QStringLiteral("panelloader_second_image.png")));
+            shoot.stop();
+        }
+    });
+    shoot.start(2);
+    form.StartTransfer();
+    EXPECT_TRUE(grabbed);
+    finish(form);
+
+    ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("memokr470.jpg")}), QString());
+    for (const char* model : {"KR470A", "ZELTON"}) {
+        core::settings().PlcType = QLatin1String(model);
+        FormMemoryCard& card = FormMemoryCard::Load();
+        card.show();
+        EXPECT_TRUE(card.grab().toImage().save(QDir(folder).filePath(QStringLiteral("memorycard_%1.png").arg(QLatin1String(model)))));
+        card.Unload();
+    }
 }
 
 } // namespace
