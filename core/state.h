@@ -74,6 +74,7 @@ struct ProjectState {
     QString SerialSettings;
     int16_t FpgaImageFlag = 0;
     bool FastCableFlag = false;
+    bool MemoryCardFlag = false; // the send command runs from the memory card window
 };
 
 // What the sheet window shows: the cursor, the visible page and the names view. The editor

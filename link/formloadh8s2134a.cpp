@@ -3,9 +3,8 @@
 #include "compiler/image_files.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "link/bootwindow.h"
 #include "link/transmitdelay.h"
-#include "platform/dialogs/dialogs.h"
-#include "platform/shell/paths.h"
 #include "platform/vb/err.h"
 #include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
@@ -151,7 +150,7 @@ void FormLoadH8S2134A::TimerStart_Timer()
 
 QString FormLoadH8S2134A::commFile(const QString& name) const
 {
-    return shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\Comm\\") + name);
+    return plclink::commFilePath(name);
 }
 
 void FormLoadH8S2134A::StartTransfer()
@@ -272,27 +271,18 @@ comm::BootPolicy FormLoadH8S2134A::policy()
 
 void FormLoadH8S2134A::portErrorExit()
 {
-    dialogs::current().MsgBox(LangText(367), dialogs::vbOKOnly, LangText(368));
-    Label1->setText(LangText(369));
+    plclink::showBootPortError(Label1);
 }
 
 bool FormLoadH8S2134A::finishPhase(const comm::BootResult& r)
 {
-    using comm::BootOutcome;
     lastOutcome_ = r.outcome;
-    switch (r.outcome) {
-    case BootOutcome::Ok: return true;
-    case BootOutcome::Aborted: break; // the abort word stays
-    case BootOutcome::SyncNotAnswered: Label1->setText(LangText(365)); break;
-    case BootOutcome::EraseRefused: Label1->setText(LangText(366)); break;
-    case BootOutcome::LengthNotEchoed: Label1->setText(LangText(2230)); break;
-    case BootOutcome::KernelNotAnswered: Label1->setText(LangText(2231)); break;
-    case BootOutcome::KernelRefused: Label1->setText(LangText(370)); break;
-    case BootOutcome::FrameNotAcknowledged: Label1->setText(LangText(2232)); break;
-    case BootOutcome::FrameRefused: Label1->setText(LangText(371)); break;
-    case BootOutcome::PortError: portErrorExit(); break;
-    case BootOutcome::BadInput: Label1->setText(LangText(2233) + files_.kernel + QStringLiteral(", ") + files_.image); break;
-    }
+    if (r.ok())
+        return true;
+    if (r.outcome == comm::BootOutcome::PortError)
+        portErrorExit();
+    else if (r.outcome != comm::BootOutcome::Aborted)
+        Label1->setText(plclink::bootFailureText(r.outcome, files_.kernel + QStringLiteral(", ") + files_.image));
     return false;
 }
 

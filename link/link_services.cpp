@@ -2,6 +2,7 @@
 
 #include "link/formanalisidispositivo.h"
 #include "link/formloadh8s2134a.h"
+#include "link/formloadh8s2134af_1ad.h"
 #include "platform/vb/programstate.h"
 
 namespace plclink {
@@ -14,7 +15,8 @@ public:
     bool loaderWindowOpen() const override
     {
         const FormLoadH8S2134A* loader = FormLoadH8S2134A::instance();
-        return loader && loader->isOpen;
+        const FormLoadH8S2134AF_1AD* panel = FormLoadH8S2134AF_1AD::instance();
+        return (loader && loader->isOpen) || (panel && panel->isOpen);
     }
 };
 } // namespace

@@ -169,8 +169,14 @@ BootResult BootLoaderProtocol::sync()
                     return {BootOutcome::PortError, portError_};
                 if (w == Wait::Byte)
                     return {takeByte() == kBootReadyByte ? BootOutcome::Ok : BootOutcome::EraseRefused, {}};
-                if (policy_.resyncOnEraseSilence)
+                if (policy_.resyncOnEraseSilence) {
+                    // The silence fails the try: a controller that answers 0x00 but never 0x55
+                    // ends the tries like one that answers nothing.
+                    if (++failed >= policy_.syncTries)
+                        return {BootOutcome::SyncNotAnswered, {}};
+                    progress(failed, progressMax);
                     break;
+                }
             }
         }
     });

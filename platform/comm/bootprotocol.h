@@ -41,8 +41,8 @@ struct BootPolicy {
     // else only this byte answers, and any other fails the try at once.
     int syncAnswer = -1;
     int eraseSends = 5;        // 0x55 sends at most
-    // On silence after 0x55: back to the 0x00 tries (failed tries counted on) instead of
-    // sending 0x55 again.
+    // On silence after 0x55: the try failed, back to the 0x00 tries instead of sending 0x55
+    // again.
     bool resyncOnEraseSilence = false;
     // Before the first frame, let the 0x55 answer time run out first.
     bool waitEraseTimeBeforeFrames = false;

@@ -96,6 +96,24 @@ TEST_F(BootProtocol, SilenceAfterTheEraseByteCanStartTheTriesAgain)
     EXPECT_EQ(boot.eraseSends(), 3);
 }
 
+// A controller that answers every 0x00 but never 0x55: each silence is a failed try, so the
+// tries end it.
+TEST_F(BootProtocol, SilenceAfterTheEraseByteFailsTheTry)
+{
+    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    cfg.faults.ignoreErase = -1;
+    start(cfg);
+    comm::BootPolicy p = quick();
+    p.resyncOnEraseSilence = true;
+    p.syncTries = 6;
+    p.eraseSends = 6;
+    p.times.eraseAnswerMs = 5;
+    comm::BootLoaderProtocol boot(com, p);
+    EXPECT_EQ(boot.sync().outcome, comm::BootOutcome::SyncNotAnswered);
+    EXPECT_EQ(boot.syncTriesSent(), 6);
+    EXPECT_EQ(boot.eraseSends(), 6);
+}
+
 TEST_F(BootProtocol, APortLostDuringTheKernelEndsItAsAPortError)
 {
     start();

@@ -2,9 +2,11 @@
 // reaches the controller's memory is the download copy byte for byte, headers included.
 #include "tests/compiler/build_fixture.h"
 
+#include "core/project_ui.h"
 #include "core/sheet.h"
 #include "core/texts.h"
 #include "link/formloadh8s2134a.h"
+#include "link/formloadh8s2134af_1ad.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/toolroot.h"
 
@@ -83,6 +85,81 @@ TEST_F(H8DownloadTest, BuiltImagesReadBackByteForByte)
         EXPECT_EQ(stored.size(), (sent.size() + 127) / 128 * 128);
         EXPECT_TRUE(sim->kernel() == comm(QLatin1String(c.kernel)));
     }
+}
+
+// The panel loader with the panels' images: each transfer lands where the panel keeps it, the
+// FPGA image in the expansion part.
+TEST_F(H8DownloadTest, PanelImagesReadBackByteForByte)
+{
+    auto& t = FormLoadH8S2134AF_1AD::timing();
+    t.boot.eraseAnswerMs = 100;
+    t.boot.pauseBeforeFramesMs = 10;
+    for (int n : {832, 884})
+        db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
+    Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
+    struct Image {
+        const char* file;
+        uint32_t start;
+        bool expansion;
+    };
+    struct Case {
+        const char* type;
+        int32_t flash;
+        int mode;
+        std::vector<Image> images;
+    };
+    const Case cases[] = {
+        {"MT640", 786432, 7, {{"Prg0.bin", 0, false}, {"Prg1.bin", 0x20000, false}}},
+        {"MT640", 786432, 8, {{"Prg3.bin", 0, false}}},
+        {"MT560", 393216, 9, {{"Prg1.bin", 0x20000, false}}},
+        {"MT560", 393216, 10, {{"Prg0.bin", 0, false}, {"Prg4.bin", 0x20000, false}, {"Prg5.bin", 0, true}}},
+    };
+    struct PointerUi : core::ProjectUi {
+        void setBusyPointer(bool) override {}
+    } ui;
+    core::setProjectUi(&ui);
+    QString built;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " mode " + std::to_string(c.mode));
+        if (built != QLatin1String(c.type)) { // one build serves both modes of a model
+            built = QLatin1String(c.type);
+            testsupport::installVostek(root.path(), {built});
+            useModel(built, QStringLiteral("H8-2148"), c.flash, 2048);
+            QFile::copy(modelDir() + QStringLiteral("/DefaultGr"), modelDir() + QStringLiteral("/messaggi.s20"));
+            core::project().FpgaImageFlag = 1;
+            B_Compiler::CompileCommand();
+            ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
+        }
+
+        const QString memory = root.file(QStringLiteral("panel%1.bin").arg(c.mode));
+        ctlsim::Config cfg = testsupport::modelConfig(c.type);
+        cfg.memoryFile = memory;
+        cfg.expansion = c.mode == 10;
+        testsupport::SimulatedController sim(cfg, kCom);
+        core::project().DownloadMode = int16_t(c.mode);
+        FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
+        form.TimerStart->stop();
+        form.StartTransfer();
+        ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+        form.Timeresci_Timer();
+        form.WaitForEndAndUnload();
+        sim->stop();
+        const auto transfers = sim->transfers();
+        ASSERT_EQ(transfers.size(), c.images.size());
+        const QByteArray stored = root.read(QStringLiteral("panel%1.bin").arg(c.mode));
+        const QByteArray expansion = root.read(QStringLiteral("panel%1.bin.exp").arg(c.mode));
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            const Image& im = c.images[i];
+            const QByteArray sent = comm(QLatin1String(im.file));
+            ASSERT_GT(sent.size(), 8) << im.file;
+            EXPECT_EQ(transfers[i].start, im.start) << im.file;
+            EXPECT_EQ(transfers[i].expansion, im.expansion) << im.file;
+            const QByteArray& mem = im.expansion ? expansion : stored;
+            EXPECT_TRUE(mem.mid(qsizetype(im.start), sent.size()) == sent) << im.file;
+            EXPECT_NE(transfers[i].header, ctlsim::TransferRecord::Invalid) << im.file;
+        }
+    }
+    core::setProjectUi(nullptr);
 }
 
 } // namespace

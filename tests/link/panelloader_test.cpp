@@ -1,0 +1,438 @@
+// The panel loader and the memory card window against a simulated panel: what reaches its
+// memories for each download mode, at which speeds and addresses, how the second and third
+// transfers fail, and the memory card window's run of the send command.
+#include "core/project_ui.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "link/formloadh8s2134af_1ad.h"
+#include "link/formmemorycard.h"
+#include "link/link_services.h"
+#include "platform/forms/form.h"
+#include "tests/link/fixture.h"
+#include "tests/support/simcontroller.h"
+#include "tests/support/tempdir.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <optional>
+
+using Variabili_A::LangText;
+
+namespace {
+
+constexpr int kCom = 7;
+
+QByteArray pattern(qsizetype n, int seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = char((i * 13 + seed + (i >> 7)) & 0xFF);
+    return b;
+}
+
+class PointerUi : public core::ProjectUi {
+public:
+    void setBusyPointer(bool busy) override { pointer.push_back(busy); }
+    std::vector<bool> pointer;
+};
+
+class PanelLoaderTest : public linktest::ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        QDir().mkpath(dir.file(QStringLiteral("Vostek/Comm")));
+        auto& t = FormLoadH8S2134AF_1AD::timing();
+        t.boot.eraseAnswerMs = 60;
+        t.boot.kernelAnswerMs = 150;
+        t.boot.kernelEndMs = 200;
+        t.boot.pauseBeforeFramesMs = 20;
+        t.boot.frameAnswerMs = 100;
+        t.boot.lateAnswerQuietMs = 200;
+        core::settings().ComPortNumber = kCom;
+        core::project().SerialSettings = QStringLiteral("38400,n,8,1");
+        int seed = 1;
+        for (const char* k : {"Kernel_BOOT.bin", "Kernel_MMC_MT560.bin", "Kernel_MMC_MT640.bin", "Kernel_firmladd_MT560_EXP.bin",
+                              "Kernel_firmladd_MT640.bin", "kernel_ladd_MT560.bin", "kernel_ladd_MT640.bin"})
+            writeComm(QLatin1String(k), pattern(30 + seed, seed * 17)), ++seed;
+        core::setProjectUi(&ui);
+    }
+    void TearDown() override
+    {
+        core::setProjectUi(nullptr);
+        ProgramFolder::TearDown();
+    }
+
+    void writeComm(const QString& name, const QByteArray& bytes) { dir.write(QStringLiteral("Vostek/Comm/") + name, bytes); }
+    QByteArray comm(const QString& name) const { return dir.read(QStringLiteral("Vostek/Comm/") + name); }
+
+    void startPanel(const char* model, bool fast = false, bool expansion = false, int refuseFrame = -1, int ignoreErase = 0)
+    {
+        ctlsim::Config cfg = testsupport::modelConfig(model);
+        cfg.fastCable = fast;
+        cfg.expansion = expansion;
+        cfg.faults.refuseFrameNumber = refuseFrame;
+        cfg.faults.ignoreErase = ignoreErase;
+        sim.emplace(std::move(cfg), kCom);
+        ASSERT_TRUE(sim->started());
+    }
+
+    FormLoadH8S2134AF_1AD& run(int mode)
+    {
+        core::project().DownloadMode = int16_t(mode);
+        FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
+        form.TimerStart->stop(); // the test runs the transfer itself
+        form.StartTransfer();
+        return form;
+    }
+
+    void finish(FormLoadH8S2134AF_1AD& form)
+    {
+        if (form.succeeded())
+            form.Timeresci_Timer();
+        else
+            form.Command1_Click();
+        form.WaitForEndAndUnload();
+        EXPECT_FALSE(FormLoadH8S2134AF_1AD::IsLoaded());
+        EXPECT_FALSE(plclink::services().loaderWindowOpen());
+    }
+
+    std::vector<int> speeds(ctlsim::LogEntry::Kind kind)
+    {
+        std::vector<int> out;
+        for (const auto& e : (*sim)->log())
+            if (e.kind == kind)
+                out.push_back(e.lineSpeed);
+        return out;
+    }
+
+    PointerUi ui;
+    std::optional<testsupport::SimulatedController> sim;
+};
+
+TEST_F(PanelLoaderTest, DownloadModes)
+{
+    struct Case {
+        const char* model;
+        int mode;
+        bool fast;
+        bool expansion;
+        const char* kernel;
+        std::vector<const char*> images;
+        std::vector<uint32_t> starts;
+    };
+    const Case cases[] = {
+        {"MT640", 0, true, false, "Kernel_BOOT.bin", {"Prg.bin"}, {0}},
+        {"MT560", 0, false, false, "Kernel_BOOT.bin", {"Prg.bin"}, {0}},
+        {"MT640", 7, true, false, "Kernel_firmladd_MT640.bin", {"Prg0.bin", "Prg1.bin"}, {0, 0x20000}},
+        {"MT560", 7, false, false, "Kernel_firmladd_MT560_EXP.bin", {"Prg0.bin", "Prg1.bin"}, {0, 0x20000}},
+        {"MT640", 8, false, false, "Kernel_MMC_MT640.bin", {"Prg3.bin"}, {0}},
+        {"MT560", 8, true, false, "Kernel_MMC_MT560.bin", {"Prg3.bin"}, {0}},
+        {"MT640", 9, false, false, "kernel_ladd_MT640.bin", {"Prg1.bin"}, {0x20000}},
+        {"MT560", 9, true, false, "kernel_ladd_MT560.bin", {"Prg1.bin"}, {0x20000}},
+        {"MT560", 10, true, true, "Kernel_firmladd_MT560_EXP.bin", {"Prg0.bin", "Prg4.bin", "Prg5.bin"}, {0, 0x20000, 0}},
+    };
+    int seed = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " mode " + std::to_string(c.mode));
+        ui.pointer.clear();
+        std::vector<QByteArray> images;
+        for (const char* name : c.images) {
+            images.push_back(pattern(300 + 50 * seed, seed));
+            writeComm(QLatin1String(name), images.back());
+            ++seed;
+        }
+        core::settings().PlcType = QLatin1String(c.model);
+        core::project().FastCableFlag = c.fast;
+        startPanel(c.model, c.fast, c.expansion);
+        FormLoadH8S2134AF_1AD& form = run(c.mode);
+        ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+        EXPECT_EQ(form.Label1->text(), LangText(361));
+        EXPECT_FALSE(form.Command1->isEnabled());
+        EXPECT_FALSE(form.Com.PortOpen());
+        EXPECT_EQ(form.Timeresci->interval(), 11000);
+        EXPECT_EQ(ui.pointer, std::vector<bool>{true});
+        // Nothing shared is changed.
+        EXPECT_EQ(core::project().FastCableFlag, c.fast);
+        EXPECT_EQ(core::project().SerialSettings, QStringLiteral("38400,n,8,1"));
+
+        std::vector<QString> texts{LangText(357), LangText(357) + QStringLiteral("..."), LangText(359), LangText(360)};
+        if (c.images.size() > 1)
+            texts.push_back(LangText(832) + QStringLiteral("..."));
+        if (c.images.size() > 2)
+            texts.push_back(LangText(884) + QStringLiteral("..."));
+        texts.push_back(LangText(361));
+        EXPECT_EQ(form.statusTexts(), texts);
+
+        (*sim)->stop();
+        EXPECT_TRUE((*sim)->kernel() == comm(QLatin1String(c.kernel)));
+        const auto transfers = (*sim)->transfers();
+        ASSERT_EQ(transfers.size(), c.starts.size());
+        for (size_t i = 0; i < transfers.size(); ++i) {
+            EXPECT_EQ(transfers[i].start, c.starts[i]) << i;
+            EXPECT_EQ(transfers[i].frames, int((images[i].size() + 127) / 128)) << i;
+            const QByteArray& mem = transfers[i].expansion ? (*sim)->expansionMemory() : (*sim)->memory();
+            EXPECT_TRUE(mem.mid(qsizetype(c.starts[i]), images[i].size()) == images[i]) << i;
+        }
+        EXPECT_EQ(transfers.back().expansion, c.mode == 10);
+
+        const int fast = c.fast && c.mode != 0 ? 625000 : 57600;
+        EXPECT_EQ(speeds(ctlsim::LogEntry::Kind::Sync).front(), c.mode == 0 ? 19200 : 38400);
+        EXPECT_EQ(speeds(ctlsim::LogEntry::Kind::Kernel).front(), c.mode == 0 ? 19200 : fast);
+        EXPECT_EQ(speeds(ctlsim::LogEntry::Kind::Transfer), std::vector<int>(c.starts.size(), fast));
+        bool fastLinkRead = false;
+        for (const auto& e : (*sim)->log())
+            fastLinkRead |= e.kind == ctlsim::LogEntry::Kind::Modbus && e.first == 7 && e.slave == 255;
+        EXPECT_EQ(fastLinkRead, c.fast && c.mode != 0);
+        finish(form);
+        EXPECT_EQ(ui.pointer, (std::vector<bool>{true, false}));
+        sim.reset();
+    }
+}
+
+TEST_F(PanelLoaderTest, AnEmptyExternalImageGoesStraightToTheFpgaImage)
+{
+    core::settings().PlcType = QStringLiteral("MT560");
+    const QByteArray prg0 = pattern(400, 1), prg5 = pattern(260, 2);
+    writeComm(QStringLiteral("Prg0.bin"), prg0);
+    writeComm(QStringLiteral("Prg4.bin"), {});
+    writeComm(QStringLiteral("Prg5.bin"), prg5);
+    startPanel("MT560", false, true);
+    FormLoadH8S2134AF_1AD& form = run(10);
+    ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
+    (*sim)->stop();
+    const auto transfers = (*sim)->transfers();
+    ASSERT_EQ(transfers.size(), 2u);
+    EXPECT_EQ(transfers[0].start, 0u);
+    EXPECT_EQ(transfers[1].start, 0u);
+    EXPECT_EQ(transfers[1].frames, 3);
+    finish(form);
+}
+
+TEST_F(PanelLoaderTest, AMissingImageFailsBeforeAnythingIsSent)
+{
+    core::settings().PlcType = QStringLiteral("MT640");
+    writeComm(QStringLiteral("Prg0.bin"), pattern(400, 1));
+    startPanel("MT640");
+    FormLoadH8S2134AF_1AD& form = run(7);
+    EXPECT_FALSE(form.succeeded());
+    EXPECT_EQ(form.Label1->text(), LangText(2233) + QStringLiteral("Prg1.bin"));
+    EXPECT_TRUE(form.Command1->isEnabled());
+    EXPECT_TRUE((*sim)->log().empty());
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("Vostek/Comm/Prg1.bin"))));
+    EXPECT_TRUE(ui.pointer.empty());
+    finish(form);
+}
+
+TEST_F(PanelLoaderTest, ARefusedFpgaFrameShowsTheProgrammingError)
+{
+    struct Case {
+        int16_t language;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, "Programming error!"}, Case{0, "Errore di programmazione!"}}) {
+        SCOPED_TRACE(c.language);
+        core::settings().LanguageIndex = c.language;
+        core::settings().PlcType = QStringLiteral("MT560");
+        writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
+        writeComm(QStringLiteral("Prg4.bin"), pattern(200, 2));
+        writeComm(QStringLiteral("Prg5.bin"), pattern(400, 3));
+        startPanel("MT560", false, true, /*refuseFrame=*/5); // frames 0-1, 2-3, then the FPGA image
+        FormLoadH8S2134AF_1AD& form = run(10);
+        EXPECT_FALSE(form.succeeded());
+        EXPECT_EQ(form.Label1->text(), QLatin1String(c.text));
+        EXPECT_TRUE(form.Command1->isEnabled());
+        EXPECT_FALSE(form.file1Open());
+        EXPECT_TRUE(ui.pointer.empty());
+        // The window waits for its button.
+        EXPECT_FALSE(form.IsAborted());
+        EXPECT_TRUE(FormLoadH8S2134AF_1AD::IsLoaded());
+        finish(form);
+        sim.reset();
+    }
+}
+
+TEST_F(PanelLoaderTest, AFailedSecondTransferSkipsTheThird)
+{
+    core::settings().LanguageIndex = 1;
+    core::settings().PlcType = QStringLiteral("MT560");
+    writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
+    writeComm(QStringLiteral("Prg4.bin"), pattern(300, 2));
+    writeComm(QStringLiteral("Prg5.bin"), pattern(400, 3));
+    startPanel("MT560", false, true, /*refuseFrame=*/3);
+    FormLoadH8S2134AF_1AD& form = run(10);
+    EXPECT_FALSE(form.succeeded());
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Programming error!"));
+    (*sim)->stop();
+    for (const auto& t : (*sim)->transfers())
+        EXPECT_FALSE(t.expansion);
+    finish(form);
+}
+
+TEST_F(PanelLoaderTest, AnUnansweredEraseByteEndsAfter101Tries)
+{
+    core::settings().PlcType = QStringLiteral("MT640");
+    writeComm(QStringLiteral("Prg3.bin"), pattern(200, 1));
+    FormLoadH8S2134AF_1AD::timing().boot.eraseAnswerMs = 5;
+    startPanel("MT640", false, false, -1, /*ignoreErase=*/-1);
+    FormLoadH8S2134AF_1AD& form = run(8);
+    EXPECT_FALSE(form.succeeded());
+    EXPECT_EQ(form.Label1->text(), LangText(365));
+    ASSERT_NE(form.protocol(), nullptr);
+    EXPECT_EQ(form.protocol()->syncTriesSent(), 101);
+    EXPECT_TRUE((*sim)->kernel().isEmpty());
+    finish(form);
+}
+
+TEST_F(PanelLoaderTest, TheButtonStopsTheSecondTransfer)
+{
+    struct Case {
+        int16_t language;
+        const char* word;
+    };
+    for (const Case& c : {Case{2, "End"}, Case{0, "Fine"}}) {
+        SCOPED_TRACE(c.language);
+        core::settings().LanguageIndex = c.language;
+        core::settings().PlcType = QStringLiteral("MT640");
+        writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
+        writeComm(QStringLiteral("Prg1.bin"), pattern(128 * 200, 2));
+        startPanel("MT640");
+        core::project().DownloadMode = 7;
+        FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
+        form.TimerStart->stop();
+        bool second = false;
+        form.onTransferStart = [&second](int index) { second = index == 1; };
+        // Pressed once the second image's frames are being acknowledged.
+        QTimer press;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (second && form.ProgressBar1->value() > 0) {
+                form.Command1->click();
+                press.stop();
+            }
+        });
+        press.start(2);
+        form.StartTransfer();
+        EXPECT_FALSE(form.succeeded());
+        EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::Aborted);
+        EXPECT_EQ(form.Label1->text(), QLatin1String(c.word));
+        EXPECT_FALSE(form.file1Open());
+        form.WaitForEndAndUnload();
+        EXPECT_FALSE(FormLoadH8S2134AF_1AD::IsLoaded());
+        EXPECT_FALSE(form.Com.PortOpen());
+        (*sim)->stop();
+        const auto transfers = (*sim)->transfers();
+        ASSERT_EQ(transfers.size(), 2u);
+        EXPECT_LT(transfers[1].frames, 200);
+        sim.reset();
+    }
+}
+
+TEST_F(PanelLoaderTest, OpenWhileLoaded)
+{
+    core::settings().PlcType = QStringLiteral("MT640");
+    FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
+    form.TimerStart->stop();
+    EXPECT_TRUE(form.isOpen);
+    EXPECT_TRUE(plclink::services().loaderWindowOpen());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Download to PLC"));
+    form.close();
+    form.reject();
+    EXPECT_TRUE(FormLoadH8S2134AF_1AD::IsLoaded());
+    form.Command1_Click();
+    form.WaitForEndAndUnload();
+    EXPECT_FALSE(plclink::services().loaderWindowOpen());
+}
+
+// The memory card window: photograph by model, and START runs the send command with the flag set.
+class MemoryCardTest : public linktest::ProgramFolder {};
+
+TEST_F(MemoryCardTest, PhotographByModel)
+{
+    struct Case {
+        const char* model;
+        const char* file; // nullptr: none
+    };
+    for (const Case& c : {Case{"KR470A", "memokr470.jpg"}, Case{"KR480x2", "memokr480.jpg"}, Case{"QKR303", "memoJB700.jpg"},
+                          Case{"MT560", "memoMT560.jpg"}, Case{"ZELTON", nullptr}}) {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(memoryCardPicture(QLatin1String(c.model)), c.file ? QStringLiteral("\\fileinc\\") + QLatin1String(c.file) : QString());
+    }
+    // The installed drawing for the KR470A; the MT640's is left out.
+    ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("memokr470.jpg")}), QString());
+    for (const char* model : {"KR470A", "ZELTON", "MT640" /* file missing */}) {
+        SCOPED_TRACE(model);
+        core::settings().PlcType = QLatin1String(model);
+        FormMemoryCard& form = FormMemoryCard::Load();
+        EXPECT_EQ(form.windowTitle(), LangText(834));
+        EXPECT_EQ(form.Label1->text(), LangText(833));
+        EXPECT_EQ(form.Command1->text(), QStringLiteral("START"));
+        EXPECT_EQ(form.Image1->pixmap().isNull(), QLatin1String(model) != QLatin1String("KR470A"));
+        form.Unload();
+    }
+}
+
+TEST_F(MemoryCardTest, StartRunsTheSendCommandWithTheFlagSet)
+{
+    core::settings().PlcType = QStringLiteral("KR470A");
+    QMainWindow main;
+    auto* send = main.menuBar()->addAction(QStringLiteral("Send"));
+    send->setObjectName(QStringLiteral("MenuInvia"));
+    std::vector<bool> seen;
+    QObject::connect(send, &QAction::triggered, [&] { seen.push_back(core::project().MemoryCardFlag); });
+    for (int run = 0; run < 2; ++run) {
+        FormMemoryCard& form = FormMemoryCard::Load();
+        form.show();
+        form.Command1->click();
+        EXPECT_FALSE(FormMemoryCard::IsLoaded());
+        EXPECT_FALSE(core::project().MemoryCardFlag);
+    }
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    send->trigger(); // a send started from the main window afterwards is an ordinary one
+    EXPECT_EQ(seen.back(), false);
+}
+
+TEST_F(PanelLoaderTest, Screenshots)
+{
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    core::settings().LanguageIndex = 1;
+    core::settings().PlcType = QStringLiteral("MT640");
+    writeComm(QStringLiteral("Prg0.bin"), pattern(300, 1));
+    writeComm(QStringLiteral("Prg1.bin"), pattern(128 * 200, 2));
+    startPanel("MT640");
+    core::project().DownloadMode = 7;
+    FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
+    form.TimerStart->stop();
+    form.show();
+    bool second = false, grabbed = false;
+    form.onTransferStart = [&second](int index) { second = index == 1; };
+    QTimer shoot;
+    QObject::connect(&shoot, &QTimer::timeout, [&] {
+        if (second && form.ProgressBar1->value() > 12000) {
+            grabbed = form.grab().toImage().save(QDir(folder).filePath(QStringLiteral("panelloader_second_image.png")));
+            shoot.stop();
+        }
+    });
+    shoot.start(2);
+    form.StartTransfer();
+    EXPECT_TRUE(grabbed);
+    finish(form);
+
+    ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("memokr470.jpg")}), QString());
+    for (const char* model : {"KR470A", "ZELTON"}) {
+        core::settings().PlcType = QLatin1String(model);
+        FormMemoryCard& card = FormMemoryCard::Load();
+        card.show();
+        EXPECT_TRUE(card.grab().toImage().save(QDir(folder).filePath(QStringLiteral("memorycard_%1.png").arg(QLatin1String(model)))));
+        card.Unload();
+    }
+}
+
+} // namespace
