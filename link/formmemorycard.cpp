@@ -2,29 +2,15 @@
 
 #include "core/state.h"
 #include "core/texts.h"
+#include "link/link_ui.h"
 #include "platform/shell/paths.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using Variabili_A::LangText;
-
-namespace {
-
-// The main window's send command, found by its name: this layer does not know the main window.
-QAction* sendCommand()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* a = w->findChild<QAction*>(QStringLiteral("MenuInvia")))
-            return a;
-    return nullptr;
-}
-
-} // namespace
 
 QString memoryCardPicture(const QString& plcType)
 {
@@ -79,8 +65,7 @@ void FormMemoryCard::Form_Load()
 void FormMemoryCard::Command1_Click()
 {
     core::project().MemoryCardFlag = true;
-    if (QAction* send = sendCommand())
-        send->trigger();
+    plclink::linkUi().runSendCommand();
     core::project().MemoryCardFlag = false;
     Unload();
 }

@@ -47,6 +47,11 @@ void LinkUi::showHourglass(bool)
     vb::reportMissingInterface("plclink::LinkUi", "showHourglass");
 }
 
+void LinkUi::runSendCommand()
+{
+    vb::reportMissingInterface("plclink::LinkUi", "runSendCommand");
+}
+
 LinkUi& linkUi()
 {
     static LinkUi none;

@@ -34,6 +34,8 @@ public:
     virtual void setAddressListText(const QString& text);
     // The main window's hourglass pointer while true.
     virtual void showHourglass(bool on);
+    // The main window's send command, as its menu item runs it.
+    virtual void runSendCommand();
 };
 
 LinkUi& linkUi();

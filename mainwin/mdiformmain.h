@@ -185,6 +185,7 @@ public:
     QString addressListText() const override;
     void setAddressListText(const QString& text) override;
     void showHourglass(bool on) override;
+    void runSendCommand() override { MenuInvia_Click(); }
     // editor::MainLink
     bool debugPressed() const override;
     void setUndoEnabled(bool enabled) override;

@@ -5,6 +5,7 @@
 #include "link/link_ui.h"
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
         addressWrites.push_back(text);
     }
     void showHourglass(bool on) override { hourglass.push_back(on); }
+    void runSendCommand() override
+    {
+        ++sendCommands;
+        if (onSendCommand)
+            onSendCommand();
+    }
 
     plclink::TwipsPlace sheet{70, 0, 9000, 7500};
     int32_t innerWidth = 15000;
@@ -42,6 +49,8 @@ public:
     QString addressText = QStringLiteral("1");
     std::vector<QString> addressWrites;
     std::vector<bool> hourglass; // each switch, in order
+    int sendCommands = 0;
+    std::function<void()> onSendCommand;
 };
 
 } // namespace testsupport
