@@ -4,7 +4,12 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 using Variabili_A::LangText;
 
@@ -38,6 +43,32 @@ void showBootPortError(QLabel* status)
 {
     dialogs::current().MsgBox(LangText(367), dialogs::vbOKOnly, LangText(368));
     status->setText(LangText(369));
+}
+
+LoaderControls buildLoaderControls(QDialog& window)
+{
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    window.setModal(true);
+    LoaderControls c{};
+    c.status = new QLabel(&window);
+    c.status->setAlignment(Qt::AlignCenter);
+    c.status->setWordWrap(true);
+    c.status->setMinimumHeight(40);
+    c.progress = new QProgressBar(&window);
+    c.progress->setTextVisible(false);
+    c.button = new QPushButton(&window);
+    c.button->setDefault(true);
+    auto* box = new QVBoxLayout(&window);
+    box->addWidget(c.status);
+    box->addWidget(c.progress);
+    box->addWidget(c.button, 0, Qt::AlignHCenter);
+    window.setMinimumWidth(420);
+    c.start = new QTimer(&window);
+    c.start->setInterval(50);
+    c.start->setSingleShot(true);
+    c.close = new QTimer(&window);
+    c.close->setSingleShot(true);
+    return c;
 }
 
 } // namespace plclink

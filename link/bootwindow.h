@@ -5,7 +5,11 @@
 
 #include <QString>
 
+class QDialog;
 class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
 
 namespace plclink {
 
@@ -19,5 +23,17 @@ QString bootFailureText(comm::BootOutcome outcome, const QString& files);
 
 // The port error exit of every phase: message box, then the status text.
 void showBootPortError(QLabel* status);
+
+// The loaders' controls in a modal dialog without a control box (the button is the only way
+// out): status line, progress bar, the default button, the start timer (once, 50 ms after it
+// is started) and the close timer (once; the caller sets its interval).
+struct LoaderControls {
+    QLabel* status;
+    QProgressBar* progress;
+    QPushButton* button;
+    QTimer* start;
+    QTimer* close;
+};
+LoaderControls buildLoaderControls(QDialog& window);
 
 } // namespace plclink

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using Variabili_A::LangText;
 
@@ -67,28 +66,12 @@ const QString& FormLoadH8S2134A::abortWord()
 FormLoadH8S2134A::FormLoadH8S2134A()
 {
     setObjectName(QStringLiteral("FormLoadH8S2134A"));
-    // No control box: the button is the only way out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-    Label1 = new QLabel(this);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setWordWrap(true);
-    Label1->setMinimumHeight(40);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setTextVisible(false);
-    Command1 = new QPushButton(this);
-    Command1->setDefault(true);
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(Label1);
-    box->addWidget(ProgressBar1);
-    box->addWidget(Command1, 0, Qt::AlignHCenter);
-    setMinimumWidth(420);
-
-    TimerStart = new QTimer(this);
-    TimerStart->setInterval(50);
-    TimerStart->setSingleShot(true);
-    Timeresci = new QTimer(this);
-    Timeresci->setSingleShot(true);
+    const plclink::LoaderControls controls = plclink::buildLoaderControls(*this);
+    Label1 = controls.status;
+    ProgressBar1 = controls.progress;
+    Command1 = controls.button;
+    TimerStart = controls.start;
+    Timeresci = controls.close;
     connect(TimerStart, &QTimer::timeout, this, &FormLoadH8S2134A::TimerStart_Timer);
     connect(Timeresci, &QTimer::timeout, this, &FormLoadH8S2134A::Timeresci_Timer);
     connect(Command1, &QPushButton::clicked, this, &FormLoadH8S2134A::Command1_Click);
