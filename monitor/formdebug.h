@@ -110,6 +110,14 @@ public:
     void InsertIF(int32_t Row_, int32_t Column);
     void InsertCoil(int32_t Row_, int32_t Column);
 
+    // ---- page writers ----
+    // Draw the visible page of the sheet with live pictures and collect its watch items, then
+    // build the poll plan: code view and symbol view, each for the NT family and for 9x.
+    void WritePageDebug();
+    void WritePageDebug_OldSys();
+    void WritePageDebVar();
+    void WritePageDebVar_OldSys();
+
     // ---- poll plan ----
     std::vector<int32_t> FlagRegisters;
     QStringList FlagAreas;

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 namespace render {
@@ -75,6 +76,18 @@ void GridImage::setSide(int32_t twips)
         changed();
 }
 
+void GridMark::setSide(int32_t twips)
+{
+    if (assign(side_, twips))
+        changed();
+}
+
+void GridMark::setFillColor(int32_t rgb)
+{
+    if (assign(fillColor_, rgb))
+        changed();
+}
+
 void GridLabel::measure()
 {
     const QFontMetrics metrics(font_);
@@ -129,6 +142,25 @@ SheetGrid::SheetGrid(QWidget* parent)
         label.grid_ = this;
         label.measure();
     }
+    for (GridMark& mark : marks_)
+        mark.grid_ = this;
+}
+
+int SheetGrid::markSlotOf(int index)
+{
+    if (index >= 0 && index < GridCells)
+        return index;
+    vb::raise(340, QStringLiteral("SheetGrid"), QStringLiteral("Control array element %1 doesn't exist.").arg(index));
+}
+
+GridMark& SheetGrid::Shape(int index)
+{
+    return marks_[size_t(markSlotOf(index))];
+}
+
+const GridMark& SheetGrid::Shape(int index) const
+{
+    return marks_[size_t(markSlotOf(index))];
 }
 
 int SheetGrid::slotOf(int index)
@@ -240,6 +272,16 @@ QPointF SheetGrid::relativeTwips(const GridHit& control, const QPointF& pixel) c
     return twipsAt(pixel) - QPointF(c.left(), c.top());
 }
 
+void SheetGrid::paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const
+{
+    if (!mark.isVisible() || mark.side() <= 0)
+        return;
+    const QRect r(toPixelsX(mark.left()), toPixelsY(mark.top()), std::max(1, int(mark.side() / twipsPerPixel_)),
+                  std::max(1, int(mark.side() / twipsPerPixel_)));
+    if (r.intersects(dirty))
+        p.fillRect(r, colorOf(mark.fillColor()));
+}
+
 void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const
 {
     if (!image.isVisible())
@@ -285,6 +327,8 @@ void SheetGrid::paintEvent(QPaintEvent* event)
     // Labels lie over the pictures and run on over the cells to their right.
     for (int k = 0; k < GridCells; ++k)
         paintLabel(p, labels_[size_t(k)], dirty);
+    for (int k = 0; k < GridCells; ++k)
+        paintMark(p, marks_[size_t(k)], dirty);
     paintImage(p, images_[GridCells], dirty);
     paintLabel(p, labels_[GridCells], dirty);
 }

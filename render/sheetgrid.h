@@ -93,6 +93,20 @@ private:
     int ascentPx_ = 0;
 };
 
+// The monitor's mark of a page cell (`Shape`): a filled square painted over the cell's picture
+// and label while the cell's operand is on.
+class GridMark : public GridControl {
+public:
+    int32_t side() const { return side_; }
+    void setSide(int32_t twips);
+    int32_t fillColor() const { return fillColor_; }
+    void setFillColor(int32_t rgb);
+
+private:
+    int32_t side_ = 0;
+    int32_t fillColor_ = 0;
+};
+
 // What a pixel of the grid lies on: a shown label with a caption over a picture, else the shown
 // picture of a page cell, else nothing. The drag image takes no mouse events.
 struct GridHit {
@@ -123,6 +137,9 @@ public:
     const GridImage& Casella(int index) const;
     GridLabel& CasellaText(int index);
     const GridLabel& CasellaText(int index) const;
+    // Indices 0 to 503; any other raises error 340.
+    GridMark& Shape(int index);
+    const GridMark& Shape(int index) const;
 
     // Twips per pixel of the screen the grid is shown on (15 at 96 dots per inch).
     double twipsPerPixel() const { return twipsPerPixel_; }
@@ -170,6 +187,8 @@ private:
     int toPixelsY(int32_t twips) const;
     void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
     void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
+    void paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const;
+    static int markSlotOf(int index);
     // X and Y of a pixel relative to a control, in twips.
     QPointF relativeTwips(const GridHit& control, const QPointF& pixel) const;
     // Raises a mouse event of the control: the label's signal or the picture's.
@@ -184,6 +203,7 @@ private:
     // Slots 0 to 503 are the page cells, slot 504 the drag image.
     std::array<GridImage, GridCells + 1> images_;
     std::array<GridLabel, GridCells + 1> labels_;
+    std::array<GridMark, GridCells> marks_;
     double twipsPerPixel_ = 15.0;
     int32_t originLeft_ = 0;
     int32_t originTop_ = 0;
