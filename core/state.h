@@ -107,6 +107,10 @@ struct SheetView {
     // F9 or F10 in column 0 marked a block's first row; the next press marks its last.
     bool BlockCutPending = false;
     bool BlockCopyPending = false;
+    // The block's first and last sheet rows.
+    std::array<int32_t, 2> BlockRows{};
+    // F11 pastes the sheet window's cell clipboard.
+    bool CellClipValid = false;
     // A block copy or cut has filled the scratch block file since the last export and the last
     // single-cell copy or cut; the export needs it.
     bool BlockClipValid = false;

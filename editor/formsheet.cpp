@@ -6,6 +6,7 @@
 #include "core/texts.h"
 #include "editor/main_link.h"
 #include "editor/placing.h"
+#include "editor/rowshift.h"
 #include "editor/sheet_cursor.h"
 #include "editor/sheet_input.h"
 #include "platform/dialogs/dialogs.h"
@@ -83,18 +84,17 @@ struct ButtonDef {
     const char* key;
     bool toggle;
     int16_t tip; // 0: a separator
-    bool built;  // its command exists; the others stay disabled
 };
 // In toolbar order; the separators have no key.
 const ButtonDef kButtons[] = {
-    {"F1", "vcc", false, 40, true}, {"F2", "na", false, 41, true}, {"F3", "nc", false, 42, true},
-    {"F4", "hor", false, 43, true}, {"F5", "ver", false, 44, true}, {"F6", "bob", false, 45, true},
-    {nullptr, nullptr, false, 0, false},
-    {"F7", "F7", false, 29, true}, {"F8", "F8", false, 30, false}, {nullptr, nullptr, false, 0, false},
-    {"F9", "F9", false, 34, false}, {"F10", "F10", false, 36, false}, {"F11", "F11", false, 39, false},
-    {nullptr, nullptr, false, 0, false},
-    {"F12", "F12", false, 673, true}, {nullptr, nullptr, false, 0, false},
-    {"Des.", "F13", true, 686, true}, {"Font", "F14", true, 687, true}, {"D/Off", "F15", true, 688, true},
+    {"F1", "vcc", false, 40}, {"F2", "na", false, 41}, {"F3", "nc", false, 42},
+    {"F4", "hor", false, 43}, {"F5", "ver", false, 44}, {"F6", "bob", false, 45},
+    {nullptr, nullptr, false, 0},
+    {"F7", "F7", false, 29}, {"F8", "F8", false, 30}, {nullptr, nullptr, false, 0},
+    {"F9", "F9", false, 34}, {"F10", "F10", false, 36}, {"F11", "F11", false, 39},
+    {nullptr, nullptr, false, 0},
+    {"F12", "F12", false, 673}, {nullptr, nullptr, false, 0},
+    {"Des.", "F13", true, 686}, {"Font", "F14", true, 687}, {"D/Off", "F15", true, 688},
 };
 } // namespace
 
@@ -126,7 +126,6 @@ FormSheet::FormSheet()
         QAction* a = ToolbarSheet->addAction(QString::fromLatin1(b.caption));
         a->setObjectName(QString::fromLatin1(b.key));
         a->setCheckable(b.toggle);
-        a->setEnabled(b.built);
         connect(a, &QAction::triggered, this, &FormSheet::onToolbarTriggered);
         buttons_[QString::fromLatin1(b.key)] = a;
     }
@@ -650,6 +649,14 @@ void FormSheet::GetStillPage(int16_t numRighe, int16_t numColonne, int32_t inizi
 }
 
 void FormSheet::keepStillPage(editor::StillPage&& page) { Undo.keep(std::move(page)); }
+
+void FormSheet::InsertButton() { editor::InsertButton(*this); }
+void FormSheet::DeleteButton() { editor::DeleteButton(*this); }
+void FormSheet::F9Taglia() { Clip.F9Taglia(*this); }
+void FormSheet::F10Copia() { Clip.F10Copia(*this); }
+void FormSheet::F11Incolla() { Clip.F11Incolla(*this); }
+void FormSheet::CopiaBlocco(int32_t first, int32_t last) { Clip.CopiaBlocco(first, last); }
+void FormSheet::CancellaBlocco(int32_t first, int32_t last) { Clip.CancellaBlocco(*this, first, last); }
 void FormSheet::UnFa() { Undo.UnFa(*this); }
 void FormSheet::ResetUndo() { Undo.ResetUndo(); }
 

@@ -3,6 +3,7 @@
 // writers fill, and the scroll bar whose value is the first sheet row shown. The cursor, the
 // keys, the toolbar and the label events are decided in editor/sheet_cursor and
 // editor/sheet_input; the handlers here forward to them and answer what they ask of the window.
+#include "editor/clipboards.h"
 #include "editor/dragdrop.h"
 #include "editor/mouse_edit.h"
 #include "editor/sheet_window.h"
@@ -115,12 +116,18 @@ public:
     int16_t WriteIndex() const { return Undo.WriteIndex(); }
     int16_t ReadIndex() const { return Undo.ReadIndex(); }
     bool EmptyBuffer() const { return Undo.EmptyBuffer(); }
-    // The editing operations still to come change nothing.
-    void InsertButton() override {}
-    void DeleteButton() override {}
-    void F9Taglia() override {}
-    void F10Copia() override {}
-    void F11Incolla() override {}
+    // The rung block moves and the clipboards.
+    void InsertButton() override;
+    void DeleteButton() override;
+    void F9Taglia() override;
+    void F10Copia() override;
+    void F11Incolla() override;
+    void CopiaCasella(int32_t row, int32_t col) { Clip.CopiaCasella(row, col); }
+    void TagliaCasella(int32_t row, int32_t col) { Clip.TagliaCasella(*this, row, col); }
+    void IncollaCasella(int32_t row, int32_t col) { Clip.IncollaCasella(*this, row, col); }
+    void CopiaBlocco(int32_t first, int32_t last) override;
+    void CancellaBlocco(int32_t first, int32_t last) override;
+    void IncollaBlocco(int32_t first) { Clip.IncollaBlocco(*this, first); }
 
     // editor::SheetWindow
     int32_t firstRow() const override;
@@ -161,6 +168,8 @@ public:
     bool NtFs = true;
     bool PageRefresh = false;
     editor::UndoRing Undo;
+    // The cell and block clipboards, the window's own.
+    editor::Clipboards Clip;
     bool GridReady = false;
     int32_t GridTop = 0; // twips
     // The window's background (24-bit RGB, red in the low byte).

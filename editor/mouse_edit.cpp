@@ -1,5 +1,7 @@
 #include "editor/mouse_edit.h"
 
+#include "core/block_files.h"
+#include "core/legacy_files.h"
 #include "core/model_selection.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -7,8 +9,13 @@
 #include "editor/main_link.h"
 #include "editor/sheet_cursor.h"
 #include "editor/undo_ring.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/shell/paths.h"
+#include "platform/vb/err.h"
 #include "render/pagewriter.h"
 
+#include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +25,8 @@ namespace {
 constexpr int16_t kLastColumn = core::SheetColumns - 1;
 constexpr int16_t kPointerDefault = 0;
 constexpr int16_t kPointerQuery = 14;
+constexpr int16_t kTextBlockTaken = 338;
+constexpr int16_t kTextInvalidRow = 760;
 const QString kNewBlank = QStringLiteral("NEW_BLANK");
 const QString kEraser = QStringLiteral("ImgEraser");
 
@@ -173,10 +182,74 @@ void MouseEditing::Casella_MouseDown(SheetWindow& w, int16_t Index, int16_t Butt
     StrokeRow = v.MouseRow;
 }
 
-void MouseEditing::completeWaitingBlock(SheetWindow&)
+void MouseEditing::completeWaitingBlock(SheetWindow& w)
 {
-    // The block-file insertion and the second click of a block copy or cut are completed here,
-    // whatever the button; they come with the block clipboard.
+    core::SheetView& v = core::sheetView();
+    MainLink& link = mainLink();
+    if (v.InsertFilePending) {
+        insertionSnapshot(w);
+        v.InsertFilePending = false;
+        if (core::sheet().IndiceBitMapCella_RC(v.SelRow, 0) == core::SEPA) {
+            link.setStatusText(Variabili_A::LangText(kTextInvalidRow));
+        } else {
+            try {
+                C_File::InsertBlockLxl(v.InsertFileName, v.SelRow);
+            } catch (...) {
+                // The press waits for nothing any more, however the insertion ended.
+                w.setMousePointer(kPointerDefault);
+                throw;
+            }
+        }
+        w.setMousePointer(kPointerDefault);
+    }
+
+    if (!v.BlockCopyPending && !v.BlockCutPending)
+        return;
+    // With both waiting (F9 and F10 on column 0), the one press copies and then cuts the same
+    // rows: the cut's own copy is the same, so the rows are taken once.
+    const bool cut = v.BlockCutPending;
+    v.BlockRows[1] = v.SelRow;
+    v.BlockCopyPending = false;
+    v.BlockCutPending = false;
+    w.setMousePointer(kPointerDefault);
+    const int32_t first = v.BlockRows[0];
+    const int32_t last = v.BlockRows[1];
+    if (last < first) {
+        dialogs::current().Beep();
+        link.setStatusText(Variabili_A::LangText(kTextInvalidRow));
+        return;
+    }
+    // The scratch file first: a block that cannot be written is not taken at all, and a cut
+    // clears nothing.
+    try {
+        C_File::SaveBlockLxl(C_File::ScratchBlockFile(), first, last);
+    } catch (const vb::Error& e) {
+        C_File::ReportBlockWriteFailure(e);
+        return;
+    }
+    link.setStatusText(Variabili_A::LangText(kTextBlockTaken));
+    w.CopiaBlocco(first, last);
+    v.BlockClipValid = true;
+    if (cut) {
+        // Exactly the block's rows, wherever the page stands.
+        w.GetStillPage(static_cast<int16_t>(last - first), kLastColumn, first);
+        w.CancellaBlocco(first, last);
+    }
+}
+
+void MouseEditing::insertionSnapshot(SheetWindow& w)
+{
+    // From the first visible row to the last row the file can reach, so that one undo takes
+    // back rows written below the page too. An unreadable file reaches none: the insertion
+    // then reports it.
+    const core::SheetView& v = core::sheetView();
+    const QFileInfo file(shell::resolvePath(v.InsertFileName));
+    const qint64 records = file.isFile() ? file.size() / C_File::LegacyRecordLength : 0;
+    const qint64 fileRows = (records + core::SheetColumns - 1) / core::SheetColumns;
+    const int32_t first = w.firstRow();
+    const qint64 last = std::max<qint64>(first + v.VisibleRows - 1, v.SelRow + fileRows - 1);
+    const qint64 span = std::min<qint64>(last - first, core::MaxSheetRows);
+    w.GetStillPage(static_cast<int16_t>(span), kLastColumn, first);
 }
 
 void MouseEditing::Casella_MouseMove(SheetWindow& w, int16_t Index, int16_t Button, int16_t, float X, float Y)

@@ -40,6 +40,8 @@ public:
 private:
     // The press that completes a waiting block-file insertion, block copy or block cut.
     void completeWaitingBlock(SheetWindow& w);
+    // The undo snapshot of a block-file insertion.
+    void insertionSnapshot(SheetWindow& w);
     // After the contact or coil dialog: the variables, the dark cursor mark, the page.
     void refreshAfterCellDialog(SheetWindow& w, int16_t kindFound);
     void visiblePageSnapshot(SheetWindow& w);

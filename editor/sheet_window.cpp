@@ -60,6 +60,8 @@ void SheetWindow::DeleteButton() { missing("DeleteButton"); }
 void SheetWindow::F9Taglia() { missing("F9Taglia"); }
 void SheetWindow::F10Copia() { missing("F10Copia"); }
 void SheetWindow::F11Incolla() { missing("F11Incolla"); }
+void SheetWindow::CopiaBlocco(int32_t, int32_t) { missing("CopiaBlocco"); }
+void SheetWindow::CancellaBlocco(int32_t, int32_t) { missing("CancellaBlocco"); }
 void SheetWindow::showFind() { missing("showFind"); }
 void SheetWindow::Casella_DblClick(int16_t) { missing("Casella_DblClick"); }
 void SheetWindow::Casella_MouseDown(int16_t, int16_t, int16_t, float, float) { missing("Casella_MouseDown"); }

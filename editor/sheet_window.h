@@ -61,6 +61,10 @@ public:
     virtual void F9Taglia();
     virtual void F10Copia();
     virtual void F11Incolla();
+    // The completing press of a block copy or cut: rows first to last into the block
+    // clipboard, and for a cut their clearing.
+    virtual void CopiaBlocco(int32_t first, int32_t last);
+    virtual void CancellaBlocco(int32_t first, int32_t last);
     // The find window, modeless.
     virtual void showFind();
     virtual void Casella_DblClick(int16_t Index);

@@ -2,6 +2,7 @@
 // Undo of sheet edits: snapshots of whole cell records of sheet rows, restored newest first.
 // Window-free; the window is reached through SheetWindow, the "Undo" button through MainLink.
 #include "core/sheet.h"
+#include "editor/cell_record.h"
 #include "editor/sheet_window.h"
 
 #include <array>
@@ -24,25 +25,9 @@ public:
     int columns() const { return columns_; }
 
 private:
-    struct Cell {
-        int16_t kind = 0;
-        vb::FixedString<16> code;
-        int16_t type = 0;
-        int16_t number = 0;
-        vb::FixedString<64> comment;
-        vb::FixedString<64> parameters;
-        QString name;
-        std::array<int32_t, core::ParamSlots> value{};
-        std::array<int16_t, core::ParamSlots> valueType{};
-        std::array<int16_t, core::ParamSlots> aux{};
-        std::array<QString, core::ParamSlots> paramName;
-        int16_t node = 0;
-        bool operator==(const Cell&) const = default;
-    };
-    static Cell read(int32_t row, int col);
     int rows_ = 0;
     int columns_ = 0;
-    std::vector<Cell> cells_;
+    std::vector<CellRecord> cells_;
 };
 
 // Twelve slots; the newest eleven snapshots can be undone, strictly newest first. A snapshot

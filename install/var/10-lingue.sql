@@ -31,8 +31,8 @@ INSERT INTO Lingue VALUES (27, 'Compila', 'Compile', 'Compile', 'Compile');
 INSERT INTO Lingue VALUES (28, 'Invia il programma al PLC', 'Send the program to the PLC', 'Send the program to the PLC', 'Send the program to the PLC');
 
 -- Sheet toolbar tooltips
-INSERT INTO Lingue VALUES (29, 'Inserisci riga (F7)', 'Insert row (F7)', 'Insert row (F7)', 'Insert row (F7)');
-INSERT INTO Lingue VALUES (30, 'Elimina riga (F8)', 'Delete row (F8)', 'Delete row (F8)', 'Delete row (F8)');
+INSERT INTO Lingue VALUES (29, 'Sposta blocco verso il basso (F7)', 'Move block down (F7)', 'Move block down (F7)', 'Move block down (F7)');
+INSERT INTO Lingue VALUES (30, 'Sposta blocco verso l''alto (F8)', 'Move block up (F8)', 'Move block up (F8)', 'Move block up (F8)');
 
 -- Menu captions of the main window
 INSERT INTO Lingue VALUES (32, '&Nuovo', '&New', '&New', '&New');
@@ -130,7 +130,7 @@ INSERT INTO Lingue VALUES (331, 'Dimensione programma', 'Program size', 'Program
 INSERT INTO Lingue VALUES (333, 'Versione file', 'File version', 'File version', 'File version');
 INSERT INTO Lingue VALUES (335, 'Riga ', 'Row ', 'Row ', 'Row ');
 INSERT INTO Lingue VALUES (337, 'Programma da ricompilare', 'The program must be compiled again', 'The program must be compiled again', 'The program must be compiled again');
-INSERT INTO Lingue VALUES (338, 'Blocco copiato', 'Block copied', 'Block copied', 'Block copied');
+INSERT INTO Lingue VALUES (338, 'Blocco preso', 'Block taken', 'Block taken', 'Block taken');
 INSERT INTO Lingue VALUES (339, 'Cella tagliata', 'Cell cut', 'Cell cut', 'Cell cut');
 INSERT INTO Lingue VALUES (340, 'Prima riga del blocco presa: fare clic sull''ultima riga', 'First row of the block taken: click the last row', 'First row of the block taken: click the last row', 'First row of the block taken: click the last row');
 INSERT INTO Lingue VALUES (341, 'Cella copiata', 'Cell copied', 'Cell copied', 'Cell copied');

@@ -16,6 +16,7 @@
 #include "render/page_ui.h"
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/statusbar.h"
 #include "tests/support/tempdir.h"
 
@@ -117,6 +118,14 @@ public:
     void F9Taglia() override { log_.push_back("F9Taglia"); }
     void F10Copia() override { log_.push_back("F10Copia"); }
     void F11Incolla() override { log_.push_back("F11Incolla"); }
+    void CopiaBlocco(int32_t first, int32_t last) override
+    {
+        log_.push_back("CopiaBlocco " + std::to_string(first) + "," + std::to_string(last));
+    }
+    void CancellaBlocco(int32_t first, int32_t last) override
+    {
+        log_.push_back("CancellaBlocco " + std::to_string(first) + "," + std::to_string(last));
+    }
     void showFind() override { log_.push_back("showFind"); }
     void Casella_DblClick(int16_t index) override { log_.push_back("Casella_DblClick " + std::to_string(index)); }
     void Casella_MouseDown(int16_t index, int16_t button, int16_t shift, float x, float y) override
@@ -260,6 +269,9 @@ protected:
         v.SelRow = v.CurRow;
     }
 
+    // The installation root of the block scratch file, the test's own.
+    testsupport::TempDir root;
+    testsupport::ScopedEnv rootEnv{"LADRIX40_ROOT", root.path()};
     Log log;
     FakeWindow window{log};
     FakeMainLink link{log};

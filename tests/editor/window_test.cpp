@@ -323,24 +323,25 @@ TEST_F(SheetWindowTest, AFailingRedrawIsReportedAndTheScrollBarComesBack)
 // ---------------------------------------------------------------------------------------------
 // Toolbar
 
-TEST_F(SheetWindowTest, TheToolbarOffersWhatIsBuiltWithTooltipsFromTheTexts)
+TEST_F(SheetWindowTest, TheToolbarOffersEveryCommandWithTooltipsFromTheTexts)
 {
     FormSheet& form = open();
     struct Case {
         const char* key;
-        bool enabled;
         int16_t tip;
     } cases[] = {
-        {"vcc", true, 40},  {"na", true, 41},   {"nc", true, 42},   {"hor", true, 43},   {"ver", true, 44},
-        {"bob", true, 45},  {"F7", true, 29},   {"F8", false, 30},  {"F9", false, 34},   {"F10", false, 36},
-        {"F11", false, 39}, {"F12", true, 673}, {"F13", true, 686}, {"F14", true, 687}, {"F15", true, 688},
+        {"vcc", 40}, {"na", 41},  {"nc", 42},  {"hor", 43},  {"ver", 44},  {"bob", 45},  {"F7", 29},  {"F8", 30},
+        {"F9", 34},  {"F10", 36}, {"F11", 39}, {"F12", 673}, {"F13", 686}, {"F14", 687}, {"F15", 688},
     };
     for (const Case& c : cases) {
         QAction* button = form.ToolbarButton(QString::fromLatin1(c.key));
         ASSERT_NE(button, nullptr) << c.key;
-        EXPECT_EQ(button->isEnabled(), c.enabled) << c.key;
+        EXPECT_TRUE(button->isEnabled()) << c.key;
         EXPECT_EQ(button->toolTip(), Variabili_A::LangText(c.tip)) << c.key;
     }
+    // F7 and F8 move the rung block; no row is made or removed.
+    EXPECT_EQ(str(form.ToolbarButton(QStringLiteral("F7"))->toolTip()), "Move block down (F7)");
+    EXPECT_EQ(str(form.ToolbarButton(QStringLiteral("F8"))->toolTip()), "Move block up (F8)");
 }
 
 TEST_F(SheetWindowTest, F7OnTheLastRowGrowsTheSheetByAPage)

@@ -1,0 +1,110 @@
+#include "editor/rowshift.h"
+
+#include "core/sheet.h"
+#include "core/state.h"
+#include "editor/cell_record.h"
+#include "editor/main_link.h"
+#include "platform/vb/fixedstring.h"
+
+namespace editor {
+namespace {
+
+void moveRow(int32_t from, int32_t to)
+{
+    for (int c = 0; c < core::SheetColumns; ++c)
+        CellRecord::read(from, c).writeKeepingNode(to, c);
+}
+
+void emptyRow(int32_t row)
+{
+    core::Sheet& s = core::sheet();
+    for (int c = 0; c < core::SheetColumns; ++c) {
+        s.IndiceBitMapCella_RC(row, c) = core::BLANK;
+        s.TestoFunzioneLogicaEnumero_RC(row, c) = QString();
+        s.TestoParametriFunzioneLogica_RC(row, c) = QString();
+        s.TestoDescrizioneCella_RC(row, c) = QString();
+        s.IndiceTipoFunzioneLogicaCella_RC(row, c) = -1;
+        s.NumeroFunzioneLogicaCella_RC(row, c) = 0;
+        s.TestoNomeFunzione_RC(row, c) = QString();
+        for (int k = 0; k < core::ParamSlots; ++k) {
+            s.ValoreParametro_NRC0(k, row, c) = 0;
+            s.TipoParametro_NRC0(k, row, c) = -1;
+            s.AuxALParametro_NRC0(k, row, c) = -1;
+            s.TestoNomeParametro_NRC(k, row, c) = QString();
+        }
+    }
+}
+
+void moved(SheetWindow& w)
+{
+    core::project().SheetModified = true;
+    w.WritePage();
+    mainLink().rebuildProjectTree();
+}
+
+} // namespace
+
+bool VerificaSeUltimaRigaLibera(int32_t row)
+{
+    const core::Sheet& s = core::sheet();
+    for (int c = 0; c < core::SheetColumns; ++c)
+        if (s.IndiceBitMapCella_RC(row, c) != core::BLANK || !vb::trimBlanks(s.TestoDescrizioneCella_RC(row, c)).isEmpty())
+            return false;
+    return true;
+}
+
+int32_t CercaRigaLiberaDopoBlocco(int32_t start)
+{
+    const int32_t end = core::sheet().SheetRows - 2;
+    if (start > end)
+        return start - 1;
+    bool seen = false;
+    int count = 0;
+    for (int32_t r = start; r <= end; ++r) {
+        const bool free = VerificaSeUltimaRigaLibera(r);
+        if (!free) {
+            count = 0;
+            seen = true;
+        }
+        if (seen) {
+            if (count == 1 && free)
+                return r - 1;
+            if (free)
+                ++count;
+        }
+    }
+    return end;
+}
+
+void InsertButton(SheetWindow& w)
+{
+    const int32_t sel = core::sheetView().SelRow;
+    if (sel == 0)
+        return;
+    const int32_t last = core::sheet().SheetRows - 1;
+    const int32_t b = CercaRigaLiberaDopoBlocco(sel);
+    if (b == last - 1 && !VerificaSeUltimaRigaLibera(last))
+        return;
+    for (int32_t i = b; i >= sel; --i)
+        moveRow(i, i + 1);
+    emptyRow(sel);
+    moved(w);
+}
+
+void DeleteButton(SheetWindow& w)
+{
+    core::SheetView& v = core::sheetView();
+    const int32_t sel = v.SelRow;
+    if (sel == 0 || !VerificaSeUltimaRigaLibera(sel - 1))
+        return;
+    const int32_t b = CercaRigaLiberaDopoBlocco(sel);
+    for (int32_t i = sel - 1; i <= b; ++i)
+        moveRow(i + 1, i);
+    // The last row moved from is emptied: where the block reaches the sheet's end that is the
+    // last row, which the move copied up, so the block keeps every row and no copy is left.
+    emptyRow(b + 1);
+    v.SelRow = w.firstRow() + v.CurPageRow;
+    moved(w);
+}
+
+} // namespace editor
