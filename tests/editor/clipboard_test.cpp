@@ -26,6 +26,7 @@ using testsupport::putComment;
 using testsupport::putParam;
 using testsupport::putRow;
 using testsupport::putSeparator;
+using testsupport::rowWords;
 
 constexpr int kCell = 480;
 
@@ -484,6 +485,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlockPaste,
                                            PasteCase{"onto_a_separator_row", 0, false, true, 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Clipboard, OneUndoTakesBackABlockPasteThatReachesBelowThePage)
+{
+    for (int r = 10; r < 40; ++r)
+        fullRung(r, r);
+    cursorOn(10, 0);
+    key(editor::vbKeyF10);
+    // The block's last row, clicked on a later page.
+    w.setFirstRow(30);
+    clickRow(39);
+    pasteAt(200);
+    EXPECT_EQ(rowsRecords(200, 30), rowsRecords(10, 30));
+    w.UnFa();
+    for (int r = 200; r < 230; ++r)
+        ASSERT_TRUE(rowEmpty(r)) << r;
+}
+
 TEST_F(Clipboard, AnExportedBlockCannotBePastedAgain)
 {
     fullRung(10, 1);
@@ -538,9 +555,10 @@ TEST_P(RoundTrip, ABlockTakenBeforeARowInsertPastesAsItWas)
         core::sheet().NumeroNodo(15, c) = int16_t(900 + c);
     const auto block = rowsRecords(10, 6);
     takeBlock(GetParam(), 10, 14);
-    if (cut)
+    if (cut) {
         for (int r = 10; r <= 14; ++r)
             EXPECT_TRUE(rowEmpty(r)) << r;
+    }
 
     cursorOn(8, 0);
     key(editor::vbKeyF7);
@@ -664,7 +682,7 @@ TEST_P(RungMoves, MoveTheBlockByOneRowOrRefuseSilently)
     EXPECT_EQ(core::project().SheetModified, moved);
     EXPECT_EQ(core::project().BuildState, 2);
     EXPECT_TRUE(w.ring.EmptyBuffer()) << "a move cannot be undone";
-    EXPECT_EQ(log, moved ? Log{"WritePage", "tree"} : Log{});
+    EXPECT_EQ(log, (moved ? Log{"WritePage", "tree"} : Log{}));
     EXPECT_EQ(core::sheetView().SelRow, c.row) << "the commands act on the cursor row afterwards";
 }
 

@@ -140,5 +140,45 @@ TEST_F(MouseOnTheWindow, ADoubleClickOnAWireOfAnOddColumnMakesAContact)
     EXPECT_EQ(std::count(log.begin(), log.end(), "status " + str(Variabili_A::LangText(337))), 1);
 }
 
+TEST_F(MouseOnTheWindow, ABlockCutFromTheToolbarAndAClickPastesElsewhereWithF11)
+{
+    for (int r = 2; r <= 4; ++r)
+        putRow(r, QStringLiteral("VCC NA:I%1 WIRE NC:I%2 WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE WIRE BOB:Q%1")
+                      .arg(r)
+                      .arg(r + 10));
+    const QStringList rung{rowWords(2), rowWords(3), rowWords(4)};
+    FormSheet& form = open();
+    QWidget* grid = form.Grid;
+    testsupport::press(grid, cell(2, 0));
+    testsupport::release(grid, cell(2, 0));
+    form.ToolbarButton(QStringLiteral("F9"))->trigger();
+    testsupport::move(grid, cell(3, 0));
+    EXPECT_EQ(form.MousePointer, 14);
+
+    testsupport::press(grid, cell(4, 0));
+    testsupport::release(grid, cell(4, 0));
+    EXPECT_EQ(form.MousePointer, 0);
+    const imagelist::Picture blank = form.ImageListSheetWhite.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("BLANK"));
+    for (int r = 2; r <= 4; ++r) {
+        EXPECT_EQ(rowWords(r), QString()) << r;
+        EXPECT_EQ(form.Casella(r * 18 + 1).picture(), blank) << r;
+        EXPECT_FALSE(form.CasellaText(r * 18 + 1).isVisible()) << r;
+    }
+
+    testsupport::press(grid, cell(8, 0));
+    testsupport::release(grid, cell(8, 0));
+    form.ToolbarButton(QStringLiteral("F11"))->trigger();
+    EXPECT_EQ((QStringList{rowWords(8), rowWords(9), rowWords(10)}), rung);
+    EXPECT_EQ(form.CasellaText(9 * 18 + 1).caption().trimmed(), QStringLiteral("I3"));
+    const QDir shots(QStringLiteral(LADRIX_SCREENSHOT_DIR));
+    shots.mkpath(QStringLiteral("."));
+    form.grab().save(shots.filePath(QStringLiteral("sheet_block_paste.png")));
+
+    // F8 on the pasted rung's first row moves it up into the free row above.
+    form.ToolbarButton(QStringLiteral("F8"))->trigger();
+    EXPECT_EQ((QStringList{rowWords(7), rowWords(8), rowWords(9)}), rung);
+    EXPECT_EQ(rowWords(10), QString());
+}
+
 } // namespace
 } // namespace editortest
