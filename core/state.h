@@ -111,8 +111,8 @@ struct SheetView {
     std::array<int32_t, 2> BlockRows{};
     // F11 pastes the sheet window's cell clipboard.
     bool CellClipValid = false;
-    // A block copy or cut has filled the scratch block file since the last export and the last
-    // single-cell copy or cut; the export needs it.
+    // A block copy or cut has filled the block clipboard and the scratch block file since the
+    // last export and the last single-cell copy or cut: F11 pastes the block, the export needs it.
     bool BlockClipValid = false;
 };
 
