@@ -75,6 +75,7 @@ struct ProjectState {
     int16_t FpgaImageFlag = 0;
     bool FastCableFlag = false;
     bool MemoryCardFlag = false; // the send command runs from the memory card window
+    int16_t ModelFirmwareVersion = 0; // the first number of the model folder's VerFirm.txt
 };
 
 // What the sheet window shows: the cursor, the visible page and the names view. The editor

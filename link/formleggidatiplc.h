@@ -72,6 +72,10 @@ public:
     bool WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave);
     // The port cannot be used: text 401, then off-line.
     void ReportPortError();
+    // The PC's clock into the seven clock registers of the project's model at slave ID_Plc,
+    // one reading of the clock for all of them; nothing without a detected controller or for a
+    // model without a clock. Stops at the first write not acknowledged and answers false.
+    bool SinkOrologioPLC(int32_t ID_Plc);
 
     // The refresh, every 200 ms while on-line: reads the registers of the visible rows of the
     // selected grid and shows their texts. A tick that comes while another tick, a single-register

@@ -7,8 +7,10 @@
 #include "core/texts.h"
 #include "link/commonsmrx.h"
 #include "link/link_services.h"
+#include "link/plccommands.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/smrx/rtu.h"
+#include "platform/vb/runtime.h"
 
 #include <QTimer>
 #include <optional>
@@ -120,4 +122,17 @@ void FormLeggiDatiPLC::ReportPortError()
     ++PortReports;
     dialogs::current().MsgBox(Variabili_A::LangText(401), dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
     SetOffLine();
+}
+
+bool FormLeggiDatiPLC::SinkOrologioPLC(int32_t ID_Plc)
+{
+    const int32_t base = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
+    if (!plclink::detection().DeviceDetected || base < 0)
+        return true;
+    // One reading: a command given across a minute or midnight sets one consistent time.
+    const std::array<int16_t, 7> values = plclink::clockValues(vb::Now(), QLocale());
+    for (size_t i = 0; i < values.size(); ++i)
+        if (!WriteWordModBus(values[i], base + int32_t(i), ID_Plc))
+            return false;
+    return true;
 }

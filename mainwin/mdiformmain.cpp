@@ -690,21 +690,20 @@ void MDIFormMain::buildMenus()
 
     parent = nullptr;
     top = parent = menu("MenuPlc");
-    // Disabled until their commands are built.
-    item("MenuRun", &MDIFormMain::MenuRun_Click)->setEnabled(false);
-    item("MenuSTOP", &MDIFormMain::MenuSTOP_Click)->setEnabled(false);
+    item("MenuRun", &MDIFormMain::MenuRun_Click);
+    item("MenuSTOP", &MDIFormMain::MenuSTOP_Click);
     separator();
     item("MenuCompila", &MDIFormMain::MenuCompila_Click);
-    item("MenuInvia", &MDIFormMain::MenuInvia_Click)->setEnabled(false);
+    item("MenuInvia", &MDIFormMain::MenuInvia_Click);
     separator();
     item("MenuTipoPLC", &MDIFormMain::MenuTipoPLC_Click);
     item("MenuInformazioniPLC", nullptr, true);
-    item("MenuOrologioPLC");
+    item("MenuOrologioPLC", &MDIFormMain::MenuOrologioPLC_Click);
     separator();
-    item("MenuMemoryCard");
+    item("MenuMemoryCard", &MDIFormMain::MenuMemoryCard_Click);
     parent = menu("MenuManutenzionePLC");
-    item("MenuAggiornaVersioneFirmware");
-    item("MenuAggiornaVersioneBOOT");
+    item("MenuAggiornaVersioneFirmware", &MDIFormMain::MenuAggiornaVersioneFirmware_Click);
+    item("MenuAggiornaVersioneBOOT", &MDIFormMain::MenuAggiornaVersioneBOOT_Click);
     QAction* dataSave = item("DataSave", &MDIFormMain::DataSave_Click);
     dataSave->setText(QStringLiteral("DataSave(Read/Write-VW-EEPROM)"));
     // Disabled until the memory backup window is built.
@@ -789,6 +788,7 @@ void MDIFormMain::buildToolbar()
             || key == QLatin1String("Desc") || key == QLatin1String("Editor") || key == QLatin1String("deb")
             || key == QLatin1String("Print")
             || key == QLatin1String("Compile")
+            || key == QLatin1String("Transfer") || key == QLatin1String("Start") || key == QLatin1String("Stop")
             || key == QLatin1String("StartPLC") || key == QLatin1String("Pdf") || key == QLatin1String("Web")
             || key == QLatin1String("Mail");
         // The other buttons stay disabled until their commands are built.

@@ -107,10 +107,22 @@ public:
     void OpenSupportMail();
     void DataSave_Click();
 
-    // Commands whose work comes with other parts of the program (mainwin/pending_commands.h).
+    // Controller commands (mdiformmain_link.cpp). The send command detects the controller,
+    // chooses the download mode and opens the model's loader window.
     void MenuInvia_Click();
     void MenuRun_Click();
     void MenuSTOP_Click();
+    // Adjusts DownloadMode to the project's model and shows its loader window modally.
+    void TrasferisciBinSuPlc();
+    // VerFirm.txt of the model folder into ModelFirmwareVersion; a missing or unreadable file
+    // is reported (text 2221) and answers false.
+    bool LeggiVersioneFirmware();
+    bool ProtocolliSuPLCoK();
+    void MenuAggiornaVersioneFirmware_Click();
+    void MenuAggiornaVersioneBOOT_Click();
+    void AggiornaVersioneBOOT();
+    void MenuOrologioPLC_Click();
+    void MenuMemoryCard_Click();
 
     void ToolbarMDI_ButtonClick(const QString& key);
     // Opens the model folder's DefVar.h and user C file in the outside editor, waits until the
@@ -223,6 +235,13 @@ private:
     void chooseTextColor(int32_t core::Settings::*color);
     // Starts a program that runs on; one that cannot start is reported.
     void startProgram(const QString& program, const QStringList& arguments);
+    // The model dialog when no model is chosen yet; false when the user cancelled it.
+    bool ensureModelChosen();
+    // RUN and STOP detect only when no detection result is held; false when none was found.
+    bool detectWhenNoneHeld();
+    void runStopCommand(bool run);
+    // Text 2222 with the link's error, unless the port was reported since portReportsBefore.
+    void reportCommandNotCarriedOut(int portReportsBefore);
 
     std::map<QString, QMenu*> menus_;
     std::map<QString, QAction*> items_;

@@ -33,13 +33,8 @@ void MDIFormMain::MenuCompila_Click()
 {
     if (B_Compiler::RefuseWhileBuilding())
         return;
-    if (!core::project().PlcChosen) {
-        C_File::EnsureProject();
-        // A cancelled model choice leaves no model chosen (the silent model set-up that ends a
-        // New command empties ChosenPlcType again, so that cannot tell).
-        if (!core::project().PlcChosen)
-            return;
-    }
+    if (!ensureModelChosen())
+        return;
     B_Compiler::CompileCommand();
     rebuildProjectTree();
 }

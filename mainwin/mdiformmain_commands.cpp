@@ -36,11 +36,7 @@ void MDIFormMain::StartTestProgram()
 {
     plclink::DetectionResult& found = plclink::detection();
     if (found.DetectedModel.isEmpty()) {
-        setDataTableOffLine();
-        plclink::services().detectDevice();
-        // The tree works out whether the controller found is the project's model.
-        rebuildProjectTree();
-        if (!found.DeviceDetected)
+        if (!detectWhenNoneHeld())
             return;
         setDataTableOffLine();
     }
@@ -143,22 +139,4 @@ void MDIFormMain::DataSave_Click()
         dialogs::current().MsgBox(Variabili_A::LangText(351), dialogs::vbOKOnly);
     else
         mainwin::pendingCommands().run(QStringLiteral("DataSave_Click"), QStringLiteral("DataSave 1.1 ") + core::settings().PlcType);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Commands of later parts
-
-void MDIFormMain::MenuInvia_Click()
-{
-    mainwin::pendingCommands().run(QStringLiteral("MenuInvia_Click"), QString());
-}
-
-void MDIFormMain::MenuRun_Click()
-{
-    mainwin::pendingCommands().run(QStringLiteral("MenuRun_Click"), QString());
-}
-
-void MDIFormMain::MenuSTOP_Click()
-{
-    mainwin::pendingCommands().run(QStringLiteral("MenuSTOP_Click"), QString());
 }

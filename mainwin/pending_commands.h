@@ -1,7 +1,7 @@
 #pragma once
-// The toolbar and menu commands whose work comes with other parts of the program: send, RUN,
-// STOP and the memory backup window. Their buttons and items stay disabled until those parts
-// take them over; meanwhile the main window hands each call here, where tests record it.
+// The menu commands whose work comes with other parts of the program: the memory backup
+// window. Its item stays disabled until that part takes it over; meanwhile the main window hands
+// each call here, where tests record it.
 #include <QString>
 
 namespace mainwin {
@@ -9,7 +9,7 @@ namespace mainwin {
 class PendingCommands {
 public:
     virtual ~PendingCommands() = default;
-    // handler: the main window's procedure ("MenuInvia_Click", ...); argument: what it hands
+    // handler: the main window's procedure ("DataSave_Click"); argument: what it hands
     // on (the memory backup window's caption), else empty.
     virtual void run(const QString& handler, const QString& argument);
 };

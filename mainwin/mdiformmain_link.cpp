@@ -1,0 +1,259 @@
+// The main window's controller commands: the send command and its loader windows, the firmware
+// and boot-loader updates, RUN, STOP, the clock and the memory card window.
+#include "mainwin/mdiformmain.h"
+
+#include "compiler/b_compiler.h"
+#include "core/c_file.h"
+#include "core/model_state.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "link/bootwindow.h"
+#include "link/commonsmrx.h"
+#include "link/formleggidatiplc.h"
+#include "link/formloadh8s2134a.h"
+#include "link/formloadh8s2134af_1ad.h"
+#include "link/formmemorycard.h"
+#include "link/link_services.h"
+#include "link/plccommands.h"
+#include "platform/shell/paths.h"
+
+#include <QDir>
+#include <QStringList>
+
+using Variabili_A::LangText;
+
+namespace {
+
+// Slave address of RUN, STOP and the clock in both serial modes.
+constexpr int32_t kCommandSlave = 255;
+
+QString joinedTexts(const std::vector<int16_t>& numbers)
+{
+    QStringList lines;
+    for (const int16_t n : numbers)
+        lines << LangText(n);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// A file of the installation that the command cannot do without.
+void reportInstallationFile(const QString& path, const QString& why)
+{
+    dialogs::current().MsgBox(LangText(2221) + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) + QStringLiteral(" (")
+                                  + why + QLatin1Char(')'),
+                              dialogs::vbOKOnly | dialogs::vbCritical);
+}
+
+QString modelFile(const QString& name)
+{
+    return shell::joinPath(B_Compiler::ModelFolder(), name);
+}
+
+} // namespace
+
+bool MDIFormMain::ensureModelChosen()
+{
+    if (core::project().PlcChosen)
+        return true;
+    C_File::EnsureProject();
+    // A cancelled model choice leaves no model chosen (the silent model set-up that ends a New
+    // command empties ChosenPlcType again, so that cannot tell).
+    return core::project().PlcChosen;
+}
+
+bool MDIFormMain::detectWhenNoneHeld()
+{
+    plclink::DetectionResult& found = plclink::detection();
+    if (!found.DetectedModel.isEmpty())
+        return true;
+    setDataTableOffLine();
+    plclink::services().detectDevice();
+    // The tree works out whether the controller found is the project's model.
+    rebuildProjectTree();
+    return found.DeviceDetected;
+}
+
+void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore)
+{
+    // A port that could not be opened was reported already (text 401).
+    if (FormLeggiDatiPLC::Load().PortReports != portReportsBefore)
+        return;
+    dialogs::current().MsgBox(LangText(2222) + QStringLiteral("\r\n") + plclink::CommonSMRX().ErrorText(),
+                              dialogs::vbOKOnly | dialogs::vbExclamation);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Send command and loader windows
+
+void MDIFormMain::MenuInvia_Click()
+{
+    core::ProjectState& project = core::project();
+    project.DownloadMode = 2;
+    setDataTableOffLine();
+    if (!ensureModelChosen())
+        return;
+    const QString compiler = core::model().CompilerType;
+    const bool h8 = compiler == QLatin1String("H8-2134") || compiler == QLatin1String("H8-2148");
+    if (project.BuildState != core::Built || !h8) {
+        // A model of another compiler type is never built.
+        dialogs::current().MsgBox(LangText(311), dialogs::vbOKOnly);
+        return;
+    }
+    const int16_t fullMode = compiler == QLatin1String("H8-2134") ? 3 : 7;
+
+    plclink::DetectionResult& found = plclink::detection();
+    plclink::services().detectDevice();
+    if (!found.DeviceDetected)
+        return;
+    rebuildProjectTree();
+    if (project.IdPlc != found.DeviceIdPlc) {
+        dialogs::current().MsgBox(LangText(312), dialogs::vbOKOnly | dialogs::vbCritical);
+        return;
+    }
+
+    plclink::SendFacts facts;
+    facts.memoryCard = project.MemoryCardFlag;
+    facts.bootSoftware = found.DeviceInBootSoftware;
+    if (!facts.memoryCard && !facts.bootSoftware) {
+        if (!LeggiVersioneFirmware())
+            return;
+        facts.firmwareDiffers = found.DeviceFirmwareVersion != project.ModelFirmwareVersion;
+        facts.protocolsDiffer = !ProtocolliSuPLCoK();
+    }
+    const plclink::SendChoice choice = plclink::chooseSend(facts, fullMode);
+    for (const int16_t text : choice.messages)
+        dialogs::current().MsgBox(LangText(text), dialogs::vbOKOnly | dialogs::vbCritical);
+    project.DownloadMode = choice.downloadMode;
+    TrasferisciBinSuPlc();
+
+    if (project.MemoryCardFlag)
+        return;
+    plclink::services().detectDevice();
+    if (found.DeviceDetected)
+        rebuildProjectTree();
+}
+
+void MDIFormMain::TrasferisciBinSuPlc()
+{
+    core::ProjectState& project = core::project();
+    const plclink::LoaderChoice loader = plclink::loaderFor(core::settings().PlcType, project.DownloadMode,
+                                                            B_Compiler::state().NoLink64, project.FpgaImageFlag);
+    project.DownloadMode = loader.downloadMode;
+    switch (loader.window) {
+    case plclink::LoaderWindow::Controller: FormLoadH8S2134A::ShowModal(this); break;
+    case plclink::LoaderWindow::Panel: FormLoadH8S2134AF_1AD::ShowModal(this); break;
+    case plclink::LoaderWindow::None: break;
+    }
+}
+
+bool MDIFormMain::LeggiVersioneFirmware()
+{
+    const QString path = modelFile(QStringLiteral("VerFirm.txt"));
+    QString why;
+    if (plclink::readFirmwareVersion(path, core::project().ModelFirmwareVersion, why))
+        return true;
+    reportInstallationFile(path, why);
+    return false;
+}
+
+bool MDIFormMain::ProtocolliSuPLCoK()
+{
+    return plclink::protocolsMatch(core::model().ProtocolSer, plclink::detection().DeviceProtocolSer);
+}
+
+void MDIFormMain::MenuAggiornaVersioneFirmware_Click()
+{
+    dialogs::current().MsgBox(LangText(310), dialogs::vbOKOnly);
+    if (!ensureModelChosen())
+        return;
+    core::ProjectState& project = core::project();
+    if (project.DownloadMode != 1) {
+        if (!B_Compiler::Compile())
+            return;
+        B_Compiler::Build();
+        // A failed build leaves the images of an older one: they are not sent.
+        if (project.BuildState != core::Built)
+            return;
+    }
+    // The loader needs the port the data-table window may hold.
+    setDataTableOffLine();
+    project.DownloadMode = 1;
+    TrasferisciBinSuPlc();
+}
+
+void MDIFormMain::MenuAggiornaVersioneBOOT_Click()
+{
+    AggiornaVersioneBOOT();
+}
+
+void MDIFormMain::AggiornaVersioneBOOT()
+{
+    if (!ensureModelChosen())
+        return;
+    dialogs::current().MsgBox(LangText(304), dialogs::vbOKOnly);
+    const plclink::BootUpdateTexts texts = plclink::bootUpdateTextsOf(core::settings().PlcType);
+    dialogs::current().MsgBox(joinedTexts(texts.instructions), dialogs::vbOKOnly);
+
+    const QString boot = modelFile(QStringLiteral("Boot.bin"));
+    QString why;
+    if (!plclink::copyBootImage(boot, plclink::commFilePath(QStringLiteral("Prg.bin")), why)) {
+        reportInstallationFile(boot, why);
+        return;
+    }
+    setDataTableOffLine();
+    core::project().DownloadMode = 0;
+    TrasferisciBinSuPlc();
+    // What the user does next; the loader window showed how the transfer ended.
+    dialogs::current().MsgBox(joinedTexts(texts.afterTransfer), dialogs::vbOKOnly);
+}
+
+// ---------------------------------------------------------------------------------------------
+// RUN, STOP, clock, memory card
+
+void MDIFormMain::MenuRun_Click()
+{
+    runStopCommand(true);
+}
+
+void MDIFormMain::MenuSTOP_Click()
+{
+    runStopCommand(false);
+}
+
+void MDIFormMain::runStopCommand(bool run)
+{
+    if (!detectWhenNoneHeld())
+        return;
+    if (plclink::detection().ModelMismatch) {
+        dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
+        return;
+    }
+    const int32_t reg = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
+    if (reg >= 0) {
+        FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+        const int reports = tables.PortReports;
+        int16_t word = 0;
+        // A failed read never leads to a write.
+        const bool done = tables.ReadWordmbs(reg, kCommandSlave, word)
+            && FormLeggiDatiPLC::Load().WriteWordModBus(plclink::commandWordAfter(word, run), reg, kCommandSlave);
+        if (!done)
+            reportCommandNotCarriedOut(reports);
+    }
+    if (FormLeggiDatiPLC::Load().OfflineFlag)
+        FormLeggiDatiPLC::Load().SetOffLine();
+}
+
+void MDIFormMain::MenuOrologioPLC_Click()
+{
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    const int reports = tables.PortReports;
+    if (!tables.SinkOrologioPLC(kCommandSlave))
+        reportCommandNotCarriedOut(reports);
+    if (FormLeggiDatiPLC::Load().OfflineFlag)
+        FormLeggiDatiPLC::Load().SetOffLine();
+}
+
+void MDIFormMain::MenuMemoryCard_Click()
+{
+    if (core::project().PlcChosen)
+        FormMemoryCard::Show();
+}
