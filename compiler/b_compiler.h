@@ -94,7 +94,8 @@ void BuildH8S2134();
 bool BuildH8S2148();
 // The compile command after the model choice: the generate step, then, when it wrote the
 // sources, the build. A generate step that fails is reported as the build's failures are.
-void CompileCommand();
+// True only when a build ran and left the project built.
+bool CompileCommand();
 // While a compile command or build runs, says so (text 2006) and answers true: the calling
 // command must end.
 bool RefuseWhileBuilding();

@@ -548,7 +548,7 @@ void Build()
         failCheck(68);
 }
 
-void CompileCommand()
+bool CompileCommand()
 {
     RunningGuard running;
     bool generated = false;
@@ -556,10 +556,12 @@ void CompileCommand()
         generated = Compile();
     } catch (const vb::Error& e) {
         reportFailure(LangText(kTextGenerateFailed) + kCrLf + causeOf(e));
-        return;
+        return false;
     }
-    if (generated)
-        Build();
+    if (!generated)
+        return false;
+    Build();
+    return project().BuildState == core::Built;
 }
 
 } // namespace B_Compiler

@@ -3,7 +3,7 @@
 #include "mainwin/mdiformmain.h"
 
 #include "compiler/b_compiler.h"
-#include "core/c_file.h"
+#include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -166,14 +166,9 @@ void MDIFormMain::MenuAggiornaVersioneFirmware_Click()
     if (!ensureModelChosen())
         return;
     core::ProjectState& project = core::project();
-    if (project.DownloadMode != 1) {
-        if (!B_Compiler::Compile())
-            return;
-        B_Compiler::Build();
-        // A failed build leaves the images of an older one: they are not sent.
-        if (project.BuildState != core::Built)
-            return;
-    }
+    // A failed build leaves the images of an older one: they are not sent.
+    if (project.DownloadMode != 1 && (B_Compiler::RefuseWhileBuilding() || !B_Compiler::CompileCommand()))
+        return;
     // The loader needs the port the data-table window may hold.
     setDataTableOffLine();
     project.DownloadMode = 1;

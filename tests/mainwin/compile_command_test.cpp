@@ -99,7 +99,8 @@ TEST_F(CompileCommand, BuildsTheSheetAndRefusesOtherCommandsMeanwhile)
     EXPECT_TRUE(main->PanelText(1).startsWith(Variabili_A::LangText(33)));
     EXPECT_TRUE(main->ToolbarButton(QStringLiteral("Compile"))->isEnabled());
     EXPECT_TRUE(main->ToolbarButton(QStringLiteral("New"))->isEnabled());
-    EXPECT_FALSE(main->ToolbarButton(QStringLiteral("Transfer"))->isEnabled()) << "as it was before the build";
+    EXPECT_TRUE(main->ToolbarButton(QStringLiteral("Transfer"))->isEnabled()) << "as it was before the build";
+    EXPECT_FALSE(main->ToolbarButton(QStringLiteral("Undo"))->isEnabled()) << "as it was before the build";
     EXPECT_TRUE(treeProjectText().endsWith(core::project().ProgramChecksumText)) << "the tree shows the new checksum";
     EXPECT_FALSE(core::project().ProgramChecksumText.isEmpty());
     QCoreApplication::processEvents();

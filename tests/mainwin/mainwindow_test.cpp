@@ -120,13 +120,14 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
                               "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib",
                               "MenuCom", "MenuAutoSave", "MenuTextForm", "MenuColoreFunzioni", "MenuColoreDescrizioni",
                               "MenuColoreArea", "MenuColoreBookmark", "MenuBackColor", "MenuManuale", "MenuUpdate",
-                              "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN"})
+                              "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN", "MenuInvia", "MenuRun", "MenuSTOP"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"MenuInvia", "MenuRun", "MenuSTOP", "DataSave"})
+    for (const char* later : {"DataSave"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
-    for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Desc", "StartPLC", "Editor", "Pdf", "Web", "Mail"})
+    for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Transfer", "Start", "Stop", "Desc", "StartPLC", "Editor",
+                              "Pdf", "Web", "Mail"})
         EXPECT_TRUE(main.ToolbarButton(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"Undo", "Transfer", "Start", "Stop", "Debug"})
+    for (const char* later : {"Undo", "Debug"})
         EXPECT_FALSE(main.ToolbarButton(QString::fromLatin1(later))->isEnabled()) << later;
     const QStringList keys = {"New", "Open", "Save", "Undo", "Print", "Compile", "Transfer", "Desc", "deb",
                               "Start", "Stop", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"};

@@ -71,7 +71,7 @@ protected:
 
     // What a command did outside the program's state, in order of kind: boxes and file
     // dialogs, modal windows, programs started, files and addresses opened, later commands
-    // run. The installation root reads "{root}".
+    // run, registers written to the controller. The installation root reads "{root}".
     QStringList trace()
     {
         QStringList t;
@@ -87,6 +87,9 @@ protected:
             t << QStringLiteral("open ") + o.target;
         for (const QString& r : pending.runs)
             t << QStringLiteral("later ") + r;
+        for (const ctlsim::LogEntry& e : controller->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && !e.values.empty())
+                t << QStringLiteral("write %1=%2").arg(e.first).arg(e.values[0]);
         return t.replaceInStrings(dir.path(), QStringLiteral("{root}"));
     }
     // The next trace() begins here.
@@ -97,6 +100,7 @@ protected:
         launcher.starts.clear();
         launcher.opens.clear();
         pending.runs.clear();
+        controller->clearLog();
     }
     // A message box's first line as trace() shows it.
     static QString box(int16_t text) { return QStringLiteral("box ") + Variabili_A::LangText(text); }
@@ -141,7 +145,9 @@ TEST_P(Dispatch, EachKeyRunsItsCommand)
 
     QStringList want;
     for (const char* s : c.seen)
-        want << QString::fromUtf8(s).replace(QStringLiteral("{2003}"), Variabili_A::LangText(2003));
+        want << QString::fromUtf8(s)
+                    .replace(QStringLiteral("{2003}"), Variabili_A::LangText(2003))
+                    .replace(QStringLiteral("{311}"), Variabili_A::LangText(311));
     QStringList seen = trace();
     if (testsupport::rowWords(2) != before)
         seen << QStringLiteral("row 2: ") + testsupport::rowWords(2);
@@ -158,10 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"Print", "Print", {"modal FormConfiguraStampa"}},
         // Without a model the compile command asks for one first.
         DispatchCase{"Compile", "Compile", {"modal FormNuovoPlc"}, false},
-        DispatchCase{"Transfer", "Transfer", {"later MenuInvia_Click"}},
+        // A project not built yet sends nothing.
+        DispatchCase{"Transfer", "Transfer", {"box {311}"}},
         DispatchCase{"Desc", "Desc", {"variable window"}},
         DispatchCase{"deb", "deb", {"box {2003}", "start {root}/no-editor {root}/Vostek/KR470A/ladder.c"}},
-        DispatchCase{"Start", "Start", {"later MenuRun_Click"}}, DispatchCase{"Stop", "Stop", {"later MenuSTOP_Click"}},
+        DispatchCase{"Start", "Start", {"write 2000=1"}}, DispatchCase{"Stop", "Stop", {"write 2000=0"}},
         DispatchCase{"StartPLC", "StartPLC", {"start {root}/FileInc/testkr470 3|19200,n,8,1"}},
         DispatchCase{"Editor", "Editor", {"box {2003}"}},
         DispatchCase{"Pdf", "Pdf", {"open {root}/Doc/ManualeKR470_italiano.pdf"}},

@@ -1,0 +1,623 @@
+// The controller commands of the main window: what the send command downloads and through which
+// loader window, the firmware and boot-loader updates, and RUN, STOP and the clock against a
+// simulated controller; one send of a project built with the cross toolchain end to end.
+#include "fixture.h"
+
+#include "compiler/b_compiler.h"
+#include "link/bootwindow.h"
+#include "link/commonsmrx.h"
+#include "link/formanalisidispositivo.h"
+#include "link/formloadh8s2134a.h"
+#include "link/formloadh8s2134af_1ad.h"
+#include "link/formmemorycard.h"
+#include "platform/vb/record.h"
+#include "platform/vb/runtime.h"
+#include "tests/support/scopedenv.h"
+#include "tests/support/sheetgrid.h"
+#include "tests/support/simcontroller.h"
+
+#include <QAction>
+#include <QLocale>
+#include <algorithm>
+
+namespace mainwintest {
+namespace {
+
+using Variabili_A::LangText;
+
+constexpr int kCom = 4;
+
+class LinkCommands : public ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        main = &loadMainWindow();
+        // The loader window is recorded with the mode it was given and unloaded unopened.
+        forms::setModalHookForTests([this](QWidget& form) {
+            loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
+                    + QString::number(core::project().DownloadMode);
+            if (auto* loader = qobject_cast<FormLoadH8S2134A*>(&form)) {
+                loader->TimerStart->stop();
+                FormLoadH8S2134A::Unload();
+            } else if (auto* panel = qobject_cast<FormLoadH8S2134AF_1AD*>(&form)) {
+                panel->TimerStart->stop();
+                FormLoadH8S2134AF_1AD::Unload();
+            }
+        });
+        core::settings().ComPortNumber = kCom;
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+    }
+
+    // A project of the model, chosen and built.
+    static void project(const char* model)
+    {
+        core::settings().PlcType = QString::fromLatin1(model);
+        C_File::SelectPlcModel();
+        core::project().PlcChosen = true;
+        core::project().BuildState = core::Built;
+    }
+
+    QString modelFile(const QString& name) const
+    {
+        return dir.file(QStringLiteral("Vostek/") + core::settings().PlcType + QLatin1Char('/') + name);
+    }
+
+    // Message box prompts as text numbers where they are one.
+    static QString joined(std::initializer_list<int16_t> texts)
+    {
+        QStringList lines;
+        for (int16_t t : texts)
+            lines << LangText(t);
+        return lines.join(QStringLiteral("\r\n"));
+    }
+
+    MDIFormMain* main = nullptr;
+    QStringList loaders;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Send command
+
+struct SendCase {
+    const char* name;
+    const char* model;
+    bool bootSoftware = false;
+    int16_t firmware = 100;
+    std::array<const char*, 3> projectProtocols{"MODBUS-SLAVE", "", ""};
+    std::array<const char*, 3> deviceProtocols{"MODBUS-SLAVE", "", ""};
+    bool noLink64 = false;
+    int16_t fpga = 0;
+    bool memoryCard = false;
+    bool versionFile = true;
+    bool built = true;
+    bool otherModel = false;
+    // What the user sees and what is sent.
+    std::vector<int16_t> boxes = {};
+    const char* loader = ""; // "" none
+    int detections = 2;
+};
+
+void PrintTo(const SendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SendChoice : public LinkCommands, public ::testing::WithParamInterface<SendCase> {};
+
+TEST_P(SendChoice, MessagesModeAndLoaderWindow)
+{
+    const SendCase& c = GetParam();
+    project(c.model);
+    core::project().BuildState = c.built ? core::Built : core::NotBuilt;
+    core::project().FpgaImageFlag = c.fpga;
+    core::project().MemoryCardFlag = c.memoryCard;
+    B_Compiler::state().NoLink64 = c.noLink64;
+    for (size_t i = 0; i < 3; ++i)
+        core::model().ProtocolSer[i] = QString::fromLatin1(c.projectProtocols[i]);
+    if (!c.versionFile)
+        QFile::remove(modelFile(QStringLiteral("VerFirm.txt")));
+    link.whenDetecting = [&c] {
+        plclink::DetectionResult& d = plclink::detection();
+        d.DeviceDetected = true;
+        d.DetectedModel = core::settings().PlcType;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc + (c.otherModel ? 1 : 0));
+        d.DeviceInBootSoftware = c.bootSoftware;
+        d.DeviceFirmwareVersion = c.firmware;
+        for (size_t i = 0; i < 3; ++i)
+            d.DeviceProtocolSer[i] = QString::fromLatin1(c.deviceProtocols[i]);
+    };
+    FormLeggiDatiPLC::Load().OfflineFlag = false;
+
+    main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+
+    QStringList boxes;
+    for (int16_t t : c.boxes)
+        boxes << LangText(t);
+    QStringList shown = scripted->msgBoxPrompts();
+    if (!c.versionFile && !shown.isEmpty())
+        shown.back() = shown.back().section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_EQ(shown, boxes);
+    EXPECT_EQ(loaders, *c.loader ? QStringList{QString::fromLatin1(c.loader)} : QStringList());
+    EXPECT_EQ(link.detections, c.detections);
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag) << "the send command takes the data table off-line";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SendChoice,
+    ::testing::Values(
+        SendCase{.name = "equal_versions_and_protocols", .model = "KR470A", .loader = "FormLoadH8S2134A 4"},
+        SendCase{.name = "without_link64", .model = "KR310", .noLink64 = true, .loader = "FormLoadH8S2134A 2"},
+        SendCase{.name = "boot_software_reads_no_version_file", .model = "KR470A", .bootSoftware = true, .firmware = 7,
+                 .versionFile = false, .loader = "FormLoadH8S2134A 5"},
+        SendCase{.name = "boot_software_without_link64", .model = "QKR303", .bootSoftware = true, .noLink64 = true,
+                 .loader = "FormLoadH8S2134A 3"},
+        SendCase{.name = "other_firmware", .model = "KR480x1", .firmware = 99, .boxes = {313}, .loader = "FormLoadH8S2134A 5"},
+        SendCase{.name = "other_protocol", .model = "KR470A", .deviceProtocols = {"FREE-PORT", "", ""}, .boxes = {314},
+                 .loader = "FormLoadH8S2134A 5"},
+        SendCase{.name = "both_differ_both_messages", .model = "KR470A", .firmware = 101, .deviceProtocols = {"FREE-PORT", "", ""},
+                 .boxes = {313, 314}, .loader = "FormLoadH8S2134A 5"},
+        SendCase{.name = "ser2_left_empty_by_the_project", .model = "KR470A", .projectProtocols = {"MODBUS-SLAVE", "", ""},
+                 .deviceProtocols = {"MODBUS-SLAVE", "MODBUS-MASTER", ""}, .loader = "FormLoadH8S2134A 4"},
+        SendCase{.name = "ser2_chosen_and_different", .model = "KR470A", .projectProtocols = {"MODBUS-SLAVE", "MODBUS-SLAVE", ""},
+                 .deviceProtocols = {"MODBUS-SLAVE", "MODBUS-MASTER", ""}, .boxes = {314}, .loader = "FormLoadH8S2134A 5"},
+        SendCase{.name = "memory_card_no_checks_no_second_detection", .model = "KR470A", .firmware = 3, .memoryCard = true,
+                 .versionFile = false, .loader = "FormLoadH8S2134A 6", .detections = 1},
+        SendCase{.name = "panel_program_only", .model = "MT640", .loader = "FormLoadH8S2134AF_1AD 9"},
+        SendCase{.name = "mt560_other_firmware", .model = "MT560", .firmware = 90, .boxes = {313}, .loader = "FormLoadH8S2134AF_1AD 7"},
+        SendCase{.name = "mt560_expansion_other_firmware", .model = "MT560", .firmware = 90, .fpga = 1, .boxes = {313},
+                 .loader = "FormLoadH8S2134AF_1AD 10"},
+        SendCase{.name = "mt560_expansion_program_only", .model = "MT560", .fpga = 1, .loader = "FormLoadH8S2134AF_1AD 9"},
+        SendCase{.name = "mt560_memory_card", .model = "MT560", .fpga = 1, .memoryCard = true, .loader = "FormLoadH8S2134AF_1AD 8",
+                 .detections = 1},
+        SendCase{.name = "zelton", .model = "ZELTON", .projectProtocols = {"", "", ""}, .deviceProtocols = {"", "", ""},
+                 .loader = "FormLoadH8S2134A 4"},
+        SendCase{.name = "missing_version_file_sends_nothing", .model = "KR470A", .versionFile = false, .boxes = {2221}, .detections = 1},
+        SendCase{.name = "not_built", .model = "KR470A", .built = false, .boxes = {311}, .detections = 0},
+        SendCase{.name = "another_model_on_the_line", .model = "KR470A", .otherModel = true, .boxes = {312}, .detections = 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LinkCommands, NothingFoundOnTheLineSendsNothing)
+{
+    project("KR470A");
+    main->MenuInvia_Click();
+    EXPECT_EQ(link.detections, 1);
+    EXPECT_TRUE(loaders.isEmpty());
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+}
+
+TEST_F(LinkCommands, TheMemoryCardWindowOpensOnlyForAChosenModel)
+{
+    project("KR470A");
+    core::project().PlcChosen = false;
+    main->MenuItem(QStringLiteral("MenuMemoryCard"))->trigger();
+    EXPECT_FALSE(FormMemoryCard::IsLoaded());
+    core::project().PlcChosen = true;
+    main->MenuItem(QStringLiteral("MenuMemoryCard"))->trigger();
+    ASSERT_TRUE(FormMemoryCard::IsLoaded());
+    EXPECT_TRUE(FormMemoryCard::instance()->isVisible());
+}
+
+TEST_F(LinkCommands, TheCommandsAreOfferedInMenuAndToolbar)
+{
+    for (const char* item : {"MenuInvia", "MenuRun", "MenuSTOP", "MenuOrologioPLC", "MenuMemoryCard",
+                             "MenuAggiornaVersioneFirmware", "MenuAggiornaVersioneBOOT"})
+        EXPECT_TRUE(main->MenuItem(QString::fromLatin1(item))->isEnabled()) << item;
+    for (const char* key : {"Transfer", "Start", "Stop"})
+        EXPECT_TRUE(main->ToolbarButton(QString::fromLatin1(key))->isEnabled()) << key;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Boot-loader update
+
+TEST_F(LinkCommands, BootLoaderUpdateSendsTheModelsBootImageAndSaysWhatComesNext)
+{
+    project("KR480x2");
+    const QByteArray boot = dir.read(QStringLiteral("Vostek/KR480x2/Boot.bin"));
+    ASSERT_FALSE(boot.isEmpty()) << "the installed model folder holds a boot image";
+    dir.write(QStringLiteral("Vostek/Comm/Prg.bin"), "an older copy");
+    FormLeggiDatiPLC::Load().OfflineFlag = false;
+    core::project().DownloadMode = 4;
+
+    main->MenuItem(QStringLiteral("MenuAggiornaVersioneBOOT"))->trigger();
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(304), joined({872, 873, 307}), joined({874, 875})}));
+    EXPECT_EQ(loaders, QStringList{QStringLiteral("FormLoadH8S2134A 0")});
+    EXPECT_EQ(dir.read(QStringLiteral("Vostek/Comm/Prg.bin")), boot);
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().isOpen) << "left open";
+    EXPECT_EQ(link.detections, 0) << "no detection";
+}
+
+TEST_F(LinkCommands, BootLoaderUpdateWithoutBootImageSendsNothing)
+{
+    project("MT640");
+    QFile::remove(modelFile(QStringLiteral("Boot.bin")));
+    dir.write(QStringLiteral("Vostek/Comm/Prg.bin"), "an older copy");
+
+    main->AggiornaVersioneBOOT();
+
+    const QStringList shown = scripted->msgBoxPrompts();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], LangText(304));
+    EXPECT_EQ(shown[1], joined({839, 840, 841}));
+    EXPECT_TRUE(shown[2].startsWith(LangText(2221))) << shown[2].toStdString();
+    EXPECT_TRUE(shown[2].contains(QStringLiteral("MT640/Boot.bin"))) << "names the file";
+    EXPECT_TRUE(loaders.isEmpty());
+    EXPECT_EQ(dir.read(QStringLiteral("Vostek/Comm/Prg.bin")), QByteArray("an older copy"));
+}
+
+TEST_F(LinkCommands, EveryModelFolderHoldsItsVersionAndBootFiles)
+{
+    for (const char* model : {"KR470A", "KR470Ax1", "KR470AUC", "RCQ900", "QKR303", "JB700", "KR480x1", "KR480x2",
+                              "KR310", "MT640", "MT560", "ZELTON"}) {
+        const QString folder = QStringLiteral("Vostek/") + QLatin1String(model);
+        EXPECT_EQ(dir.read(folder + QStringLiteral("/VerFirm.txt")).trimmed(), QByteArray("100")) << model;
+        EXPECT_FALSE(dir.read(folder + QStringLiteral("/Boot.bin")).isEmpty()) << model;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// RUN, STOP and the clock against a simulated controller
+
+class LiveCommands : public LinkCommands {
+protected:
+    void SetUp() override
+    {
+        LinkCommands::SetUp();
+        plclink::setServices(nullptr); // the link's own detection
+    }
+
+    void startController(const char* model, std::function<void(ctlsim::Config&)> adjust = {})
+    {
+        ctlsim::Config cfg = testsupport::modelConfig(model);
+        if (adjust)
+            adjust(cfg);
+        sim.emplace(cfg, kCom);
+        ASSERT_TRUE(sim->started());
+    }
+
+    // A detection of the project's model is held.
+    static void holdDetection(bool mismatch = false)
+    {
+        plclink::DetectionResult& d = plclink::detection();
+        d.DetectedModel = core::settings().PlcType;
+        d.DeviceDetected = true;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
+        d.ModelMismatch = mismatch;
+    }
+
+    // The register writes the controller received, as "register=value".
+    QStringList writes()
+    {
+        QStringList w;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && (e.function == 6 || e.function == 16))
+                for (size_t i = 0; i < e.values.size(); ++i)
+                    w << QStringLiteral("%1=%2").arg(e.first + int(i)).arg(e.values[i]);
+        return w;
+    }
+    int requests()
+    {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            n += e.kind == ctlsim::LogEntry::Kind::Modbus;
+        return n;
+    }
+
+    std::optional<testsupport::SimulatedController> sim;
+};
+
+TEST_F(LiveCommands, RunSetsAndStopClearsBitZeroOfTheCommandWord)
+{
+    struct Case {
+        const char* model;
+        bool run;
+        uint16_t before;
+        int reg;
+        uint16_t after;
+    };
+    for (const Case& c : {Case{"KR470A", true, 0x0000, 2000, 0x0001}, Case{"KR310", true, 0x0001, 1000, 0x0001},
+                          Case{"MT560", false, 0x8001, 1000, 0x8000}}) {
+        SCOPED_TRACE(c.model);
+        project(c.model);
+        startController(c.model);
+        (*sim)->setReg(c.reg, c.before);
+        holdDetection();
+
+        if (c.run)
+            main->ToolbarMDI_ButtonClick(QStringLiteral("Start"));
+        else
+            main->ToolbarMDI_ButtonClick(QStringLiteral("Stop"));
+
+        EXPECT_EQ((*sim)->reg(c.reg), c.after);
+        EXPECT_EQ(writes(), QStringList{QStringLiteral("%1=%2").arg(c.reg).arg(c.after)}) << "the word written back unchanged but for bit 0";
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+        EXPECT_FALSE(plclink::CommonSMRX().PortOpen()) << "off-line: the port ends closed";
+        EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
+        EXPECT_TRUE(FormLeggiDatiPLC::Load().isOpen) << "the tables were rebuilt";
+        sim.reset();
+    }
+}
+
+TEST_F(LiveCommands, OnLineTheDataTableStaysOnLine)
+{
+    project("KR470A");
+    startController("KR470A");
+    holdDetection();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.SetOnLine();
+    ASSERT_FALSE(tables.OfflineFlag);
+    const int openings = plclink::CommonSMRX().PortOpenings();
+
+    main->MenuRun_Click();
+
+    EXPECT_EQ((*sim)->reg(2000), 1);
+    EXPECT_FALSE(FormLeggiDatiPLC::Load().OfflineFlag);
+    EXPECT_TRUE(plclink::CommonSMRX().PortOpen());
+    EXPECT_EQ(plclink::CommonSMRX().PortOpenings(), openings) << "the window's open port was used";
+    FormLeggiDatiPLC::Load().SetOffLine();
+}
+
+TEST_F(LiveCommands, WithoutADetectionHeldRunDetectsFirst)
+{
+    project("KR470A");
+    startController("KR470A");
+    ASSERT_TRUE(plclink::detection().DetectedModel.isEmpty());
+
+    main->MenuRun_Click();
+
+    EXPECT_TRUE(plclink::detection().DeviceDetected);
+    EXPECT_EQ((*sim)->reg(2000), 1);
+}
+
+TEST_F(LiveCommands, CommandsThatSendNothing)
+{
+    struct Case {
+        const char* name;
+        const char* model;
+        bool mismatch;
+        std::vector<int16_t> boxes;
+    };
+    for (const Case& c : {Case{"zelton", "ZELTON", false, {}}, Case{"model mismatch", "KR470A", true, {303}}}) {
+        SCOPED_TRACE(c.name);
+        project(c.model);
+        startController(c.model);
+        holdDetection(c.mismatch);
+        const int before = int(scripted->msgBoxPrompts().size());
+
+        main->MenuRun_Click();
+        main->MenuSTOP_Click();
+
+        EXPECT_EQ(requests(), 0);
+        QStringList want;
+        for (int i = 0; i < 2; ++i)
+            for (int16_t t : c.boxes)
+                want << LangText(t);
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(before), want);
+        sim.reset();
+    }
+}
+
+TEST_F(LiveCommands, AnUnansweredReadSaysSoAndWritesNothing)
+{
+    project("KR470A");
+    startController("KR470A", [](ctlsim::Config& cfg) { cfg.faults.silence = 1; });
+    (*sim)->setReg(2000, 0x0004);
+    holdDetection();
+
+    main->MenuRun_Click();
+
+    EXPECT_EQ((*sim)->reg(2000), 0x0004);
+    EXPECT_TRUE(writes().isEmpty()) << "a failed read never leads to a write";
+    const QStringList shown = scripted->msgBoxPrompts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(LangText(2222) + QStringLiteral("\r\n"))) << shown[0].toStdString();
+    EXPECT_GT(shown[0].size(), LangText(2222).size() + 2) << "followed by the link's error";
+}
+
+TEST_F(LiveCommands, APortThatCannotOpenIsReportedOnce)
+{
+    project("KR470A");
+    holdDetection();
+    core::settings().ComPortNumber = 9; // no controller, no device behind it
+    qputenv("LADRIX_COM9", dir.file(QStringLiteral("no-such-port")).toLocal8Bit());
+
+    main->MenuSTOP_Click();
+    qunsetenv("LADRIX_COM9");
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(401)}) << "no second report";
+}
+
+TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
+{
+    vb::setNowForTests([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)); });
+    const QLocale kept;
+    struct Case {
+        const char* model;
+        QLocale locale;
+        int base;
+        int weekday;
+    };
+    for (const Case& c : {Case{"KR470A", QLocale(QLocale::Italian, QLocale::Italy), 2075, 2},
+                          Case{"KR480x1", QLocale(QLocale::English, QLocale::UnitedStates), 1009, 3},
+                          Case{"MT640", QLocale(QLocale::Italian, QLocale::Italy), 1030, 2}}) {
+        SCOPED_TRACE(c.model);
+        QLocale::setDefault(c.locale);
+        project(c.model);
+        startController(c.model);
+        holdDetection();
+
+        main->MenuItem(QStringLiteral("MenuOrologioPLC"))->trigger();
+
+        QStringList want;
+        int i = 0;
+        for (int v : {59, 59, 23, 31, 12, 24, c.weekday})
+            want << QStringLiteral("%1=%2").arg(c.base + i++).arg(v);
+        EXPECT_EQ(writes(), want);
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+        EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
+        EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
+        sim.reset();
+    }
+    QLocale::setDefault(kept);
+    vb::setNowForTests({});
+}
+
+TEST_F(LiveCommands, ClockWritesNothingWithoutClockOrDetection)
+{
+    struct Case {
+        const char* model;
+        bool detected;
+    };
+    for (const Case& c : {Case{"JB700", true}, Case{"KR470A", false}}) {
+        SCOPED_TRACE(c.model);
+        project(c.model);
+        startController(c.model);
+        if (c.detected)
+            holdDetection();
+        else
+            plclink::detection() = plclink::DetectionResult();
+
+        main->MenuOrologioPLC_Click();
+
+        EXPECT_EQ(requests(), 0);
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+        sim.reset();
+    }
+}
+
+TEST_F(LiveCommands, AFailedClockWriteEndsTheCommand)
+{
+    project("KR470A");
+    startController("KR470A", [](ctlsim::Config& cfg) { cfg.faults.registerExceptions[2077] = 4; });
+    holdDetection();
+
+    main->MenuOrologioPLC_Click();
+
+    const QStringList w = writes();
+    ASSERT_EQ(w.size(), 3) << w.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(w[0].startsWith(QStringLiteral("2075=")));
+    EXPECT_TRUE(w[2].startsWith(QStringLiteral("2077="))) << "refused; nothing after it";
+    const QStringList shown = scripted->msgBoxPrompts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(LangText(2222))) << shown[0].toStdString();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// With the cross toolchain: the firmware update's build, and one send end to end
+
+class BuiltProject : public LiveCommands {
+protected:
+    void SetUp() override
+    {
+        LiveCommands::SetUp();
+        if (!testsupport::crossToolsInstalled())
+            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+        // The installed download kernels.
+        const QDir kernels(testsupport::distDir() + QStringLiteral("/Vostek/Comm"));
+        for (const QString& k : kernels.entryList({QStringLiteral("*.bin")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(kernels.filePath(k), dir.file(QStringLiteral("Vostek/Comm/") + k)));
+        core::project().ProjectFile = dir.file(QStringLiteral("Plant.lxp"));
+        core::project().ProjectUntitled = false;
+        core::project().NewProject = false;
+        project("KR470A");
+        core::project().BuildState = core::NotBuilt;
+        core::InizializzaMemoriaCelle();
+        testsupport::putSeparator(0, QStringLiteral("(Main)"));
+        testsupport::putRow(2, QStringLiteral("VCC NA:I1 NODO NA:M2 WIRE BOB:Q1"));
+        testsupport::putRow(3, QStringLiteral("VCC NA:I3 CURVA1"));
+    }
+
+    QByteArray comm(const QString& name) const { return dir.read(QStringLiteral("Vostek/Comm/") + name); }
+};
+
+TEST_F(BuiltProject, AFailedBuildStopsTheFirmwareUpdateBeforeAnyLoader)
+{
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    ASSERT_FALSE(comm(QStringLiteral("Prg0.bin")).isEmpty()) << "the images of the older build are there";
+    vb::writeFileAtomically(modelFile(core::model().PlcFileExtension), "void Utente(void)\r\n{\r\n  int x = ;\r\n}\r\n");
+    core::project().DownloadMode = 4;
+    testsupport::ScopedEnv editor("LADRIX_EDITOR", dir.file(QStringLiteral("no-editor")));
+
+    main->MenuItem(QStringLiteral("MenuAggiornaVersioneFirmware"))->trigger();
+
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    EXPECT_TRUE(loaders.isEmpty()) << loaders.join(QLatin1Char(' ')).toStdString();
+    ASSERT_FALSE(scripted->msgBoxPrompts().isEmpty());
+    EXPECT_EQ(scripted->msgBoxPrompts().first(), LangText(310));
+}
+
+TEST_F(BuiltProject, TheFirmwareUpdateBuildsOnceAndSendsTheFirmware)
+{
+    FormLeggiDatiPLC::Load().OfflineFlag = false;
+    main->MenuAggiornaVersioneFirmware_Click();
+    EXPECT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    EXPECT_EQ(loaders, QStringList{QStringLiteral("FormLoadH8S2134A 1")});
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
+
+    // Right after it the same images go again, without a build.
+    core::project().BuildState = core::NotBuilt;
+    main->MenuAggiornaVersioneFirmware_Click();
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt) << "no build ran";
+    EXPECT_EQ(loaders.size(), 2);
+}
+
+TEST_F(BuiltProject, SendsTheBuiltProgramAndDetectsAgain)
+{
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    startController("KR470A", [this](ctlsim::Config& cfg) {
+        // The template project's protocols.
+        cfg.protocols[0] = cfg.protocols[1] = cfg.protocols[2] = 0;
+        cfg.memoryFile = dir.file(QStringLiteral("memory.bin"));
+    });
+    FormLoadH8S2134A::timing().closeMs = 10;
+    FormLoadH8S2134A::timing().boot.eraseAnswerMs = 100;
+    FormLoadH8S2134A::timing().boot.pauseBeforeFramesMs = 10;
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    bool sent = false;
+    forms::setModalHookForTests([&](QWidget& form) {
+        loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
+                + QString::number(core::project().DownloadMode);
+        auto* loader = qobject_cast<FormLoadH8S2134A*>(&form);
+        ASSERT_NE(loader, nullptr);
+        loader->TimerStart->stop();
+        loader->StartTransfer();
+        sent = loader->succeeded();
+        if (!sent)
+            loader->Command1_Click();
+        else
+            EXPECT_TRUE(loader->Timeresci->isActive()) << "the close timer ends it";
+        loader->WaitForEndAndUnload();
+    });
+
+    main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(loaders, QStringList{QStringLiteral("FormLoadH8S2134A 4")});
+    ASSERT_TRUE(sent);
+    const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+    const auto transfer = std::find_if(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
+        return e.kind == ctlsim::LogEntry::Kind::Transfer;
+    });
+    ASSERT_NE(transfer, log.end());
+    const auto answeredAfter = std::find_if(transfer, log.end(), [](const ctlsim::LogEntry& e) {
+        return e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer == ctlsim::LogEntry::Answer::Reply;
+    });
+    EXPECT_NE(answeredAfter, log.end()) << "the detection after the transfer is answered";
+    EXPECT_TRUE(plclink::detection().DeviceDetected);
+
+    sim.reset(); // writes the memory file
+    QByteArray expected = comm(QStringLiteral("Prg1.bin"));
+    ASSERT_GT(expected.size(), 8);
+    expected.append(QByteArray((128 - expected.size() % 128) % 128, char(0xFF)));
+    const QByteArray stored = dir.read(QStringLiteral("memory.bin"));
+    EXPECT_EQ(stored.size(), expected.size());
+    EXPECT_TRUE(stored == expected) << "the controller holds the program image sent";
+}
+
+} // namespace
+} // namespace mainwintest
