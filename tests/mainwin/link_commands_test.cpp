@@ -431,7 +431,9 @@ TEST_F(LiveCommands, APortThatCannotOpenIsReportedOnce)
 
 TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
 {
-    vb::setNowForTests([] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)); });
+    // Each look at the clock finds it a second later: across midnight and the year's end.
+    int readings = 0;
+    vb::setNowForTests([&readings] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)).addSecs(readings++); });
     const QLocale kept;
     struct Case {
         const char* model;
@@ -443,6 +445,7 @@ TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
                           Case{"KR480x1", QLocale(QLocale::English, QLocale::UnitedStates), 1009, 3},
                           Case{"MT640", QLocale(QLocale::Italian, QLocale::Italy), 1030, 2}}) {
         SCOPED_TRACE(c.model);
+        readings = 0;
         QLocale::setDefault(c.locale);
         project(c.model);
         startController(c.model);
@@ -526,8 +529,9 @@ protected:
         core::project().BuildState = core::NotBuilt;
         core::InizializzaMemoriaCelle();
         testsupport::putSeparator(0, QStringLiteral("(Main)"));
-        testsupport::putRow(2, QStringLiteral("VCC NA:I1 NODO NA:M2 WIRE BOB:Q1"));
-        testsupport::putRow(3, QStringLiteral("VCC NA:I3 CURVA1"));
+        testsupport::putRow(2, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
+        testsupport::putRow(4, QStringLiteral("VCC NA:I2 WIRE BOB:M3"));
+        main->redrawPage();
     }
 
     QByteArray comm(const QString& name) const { return dir.read(QStringLiteral("Vostek/Comm/") + name); }
@@ -536,7 +540,7 @@ protected:
 TEST_F(BuiltProject, AFailedBuildStopsTheFirmwareUpdateBeforeAnyLoader)
 {
     main->MenuCompila_Click();
-    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    ASSERT_EQ(core::project().BuildState, core::Built) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
     ASSERT_FALSE(comm(QStringLiteral("Prg0.bin")).isEmpty()) << "the images of the older build are there";
     vb::writeFileAtomically(modelFile(core::model().PlcFileExtension), "void Utente(void)\r\n{\r\n  int x = ;\r\n}\r\n");
     core::project().DownloadMode = 4;
@@ -568,7 +572,7 @@ TEST_F(BuiltProject, TheFirmwareUpdateBuildsOnceAndSendsTheFirmware)
 TEST_F(BuiltProject, SendsTheBuiltProgramAndDetectsAgain)
 {
     main->MenuCompila_Click();
-    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    ASSERT_EQ(core::project().BuildState, core::Built) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
     startController("KR470A", [this](ctlsim::Config& cfg) {
         // The template project's protocols.
         cfg.protocols[0] = cfg.protocols[1] = cfg.protocols[2] = 0;
