@@ -12,6 +12,7 @@
 #include "link/formmemorycard.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
