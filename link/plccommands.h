@@ -40,6 +40,7 @@ struct SendFacts {
 struct SendChoice {
     int16_t downloadMode = 2;
     std::vector<int16_t> messages; // texts shown before the transfer, in order
+    // The version and protocol checks count: the caller reads VerFirm.txt and asks again.
     bool readsFirmwareVersion = false;
 };
 // fullMode: 3 for compiler type "H8-2134", 7 for "H8-2148". The firmware version and the

@@ -113,7 +113,7 @@ void MDIFormMain::MenuInvia_Click()
     plclink::SendFacts facts;
     facts.memoryCard = project.MemoryCardFlag;
     facts.bootSoftware = found.DeviceInBootSoftware;
-    if (!facts.memoryCard && !facts.bootSoftware) {
+    if (plclink::chooseSend(facts, fullMode).readsFirmwareVersion) {
         if (!LeggiVersioneFirmware())
             return;
         facts.firmwareDiffers = found.DeviceFirmwareVersion != project.ModelFirmwareVersion;

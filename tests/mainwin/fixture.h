@@ -109,6 +109,16 @@ protected:
         A_Main::Main();
     }
 
+    // A detection of the project's model is held (mismatch: the project tree found another).
+    static void holdDetection(bool mismatch = false)
+    {
+        plclink::DetectionResult& d = plclink::detection();
+        d.DetectedModel = core::settings().PlcType;
+        d.DeviceDetected = true;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
+        d.ModelMismatch = mismatch;
+    }
+
     // The text n in the given language, looked up as the program does.
     static QString text(int16_t n, int16_t language)
     {

@@ -278,16 +278,6 @@ protected:
         ASSERT_TRUE(sim->started());
     }
 
-    // A detection of the project's model is held.
-    static void holdDetection(bool mismatch = false)
-    {
-        plclink::DetectionResult& d = plclink::detection();
-        d.DetectedModel = core::settings().PlcType;
-        d.DeviceDetected = true;
-        d.DeviceIdPlc = int16_t(core::project().IdPlc);
-        d.ModelMismatch = mismatch;
-    }
-
     // The register writes the controller received, as "register=value".
     QStringList writes()
     {

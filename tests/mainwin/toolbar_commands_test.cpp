@@ -59,16 +59,6 @@ protected:
     // An installed program of the FileInc folder: a file the launcher can "start".
     void install(const QString& name) { dir.write(QStringLiteral("FileInc/") + name, "#!/bin/sh\n"); }
 
-    // A detection result of the project's model.
-    static void holdDetection()
-    {
-        plclink::DetectionResult& d = plclink::detection();
-        d.DetectedModel = core::settings().PlcType;
-        d.DeviceDetected = true;
-        d.DeviceIdPlc = int16_t(core::project().IdPlc);
-        d.ModelMismatch = false;
-    }
-
     // What a command did outside the program's state, in order of kind: boxes and file
     // dialogs, modal windows, programs started, files and addresses opened, later commands
     // run, registers written to the controller. The installation root reads "{root}".
