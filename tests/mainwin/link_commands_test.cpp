@@ -4,7 +4,6 @@
 #include "fixture.h"
 
 #include "compiler/b_compiler.h"
-#include "link/bootwindow.h"
 #include "link/commonsmrx.h"
 #include "link/formanalisidispositivo.h"
 #include "link/formloadh8s2134a.h"
