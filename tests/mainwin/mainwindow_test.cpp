@@ -120,9 +120,9 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
                               "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib",
                               "MenuCom", "MenuAutoSave", "MenuTextForm", "MenuColoreFunzioni", "MenuColoreDescrizioni",
                               "MenuColoreArea", "MenuColoreBookmark", "MenuBackColor", "MenuManuale", "MenuUpdate",
-                              "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN"})
+                              "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN", "DataSave"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"MenuInvia", "MenuRun", "MenuSTOP", "DataSave"})
+    for (const char* later : {"MenuInvia", "MenuRun", "MenuSTOP"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
     for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Desc", "StartPLC", "Editor", "Pdf", "Web", "Mail"})
         EXPECT_TRUE(main.ToolbarButton(QString::fromLatin1(ready))->isEnabled()) << ready;
