@@ -215,6 +215,28 @@ TEST_F(DataSave, ASecondBlockFailingTwiceLeavesNothingToSaveOrSend)
     EXPECT_TRUE(requests().empty());
 }
 
+TEST_F(DataSave, ARunFailingTwiceStopsTheSendWithTheMastersText)
+{
+    ctlsim::Faults faults;
+    faults.registerExceptions[4012] = 4;
+    start({}, faults);
+    FormDataSave& form = FormDataSave::Load();
+    for (int16_t k = 0; k < 25; ++k)
+        form.BlockData.push_back({int16_t(4000 + k), int16_t(100 + k)});
+
+    form.cmdSendPLC_Click();
+
+    std::vector<std::string> seen = requests();
+    for (std::string& s : seen)
+        s = s.substr(0, s.find(" ="));
+    EXPECT_EQ(seen, (std::vector<std::string>{"fn6 s1 r12", "fn16 s1 r4000 n10", "fn16 s1 r4010 n10", "fn16 s1 r4010 n10"}));
+    EXPECT_EQ(prompts(), QStringList{smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure)});
+    EXPECT_EQ((*sim)->reg(4009), 109);
+    EXPECT_EQ((*sim)->reg(4020), 0) << "nothing after the failed run";
+    EXPECT_EQ(form.BlockData.size(), 25u) << "the block stays for another try";
+    EXPECT_TRUE(form.cmdSendPLC->isEnabled());
+}
+
 TEST_F(DataSave, RoundTripRestoresEveryRegister)
 {
     shrinkVArea(17);
