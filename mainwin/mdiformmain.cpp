@@ -706,8 +706,6 @@ void MDIFormMain::buildMenus()
     item("MenuAggiornaVersioneBOOT", &MDIFormMain::MenuAggiornaVersioneBOOT_Click);
     QAction* dataSave = item("DataSave", &MDIFormMain::DataSave_Click);
     dataSave->setText(QStringLiteral("DataSave(Read/Write-VW-EEPROM)"));
-    // Disabled until the memory backup window is built.
-    dataSave->setEnabled(false);
     parent = top;
     separator();
     item("MenuEsportaFileLXBIN", &MDIFormMain::MenuEsportaFileLXBIN_Click);

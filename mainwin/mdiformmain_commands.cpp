@@ -6,6 +6,7 @@
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/texts.h"
+#include "link/formdatasave.h"
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
 #include "mainwin/maker_links.h"
@@ -137,6 +138,9 @@ void MDIFormMain::DataSave_Click()
         dialogs::current().MsgBox(QStringLiteral("!!!!! PLC Busy !!!!!!"), dialogs::vbOKOnly);
     else if (tables.NomeDatabase.isEmpty())
         dialogs::current().MsgBox(Variabili_A::LangText(351), dialogs::vbOKOnly);
-    else
-        mainwin::pendingCommands().run(QStringLiteral("DataSave_Click"), QStringLiteral("DataSave 1.1 ") + core::settings().PlcType);
+    else {
+        FormDataSave& window = FormDataSave::Load();
+        window.setWindowTitle(QStringLiteral("DataSave 1.1 ") + core::settings().PlcType);
+        window.show();
+    }
 }

@@ -120,10 +120,9 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
                               "MenuTipoPLC", "MenuItaliano", "MenuInglese", "menuimporta", "MenuSalvaLib",
                               "MenuCom", "MenuAutoSave", "MenuTextForm", "MenuColoreFunzioni", "MenuColoreDescrizioni",
                               "MenuColoreArea", "MenuColoreBookmark", "MenuBackColor", "MenuManuale", "MenuUpdate",
-                              "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN", "MenuInvia", "MenuRun", "MenuSTOP"})
+                              "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN", "MenuInvia", "MenuRun", "MenuSTOP",
+                              "DataSave"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"DataSave"})
-        EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
     for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Transfer", "Start", "Stop", "Desc", "StartPLC", "Editor",
                               "Pdf", "Web", "Mail"})
         EXPECT_TRUE(main.ToolbarButton(QString::fromLatin1(ready))->isEnabled()) << ready;

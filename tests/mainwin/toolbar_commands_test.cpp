@@ -8,6 +8,7 @@
 
 #include "editor/sheet_input.h"
 #include "link/commonsmrx.h"
+#include "link/formdatasave.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scopedenv.h"
@@ -434,7 +435,7 @@ TEST_F(Commands, TheMemoryBackupOpensItsWindowOnlyOffLineWithAUserDatabase)
     } cases[] = {
         {true, "KR470_ita.mdb", QStringLiteral("box !!!!! PLC Busy !!!!!!")},
         {false, "", box(351)},
-        {false, "KR470_ita.mdb", QStringLiteral("later DataSave_Click: DataSave 1.1 KR470A")},
+        {false, "DatiKR470A_ita.mdb", QStringLiteral("window DataSave 1.1 KR470A")},
     };
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     for (const auto& c : cases) {
@@ -445,7 +446,10 @@ TEST_F(Commands, TheMemoryBackupOpensItsWindowOnlyOffLineWithAUserDatabase)
 
         main->DataSave_Click();
 
-        EXPECT_EQ(trace(), QStringList{c.seen});
+        QStringList seen = trace();
+        if (FormDataSave::IsLoaded() && FormDataSave::instance()->isVisible())
+            seen << QStringLiteral("window ") + FormDataSave::instance()->windowTitle();
+        EXPECT_EQ(seen, QStringList{c.seen});
     }
 }
 

@@ -1,0 +1,78 @@
+// The memory backup of a whole V area (2000 registers) through a simulated controller that paces
+// its bytes at the line rate: the read in blocks of 15 and the write in runs of 10, against what
+// the line itself could carry for the same frames.
+#include "link/datablocks.h"
+#include "platform/smrx/smrx.h"
+#include "tools/ctlsim/simulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int16_t kStart = 4000;
+constexpr int16_t kCount = 2000;
+
+// Characters on the line for one request and its reply, with the 3.5-character silences.
+double lineChars(double request, double reply)
+{
+    return 3.5 + request + 3.5 + reply;
+}
+
+void BackupPaced(benchmark::State& state)
+{
+    const bool write = state.range(0) != 0;
+    const int rate = 19200;
+    ctlsim::Config cfg;
+    cfg.model = *ctlsim::findModel(QStringLiteral("KR470A"));
+    cfg.paceBaud = rate;
+    ctlsim::Simulator sim(cfg);
+    QString error;
+    if (!sim.start(&error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    qputenv("LADRIX_COM13", sim.slavePath().toLocal8Bit());
+    smrx::SMRX master;
+    master.setCommPort(13);
+    master.setSettings(QStringLiteral("%1,N,8,1").arg(rate));
+    const plclink::BackupLink link{master, 1, 0, 0};
+    plclink::DataPairs pairs;
+    for (int16_t k = 0; k < kCount; ++k)
+        pairs.push_back({int16_t(kStart + k), k});
+    int64_t failures = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state) {
+        if (write) {
+            if (!plclink::WriteBlocks(link, pairs, nullptr))
+                ++failures;
+        } else if (plclink::ReadBlocks(link, kStart, kCount).failed) {
+            ++failures;
+        }
+    }
+    const double requests = write ? kCount / 10.0 : (kCount + 14) / 15;
+    const double chars = write ? requests * lineChars(9 + 20, 8) : requests * lineChars(8, 5 + 30);
+    const double lineSeconds = (chars + lineChars(8, 8)) * 10.0 / rate; // with the reply-delay write
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9 / static_cast<double>(state.iterations());
+    state.counters["line_limit_s"] = lineSeconds;
+    state.counters["of_line_limit"] = lineSeconds / seconds;
+    state.counters["failures"] = static_cast<double>(failures);
+    state.SetLabel(std::string(write ? "send" : "read") + " of 2000 registers at 19200 bit/s");
+    sim.stop();
+    qunsetenv("LADRIX_COM13");
+}
+
+} // namespace
+
+BENCHMARK(BackupPaced)->Arg(0)->Arg(1)->UseRealTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv); // the serial port wants one
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
