@@ -10,7 +10,6 @@
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
 #include "mainwin/maker_links.h"
-#include "mainwin/pending_commands.h"
 #include "platform/shell/launcher.h"
 #include "platform/shell/paths.h"
 #include "platform/shell/standin_settings.h"

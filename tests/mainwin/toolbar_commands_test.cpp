@@ -4,7 +4,6 @@
 #include "fixture.h"
 #include "mainwin/formnomidescrizioni.h"
 #include "mainwin/maker_links.h"
-#include "mainwin/pending_commands.h"
 
 #include "editor/sheet_input.h"
 #include "link/commonsmrx.h"
@@ -21,20 +20,6 @@ namespace mainwintest {
 namespace {
 
 using testsupport::ScopedEnv;
-
-// The commands of later parts, recorded.
-class RecordingPending : public mainwin::PendingCommands {
-public:
-    RecordingPending() { mainwin::setPendingCommands(this); }
-    ~RecordingPending() override { mainwin::setPendingCommands(nullptr); }
-    RecordingPending(const RecordingPending&) = delete;
-    RecordingPending& operator=(const RecordingPending&) = delete;
-    void run(const QString& handler, const QString& argument) override
-    {
-        runs << (argument.isEmpty() ? handler : handler + QStringLiteral(": ") + argument);
-    }
-    QStringList runs;
-};
 
 class Commands : public ProgramFolder {
 protected:
@@ -61,8 +46,8 @@ protected:
     void install(const QString& name) { dir.write(QStringLiteral("FileInc/") + name, "#!/bin/sh\n"); }
 
     // What a command did outside the program's state, in order of kind: boxes and file
-    // dialogs, modal windows, programs started, files and addresses opened, later commands
-    // run, registers written to the controller. The installation root reads "{root}".
+    // dialogs, modal windows, programs started, files and addresses opened,
+    // registers written to the controller. The installation root reads "{root}".
     QStringList trace()
     {
         QStringList t;
@@ -76,8 +61,6 @@ protected:
             t << (QStringLiteral("start ") + s.program + QLatin1Char(' ') + s.arguments.join(QLatin1Char('|'))).trimmed();
         for (const auto& o : launcher.opens)
             t << QStringLiteral("open ") + o.target;
-        for (const QString& r : pending.runs)
-            t << QStringLiteral("later ") + r;
         for (const ctlsim::LogEntry& e : controller->log())
             if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && !e.values.empty())
                 t << QStringLiteral("write %1=%2").arg(e.first).arg(e.values[0]);
@@ -90,7 +73,6 @@ protected:
         modals.clear();
         launcher.starts.clear();
         launcher.opens.clear();
-        pending.runs.clear();
         controller->clearLog();
     }
     // A message box's first line as trace() shows it.
@@ -99,7 +81,6 @@ protected:
     MDIFormMain* main = nullptr;
     testsupport::SimulatedController controller{testsupport::modelConfig("JB700"), 3};
     testsupport::RecordingLauncher launcher;
-    RecordingPending pending;
     QStringList modals;
     size_t callsSeen = 0;
 };
