@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace livepage {
 namespace {
@@ -205,6 +206,33 @@ TEST_F(LivePage, APageAboveTheMainAreaIsDrawnFromIt)
         EXPECT_TRUE(form->TimerDebug.Enabled());
         EXPECT_EQ(status.panels[2], Variabili_A::LangText(335) + "101  C0");
     }
+}
+
+// The scroll that brings the page down to the main area runs a whole pass inside the first: no
+// tick may run on its lists before the first pass has returned.
+class TimerWatchingPage : public monitor::SheetGridView {
+public:
+    using monitor::SheetGridView::SheetGridView;
+    void setFirstRow(int32_t row) override
+    {
+        monitor::SheetGridView::setFirstRow(row);
+        timerAfterInnerPass = FormDebug::instance()->TimerDebug.Enabled();
+    }
+    std::optional<bool> timerAfterInnerPass;
+};
+
+TEST_F(LivePage, ThePollTimerStaysOffUntilTheOutermostPassEnds)
+{
+    putRow(100, "VCC NA:I7");
+    mainArea.mainRow = 100;
+    TimerWatchingPage watching(sheet());
+    monitor::setPageSheet(&watching);
+    drawFrom(40);
+    ASSERT_TRUE(watching.timerAfterInnerPass.has_value());
+    EXPECT_FALSE(*watching.timerAfterInnerPass);
+    EXPECT_TRUE(form->TimerDebug.Enabled());
+    EXPECT_EQ(form->FlagNames, QStringList({"I7"}));
+    monitor::setPageSheet(nullptr);
 }
 
 // When the main area starts below the scroll bar's reach the page goes as far as it can, and
