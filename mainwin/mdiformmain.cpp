@@ -153,6 +153,12 @@ MDIFormMain::~MDIFormMain()
         plclink::setLinkUi(nullptr);
     if (&editor::mainLink() == this)
         editor::setMainLink(nullptr);
+    if (&monitor::monitorUi() == this)
+        monitor::setMonitorUi(nullptr);
+    if (sheetPage_ && &monitor::pageSheet() == sheetPage_.get())
+        monitor::setPageSheet(nullptr);
+    if (sheetPage_ && &monitor::pageView() == sheetPage_.get())
+        monitor::setPageView(nullptr);
     if (&render::printUi() == &mainwin::printWindows())
         render::setPrintUi(nullptr);
     Timer1->stop();
@@ -171,6 +177,7 @@ void MDIFormMain::Form_Initialize()
     editor::setMainLink(this);
     render::setPrintUi(&mainwin::printWindows());
     editor::setSheetMonitor(&FormDebug::sheetListener());
+    monitor::setMonitorUi(this);
     MDIForm_Initialize();
 }
 
@@ -854,6 +861,9 @@ void MDIFormMain::ensureSheetWindow()
     connect(&sheet, &FormSheet::placeChanged, this, &MDIFormMain::placeChildren);
     sheet.Form_Resize();
     SheetFrame->show();
+    sheetPage_ = std::make_unique<monitor::SheetGridView>(sheet);
+    monitor::setPageSheet(sheetPage_.get());
+    monitor::setPageView(sheetPage_.get());
 }
 
 void MDIFormMain::ensureTreeWindow()
@@ -933,6 +943,11 @@ void MDIFormMain::scrollToFirstRow()
     FormSheet& sheet = FormSheet::Load();
     sheet.PageScrol->setValue(0);
     sheet.WritePage();
+}
+
+int32_t MDIFormMain::mainAreaRow() const
+{
+    return FormTreeView::IsLoaded() ? FormTreeView::instance()->RigaMain : 0;
 }
 
 void MDIFormMain::resetUndo()

@@ -7,6 +7,8 @@
 #include "core/state.h"
 #include "editor/main_link.h"
 #include "link/link_ui.h"
+#include "monitor/monitor_ui.h"
+#include "monitor/page_view.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/form.h"
 #include "render/page_ui.h"
@@ -15,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -33,7 +36,8 @@ class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>,
                     public B_Compiler::CompilerUi,
                     public plclink::LinkUi,
                     public render::PageUi,
-                    public editor::MainLink {
+                    public editor::MainLink,
+                    public monitor::MonitorUi {
     Q_OBJECT
 public:
     MDIFormMain();
@@ -208,6 +212,8 @@ public:
     void setVariablesChanged(bool changed) override;
     void updateVariables() override;
     void showVariableWindow() override;
+    // monitor::MonitorUi
+    int32_t mainAreaRow() const override;
     // B_Compiler::CompilerUi (the build)
     void showEditor() override;
     void setBuildRunning(bool running) override;
@@ -243,6 +249,8 @@ private:
     // Text 2222 with the link's error, unless the port was reported since portReportsBefore.
     void reportCommandNotCarriedOut(int portReportsBefore);
 
+    // The sheet window as the monitor draws and labels it.
+    std::unique_ptr<monitor::SheetGridView> sheetPage_;
     std::map<QString, QMenu*> menus_;
     std::map<QString, QAction*> items_;
     std::map<QString, QAction*> buttons_;

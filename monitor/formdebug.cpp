@@ -135,6 +135,16 @@ namespace {
 class SheetListener : public editor::SheetMonitor {
 public:
     void pageScrolled(int32_t firstRow) override { FormDebug::values().ValoreScroll = firstRow; }
+    void writePage(bool ntFamily) override
+    {
+        FormDebug* monitor = FormDebug::instance();
+        if (!monitor)
+            return;
+        if (ntFamily)
+            monitor->WritePageDebug();
+        else
+            monitor->WritePageDebug_OldSys();
+    }
 };
 } // namespace
 

@@ -9,6 +9,12 @@ void MonitorUi::releaseDebugButton()
     vb::reportMissingInterface("monitor::MonitorUi", "releaseDebugButton");
 }
 
+int32_t MonitorUi::mainAreaRow() const
+{
+    vb::reportMissingInterface("monitor::MonitorUi", "mainAreaRow");
+    return 0;
+}
+
 MonitorUi& monitorUi()
 {
     static MonitorUi none;

@@ -1,6 +1,8 @@
 // The main window: its load, captions, status bar, clock and auto-save, address list, layout,
 // child windows, and a picture of it.
 #include "fixture.h"
+#include "monitor/monitor_ui.h"
+#include "monitor/page_view.h"
 #include "tests/support/simcontroller.h"
 
 #include <QAction>
@@ -453,6 +455,26 @@ TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
     // A click on an area scrolls the sheet to its row.
     tree.TreeView1_NodeClick(areas->child(1));
     EXPECT_EQ(FormSheet::Load().PageScrol->value(), 10);
+}
+
+// What the monitor asks of the main window: where the main program area starts, from the
+// project tree (0 without one), and the sheet window its live page is drawn on.
+TEST_F(MainWindow, TheMonitorFindsTheMainAreaAndTheSheetThroughTheMainWindow)
+{
+    loadMainWindow();
+    core::Sheet& s = core::sheet();
+    s.IndiceBitMapCella_RC(30, 0) = core::SEPA;
+    s.TestoDescrizioneCella_RC(30, 0) = QStringLiteral("(Main) program");
+    FormTreeView::Load().SetTreeView();
+    EXPECT_EQ(monitor::monitorUi().mainAreaRow(), 30);
+
+    FormSheet& sheet = FormSheet::Load();
+    EXPECT_EQ(monitor::pageSheet().grid(), sheet.Grid);
+    sheet.PageScrol->setValue(12);
+    EXPECT_EQ(monitor::pageSheet().firstRow(), 12);
+
+    ASSERT_TRUE(FormTreeView::Unload());
+    EXPECT_EQ(monitor::monitorUi().mainAreaRow(), 0);
 }
 
 TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheSheet)
