@@ -139,6 +139,7 @@ MDIFormMain::MDIFormMain()
     connect(Timer1, &QTimer::timeout, this, &MDIFormMain::Timer1_Timer);
     TimerPressButton = new QTimer(this);
     TimerPressButton->setInterval(600);
+    connect(TimerPressButton, &QTimer::timeout, this, &MDIFormMain::TimerPressButton_Timer);
 }
 
 MDIFormMain::~MDIFormMain()
@@ -155,6 +156,7 @@ MDIFormMain::~MDIFormMain()
         editor::setMainLink(nullptr);
     if (&render::printUi() == &mainwin::printWindows())
         render::setPrintUi(nullptr);
+    installMonitorUi(false);
     Timer1->stop();
     while (busyDepth_ > 0) {
         --busyDepth_;
@@ -171,6 +173,7 @@ void MDIFormMain::Form_Initialize()
     editor::setMainLink(this);
     render::setPrintUi(&mainwin::printWindows());
     editor::setSheetMonitor(&FormDebug::sheetListener());
+    installMonitorUi(true);
     MDIForm_Initialize();
 }
 
@@ -524,6 +527,8 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         MenuHomePage_Click();
     else if (key == QLatin1String("Mail"))
         OpenSupportMail();
+    else if (key == QLatin1String("Debug"))
+        DebugButton_Click(true);
 }
 
 void MDIFormMain::setUndoEnabled(bool enabled)
@@ -790,7 +795,7 @@ void MDIFormMain::buildToolbar()
             || key == QLatin1String("Print")
             || key == QLatin1String("Compile")
             || key == QLatin1String("StartPLC") || key == QLatin1String("Pdf") || key == QLatin1String("Web")
-            || key == QLatin1String("Mail");
+            || key == QLatin1String("Mail") || key == QLatin1String("Debug");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
@@ -1019,10 +1024,6 @@ void MDIFormMain::resizeProjectTree()
 
 void MDIFormMain::setMainToolbarButtonEnabled(const QString& key, bool enabled)
 {
-    // "Debug" stays as the toolbar built it until the monitor's command is wired to it.
-    constexpr bool kMonitorCommandWired = false;
-    if (key == QLatin1String("Debug") && !kMonitorCommandWired)
-        return;
     if (QAction* button = ToolbarButton(key))
         button->setEnabled(enabled);
 }

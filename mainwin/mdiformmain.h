@@ -107,6 +107,14 @@ public:
     void OpenSupportMail();
     void DataSave_Click();
 
+    // The monitor's switch, the toolbar's "Debug" branch: byUser false for the monitor's own
+    // release, which is no click and always ends monitoring.
+    void DebugButton_Click(bool byUser);
+    // Ends the 600 ms guard against repeated "Debug" clicks.
+    void TimerPressButton_Timer();
+    // A "Debug" click was handled less than 600 ms ago.
+    bool PressButtonBusy = false;
+
     // Commands whose work comes with other parts of the program (mainwin/pending_commands.h).
     void MenuInvia_Click();
     void MenuRun_Click();
@@ -207,6 +215,8 @@ protected:
     bool keepsLoadedWhenLoadFails() const override { return true; }
 
 private:
+    // Installs (or removes) what the monitor asks of this window.
+    void installMonitorUi(bool install);
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();

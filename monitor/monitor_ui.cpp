@@ -4,9 +4,64 @@
 
 namespace monitor {
 
+namespace {
+void missing(const char* member)
+{
+    vb::reportMissingInterface("monitor::MonitorUi", member);
+}
+} // namespace
+
 void MonitorUi::releaseDebugButton()
 {
-    vb::reportMissingInterface("monitor::MonitorUi", "releaseDebugButton");
+    missing("releaseDebugButton");
+}
+
+bool MonitorUi::mainButtonEnabled(const QString&) const
+{
+    missing("mainButtonEnabled");
+    return false;
+}
+
+void MonitorUi::setMainButtonEnabled(const QString&, bool)
+{
+    missing("setMainButtonEnabled");
+}
+
+bool MonitorUi::menuEnabled(const QString&) const
+{
+    missing("menuEnabled");
+    return false;
+}
+
+void MonitorUi::setMenuEnabled(const QString&, bool)
+{
+    missing("setMenuEnabled");
+}
+
+bool MonitorUi::variableWindowLoaded() const
+{
+    missing("variableWindowLoaded");
+    return false;
+}
+
+void MonitorUi::pressVariableUpdate()
+{
+    missing("pressVariableUpdate");
+}
+
+void MonitorUi::setVariableWindowEnabled(bool)
+{
+    missing("setVariableWindowEnabled");
+}
+
+void MonitorUi::hideVariableWindow()
+{
+    missing("hideVariableWindow");
+}
+
+void MonitorUi::unloadVariableWindow()
+{
+    missing("unloadVariableWindow");
 }
 
 MonitorUi& monitorUi()

@@ -1,8 +1,10 @@
 #pragma once
 // What the monitor asks of the main window: the release of the toolbar's "Debug" button, which
-// ends monitoring by unloading the monitor window. The main window installs its implementation.
-// Every member this class answers itself (so every call while none is installed) is reported as
-// a missing installation.
+// ends monitoring by unloading the monitor window, and the parts of the main window that
+// monitoring locks. The main window installs its implementation. Every member this class
+// answers itself (so every call while none is installed) is reported as a missing installation.
+#include <QString>
+
 namespace monitor {
 
 class MonitorUi {
@@ -10,6 +12,19 @@ public:
     virtual ~MonitorUi() = default;
     // Sets the "Debug" button up and runs the toolbar's handler for it.
     virtual void releaseDebugButton();
+    // The main toolbar's buttons by key ("New", "Undo", ...).
+    virtual bool mainButtonEnabled(const QString& key) const;
+    virtual void setMainButtonEnabled(const QString& key, bool enabled);
+    // The main window's top-level menus by name ("mnuFile", "MenuPorta", ...).
+    virtual bool menuEnabled(const QString& name) const;
+    virtual void setMenuEnabled(const QString& name, bool enabled);
+    // The variable window: whether it is loaded, its update button (which loads it), its
+    // Enabled state, hiding and unloading it.
+    virtual bool variableWindowLoaded() const;
+    virtual void pressVariableUpdate();
+    virtual void setVariableWindowEnabled(bool enabled);
+    virtual void hideVariableWindow();
+    virtual void unloadVariableWindow();
 };
 
 MonitorUi& monitorUi();

@@ -25,10 +25,23 @@ public:
     // linkRestored() nothing on it is live.
     virtual void linkLost(const QString& text);
     virtual void linkRestored();
+    // The activity mark of a cell shown or hidden.
+    virtual void showMark(int index, bool shown);
+    // The cell's picture: the element picture of key `element` over the picture `background`
+    // ("ACTIVE" or "NEW_BLANK") of the picture list in use.
+    virtual void setCellPicture(int index, const QString& background, const QString& element);
 };
 
 PageView& pageView();
 void setPageView(PageView* view); // nullptr: none
+
+// Where the activity mark of a page cell goes, in twips: (column + 0.33) × CellSize from the
+// left, (page row + 0.37) × CellSize below the grid's top.
+int32_t markLeft(int index);
+int32_t markTop(int index);
+// Places the mark of a page cell: a filled square of side CellSize / 3 centred in its 345-twip
+// box at leftTwips, topTwips; blue on a light sheet, yellow on a dark one.
+void placeMark(render::SheetGrid& grid, int index, int32_t leftTwips, int32_t topTwips, bool visible);
 
 // The view over the painted grid of the sheet window.
 class SheetGridView : public PageView {
@@ -41,14 +54,14 @@ public:
     void setLabelCaption(int index, const QString& caption) override;
     int32_t labelWidth(int index) const override;
     void setLabelLeft(int index, int32_t twips) override;
-    void linkLost(const QString& text) override { lostText_ = text; }
-    void linkRestored() override { lostText_.clear(); }
-    // "" while the link works.
-    const QString& lostText() const { return lostText_; }
+    // The grid's wash and the status bar's first panel.
+    void linkLost(const QString& text) override;
+    void linkRestored() override;
+    void showMark(int index, bool shown) override;
+    void setCellPicture(int index, const QString& background, const QString& element) override;
 
 private:
     render::SheetGrid& grid_;
-    QString lostText_;
 };
 
 } // namespace monitor
