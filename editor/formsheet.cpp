@@ -9,6 +9,7 @@
 #include "editor/rowshift.h"
 #include "editor/sheet_cursor.h"
 #include "editor/sheet_input.h"
+#include "editor/sheet_monitor.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/system.h"
 #include "platform/vb/err.h"
@@ -405,6 +406,11 @@ const imagelist::ImageList& FormSheet::backgroundList() const
 
 void FormSheet::WritePage()
 {
+    // While the monitor runs its writer is the only one: a fit or an edit draws the live page.
+    if (editor::mainLink().debugPressed()) {
+        editor::sheetMonitor().writePage(NtFs);
+        return;
+    }
     const bool symbols = core::sheetView().ShowSymbolNames;
     if (symbols)
         NtFs ? WritePageVar() : WritePageVar_OldSys();

@@ -154,9 +154,14 @@ MDIFormMain::~MDIFormMain()
         plclink::setLinkUi(nullptr);
     if (&editor::mainLink() == this)
         editor::setMainLink(nullptr);
+    if (&monitor::monitorUi() == this)
+        monitor::setMonitorUi(nullptr);
+    if (sheetPage_ && &monitor::pageSheet() == sheetPage_.get())
+        monitor::setPageSheet(nullptr);
+    if (sheetPage_ && &monitor::pageView() == sheetPage_.get())
+        monitor::setPageView(nullptr);
     if (&render::printUi() == &mainwin::printWindows())
         render::setPrintUi(nullptr);
-    installMonitorUi(false);
     Timer1->stop();
     while (busyDepth_ > 0) {
         --busyDepth_;
@@ -173,7 +178,7 @@ void MDIFormMain::Form_Initialize()
     editor::setMainLink(this);
     render::setPrintUi(&mainwin::printWindows());
     editor::setSheetMonitor(&FormDebug::sheetListener());
-    installMonitorUi(true);
+    monitor::setMonitorUi(this);
     MDIForm_Initialize();
 }
 
@@ -861,6 +866,9 @@ void MDIFormMain::ensureSheetWindow()
     connect(&sheet, &FormSheet::placeChanged, this, &MDIFormMain::placeChildren);
     sheet.Form_Resize();
     SheetFrame->show();
+    sheetPage_ = std::make_unique<monitor::SheetGridView>(sheet);
+    monitor::setPageSheet(sheetPage_.get());
+    monitor::setPageView(sheetPage_.get());
 }
 
 void MDIFormMain::ensureTreeWindow()
@@ -940,6 +948,11 @@ void MDIFormMain::scrollToFirstRow()
     FormSheet& sheet = FormSheet::Load();
     sheet.PageScrol->setValue(0);
     sheet.WritePage();
+}
+
+int32_t MDIFormMain::mainAreaRow() const
+{
+    return FormTreeView::IsLoaded() ? FormTreeView::instance()->RigaMain : 0;
 }
 
 void MDIFormMain::resetUndo()

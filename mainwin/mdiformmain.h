@@ -7,6 +7,8 @@
 #include "core/state.h"
 #include "editor/main_link.h"
 #include "link/link_ui.h"
+#include "monitor/monitor_ui.h"
+#include "monitor/page_view.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/form.h"
 #include "render/page_ui.h"
@@ -15,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -33,7 +36,8 @@ class MDIFormMain : public forms::Form<MDIFormMain, QMainWindow>,
                     public B_Compiler::CompilerUi,
                     public plclink::LinkUi,
                     public render::PageUi,
-                    public editor::MainLink {
+                    public editor::MainLink,
+                    public monitor::MonitorUi {
     Q_OBJECT
 public:
     MDIFormMain();
@@ -204,6 +208,17 @@ public:
     void setVariablesChanged(bool changed) override;
     void updateVariables() override;
     void showVariableWindow() override;
+    // monitor::MonitorUi
+    int32_t mainAreaRow() const override;
+    void releaseDebugButton() override;
+    bool mainButtonEnabled(const QString& key) const override;
+    void setMainButtonEnabled(const QString& key, bool enabled) override;
+    bool menuEnabled(const QString& name) const override;
+    void setMenuEnabled(const QString& name, bool enabled) override;
+    // (variableWindowLoaded and unloadVariableWindow answer the monitor too.)
+    void pressVariableUpdate() override;
+    void setVariableWindowEnabled(bool enabled) override;
+    void hideVariableWindow() override;
     // B_Compiler::CompilerUi (the build)
     void showEditor() override;
     void setBuildRunning(bool running) override;
@@ -215,8 +230,6 @@ protected:
     bool keepsLoadedWhenLoadFails() const override { return true; }
 
 private:
-    // Installs (or removes) what the monitor asks of this window.
-    void installMonitorUi(bool install);
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
@@ -234,6 +247,8 @@ private:
     // Starts a program that runs on; one that cannot start is reported.
     void startProgram(const QString& program, const QStringList& arguments);
 
+    // The sheet window as the monitor draws and labels it.
+    std::unique_ptr<monitor::SheetGridView> sheetPage_;
     std::map<QString, QMenu*> menus_;
     std::map<QString, QAction*> items_;
     std::map<QString, QAction*> buttons_;

@@ -184,6 +184,16 @@ namespace {
 class SheetListener : public editor::SheetMonitor {
 public:
     void pageScrolled(int32_t firstRow) override { FormDebug::values().ValoreScroll = firstRow; }
+    void writePage(bool ntFamily) override
+    {
+        FormDebug* monitor = FormDebug::instance();
+        if (!monitor)
+            return;
+        if (ntFamily)
+            monitor->WritePageDebug();
+        else
+            monitor->WritePageDebug_OldSys();
+    }
 };
 } // namespace
 
@@ -194,11 +204,7 @@ FormDebug::FormDebug()
     connect(&TimerDebug.timer(), &QTimer::timeout, this, &FormDebug::TimerDebug_Timer);
 }
 
-FormDebug::~FormDebug()
-{
-    if (gridView_ && &monitor::pageView() == gridView_.get())
-        monitor::setPageView(nullptr);
-}
+FormDebug::~FormDebug() = default;
 
 FormDebugValues& FormDebug::values()
 {
@@ -856,11 +862,8 @@ void FormDebug::Form_Load()
 {
     loading_ = true;
     FormSheet* sheet = FormSheet::instance();
-    if (sheet) {
+    if (sheet)
         sheet->setScrollEnabled(false);
-        gridView_ = std::make_unique<monitor::SheetGridView>(*sheet->Grid);
-        monitor::setPageView(gridView_.get());
-    }
     SequentialMode = core::sheet().TestoDescrizioneCella_RC(1, 0).trimmed() == QLatin1String("O-SEQ");
     if (sheet) {
         sheet->PictureSfondo = imagelist::Picture{render::plainPicture(render::colorOf(monitor::kCyan)), QString()};
@@ -872,7 +875,8 @@ void FormDebug::Form_Load()
     // Every grid position has its mark, whatever number of rows the page shows later.
     if (sheet)
         for (int t = 0; t < render::GridCells; ++t)
-            monitor::placeMark(*sheet->Grid, t, monitor::markLeft(t), monitor::markTop(t), false);
+            monitor::placeMark(*sheet->Grid, t, monitor::markLeft(t % render::PageColumns),
+                               monitor::markTop(*sheet->Grid, t / render::PageColumns), false);
     lockProgram();
 
     monitor::MonitorUi& ui = monitor::monitorUi();
@@ -911,12 +915,13 @@ void FormDebug::Form_Load()
     }
     ActiveCells.clear();
     PreviousActiveCells.clear();
-    if (sheet && !sheet->NtFs)
-        WritePageDebug_OldSys();
-    else
+    if (!sheet)
+        return; // no page to draw, nothing to watch
+    if (sheet->NtFs)
         WritePageDebug();
-    if (sheet)
-        sheet->setScrollEnabled(true);
+    else
+        WritePageDebug_OldSys();
+    sheet->setScrollEnabled(true);
 }
 
 void FormDebug::Form_Unload(int&)
@@ -946,11 +951,6 @@ void FormDebug::Form_Unload(int&)
     if (linkLost_) {
         linkLost_ = false;
         monitor::pageView().linkRestored();
-    }
-    if (gridView_) {
-        if (&monitor::pageView() == gridView_.get())
-            monitor::setPageView(nullptr);
-        gridView_.reset();
     }
     if (sheet) {
         sheet->setScrollEnabled(true);

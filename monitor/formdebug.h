@@ -17,14 +17,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class QAction;
-
-namespace monitor {
-class PageView;
-}
 
 // The monitor's public values.
 struct FormDebugValues {
@@ -186,6 +181,9 @@ private:
     void unloadAfterTick();
     void emptyPlan();
     void labelCell(int32_t cell, const QString& text, bool moveInLastColumn);
+    // One live page pass of the writers: by symbolic name or by code, NT family or 9x.
+    void writeLivePage(bool symbols, bool ntFamily);
+    void collectCell(int16_t kind, int32_t row, int32_t col);
     void appendCellsOfVariable(const QString& name);
 
     monitor::SmrxReader smrxReader_;
@@ -193,6 +191,9 @@ private:
     int16_t lastReadError_ = 0;
     // Bumped whenever the watch items or the plan are replaced or emptied.
     uint64_t planGeneration_ = 0;
+    // Page passes running (a pass that scrolls runs another inside it) and passes finished.
+    int passDepth_ = 0;
+    uint64_t passesDone_ = 0;
     bool inTick_ = false;
     TickEnd tickEnd_ = TickEnd::Running;
     uint64_t tickGeneration_ = 0;
@@ -210,6 +211,4 @@ private:
     QStringList lockedMenus_;
     std::vector<QPointer<QAction>> lockedSheetButtons_;
     bool lockedDataTable_ = false;
-    // The view over the sheet window's grid this window installed.
-    std::unique_ptr<monitor::PageView> gridView_;
 };

@@ -16,6 +16,12 @@ void MonitorUi::releaseDebugButton()
     missing("releaseDebugButton");
 }
 
+int32_t MonitorUi::mainAreaRow() const
+{
+    missing("mainAreaRow");
+    return 0;
+}
+
 bool MonitorUi::mainButtonEnabled(const QString&) const
 {
     missing("mainButtonEnabled");

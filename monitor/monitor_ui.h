@@ -1,9 +1,11 @@
 #pragma once
 // What the monitor asks of the main window: the release of the toolbar's "Debug" button, which
-// ends monitoring by unloading the monitor window, and the parts of the main window that
-// monitoring locks. The main window installs its implementation. Every member this class
-// answers itself (so every call while none is installed) is reported as a missing installation.
+// ends monitoring by unloading the monitor window, where the main program area starts, and the
+// parts of the main window that monitoring locks. The main window installs its implementation.
+// Every member this class answers itself (so every call while none is installed) is reported as
+// a missing installation.
 #include <QString>
+#include <cstdint>
 
 namespace monitor {
 
@@ -12,6 +14,8 @@ public:
     virtual ~MonitorUi() = default;
     // Sets the "Debug" button up and runs the toolbar's handler for it.
     virtual void releaseDebugButton();
+    // The first sheet row of the main program area; 0 when the project tree knows none.
+    virtual int32_t mainAreaRow() const;
     // The main toolbar's buttons by key ("New", "Undo", ...).
     virtual bool mainButtonEnabled(const QString& key) const;
     virtual void setMainButtonEnabled(const QString& key, bool enabled);

@@ -6,6 +6,12 @@
 #include <QString>
 #include <cstdint>
 
+class FormSheet;
+
+namespace imagelist {
+class ImageList;
+}
+
 namespace render {
 class SheetGrid;
 class GridLabel;
@@ -35,21 +41,46 @@ public:
 PageView& pageView();
 void setPageView(PageView* view); // nullptr: none
 
-// Where the activity mark of a page cell goes, in twips: (column + 0.33) × CellSize from the
-// left, (page row + 0.37) × CellSize below the grid's top.
-int32_t markLeft(int index);
-int32_t markTop(int index);
-// Places the mark of a page cell: a filled square of side CellSize / 3 centred in its 345-twip
-// box at leftTwips, topTwips; blue on a light sheet, yellow on a dark one.
-void placeMark(render::SheetGrid& grid, int index, int32_t leftTwips, int32_t topTwips, bool visible);
+// What the monitor's page writers draw into: the sheet window's grid, its picture lists and
+// its scroll bar. Every member this class answers itself (so every call while none is
+// installed) is reported as a missing installation.
+class PageSheet {
+public:
+    virtual ~PageSheet() = default;
+    // nullptr when there is none.
+    virtual render::SheetGrid* grid();
+    // The plain pictures of the Windows 9x writers, else those of the sheet's background.
+    virtual const imagelist::ImageList& pictures(bool plain) const;
+    virtual bool lightBackground() const;
+    // The scroll bar: the first sheet row shown and its largest value. Setting a new value runs
+    // the scroll handler, and with it a redraw, before the call returns.
+    virtual int32_t firstRow() const;
+    virtual int32_t firstRowMax() const;
+    virtual void setFirstRow(int32_t row);
+    // The next cursor mark restores no saved picture: the page was drawn anew.
+    virtual void setPageRefresh();
+};
 
-// The view over the painted grid of the sheet window.
-class SheetGridView : public PageView {
+PageSheet& pageSheet();
+void setPageSheet(PageSheet* sheet); // nullptr: none
+
+// The mark of grid index `index` as the monitor shows it: a filled square of a third of a cell,
+// centred in its 345-twip-high box whose top left corner is (leftTwips, topTwips), blue on a
+// light sheet background and yellow on a dark one. Shown or hidden; painted over the cell.
+void placeMark(render::SheetGrid& grid, int index, int32_t leftTwips, int32_t topTwips, bool visible);
+// The box of a cell's mark: a third of a cell from its left, 0.37 of a cell below its top.
+int32_t markLeft(int col);
+int32_t markTop(const render::SheetGrid& grid, int pageRow);
+
+// The view over the painted grid of the sheet window; made over the window itself, it is also
+// the page the writers draw.
+class SheetGridView : public PageView, public PageSheet {
 public:
     explicit SheetGridView(render::SheetGrid& grid)
         : grid_(grid)
     {
     }
+    explicit SheetGridView(FormSheet& sheet);
     QString labelCaption(int index) const override;
     void setLabelCaption(int index, const QString& caption) override;
     int32_t labelWidth(int index) const override;
@@ -60,7 +91,17 @@ public:
     void showMark(int index, bool shown) override;
     void setCellPicture(int index, const QString& background, const QString& element) override;
 
+    // PageSheet, answered when made over the window.
+    render::SheetGrid* grid() override;
+    const imagelist::ImageList& pictures(bool plain) const override;
+    bool lightBackground() const override;
+    int32_t firstRow() const override;
+    int32_t firstRowMax() const override;
+    void setFirstRow(int32_t row) override;
+    void setPageRefresh() override;
+
 private:
+    FormSheet* sheet_ = nullptr;
     render::SheetGrid& grid_;
 };
 

@@ -55,7 +55,7 @@ int32_t cellSize()
     return size > 0 ? size : 480;
 }
 
-CellLook lookOf(int32_t row, int col, View view, Family family)
+CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
 {
     const core::Sheet& s = core::sheet();
     const core::Settings& colors = core::settings();
@@ -82,7 +82,7 @@ CellLook lookOf(int32_t row, int col, View view, Family family)
         break;
     case core::NA:
     case core::NC: {
-        const bool open = kind == core::NA;
+        const bool open = kind == core::NA || (owner == PageOwner::Monitor && !core::settings().KeepNcSymbol);
         look.key = open ? (noType ? QStringLiteral("NA_NEW") : QStringLiteral("NA"))
                         : (noType ? QStringLiteral("NC_NEW") : QStringLiteral("NC"));
         const QString text = view == View::Code ? code + QLatin1Char(' ') + params : symbolicText(row, col, code);
@@ -97,7 +97,7 @@ CellLook lookOf(int32_t row, int col, View view, Family family)
         QString text;
         if (view == View::Symbolic)
             text = symbolicText(row, col, code);
-        else if (!(family == Family::Nt && code == QLatin1String("c"))) // "c": the comment is program text
+        else if (owner == PageOwner::Monitor || !(family == Family::Nt && code == QLatin1String("c"))) // "c": the editor's comment is program text
             text = code + QLatin1Char(' ') + params;
         if (withComment)
             text += QStringLiteral(" '") + vb::rtrimBlanks(description) + QLatin1Char('\'');

@@ -36,7 +36,11 @@ struct CellLook {
     LabelPlace place = LabelPlace::Start;
 };
 
-CellLook lookOf(int32_t row, int col, View view, Family family);
+// Whose page it is: the monitor's live page shows an NC contact by the monitor's option (as
+// "NA" unless the NC symbol is kept) and labels a coil coded "c" like any other.
+enum class PageOwner { Editor, Monitor };
+
+CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner = PageOwner::Editor);
 
 // The pictures of one page: per key, the stored picture (9x) or its overlay on "NEW_BLANK"
 // (NT), composed once per page.
