@@ -11,6 +11,7 @@ namespace {
 
 using testsupport::putCell;
 using testsupport::putComment;
+using testsupport::putLongComment;
 using testsupport::putParameterNames;
 using testsupport::putParameterText;
 using testsupport::putSymbolicName;
@@ -18,11 +19,6 @@ using testsupport::putSymbolicName;
 constexpr int kRow = 2; // the sheet row the cases write, shown in page row 2
 const QString k80 = QStringLiteral("Pump P1 runs while the tank is above its low mark and the pressure holds steady.");
 
-void putLongComment(int row, int col, const QString& text)
-{
-    putComment(row, col, text.left(64));
-    core::sheet().TestoFunzioneLogicaEnumero_RC(row, col) = text.mid(64);
-}
 
 // Label starts: CellSize × column + 300.
 constexpr int32_t start(int col) { return kCell * col + 300; }

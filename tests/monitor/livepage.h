@@ -9,6 +9,7 @@
 #include "render/elementpictures.h"
 #include "render/page_ui.h"
 #include "tests/monitor/monitortest.h"
+#include "tests/render/pagetest.h"
 #include "tests/support/statusbar.h"
 
 #include <QScrollBar>
@@ -16,12 +17,12 @@
 
 namespace livepage {
 
-constexpr int32_t kFunction = 0xA00000;
-constexpr int32_t kDescription = 0x0000B0;
-constexpr int32_t kBookmark = 0x007000;
-constexpr int32_t kAreaTitle = 0x404040;
-constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kCell = 480;
+using pagetest::kAreaTitle;
+using pagetest::kBookmark;
+using pagetest::kCell;
+using pagetest::kDescription;
+using pagetest::kFunction;
+using pagetest::kWhite;
 const testsupport::SheetColours kLight{kWhite, kFunction, kDescription, kBookmark, kAreaTitle};
 const testsupport::SheetColours kDark{0x3C2814, 0xFFFF80, 0x80E0FF, 0x80FF80, 0xFFFFFF};
 
@@ -50,6 +51,7 @@ protected:
         monitortest::MonitorTest::SetUp();
         kLight.apply();
         core::app().CellSize = kCell;
+        core::InizializzaFoglioVariabili();
         render::setPageUi(&status);
         editor::setSheetMonitor(&FormDebug::sheetListener());
         editor::setMainLink(&mainLink);

@@ -111,8 +111,8 @@ TEST_F(LivePage, BothViewsHandTheMonitorTheSameItemsAndPlan)
         EXPECT_EQ(form->FlagNames, QStringList({"I1", "I2", "Q1", "M1", "T1", "Q2", "I6", "I7", "I12", "Q3", "Q4", "Q5"}));
         EXPECT_EQ(form->FlagNameCount, 12);
         EXPECT_EQ(form->NodeItems.empty(), sequential);
-        EXPECT_EQ(form->BitContactItems.size(), 2u);
-        EXPECT_EQ(form->IfItems.size(), 1u);
+        EXPECT_EQ(form->BitContactItems.size(), 3u);
+        EXPECT_EQ(form->IfItems.size(), 2u); // the pump station's comparison has no operands
         EXPECT_EQ(form->BlockItems.size(), 2u);
         EXPECT_FALSE(form->FlagRegisters.empty());
         EXPECT_TRUE(form->TimerDebug.Enabled());
@@ -332,7 +332,7 @@ TEST_F(LivePage, Windows9xWritersShowThePlainPictures)
         EXPECT_EQ(image(nc).picture(), sheet().ImageListSheet.Item(QStringLiteral("NC"))) << symbols;
         EXPECT_TRUE(mark(nc).isVisible());
         if (!symbols) {
-            EXPECT_EQ(image(1).picture().name, "NA");
+            EXPECT_EQ(image(2 * 18 + 1).picture().name, "NA");
             EXPECT_EQ(image(17 + 2 * 18).picture().name, "BOB");
             EXPECT_EQ(form->FlagNames, QStringList({"I1", "I2", "Q1"}));
         } else {

@@ -10,6 +10,7 @@ namespace {
 
 using testsupport::putCell;
 using testsupport::putComment;
+using testsupport::putLongComment;
 using testsupport::putParameterNames;
 using testsupport::putParameterText;
 using testsupport::putSymbolicName;
@@ -19,13 +20,6 @@ const QString k80 = QStringLiteral("Pump P1 runs while the tank is above its low
 
 
 
-// A comment longer than the comment field runs on into the code field, as the comment dialog
-// stores it.
-void putLongComment(int row, int col, const QString& text)
-{
-    putComment(row, col, text.left(64));
-    core::sheet().TestoFunzioneLogicaEnumero_RC(row, col) = text.mid(64);
-}
 
 enum class Writer { Code, Symbolic, Code9x, Symbolic9x };
 

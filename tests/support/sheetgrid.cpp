@@ -89,6 +89,12 @@ void putComment(int row, int col, const QString& comment)
     core::sheet().TestoDescrizioneCella_RC(row, col) = comment;
 }
 
+void putLongComment(int row, int col, const QString& text)
+{
+    putComment(row, col, text.left(64));
+    core::sheet().TestoFunzioneLogicaEnumero_RC(row, col) = text.mid(64);
+}
+
 void putSeparator(int row, const QString& title)
 {
     for (int c = 0; c < core::SheetColumns; ++c)

@@ -18,6 +18,9 @@ QString rowWords(int row);
 // Parameter slot k of a cell: identifier, sub-range, value.
 void putParam(int row, int col, int slot, int16_t id, int16_t subRange, int32_t value);
 void putComment(int row, int col, const QString& comment);
+// A comment longer than the comment field runs on into the code field, as the comment dialog
+// stores it.
+void putLongComment(int row, int col, const QString& text);
 // A separator row with its title.
 void putSeparator(int row, const QString& title);
 // The parameter text of a cell, as the element dialogs write it.
