@@ -124,9 +124,9 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
     for (const char* later : {"MenuInvia", "MenuRun", "MenuSTOP", "DataSave"})
         EXPECT_FALSE(main.MenuItem(QString::fromLatin1(later))->isEnabled()) << later;
-    for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Desc", "StartPLC", "Editor", "Pdf", "Web", "Mail"})
+    for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Desc", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"})
         EXPECT_TRUE(main.ToolbarButton(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"Undo", "Transfer", "Start", "Stop", "Debug"})
+    for (const char* later : {"Undo", "Transfer", "Start", "Stop"})
         EXPECT_FALSE(main.ToolbarButton(QString::fromLatin1(later))->isEnabled()) << later;
     const QStringList keys = {"New", "Open", "Save", "Undo", "Print", "Compile", "Transfer", "Desc", "deb",
                               "Start", "Stop", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"};
