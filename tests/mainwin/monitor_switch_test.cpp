@@ -10,6 +10,7 @@
 #include "tests/support/qstringprint.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
+#include "tests/monitor/monitortest.h"
 
 #include <QAction>
 #include <QMenu>
@@ -269,6 +270,174 @@ TEST_F(MonitorSwitch, ASecondClickInsideTheGuardIsUndoneButTheMonitorsReleaseEnd
     main->TimerPressButton_Timer();
     click();
     EXPECT_TRUE(FormDebug::IsLoaded());
+}
+
+// ---- a monitored controller ----
+
+class Monitoring : public MonitorSwitch {
+protected:
+    void SetUp() override
+    {
+        MonitorSwitch::SetUp();
+        ASSERT_TRUE(sim.started());
+        core::settings().HighlightActiveLines = true;
+        core::settings().KeepNcSymbol = false;
+        testsupport::putSeparator(0, QStringLiteral("(Main)"));
+        testsupport::putRow(1, QStringLiteral("VCC NA:I1 NC:I2 WIRE WIRE BOB:Q1"));
+        testsupport::putRow(2, QStringLiteral("VCC WIRE WIRE WIRE WIRE BOB:M3"));
+        monitortest::putCompare(2, 1, 1, 3, 2, 0, 100);
+        monitortest::putBlock(2, 5, QStringLiteral("MOV"), 12, 4, QStringLiteral("PMV4=VW3"));
+        running(signedProgram());
+    }
+
+    // Starts monitoring with the reads given time enough on a loaded machine.
+    FormDebug& start()
+    {
+        before = locks();
+        click();
+        EXPECT_TRUE(FormDebug::IsLoaded());
+        FormDebug& form = *FormDebug::instance();
+        form.SMRXDebug.setReplyTimeout(1000);
+        return form;
+    }
+    // The controller's state: I1, I2, every node, the comparison's word (area 1, number 3) and
+    // the two words of the move's target (area 12, number 4), where the model's map puts them.
+    void controller(bool i1, bool i2, int16_t word)
+    {
+        const FormDebug& form = *FormDebug::instance();
+        sim->setReg(100, (i1 ? 0x0001 : 0) | (i2 ? 0x0002 : 0));
+        sim->setReg(500, 0xFFFF);
+        sim->setReg(static_cast<uint16_t>(*form.AreaMap.registerOf(1, 3)), static_cast<uint16_t>(word));
+        const int32_t target = *form.AreaMap.registerOf(12, 4);
+        sim->setReg(static_cast<uint16_t>(target), 0x0001);
+        sim->setReg(static_cast<uint16_t>(target + 1), 0x0002);
+    }
+    QString picture(int index) { return grid().Casella(index).picture().name; }
+    bool markShown(int index) { return grid().Shape(index).isVisible(); }
+    QString caption(int index) { return grid().CasellaText(index).caption(); }
+    // A screenshot of the sheet window.
+    QImage shot(const char* file)
+    {
+        QImage image = FormSheet::instance()->grab().toImage();
+        EXPECT_TRUE(testsupport::saveScreenshot(image, file));
+        return image;
+    }
+    // A page cell on a screenshot of the sheet window.
+    QRect cellOnShot(int index)
+    {
+        const QPoint origin = grid().mapTo(FormSheet::instance(), QPoint(0, 0));
+        return grid().pixelRect(grid().Casella(index)).translated(origin);
+    }
+
+    static constexpr int kNa = 1 * 18 + 1, kNc = 1 * 18 + 2, kCoil = 1 * 18 + 5, kIf = 2 * 18 + 1, kMov = 2 * 18 + 5;
+    testsupport::SimulatedController sim{testsupport::modelConfig("KR480x1"), kPort};
+    QMap<QString, bool> before;
+};
+
+TEST_F(Monitoring, TicksMarkTheChangedCellsAndWriteTheLiveValues)
+{
+    FormDebug& form = start();
+    controller(true, false, 250);
+    form.TimerDebug_Timer();
+    EXPECT_FALSE(form.LinkLost());
+    EXPECT_TRUE(markShown(kNa));
+    EXPECT_EQ(picture(kNa), QStringLiteral("ACTIVE+NA"));
+    EXPECT_TRUE(markShown(kCoil));
+    EXPECT_EQ(picture(kCoil), QStringLiteral("ACTIVE+BOB"));
+    EXPECT_TRUE(markShown(kNc)); // its variable is off: it conducts
+    EXPECT_EQ(caption(kIf), QStringLiteral(" 250 >  100"));
+    EXPECT_EQ(caption(kMov), QStringLiteral("MOVPMV4= 65538)"));
+    const QImage live = shot("monitor-live-code-light.png");
+    EXPECT_GT(testsupport::pixelsNear(live, cellOnShot(kNa), QColor(Qt::blue), 30), 20);
+    EXPECT_GT(testsupport::pixelsNear(live, cellOnShot(kNa), QColor(Qt::cyan), 30), 100);
+
+    // A steady controller costs no painting.
+    grid().repaint();
+    ASSERT_TRUE(grid().pendingPaint().isEmpty());
+    form.TimerDebug_Timer();
+    EXPECT_TRUE(grid().pendingPaint().isEmpty());
+
+    // I1 off, I2 on, the word down: the two contacts and the comparison change, the rest of
+    // the page is not painted.
+    const QRect ifLabel = grid().pixelRect(grid().CasellaText(kIf)); // the longer caption
+    controller(false, true, 50);
+    form.TimerDebug_Timer();
+    EXPECT_FALSE(markShown(kNa));
+    EXPECT_EQ(picture(kNa), QStringLiteral("NEW_BLANK+NA"));
+    EXPECT_FALSE(markShown(kNc));
+    EXPECT_EQ(picture(kNc), QStringLiteral("NEW_BLANK+NA"));
+    EXPECT_EQ(caption(kIf), QStringLiteral(" 50 >  100"));
+    EXPECT_FALSE(markShown(kIf));
+    EXPECT_EQ(picture(kIf), QStringLiteral("NEW_BLANK+IFF"));
+    const QRect changed = grid().pendingPaint().boundingRect();
+    const QRect rowOne = grid().pixelRect(grid().Casella(kNa)).united(grid().pixelRect(grid().Casella(kNc)));
+    const QRect ifCell = grid().pixelRect(grid().Casella(kIf));
+    EXPECT_TRUE(rowOne.united(ifCell).united(ifLabel).adjusted(-3, 0, 3, 0).contains(changed))
+        << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
+    EXPECT_TRUE(scripted->unexpected().empty());
+}
+
+TEST_F(Monitoring, TheSymbolViewOnADarkSheetShowsTheSameLiveState)
+{
+    scripted->answerColor(QColor(32, 32, 32));
+    main->MenuBackColor_Click();
+    core::sheetView().ShowSymbolNames = true;
+    FormDebug& form = start();
+    controller(true, false, 250);
+    form.TimerDebug_Timer();
+    EXPECT_TRUE(markShown(kNa));
+    EXPECT_EQ(grid().Shape(kNa).fillColor(), 0x00FFFF);
+    EXPECT_EQ(picture(kNa), QStringLiteral("ACTIVE+NA"));
+    const QImage live = shot("monitor-live-symbolic-dark.png");
+    EXPECT_GT(testsupport::pixelsNear(live, cellOnShot(kNa), QColor(Qt::yellow), 30), 20);
+    EXPECT_GT(testsupport::pixelsNear(live, cellOnShot(kNa), QColor(Qt::cyan), 30), 100);
+}
+
+TEST_F(Monitoring, ASilentControllerWashesThePageUntilItAnswers)
+{
+    FormDebug& form = start();
+    controller(true, false, 250);
+    form.TimerDebug_Timer();
+    sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+    form.SMRXDebug.setReplyTimeout(40);
+    form.TimerDebug_Timer();
+    ASSERT_TRUE(form.LinkLost());
+    const QString lost = grid().linkLostText();
+    EXPECT_FALSE(lost.isEmpty());
+    EXPECT_EQ(main->PanelText(1), lost);
+    EXPECT_TRUE(markShown(kNa)); // the old state stays, under the wash
+    const QImage washed = shot("monitor-link-lost.png");
+    // An empty cell of the white sheet under the grey wash.
+    EXPECT_GT(testsupport::pixelsNear(washed, cellOnShot(3 * 18 + 8), QColor(185, 185, 185), 30), 500);
+
+    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+    form.SMRXDebug.setReplyTimeout(1000);
+    form.TimerDebug_Timer();
+    EXPECT_FALSE(form.LinkLost());
+    EXPECT_TRUE(grid().linkLostText().isEmpty());
+    EXPECT_TRUE(main->PanelText(1).isEmpty());
+    EXPECT_TRUE(FormDebug::IsLoaded());
+}
+
+TEST_F(Monitoring, BadRepliesStopMonitoringAtTheEleventhTickAndGiveEverythingBack)
+{
+    FormDebug& form = start();
+    controller(true, false, 250);
+    sim->changeFaults([](ctlsim::Faults& f) { f.corruptCrc = -1; });
+    scripted->answerMsgBox(dialogs::vbOK);
+    for (int tick = 1; tick <= 10; ++tick) {
+        form.TimerDebug_Timer();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(FormDebug::IsLoaded()) << tick;
+    }
+    form.TimerDebug_Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{Variabili_A::LangText(774)});
+    EXPECT_FALSE(FormDebug::IsLoaded());
+    EXPECT_EQ(debugValue(), 0);
+    EXPECT_EQ(locks(), before);
+    EXPECT_FALSE(markShown(kNa));
+    EXPECT_TRUE(grid().linkLostText().isEmpty());
 }
 
 } // namespace
