@@ -3,8 +3,12 @@
 // + column): the live values in the cell labels, and the state of the link. The sheet's grid
 // implements it (SheetGridView); tests install a recording one. Every member this class answers
 // itself (so every call while none is installed) is reported as a missing installation.
+#include "platform/imagelist/imagelist.h"
+
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 class FormSheet;
 
@@ -103,6 +107,9 @@ public:
 private:
     FormSheet* sheet_ = nullptr;
     render::SheetGrid& grid_;
+    // Composed cell pictures by the pictures they are made of, so that a tick changing many
+    // cells composes each look once; a replaced list picture has a new key.
+    std::map<std::pair<qint64, qint64>, imagelist::Picture> composed_;
 };
 
 } // namespace monitor

@@ -241,8 +241,16 @@ void SheetGrid::invalidate(const QRect& pixels)
 {
     if (pixels.isEmpty())
         return;
-    pending_ += pixels;
+    pending_.push_back(pixels);
     update(pixels);
+}
+
+QRegion SheetGrid::pendingPaint() const
+{
+    QRegion region;
+    for (const QRect& r : pending_)
+        region += r;
+    return region;
 }
 
 int SheetGrid::toPixelsX(int32_t twips) const
@@ -370,7 +378,7 @@ void SheetGrid::paintEvent(QPaintEvent* event)
     paintLabel(p, labels_[GridCells], dirty);
     if (!linkLostText_.isEmpty())
         paintLinkLost(p);
-    pending_ = QRegion();
+    pending_.clear();
 }
 
 void SheetGrid::paintLinkLost(QPainter& p) const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
 #include <cstdint>
 
 namespace render {
@@ -179,7 +180,7 @@ public:
 
     // What the grid has asked to paint since it last painted, in pixels: what a change of its
     // controls costs, readable without a screen.
-    const QRegion& pendingPaint() const { return pending_; }
+    QRegion pendingPaint() const;
     // A mark's square on the grid in pixels.
     QRect pixelRect(const GridMark& mark) const;
 
@@ -244,7 +245,9 @@ private:
     int32_t originTop_ = 0;
     QColor back_ = Qt::white;
     QString linkLostText_;
-    QRegion pending_;
+    // Kept as a list: a tick adds hundreds, and joining them one by one would cost more than
+    // the paint they ask for.
+    std::vector<QRect> pending_;
 };
 
 } // namespace render
