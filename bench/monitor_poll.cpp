@@ -47,11 +47,11 @@ public:
     void releaseDebugButton() override {}
     int32_t mainAreaRow() const override { return 0; }
     bool mainButtonEnabled(const QString&) const override { return false; }
-    void setMainButtonEnabled(const QString&, bool) override {}
+    void setMainToolbarButtonEnabled(const QString&, bool) override {}
     bool menuEnabled(const QString&) const override { return false; }
     void setMenuEnabled(const QString&, bool) override {}
     bool variableWindowLoaded() const override { return true; }
-    void pressVariableUpdate() override {}
+    void updateVariables() override {}
     void setVariableWindowEnabled(bool) override {}
     void hideVariableWindow() override {}
     void unloadVariableWindow() override {}

@@ -212,11 +212,10 @@ public:
     int32_t mainAreaRow() const override;
     void releaseDebugButton() override;
     bool mainButtonEnabled(const QString& key) const override;
-    void setMainButtonEnabled(const QString& key, bool enabled) override;
     bool menuEnabled(const QString& name) const override;
     void setMenuEnabled(const QString& name, bool enabled) override;
-    // (variableWindowLoaded and unloadVariableWindow answer the monitor too.)
-    void pressVariableUpdate() override;
+    // (setMainToolbarButtonEnabled, variableWindowLoaded, updateVariables and
+    // unloadVariableWindow answer the monitor too.)
     void setVariableWindowEnabled(bool enabled) override;
     void hideVariableWindow() override;
     // B_Compiler::CompilerUi (the build)

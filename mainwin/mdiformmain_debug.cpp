@@ -46,12 +46,6 @@ bool MDIFormMain::mainButtonEnabled(const QString& key) const
     return button && button->isEnabled();
 }
 
-void MDIFormMain::setMainButtonEnabled(const QString& key, bool enabled)
-{
-    if (QAction* button = ToolbarButton(key))
-        button->setEnabled(enabled);
-}
-
 bool MDIFormMain::menuEnabled(const QString& name) const
 {
     const QMenu* menu = Menu(name);
@@ -62,11 +56,6 @@ void MDIFormMain::setMenuEnabled(const QString& name, bool enabled)
 {
     if (QMenu* menu = Menu(name))
         menu->menuAction()->setEnabled(enabled);
-}
-
-void MDIFormMain::pressVariableUpdate()
-{
-    FormNomiDescrizioni::CmdUpdate_Press();
 }
 
 void MDIFormMain::setVariableWindowEnabled(bool enabled)

@@ -881,7 +881,7 @@ void FormDebug::Form_Load()
 
     monitor::MonitorUi& ui = monitor::monitorUi();
     values().PrecFormNDescr = ui.variableWindowLoaded();
-    ui.pressVariableUpdate();
+    ui.updateVariables();
     VarTableLast = static_cast<int32_t>(Modulo_SchedaVar::VarTable().size()) - 1;
     if (values().PrecFormNDescr)
         ui.setVariableWindowEnabled(false);
@@ -971,7 +971,7 @@ void FormDebug::lockProgram()
     lockedButtons_.clear();
     for (const char* key : monitor::kLockedButtons)
         if (ui.mainButtonEnabled(QLatin1String(key))) {
-            ui.setMainButtonEnabled(QLatin1String(key), false);
+            ui.setMainToolbarButtonEnabled(QLatin1String(key), false);
             lockedButtons_ << QLatin1String(key);
         }
     lockedMenus_.clear();
@@ -996,10 +996,10 @@ void FormDebug::unlockProgram()
     monitor::MonitorUi& ui = monitor::monitorUi();
     for (const QString& key : lockedButtons_)
         if (key != QLatin1String("Undo"))
-            ui.setMainButtonEnabled(key, true);
+            ui.setMainToolbarButtonEnabled(key, true);
     // "Undo" follows the undo ring, as every edit leaves it.
     if (const FormSheet* sheet = FormSheet::instance())
-        ui.setMainButtonEnabled(QStringLiteral("Undo"), !sheet->EmptyBuffer());
+        ui.setMainToolbarButtonEnabled(QStringLiteral("Undo"), !sheet->EmptyBuffer());
     lockedButtons_.clear();
     for (const QString& name : lockedMenus_)
         ui.setMenuEnabled(name, true);

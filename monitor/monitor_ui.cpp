@@ -28,9 +28,9 @@ bool MonitorUi::mainButtonEnabled(const QString&) const
     return false;
 }
 
-void MonitorUi::setMainButtonEnabled(const QString&, bool)
+void MonitorUi::setMainToolbarButtonEnabled(const QString&, bool)
 {
-    missing("setMainButtonEnabled");
+    missing("setMainToolbarButtonEnabled");
 }
 
 bool MonitorUi::menuEnabled(const QString&) const
@@ -50,9 +50,9 @@ bool MonitorUi::variableWindowLoaded() const
     return false;
 }
 
-void MonitorUi::pressVariableUpdate()
+void MonitorUi::updateVariables()
 {
-    missing("pressVariableUpdate");
+    missing("updateVariables");
 }
 
 void MonitorUi::setVariableWindowEnabled(bool)

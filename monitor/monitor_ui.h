@@ -18,14 +18,14 @@ public:
     virtual int32_t mainAreaRow() const;
     // The main toolbar's buttons by key ("New", "Undo", ...).
     virtual bool mainButtonEnabled(const QString& key) const;
-    virtual void setMainButtonEnabled(const QString& key, bool enabled);
+    virtual void setMainToolbarButtonEnabled(const QString& key, bool enabled);
     // The main window's top-level menus by name ("mnuFile", "MenuPorta", ...).
     virtual bool menuEnabled(const QString& name) const;
     virtual void setMenuEnabled(const QString& name, bool enabled);
     // The variable window: whether it is loaded, its update button (which loads it), its
     // Enabled state, hiding and unloading it.
     virtual bool variableWindowLoaded() const;
-    virtual void pressVariableUpdate();
+    virtual void updateVariables();
     virtual void setVariableWindowEnabled(bool enabled);
     virtual void hideVariableWindow();
     virtual void unloadVariableWindow();

@@ -66,11 +66,11 @@ class RecordingUi : public monitor::MonitorUi {
 public:
     void releaseDebugButton() override { ++releases; }
     bool mainButtonEnabled(const QString& key) const override { return !disabled.contains(key); }
-    void setMainButtonEnabled(const QString& key, bool enabled) override { enabled ? (void)disabled.remove(key) : (void)disabled.insert(key); }
+    void setMainToolbarButtonEnabled(const QString& key, bool enabled) override { enabled ? (void)disabled.remove(key) : (void)disabled.insert(key); }
     bool menuEnabled(const QString& name) const override { return !disabled.contains(name); }
-    void setMenuEnabled(const QString& name, bool enabled) override { setMainButtonEnabled(name, enabled); }
+    void setMenuEnabled(const QString& name, bool enabled) override { setMainToolbarButtonEnabled(name, enabled); }
     bool variableWindowLoaded() const override { return variablesLoaded; }
-    void pressVariableUpdate() override
+    void updateVariables() override
     {
         variablesLoaded = true;
         ++variableUpdates;
