@@ -1,13 +1,19 @@
 // Poll ticks of the online monitor over a simulated controller that paces its bytes at the line
 // rate: registers read per second against what the line itself could carry for the same mix of
 // requests (each n-register read: request, reply and the silence before each, 10 bits a byte).
+// And the redraw of one tick in which every watched cell of a full page changes (marks, pictures,
+// live labels, and the grid's paint of what they invalidated) against a bare full repaint of
+// the same page, measured in the same run.
 #include "bench/benchmain.h"
 #include "compiler/b_compiler.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "monitor/formdebug.h"
+#include "monitor/monitor_ui.h"
 #include "monitor/page_view.h"
+#include "render/elementpictures.h"
+#include "render/sheetgrid.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/programstate.h"
 #include "tools/ctlsim/simulator.h"
@@ -15,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,7 +41,24 @@ private:
     std::array<QString, 504> captions_;
 };
 
+// The main window's parts the monitor's start locks: none here.
+class BenchMonitorUi : public monitor::MonitorUi {
+public:
+    void releaseDebugButton() override {}
+    int32_t mainAreaRow() const override { return 0; }
+    bool mainButtonEnabled(const QString&) const override { return false; }
+    void setMainToolbarButtonEnabled(const QString&, bool) override {}
+    bool menuEnabled(const QString&) const override { return false; }
+    void setMenuEnabled(const QString&, bool) override {}
+    bool variableWindowLoaded() const override { return true; }
+    void updateVariables() override {}
+    void setVariableWindowEnabled(bool) override {}
+    void hideVariableWindow() override {}
+    void unloadVariableWindow() override {}
+};
+
 BenchView g_view;
+BenchMonitorUi g_monitorUi;
 std::unique_ptr<dao::Database> g_db;
 
 void put(int r, int c, int16_t kind, const char* code, int16_t number)
@@ -188,6 +212,100 @@ void MonitorTicksPaced(benchmark::State& state)
 
 BENCHMARK(MonitorTicksPaced)->Arg(19200)->Arg(115200)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The sheet window's grid as the monitor labels and marks it, with the light picture list.
+class GridPage : public monitor::SheetGridView {
+public:
+    explicit GridPage(render::SheetGrid& grid)
+        : monitor::SheetGridView(grid)
+    {
+        render::addElementPictures(list_, render::PictureSet::Light);
+        list_.Add(QStringLiteral("NEW_BLANK"), render::plainPicture(Qt::white));
+        list_.Add(QStringLiteral("ACTIVE"), render::plainPicture(Qt::cyan));
+    }
+    const imagelist::ImageList& pictures(bool) const override { return list_; }
+
+private:
+    imagelist::ImageList list_;
+};
+
+// A full page of 28 rungs, each an NA and an NC contact, a comparison and a coil, drawn on a
+// grid as the live page shows it.
+void fullPage(render::SheetGrid& grid, const imagelist::ImageList& list, std::vector<int32_t>& watched,
+              std::vector<int>& labelled)
+{
+    core::InizializzaMemoriaCelle();
+    const int16_t kinds[] = {core::VCC, core::NA, core::NC, core::IFF, core::WIRE, core::BOB};
+    const QFont font(QStringLiteral("Sans"), 8);
+    for (int r = 0; r < render::PageRows; ++r)
+        for (int c = 0; c < render::PageColumns; ++c) {
+            const int16_t kind = c < 6 ? kinds[c] : int16_t{core::BLANK};
+            put(r, c, kind, kind == core::BLANK ? "" : "X1", 0);
+            const int t = r * render::PageColumns + c;
+            render::GridImage& image = grid.Casella(t);
+            image.setPicture(list.Overlay(QStringLiteral("NEW_BLANK"), render::elementKeyOfKind(kind)));
+            image.setLeft(c * 480);
+            image.setTop(r * 480);
+            image.setSide(480);
+            image.setVisible(true);
+            render::GridLabel& label = grid.CasellaText(t);
+            label.setFont(font);
+            label.setLeft(c * 480 + 100);
+            label.setTop(r * 480);
+            label.setVisible(true);
+            monitor::placeMark(grid, t, monitor::markLeft(c), monitor::markTop(grid, r), false);
+            if (kind != core::BLANK && kind != core::WIRE)
+                watched.push_back(r * core::SheetColumns + c);
+            if (kind == core::IFF)
+                labelled.push_back(t);
+        }
+}
+
+void TickRedrawOfAFullPage(benchmark::State& state)
+{
+    render::SheetGrid grid;
+    grid.resize(render::PageColumns * 32, render::PageRows * 32);
+    GridPage page(grid);
+    monitor::setPageView(&page);
+    core::settings().HighlightActiveLines = true;
+    std::vector<int32_t> watched;
+    std::vector<int> labelled;
+    fullPage(grid, page.pictures(false), watched, labelled);
+    core::sheetView().VisibleRows = render::PageRows;
+    FormDebug::values().ValoreScroll = 0;
+    FormDebug& form = FormDebug::Load();
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+
+    // The reference: the whole page painted with nothing changed.
+    constexpr int kFull = 50;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kFull; ++i)
+        grid.render(&image);
+    const double fullSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9 / kFull;
+
+    const std::vector<int32_t> none;
+    bool on = false;
+    clock.restart();
+    for (auto _ : state) {
+        on = !on;
+        form.PreviousActiveCells = on ? none : watched;
+        form.ActiveCells = on ? watched : none;
+        for (int t : labelled)
+            page.setLabelCaption(t, on ? QStringLiteral(" 250 >  100") : QStringLiteral(" 50 >  100"));
+        form.ApplyActiveChanges();
+        grid.render(&image, QPoint(), grid.pendingPaint());
+    }
+    const double tickSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9 / static_cast<double>(state.iterations());
+    state.counters["cells_changed"] = static_cast<double>(watched.size());
+    state.counters["vs_full_repaint"] = tickSeconds / fullSeconds;
+    FormDebug::Discard();
+    monitor::setPageView(&g_view);
+    core::settings().HighlightActiveLines = false;
+    fixturePage();
+}
+
+BENCHMARK(TickRedrawOfAFullPage)->Unit(benchmark::kMicrosecond);
+
 void setUp()
 {
     vb::resetProgramState();
@@ -195,9 +313,12 @@ void setUp()
     g_db = dao::Database::Open(var, true);
     Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
     core::settings().LanguageIndex = 1;
+    core::settings().PlcType = QStringLiteral("KR480x1");
+    core::app().AppPath = QStringLiteral(LADRIX_DIST_DIR);
     core::app().CellSize = 480;
     monitor::PollTimer::setFiresForTests(false);
     monitor::setPageView(&g_view);
+    monitor::setMonitorUi(&g_monitorUi);
     fixturePage();
 }
 

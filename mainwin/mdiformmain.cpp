@@ -139,6 +139,7 @@ MDIFormMain::MDIFormMain()
     connect(Timer1, &QTimer::timeout, this, &MDIFormMain::Timer1_Timer);
     TimerPressButton = new QTimer(this);
     TimerPressButton->setInterval(600);
+    connect(TimerPressButton, &QTimer::timeout, this, &MDIFormMain::TimerPressButton_Timer);
 }
 
 MDIFormMain::~MDIFormMain()
@@ -531,6 +532,8 @@ void MDIFormMain::ToolbarMDI_ButtonClick(const QString& key)
         MenuHomePage_Click();
     else if (key == QLatin1String("Mail"))
         OpenSupportMail();
+    else if (key == QLatin1String("Debug"))
+        DebugButton_Click(true);
 }
 
 void MDIFormMain::setUndoEnabled(bool enabled)
@@ -795,7 +798,7 @@ void MDIFormMain::buildToolbar()
             || key == QLatin1String("Compile")
             || key == QLatin1String("Transfer") || key == QLatin1String("Start") || key == QLatin1String("Stop")
             || key == QLatin1String("StartPLC") || key == QLatin1String("Pdf") || key == QLatin1String("Web")
-            || key == QLatin1String("Mail");
+            || key == QLatin1String("Mail") || key == QLatin1String("Debug");
         // The other buttons stay disabled until their commands are built.
         a->setEnabled(available);
         connect(a, &QAction::triggered, this, &MDIFormMain::onToolbarTriggered);
@@ -1032,10 +1035,6 @@ void MDIFormMain::resizeProjectTree()
 
 void MDIFormMain::setMainToolbarButtonEnabled(const QString& key, bool enabled)
 {
-    // "Debug" stays as the toolbar built it until the monitor's command is wired to it.
-    constexpr bool kMonitorCommandWired = false;
-    if (key == QLatin1String("Debug") && !kMonitorCommandWired)
-        return;
     if (QAction* button = ToolbarButton(key))
         button->setEnabled(enabled);
 }

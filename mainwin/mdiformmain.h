@@ -111,6 +111,14 @@ public:
     void OpenSupportMail();
     void DataSave_Click();
 
+    // The monitor's switch, the toolbar's "Debug" branch: byUser false for the monitor's own
+    // release, which is no click and always ends monitoring.
+    void DebugButton_Click(bool byUser);
+    // Ends the 600 ms guard against repeated "Debug" clicks.
+    void TimerPressButton_Timer();
+    // A "Debug" click was handled less than 600 ms ago.
+    bool PressButtonBusy = false;
+
     // Controller commands (mdiformmain_link.cpp). The send command detects the controller,
     // chooses the download mode and opens the model's loader window.
     void MenuInvia_Click();
@@ -214,6 +222,14 @@ public:
     void showVariableWindow() override;
     // monitor::MonitorUi
     int32_t mainAreaRow() const override;
+    void releaseDebugButton() override;
+    bool mainButtonEnabled(const QString& key) const override;
+    bool menuEnabled(const QString& name) const override;
+    void setMenuEnabled(const QString& name, bool enabled) override;
+    // (setMainToolbarButtonEnabled, variableWindowLoaded, updateVariables and
+    // unloadVariableWindow answer the monitor too.)
+    void setVariableWindowEnabled(bool enabled) override;
+    void hideVariableWindow() override;
     // B_Compiler::CompilerUi (the build)
     void showEditor() override;
     void setBuildRunning(bool running) override;

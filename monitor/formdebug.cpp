@@ -1,10 +1,14 @@
 #include "monitor/formdebug.h"
 
+#include "compiler/b_compiler.h"
 #include "core/modulo_db.h"
+#include "core/project_ui.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "core/vartable.h"
+#include "editor/formsheet.h"
+#include "link/formleggidatiplc.h"
 #include "link/link_services.h"
 #include "monitor/page_view.h"
 #include "monitor/monitor_ui.h"
@@ -13,10 +17,14 @@
 #include "platform/smrx/rtu.h"
 #include "platform/vb/err.h"
 #include "platform/vb/programstate.h"
+#include "render/elementpictures.h"
 #include "render/sheetgrid.h"
 
+#include <QAction>
 #include <QMetaObject>
+#include <QToolBar>
 #include <algorithm>
+#include <unordered_set>
 
 namespace monitor {
 
@@ -80,6 +88,47 @@ void addToGroup(std::vector<RegisterGroup>& groups, int32_t reg, bool twoWords, 
     }
     groups.push_back(RegisterGroup{reg, twoWords, {item}});
 }
+
+// The maps the start check loaded, kept for the load that follows it.
+struct CheckedMaps {
+    bool Held = false;
+    AreaMapping Map;
+    AreaBases Bases;
+};
+
+CheckedMaps& checkedMaps()
+{
+    return vb::programWide<CheckedMaps>();
+}
+
+// Both maps of the project's model; false, after text 2302, when its area table is missing or
+// unusable.
+bool loadMaps(AreaMapping& map, AreaBases& bases)
+{
+    map = AreaMapping{};
+    bases = basesOf(core::settings().PlcType);
+    try {
+        const std::unique_ptr<dao::Database> db =
+            dao::Database::Open(core::fileIncPath(ModuloFS::GetPlcDatabaseName()), true);
+        map = readAreaMap(*db);
+        return true;
+    } catch (const vb::Error& e) {
+        map = AreaMapping{};
+        dialogs::current().MsgBox(Variabili_A::LangText(2302) + QStringLiteral("\r\n") + e.description(),
+                                  dialogs::vbOKOnly | dialogs::vbExclamation);
+        return false;
+    }
+}
+
+// What monitoring disables, in this order, besides the sheet toolbar and the data tables.
+const char* const kLockedButtons[] = {"New", "Open", "Save", "Print", "Compile", "Transfer", "Desc", "deb",
+                                      "Start", "Stop", "StartPLC", "Pdf", "Web", "Mail", "Editor", "Undo"};
+const char* const kLockedMenus[] = {"mnuFile", "MenuPorta", "MenuPlc", "menuLingua", "MenuInfo", "MenuTools"};
+
+const QString kActive = QStringLiteral("ACTIVE");
+const QString kNewBlank = QStringLiteral("NEW_BLANK");
+// The highlight background: cyan, as the settings keep colours.
+constexpr int32_t kCyan = 0xFFFF00;
 
 bool knownLinkError(int16_t code)
 {
@@ -249,6 +298,10 @@ bool FormDebug::ModBusOK(int16_t Errore)
 
 void FormDebug::finishStop()
 {
+    if (loading_) {
+        releaseAfterLoad_ = true;
+        return;
+    }
     stopPending_ = false;
     if (!stopMessage_.isEmpty())
         dialogs::current().MsgBox(stopMessage_, dialogs::vbOKOnly);
@@ -260,19 +313,7 @@ void FormDebug::finishStop()
 
 bool FormDebug::SetPLC()
 {
-    AreaMap = monitor::AreaMapping{};
-    ModelAreaBases = monitor::basesOf(core::settings().PlcType);
-    try {
-        const std::unique_ptr<dao::Database> db =
-            dao::Database::Open(core::fileIncPath(ModuloFS::GetPlcDatabaseName()), true);
-        AreaMap = monitor::readAreaMap(*db);
-        return true;
-    } catch (const vb::Error& e) {
-        AreaMap = monitor::AreaMapping{};
-        dialogs::current().MsgBox(Variabili_A::LangText(2302) + QStringLiteral("\r\n") + e.description(),
-                                  dialogs::vbOKOnly | dialogs::vbExclamation);
-        return false;
-    }
+    return monitor::loadMaps(AreaMap, ModelAreaBases);
 }
 
 // ---- watch items ----
@@ -736,5 +777,234 @@ void FormDebug::unloadAfterTick()
 
 void FormDebug::ApplyActiveChanges()
 {
-    // The cells' marks and pictures live on the sheet's grid; nothing of them is drawn yet.
+    // Membership through sets: a flag used all over a large sheet puts thousands of cells in
+    // both lists, and searching one list for each entry of the other would make a tick
+    // quadratic. The lists' order is kept.
+    const std::unordered_set<int32_t> now(ActiveCells.begin(), ActiveCells.end());
+    const std::unordered_set<int32_t> before(PreviousActiveCells.begin(), PreviousActiveCells.end());
+    const bool highlight = core::settings().HighlightActiveLines && !SequentialMode;
+    for (int32_t cell : PreviousActiveCells)
+        if (!now.count(cell))
+            markChange(cell, false, highlight);
+    for (int32_t cell : ActiveCells)
+        if (!before.count(cell))
+            markChange(cell, true, highlight);
+}
+
+void FormDebug::markChange(int32_t cell, bool active, bool highlight)
+{
+    int row = 0, col = 0;
+    if (!monitor::cellOnSheet(cell, row, col))
+        return;
+    const int32_t pageRow = row - values().ValoreScroll;
+    if (pageRow < 0 || pageRow > core::sheetView().VisibleRows - 1 || pageRow >= render::PageRows)
+        return;
+    const int index = pageRow * core::SheetColumns + col;
+    const int16_t kind = core::sheet().IndiceBitMapCella_RC(row, col);
+    monitor::PageView& view = monitor::pageView();
+    const auto picture = [&](const QString& background) {
+        if (!highlight)
+            return;
+        const int element = kind == core::NC && !core::settings().KeepNcSymbol ? int{core::NA} : int{kind};
+        view.setCellPicture(index, background, render::elementKeyOfKind(element));
+    };
+    switch (kind) {
+    case core::NA:
+    case core::BOB:
+    case core::IFF:
+        view.showMark(index, active);
+        picture(active ? monitor::kActive : monitor::kNewBlank);
+        break;
+    case core::NC:
+    case core::NOTT:
+        // Conducting while its variable is off.
+        if (active) {
+            view.showMark(index, false);
+            picture(monitor::kNewBlank);
+        } else {
+            picture(monitor::kActive);
+            view.showMark(index, true);
+        }
+        break;
+    default:
+        picture(active ? monitor::kActive : monitor::kNewBlank);
+        break;
+    }
+}
+
+// ---- start and end ----
+
+bool FormDebug::CheckConnectedPLC()
+{
+    const plclink::DetectionResult& d = plclink::detection();
+    if (!d.DeviceDetected || d.ModelMismatch || !d.DeviceRunsMainProgram) {
+        const int16_t text = !d.DeviceRunsMainProgram && d.DeviceInBootSoftware ? 667 : 391;
+        dialogs::current().MsgBox(Variabili_A::LangText(text), dialogs::vbOKOnly);
+        return false;
+    }
+    // Before anything is locked: a model whose area table cannot be read cannot be watched.
+    monitor::CheckedMaps& maps = monitor::checkedMaps();
+    maps.Held = monitor::loadMaps(maps.Map, maps.Bases);
+    if (!maps.Held)
+        return false;
+    const QString checksum = B_Compiler::ProgramChecksum();
+    core::projectUi().rebuildProjectTree();
+    const QString& name = d.DetectedProgramName;
+    const qsizetype at = name.indexOf(QLatin1String("[ChkSum:"), 0, Qt::CaseSensitive);
+    if (at >= 0 && name.mid(at) == checksum.mid(1))
+        return true;
+    dialogs::current().MsgBox(Variabili_A::LangText(114) + QStringLiteral("\r\n") + Variabili_A::LangText(856),
+                              dialogs::vbOKOnly);
+    return true;
+}
+
+void FormDebug::Form_Load()
+{
+    loading_ = true;
+    FormSheet* sheet = FormSheet::instance();
+    if (sheet)
+        sheet->setScrollEnabled(false);
+    SequentialMode = core::sheet().TestoDescrizioneCella_RC(1, 0).trimmed() == QLatin1String("O-SEQ");
+    if (sheet) {
+        sheet->PictureSfondo = imagelist::Picture{render::plainPicture(render::colorOf(monitor::kCyan)), QString()};
+        imagelist::ImageList& list = sheet->ChiaroScuro ? sheet->ImageListSheetWhite : sheet->ImageListNeg;
+        if (!list.Contains(monitor::kActive))
+            list.Add(monitor::kActive, sheet->PictureSfondo);
+    }
+    B_Compiler::NumberNodes();
+    // Every grid position has its mark, whatever number of rows the page shows later.
+    if (sheet)
+        for (int t = 0; t < render::GridCells; ++t)
+            monitor::placeMark(*sheet->Grid, t, monitor::markLeft(t % render::PageColumns),
+                               monitor::markTop(*sheet->Grid, t / render::PageColumns), false);
+    lockProgram();
+
+    monitor::MonitorUi& ui = monitor::monitorUi();
+    values().PrecFormNDescr = ui.variableWindowLoaded();
+    ui.updateVariables();
+    VarTableLast = static_cast<int32_t>(Modulo_SchedaVar::VarTable().size()) - 1;
+    if (values().PrecFormNDescr)
+        ui.setVariableWindowEnabled(false);
+    else
+        ui.hideVariableWindow();
+
+    monitor::CheckedMaps& maps = monitor::checkedMaps();
+    if (maps.Held) {
+        AreaMap = maps.Map;
+        ModelAreaBases = maps.Bases;
+        maps = monitor::CheckedMaps{};
+    } else {
+        SetPLC();
+    }
+
+    SMRXDebug.setCommPort(core::settings().ComPortNumber);
+    SMRXDebug.setSettings(core::project().SerialSettings);
+    SMRXDebug.setReplyTimeout(150);
+    SMRXDebug.setPortOpen(true);
+    if (const int16_t status = SMRXDebug.LastError(); status != 0)
+        ModBusOK(status);
+
+    loading_ = false;
+    if (stopPending_) {
+        // An uncounted code ends monitoring: no page, no plan; the release comes after the load.
+        if (releaseAfterLoad_) {
+            releaseAfterLoad_ = false;
+            QMetaObject::invokeMethod(this, &FormDebug::finishStop, Qt::QueuedConnection);
+        }
+        return;
+    }
+    ActiveCells.clear();
+    PreviousActiveCells.clear();
+    if (!sheet)
+        return; // no page to draw, nothing to watch
+    if (sheet->NtFs)
+        WritePageDebug();
+    else
+        WritePageDebug_OldSys();
+    sheet->setScrollEnabled(true);
+}
+
+void FormDebug::Form_Unload(int&)
+{
+    FormSheet* sheet = FormSheet::instance();
+    if (sheet) {
+        imagelist::ImageList& list = sheet->ChiaroScuro ? sheet->ImageListSheetWhite : sheet->ImageListNeg;
+        if (list.Contains(monitor::kActive))
+            list.Remove(monitor::kActive);
+        for (int t = 0; t < render::GridCells; ++t)
+            sheet->Grid->Shape(t).setVisible(false);
+    }
+    unlockProgram();
+
+    monitor::MonitorUi& ui = monitor::monitorUi();
+    core::variableWindow().VariabileModificata = true;
+    if (values().PrecFormNDescr) {
+        ui.setVariableWindowEnabled(true);
+    } else {
+        ui.unloadVariableWindow();
+        values().PrecFormNDescr = true;
+    }
+
+    SMRXDebug.setPortOpen(false);
+    TimerDebug.setEnabled(false);
+    LinkErrorCount = 0;
+    if (linkLost_) {
+        linkLost_ = false;
+        monitor::pageView().linkRestored();
+    }
+    if (sheet) {
+        sheet->setScrollEnabled(true);
+        sheet->WritePage();
+    }
+}
+
+void FormDebug::lockProgram()
+{
+    lockedSheetButtons_.clear();
+    if (FormSheet* sheet = FormSheet::instance())
+        for (QAction* button : sheet->ToolbarSheet->actions())
+            if (button->isEnabled() && !button->isSeparator()) {
+                button->setEnabled(false);
+                lockedSheetButtons_.emplace_back(button);
+            }
+    monitor::MonitorUi& ui = monitor::monitorUi();
+    lockedButtons_.clear();
+    for (const char* key : monitor::kLockedButtons)
+        if (ui.mainButtonEnabled(QLatin1String(key))) {
+            ui.setMainToolbarButtonEnabled(QLatin1String(key), false);
+            lockedButtons_ << QLatin1String(key);
+        }
+    lockedMenus_.clear();
+    for (const char* name : monitor::kLockedMenus)
+        if (ui.menuEnabled(QLatin1String(name))) {
+            ui.setMenuEnabled(QLatin1String(name), false);
+            lockedMenus_ << QLatin1String(name);
+        }
+    lockedDataTable_ = false;
+    if (FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance(); tables && tables->isEnabled()) {
+        tables->setWindowEnabled(false);
+        lockedDataTable_ = true;
+    }
+}
+
+void FormDebug::unlockProgram()
+{
+    for (const QPointer<QAction>& button : lockedSheetButtons_)
+        if (button)
+            button->setEnabled(true);
+    lockedSheetButtons_.clear();
+    monitor::MonitorUi& ui = monitor::monitorUi();
+    for (const QString& key : lockedButtons_)
+        if (key != QLatin1String("Undo"))
+            ui.setMainToolbarButtonEnabled(key, true);
+    // "Undo" follows the undo ring, as every edit leaves it.
+    if (const FormSheet* sheet = FormSheet::instance())
+        ui.setMainToolbarButtonEnabled(QStringLiteral("Undo"), !sheet->EmptyBuffer());
+    lockedButtons_.clear();
+    for (const QString& name : lockedMenus_)
+        ui.setMenuEnabled(name, true);
+    lockedMenus_.clear();
+    if (FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance(); tables && lockedDataTable_)
+        tables->setWindowEnabled(true);
+    lockedDataTable_ = false;
 }

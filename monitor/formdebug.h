@@ -12,11 +12,14 @@
 #include "platform/smrx/smrx.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
+
+class QAction;
 
 // The monitor's public values.
 struct FormDebugValues {
@@ -61,6 +64,21 @@ public:
 
     // What the sheet window tells the monitor; the main window installs it into the sheet window.
     static editor::SheetMonitor& sheetListener();
+
+    // ---- start and end ----
+    // May monitoring start? A controller of the project's model running its main program must
+    // have been detected (else text 391, or 667 for boot software only) and the model's area
+    // table must be usable (else text 2302); a program without the sheet's checksum only warns
+    // (texts 114 and 856). Nothing is locked by a refusal. The maps it loaded are the ones
+    // Form_Load takes.
+    static bool CheckConnectedPLC();
+    // Starts monitoring: locks the editor and the main window's commands, places the marks,
+    // opens the link and draws the first live page. A stop during the link step ends the start
+    // there; the release of "Debug" unloads the window once the load has returned.
+    void Form_Load() override;
+    // Ends monitoring: enables exactly what the start disabled ("Undo" by the undo ring), closes
+    // the link and redraws the sheet without live states.
+    void Form_Unload(int& Cancel) override;
 
     // Monitoring ending while a tick waits for the controller ends the wait (the reads' abort)
     // and unloads the window once the tick has returned: the unload asked for now is cancelled.
@@ -156,6 +174,10 @@ private:
     enum class TickEnd { Running, LinkLost, Interrupted };
     bool readWords(int32_t reg, bool twoWords, int32_t& value);
     void finishStop();
+    void lockProgram();
+    void unlockProgram();
+    // One cell whose state changed: its mark and, with highlighting, its picture.
+    void markChange(int32_t cell, bool active, bool highlight);
     void unloadAfterTick();
     void emptyPlan();
     void labelCell(int32_t cell, const QString& text, bool moveInLastColumn);
@@ -181,4 +203,12 @@ private:
     QString stopMessage_;
     // First VarTable entry (1 .. VarTableLast) by address text, built with the plan.
     QHash<QString, int> varIndex_;
+    // Form_Load is running: a stop's release waits for its end.
+    bool loading_ = false;
+    bool releaseAfterLoad_ = false;
+    // What the start disabled, so that the end enables that and nothing more.
+    QStringList lockedButtons_;
+    QStringList lockedMenus_;
+    std::vector<QPointer<QAction>> lockedSheetButtons_;
+    bool lockedDataTable_ = false;
 };

@@ -4,15 +4,70 @@
 
 namespace monitor {
 
+namespace {
+void missing(const char* member)
+{
+    vb::reportMissingInterface("monitor::MonitorUi", member);
+}
+} // namespace
+
 void MonitorUi::releaseDebugButton()
 {
-    vb::reportMissingInterface("monitor::MonitorUi", "releaseDebugButton");
+    missing("releaseDebugButton");
 }
 
 int32_t MonitorUi::mainAreaRow() const
 {
-    vb::reportMissingInterface("monitor::MonitorUi", "mainAreaRow");
+    missing("mainAreaRow");
     return 0;
+}
+
+bool MonitorUi::mainButtonEnabled(const QString&) const
+{
+    missing("mainButtonEnabled");
+    return false;
+}
+
+void MonitorUi::setMainToolbarButtonEnabled(const QString&, bool)
+{
+    missing("setMainToolbarButtonEnabled");
+}
+
+bool MonitorUi::menuEnabled(const QString&) const
+{
+    missing("menuEnabled");
+    return false;
+}
+
+void MonitorUi::setMenuEnabled(const QString&, bool)
+{
+    missing("setMenuEnabled");
+}
+
+bool MonitorUi::variableWindowLoaded() const
+{
+    missing("variableWindowLoaded");
+    return false;
+}
+
+void MonitorUi::updateVariables()
+{
+    missing("updateVariables");
+}
+
+void MonitorUi::setVariableWindowEnabled(bool)
+{
+    missing("setVariableWindowEnabled");
+}
+
+void MonitorUi::hideVariableWindow()
+{
+    missing("hideVariableWindow");
+}
+
+void MonitorUi::unloadVariableWindow()
+{
+    missing("unloadVariableWindow");
 }
 
 MonitorUi& monitorUi()

@@ -1,9 +1,10 @@
 #pragma once
 // What the monitor asks of the main window: the release of the toolbar's "Debug" button, which
-// ends monitoring by unloading the monitor window, and where the main program area starts. The
-// main window installs its implementation.
+// ends monitoring by unloading the monitor window, where the main program area starts, and the
+// parts of the main window that monitoring locks. The main window installs its implementation.
 // Every member this class answers itself (so every call while none is installed) is reported as
 // a missing installation.
+#include <QString>
 #include <cstdint>
 
 namespace monitor {
@@ -15,6 +16,19 @@ public:
     virtual void releaseDebugButton();
     // The first sheet row of the main program area; 0 when the project tree knows none.
     virtual int32_t mainAreaRow() const;
+    // The main toolbar's buttons by key ("New", "Undo", ...).
+    virtual bool mainButtonEnabled(const QString& key) const;
+    virtual void setMainToolbarButtonEnabled(const QString& key, bool enabled);
+    // The main window's top-level menus by name ("mnuFile", "MenuPorta", ...).
+    virtual bool menuEnabled(const QString& name) const;
+    virtual void setMenuEnabled(const QString& name, bool enabled);
+    // The variable window: whether it is loaded, its update button (which loads it), its
+    // Enabled state, hiding and unloading it.
+    virtual bool variableWindowLoaded() const;
+    virtual void updateVariables();
+    virtual void setVariableWindowEnabled(bool enabled);
+    virtual void hideVariableWindow();
+    virtual void unloadVariableWindow();
 };
 
 MonitorUi& monitorUi();

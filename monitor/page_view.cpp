@@ -4,6 +4,7 @@
 #include "editor/formsheet.h"
 #include "platform/imagelist/imagelist.h"
 #include "platform/vb/programstate.h"
+#include "render/page_ui.h"
 #include "render/pagewriter.h"
 #include "render/sheetgrid.h"
 
@@ -50,6 +51,16 @@ void PageView::linkLost(const QString&)
 void PageView::linkRestored()
 {
     missing("linkRestored");
+}
+
+void PageView::showMark(int, bool)
+{
+    missing("showMark");
+}
+
+void PageView::setCellPicture(int, const QString&, const QString&)
+{
+    missing("setCellPicture");
 }
 
 PageView& pageView()
@@ -224,6 +235,34 @@ int32_t SheetGridView::labelWidth(int index) const
 void SheetGridView::setLabelLeft(int index, int32_t twips)
 {
     grid_.CasellaText(index).setLeft(twips);
+}
+
+
+void SheetGridView::linkLost(const QString& text)
+{
+    grid_.setLinkLostText(text);
+    render::pageUi().setStatusPanelText(1, text);
+}
+
+void SheetGridView::linkRestored()
+{
+    grid_.setLinkLostText(QString());
+    render::pageUi().setStatusPanelText(1, QString());
+}
+
+void SheetGridView::showMark(int index, bool shown)
+{
+    grid_.Shape(index).setVisible(shown);
+}
+
+void SheetGridView::setCellPicture(int index, const QString& background, const QString& element)
+{
+    const imagelist::ImageList& list = pictures(false);
+    const std::pair<qint64, qint64> key{list.Item(background).image.cacheKey(), list.Item(element).image.cacheKey()};
+    auto it = composed_.find(key);
+    if (it == composed_.end())
+        it = composed_.emplace(key, list.Overlay(background, element)).first;
+    grid_.Casella(index).setPicture(it->second);
 }
 
 } // namespace monitor

@@ -3,8 +3,12 @@
 // + column): the live values in the cell labels, and the state of the link. The sheet's grid
 // implements it (SheetGridView); tests install a recording one. Every member this class answers
 // itself (so every call while none is installed) is reported as a missing installation.
+#include "platform/imagelist/imagelist.h"
+
 #include <QString>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 class FormSheet;
 
@@ -31,6 +35,11 @@ public:
     // linkRestored() nothing on it is live.
     virtual void linkLost(const QString& text);
     virtual void linkRestored();
+    // The activity mark of a cell shown or hidden.
+    virtual void showMark(int index, bool shown);
+    // The cell's picture: the element picture of key `element` over the picture `background`
+    // ("ACTIVE" or "NEW_BLANK") of the picture list in use.
+    virtual void setCellPicture(int index, const QString& background, const QString& element);
 };
 
 PageView& pageView();
@@ -80,10 +89,11 @@ public:
     void setLabelCaption(int index, const QString& caption) override;
     int32_t labelWidth(int index) const override;
     void setLabelLeft(int index, int32_t twips) override;
-    void linkLost(const QString& text) override { lostText_ = text; }
-    void linkRestored() override { lostText_.clear(); }
-    // "" while the link works.
-    const QString& lostText() const { return lostText_; }
+    // The grid's wash and the status bar's first panel.
+    void linkLost(const QString& text) override;
+    void linkRestored() override;
+    void showMark(int index, bool shown) override;
+    void setCellPicture(int index, const QString& background, const QString& element) override;
 
     // PageSheet, answered when made over the window.
     render::SheetGrid* grid() override;
@@ -97,7 +107,9 @@ public:
 private:
     FormSheet* sheet_ = nullptr;
     render::SheetGrid& grid_;
-    QString lostText_;
+    // Composed cell pictures by the pictures they are made of, so that a tick changing many
+    // cells composes each look once; a replaced list picture has a new key.
+    std::map<std::pair<qint64, qint64>, imagelist::Picture> composed_;
 };
 
 } // namespace monitor

@@ -188,6 +188,18 @@ const QStringList& elementKeys()
     return keys;
 }
 
+QString elementKeyOfKind(int kind)
+{
+    const QStringList& keys = elementKeys();
+    if (kind >= 1 && kind <= 12)
+        return keys[kind - 1];
+    if (kind == 17)
+        return keys[12];
+    if (kind >= 20 && kind <= 23)
+        return keys[kind - 7];
+    return QString();
+}
+
 void addElementPictures(imagelist::ImageList& list, PictureSet set)
 {
     Ink ink;

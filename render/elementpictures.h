@@ -19,6 +19,10 @@ constexpr int ElementPictureSize = 32;
 // The twenty element keys, in the lists' order.
 const QStringList& elementKeys();
 
+// The key of the element picture of a cell kind code (1 "BLANK" to 12 "SEPA", 17 "NODOVD",
+// 20 "IFF" to 23 "NAN"); "" for a code without a picture.
+QString elementKeyOfKind(int kind);
+
 // Adds the set's pictures to the list under their keys.
 void addElementPictures(imagelist::ImageList& list, PictureSet set);
 

@@ -34,58 +34,62 @@ bool assign(T& property, const T& value)
 // ---------------------------------------------------------------------------------------------
 // Images and labels
 
-void GridControl::changed() const
+void GridControl::changed(const QRect& before) const
 {
-    if (grid_)
-        grid_->update();
+    if (!grid_)
+        return;
+    grid_->invalidate(before);
+    grid_->invalidate(extent());
 }
 
 void GridControl::setLeft(int32_t twips)
 {
-    if (assign(left_, twips))
-        changed();
+    set(left_, twips);
 }
 
 void GridControl::setTop(int32_t twips)
 {
-    if (assign(top_, twips))
-        changed();
+    set(top_, twips);
 }
 
 void GridControl::setVisible(bool visible)
 {
-    if (assign(visible_, visible))
-        changed();
+    set(visible_, visible);
 }
 
 void GridImage::setPicture(const imagelist::Picture& picture)
 {
-    picture_ = picture;
-    changed();
+    set(picture_, picture);
 }
 
 void GridImage::setBorderStyle(int16_t style)
 {
-    if (assign(borderStyle_, style))
-        changed();
+    set(borderStyle_, style);
 }
 
 void GridImage::setSide(int32_t twips)
 {
-    if (assign(side_, twips))
-        changed();
+    set(side_, twips);
+}
+
+QRect GridImage::extent() const
+{
+    return grid_ && isVisible() ? grid_->pixelRect(*this) : QRect();
 }
 
 void GridMark::setSide(int32_t twips)
 {
-    if (assign(side_, twips))
-        changed();
+    set(side_, twips);
 }
 
 void GridMark::setFillColor(int32_t rgb)
 {
-    if (assign(fillColor_, rgb))
-        changed();
+    set(fillColor_, rgb);
+}
+
+QRect GridMark::extent() const
+{
+    return grid_ && isVisible() ? grid_->pixelRect(*this) : QRect();
 }
 
 void GridLabel::measure()
@@ -96,11 +100,21 @@ void GridLabel::measure()
     ascentPx_ = metrics.ascent();
 }
 
+QRect GridLabel::extent() const
+{
+    if (!grid_ || !isVisible())
+        return QRect();
+    // Glyphs may reach a pixel or two past their advance (italics, antialiasing).
+    const QRect text = grid_->pixelRect(*this);
+    return text.isEmpty() ? text : text.adjusted(-2, 0, 2, 0);
+}
+
 void GridLabel::setCaption(const QString& caption)
 {
+    const QRect before = extent();
     if (assign(caption_, caption)) {
         measure();
-        changed();
+        changed(before);
     }
 }
 
@@ -116,15 +130,15 @@ int32_t GridLabel::height() const
 
 void GridLabel::setForeColor(int32_t rgb)
 {
-    if (assign(foreColor_, rgb))
-        changed();
+    set(foreColor_, rgb);
 }
 
 void GridLabel::setFont(const QFont& font)
 {
+    const QRect before = extent();
     if (assign(font_, font)) {
         measure();
-        changed();
+        changed(before);
     }
 }
 
@@ -196,7 +210,7 @@ void SheetGrid::setTwipsPerPixel(double twips)
 {
     if (twips > 0 && twips != twipsPerPixel_) {
         twipsPerPixel_ = twips;
-        update();
+        invalidate(rect());
     }
 }
 
@@ -204,15 +218,39 @@ void SheetGrid::setOrigin(int32_t leftTwips, int32_t topTwips)
 {
     originLeft_ = leftTwips;
     originTop_ = topTwips;
-    update();
+    invalidate(rect());
 }
 
 void SheetGrid::setBackColor(const QColor& color)
 {
     if (back_ != color) {
         back_ = color;
-        update();
+        invalidate(rect());
     }
+}
+
+void SheetGrid::setLinkLostText(const QString& text)
+{
+    if (linkLostText_ != text) {
+        linkLostText_ = text;
+        invalidate(rect());
+    }
+}
+
+void SheetGrid::invalidate(const QRect& pixels)
+{
+    if (pixels.isEmpty())
+        return;
+    pending_.push_back(pixels);
+    update(pixels);
+}
+
+QRegion SheetGrid::pendingPaint() const
+{
+    QRegion region;
+    for (const QRect& r : pending_)
+        region += r;
+    return region;
 }
 
 int SheetGrid::toPixelsX(int32_t twips) const
@@ -272,12 +310,19 @@ QPointF SheetGrid::relativeTwips(const GridHit& control, const QPointF& pixel) c
     return twipsAt(pixel) - QPointF(c.left(), c.top());
 }
 
+QRect SheetGrid::pixelRect(const GridMark& mark) const
+{
+    if (mark.side() <= 0)
+        return QRect();
+    const int side = std::max(1, int(mark.side() / twipsPerPixel_));
+    return QRect(toPixelsX(mark.left()), toPixelsY(mark.top()), side, side);
+}
+
 void SheetGrid::paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const
 {
     if (!mark.isVisible() || mark.side() <= 0)
         return;
-    const QRect r(toPixelsX(mark.left()), toPixelsY(mark.top()), std::max(1, int(mark.side() / twipsPerPixel_)),
-                  std::max(1, int(mark.side() / twipsPerPixel_)));
+    const QRect r = pixelRect(mark);
     if (r.intersects(dirty))
         p.fillRect(r, colorOf(mark.fillColor()));
 }
@@ -331,6 +376,21 @@ void SheetGrid::paintEvent(QPaintEvent* event)
         paintMark(p, marks_[size_t(k)], dirty);
     paintImage(p, images_[GridCells], dirty);
     paintLabel(p, labels_[GridCells], dirty);
+    if (!linkLostText_.isEmpty())
+        paintLinkLost(p);
+    pending_.clear();
+}
+
+void SheetGrid::paintLinkLost(QPainter& p) const
+{
+    // Grey over the old states, which are not live any more; the reason on a solid band.
+    p.fillRect(rect(), QColor(128, 128, 128, 140));
+    const QFontMetrics metrics(font());
+    const QRect band(0, 0, width(), metrics.height() + 6);
+    p.fillRect(band, QColor(96, 96, 96));
+    p.setFont(font());
+    p.setPen(Qt::white);
+    p.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, linkLostText_);
 }
 
 int buttonCode(Qt::MouseButtons buttons)

@@ -6,9 +6,11 @@
 #include "platform/imagelist/imagelist.h"
 
 #include <QFont>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <vector>
 #include <cstdint>
 
 namespace render {
@@ -24,9 +26,11 @@ QColor colorOf(int32_t rgb);
 class SheetGrid;
 
 // What the images and labels of the grid share: their place and whether they are shown. A
-// change makes the grid paint again.
+// change makes the grid paint again what the control covered before and covers after it, and
+// nothing else.
 class GridControl {
 public:
+    virtual ~GridControl() = default;
     int32_t left() const { return left_; }
     void setLeft(int32_t twips);
     int32_t top() const { return top_; }
@@ -36,7 +40,20 @@ public:
 
 protected:
     friend class SheetGrid;
-    void changed() const;
+    // The pixels the control covers on the grid now; empty while it shows nothing.
+    virtual QRect extent() const = 0;
+    // After a change: what it covered before and covers now is painted again.
+    void changed(const QRect& before) const;
+    // Sets a property; only a new value paints.
+    template <class T>
+    void set(T& property, const T& value)
+    {
+        if (property == value)
+            return;
+        const QRect before = extent();
+        property = value;
+        changed(before);
+    }
 
     SheetGrid* grid_ = nullptr;
 
@@ -61,6 +78,8 @@ public:
     void setSide(int32_t twips);
 
 private:
+    QRect extent() const override;
+
     imagelist::Picture picture_;
     QString toolTip_;
     int16_t borderStyle_ = 0;
@@ -84,6 +103,7 @@ public:
 private:
     friend class SheetGrid;
     void measure();
+    QRect extent() const override;
 
     QString caption_;
     int32_t foreColor_ = 0;
@@ -103,6 +123,8 @@ public:
     void setFillColor(int32_t rgb);
 
 private:
+    QRect extent() const override;
+
     int32_t side_ = 0;
     int32_t fillColor_ = 0;
 };
@@ -151,6 +173,17 @@ public:
     // The colour around and below the pictures.
     void setBackColor(const QColor& color);
 
+    // The link to the controller is lost: a grey wash over the page, the text in its top line.
+    // "" takes the wash away.
+    void setLinkLostText(const QString& text);
+    const QString& linkLostText() const { return linkLostText_; }
+
+    // What the grid has asked to paint since it last painted, in pixels: what a change of its
+    // controls costs, readable without a screen.
+    QRegion pendingPaint() const;
+    // A mark's square on the grid in pixels.
+    QRect pixelRect(const GridMark& mark) const;
+
     // The shown image of a page cell (0 to 503) under a pixel of the grid; -1 over none.
     int indexAt(const QPoint& pixel) const;
     // An image's place on the grid in pixels.
@@ -182,12 +215,15 @@ protected:
 
 private:
     friend class GridControl;
+    // Paints a rectangle again (an empty one costs nothing).
+    void invalidate(const QRect& pixels);
     static int slotOf(int index);
     int toPixelsX(int32_t twips) const;
     int toPixelsY(int32_t twips) const;
     void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
     void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
     void paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const;
+    void paintLinkLost(QPainter& p) const;
     static int markSlotOf(int index);
     // X and Y of a pixel relative to a control, in twips.
     QPointF relativeTwips(const GridHit& control, const QPointF& pixel) const;
@@ -208,6 +244,10 @@ private:
     int32_t originLeft_ = 0;
     int32_t originTop_ = 0;
     QColor back_ = Qt::white;
+    QString linkLostText_;
+    // Kept as a list: a tick adds hundreds, and joining them one by one would cost more than
+    // the paint they ask for.
+    std::vector<QRect> pending_;
 };
 
 } // namespace render

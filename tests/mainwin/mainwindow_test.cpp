@@ -125,10 +125,10 @@ TEST_F(MainWindow, HiddenMenusAndThoseOfLaterCommands)
                               "MenuHomePage", "MenuCompila", "MenuEsportaFileLXBIN", "MenuInvia", "MenuRun", "MenuSTOP",
                               "DataSave"})
         EXPECT_TRUE(main.MenuItem(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Transfer", "Start", "Stop", "Desc", "StartPLC", "Editor",
-                              "Pdf", "Web", "Mail"})
+    for (const char* ready : {"New", "Open", "Save", "Print", "Compile", "Transfer", "Start", "Stop", "Desc", "StartPLC", "Debug",
+                              "Editor", "Pdf", "Web", "Mail"})
         EXPECT_TRUE(main.ToolbarButton(QString::fromLatin1(ready))->isEnabled()) << ready;
-    for (const char* later : {"Undo", "Debug"})
+    for (const char* later : {"Undo"})
         EXPECT_FALSE(main.ToolbarButton(QString::fromLatin1(later))->isEnabled()) << later;
     const QStringList keys = {"New", "Open", "Save", "Undo", "Print", "Compile", "Transfer", "Desc", "deb",
                               "Start", "Stop", "StartPLC", "Debug", "Editor", "Pdf", "Web", "Mail"};

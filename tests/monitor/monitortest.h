@@ -18,6 +18,7 @@
 #include "tests/support/sheetgrid.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <deque>
 #include <functional>
 #include <map>
@@ -38,17 +39,52 @@ public:
     void setLabelLeft(int index, int32_t twips) override { lefts[index] = twips; }
     void linkLost(const QString& text) override { lostText = text; }
     void linkRestored() override { lostText.clear(); }
+    void showMark(int index, bool shown) override
+    {
+        marks[index] = shown;
+        changes.push_back(QStringLiteral("mark %1 %2").arg(index).arg(shown ? QStringLiteral("on") : QStringLiteral("off")));
+    }
+    void setCellPicture(int index, const QString& background, const QString& element) override
+    {
+        pictures[index] = background + QLatin1Char('+') + element;
+        changes.push_back(QStringLiteral("picture %1 %2").arg(index).arg(pictures[index]));
+    }
 
+    std::map<int, bool> marks;
+    std::map<int, QString> pictures;
+    // Every mark and picture change, in order.
+    QStringList changes;
     std::map<int, QString> captions;
     std::map<int, int32_t> lefts;
     int captionWrites = 0;
     QString lostText;
 };
 
+// The main window's parts as the monitor finds and leaves them: every button and menu enabled
+// unless a test says otherwise, the variable window closed.
 class RecordingUi : public monitor::MonitorUi {
 public:
     void releaseDebugButton() override { ++releases; }
+    bool mainButtonEnabled(const QString& key) const override { return !disabled.contains(key); }
+    void setMainToolbarButtonEnabled(const QString& key, bool enabled) override { enabled ? (void)disabled.remove(key) : (void)disabled.insert(key); }
+    bool menuEnabled(const QString& name) const override { return !disabled.contains(name); }
+    void setMenuEnabled(const QString& name, bool enabled) override { setMainToolbarButtonEnabled(name, enabled); }
+    bool variableWindowLoaded() const override { return variablesLoaded; }
+    void updateVariables() override
+    {
+        variablesLoaded = true;
+        ++variableUpdates;
+    }
+    void setVariableWindowEnabled(bool enabled) override { variablesEnabled = enabled; }
+    void hideVariableWindow() override { variablesHidden = true; }
+    void unloadVariableWindow() override { variablesLoaded = false; }
+
     int releases = 0;
+    QSet<QString> disabled;
+    bool variablesLoaded = false;
+    bool variablesEnabled = true;
+    bool variablesHidden = false;
+    int variableUpdates = 0;
 };
 
 // A link answering from a register map, with scripted failures and a hook that runs inside the
