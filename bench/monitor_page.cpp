@@ -133,20 +133,8 @@ void BM_ScrollWhileMonitoring(benchmark::State& state)
     const double editor = secondsPerEditorPage(image, 100);
     const int page = core::sheetView().VisibleRows;
     g_mainLink.debug = true;
-    int64_t pages = 0;
-    const auto from = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        sheet.PageScrol->setValue(0);
-        for (int first = page; first <= sheet.PageScrol->maximum(); first += page) {
-            sheet.PageScrol->setValue(first);
-            sheet.Grid->render(&image);
-            ++pages;
-        }
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    state.counters["pages"] = double(pages) / double(state.iterations());
-    state.counters["vs_WritePage"] = seconds / double(pages) / editor;
-    state.SetItemsProcessed(pages);
+    const double perPage = benchsupport::secondsPerScrolledPage(state, *sheet.PageScrol, page, [&] { sheet.Grid->render(&image); });
+    state.counters["vs_WritePage"] = perPage / editor;
     g_mainLink.debug = false;
 }
 

@@ -107,20 +107,8 @@ void BM_ScrollSheetByPages(benchmark::State& state)
     QImage image = pageImage();
     const double fill = benchsupport::secondsPerFill(image, 200);
     const int page = core::sheetView().VisibleRows;
-    int64_t pages = 0;
-    const auto from = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        form.PageScrol->setValue(0);
-        for (int first = page; first <= form.PageScrol->maximum(); first += page) {
-            form.PageScrol->setValue(first);
-            form.Grid->render(&image);
-            ++pages;
-        }
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    state.counters["pages"] = double(pages) / double(state.iterations());
-    state.counters["vs_fill"] = seconds / double(pages) / fill;
-    state.SetItemsProcessed(pages);
+    const double perPage = benchsupport::secondsPerScrolledPage(state, *form.PageScrol, page, [&] { form.Grid->render(&image); });
+    state.counters["vs_fill"] = perPage / fill;
 }
 
 // Page Down on the focused scroll bar, through the window's own path: the key seen by the

@@ -4,6 +4,7 @@
 #include "core/sheet.h"
 
 #include <QImage>
+#include <QScrollBar>
 #include <QString>
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,27 @@ inline double secondsPerFill(QImage& image, int fills)
         benchmark::DoNotOptimize(image.bits());
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / fills;
+}
+
+// Scrolls the sheet from top to bottom a page at a time, drawing every page, once per iteration
+// of the benchmark; counts the pages and answers the seconds per page.
+template <class Draw>
+double secondsPerScrolledPage(benchmark::State& state, QScrollBar& bar, int page, Draw draw)
+{
+    int64_t pages = 0;
+    const auto from = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        bar.setValue(0);
+        for (int first = page; first <= bar.maximum(); first += page) {
+            bar.setValue(first);
+            draw();
+            ++pages;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    state.counters["pages"] = double(pages) / double(state.iterations());
+    state.SetItemsProcessed(pages);
+    return pages > 0 ? seconds / double(pages) : 0.0;
 }
 
 } // namespace benchsupport
