@@ -1,0 +1,58 @@
+#pragma once
+// What every fuzz target shares: a program started once per process in a scratch installation
+// (the installed databases and templates, model folders), windows and dialogs that answer like
+// a user who accepts nothing, the program-wide state reset before each input, and a check that
+// stops the run with a message when a property of a reader fails.
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace fuzz {
+
+// Starts the program's application object and lays out the scratch installation; call from
+// LLVMFuzzerInitialize.
+void startProgram(int* argc, char*** argv);
+
+// The scratch installation's root (program folder and installation root in one).
+QString root();
+QString fileInc(const QString& name);
+
+// Back to a fresh program with the fake windows and dialogs installed, the sheet allocated
+// and, when selectModel is set, the model KR470A selected as an open leaves it.
+void freshProgram(bool selectModel);
+
+// Writes bytes as the file at path (replacing it).
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// A failed property: the message goes to standard error and the run stops with a crash report
+// libFuzzer keeps with its input.
+[[noreturn]] void fail(const char* what, const QString& detail = QString());
+inline void require(bool ok, const char* what, const QString& detail = QString())
+{
+    if (!ok)
+        fail(what, detail);
+}
+
+// What the next open dialog answers (nullopt: Cancel).
+std::optional<QString>& openAnswerSlot();
+
+QByteArray bytesOf(const uint8_t* data, size_t size);
+
+// The main status bar's last text since freshProgram.
+QString statusText();
+
+// Every stored property of the cell (row, col) as text.
+QString cellText(int row, int col);
+
+// Everything the project readers may change in memory, as one comparable text: every cell of
+// the sheet, the row count, the variable table, the model, its protocols and the settings
+// (less the log position and the last project's path, which every open command moves).
+QByteArray projectDigest();
+
+// Contents of the files of the model folders and the user-data databases' user tables.
+QByteArray filesDigest();
+
+} // namespace fuzz
