@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::freshProgram(false);
+    fuzz::freshProgram(fuzz::Fresh::Bare);
     if (!Mod_Bitmap::LoadControllerPalette())
         fuzz::fail("the installed palette does not load");
     const QByteArray input = fuzz::bytesOf(data, size);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte chooses the row the press lands on, near the end of the sheet or not.
     if (size < 1)
         return 0;
-    fuzz::freshProgram(true);
+    fuzz::freshProgram(fuzz::Fresh::Model);
     const int rows = core::sheet().SheetRows;
     const int row = (data[0] & 0x80) ? rows - 1 - (data[0] & 0x7F) % 8 : data[0] % 24;
     const QString path = QDir(fuzz::root()).filePath(QStringLiteral("block.lxl"));
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int written = int(fuzz::readFile(again).size() / C_File::LegacyRecordLength);
     fuzz::require(written <= (cells + core::SheetColumns - 1) / core::SheetColumns * core::SheetColumns,
                   "the writer wrote more cells than the rows hold");
-    fuzz::freshProgram(true);
+    fuzz::freshProgram(fuzz::Fresh::Model);
     C_File::InsertBlockLxl(again, row);
     for (int i = 0; i < std::min(written, cells); ++i)
         fuzz::require(fuzz::cellText(row + i / core::SheetColumns, i % core::SheetColumns) == taken[i],

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // (its first byte says whether there is one at all).
     if (size < 7)
         return 0;
-    fuzz::freshProgram(false);
+    fuzz::freshProgram(fuzz::Fresh::Bare);
     int32_t stored;
     std::memcpy(&stored, data, 4);
     const int lines = data[4] % 8 + 1;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzz::freshProgram(false);
+    fuzz::freshProgram(fuzz::Fresh::Bare);
     const QByteArray startValues = core::encodeSettingsRecord(core::settings());
     const QByteArray input = fuzz::bytesOf(data, size);
     fuzz::writeFile(core::SettingsFilePath(), input);
@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   "the exit's write did not keep the bytes beyond the record");
     fuzz::require(saved.mid(core::SettingsRecordLength) == input.mid(core::SettingsRecordLength),
                   "the exit's write changed the bytes beyond the record");
-    fuzz::freshProgram(false);
+    // The next start, on the file the exit left.
+    fuzz::freshProgram(fuzz::Fresh::Bare);
+    fuzz::writeFile(core::SettingsFilePath(), saved);
     A_Main::LoadSettings();
     fuzz::require(core::encodeSettingsRecord(core::settings()) == read, "settings written back read differently");
     return 0;

@@ -19,7 +19,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -82,11 +84,20 @@ std::optional<QString>& openAnswerSlot()
 
 namespace {
 
-// Files an input may change, with the bytes they start with.
-std::map<QString, QByteArray>& pristine()
+// Files an input may change: the bytes they start with, and when they were last written.
+struct Pristine {
+    QByteArray bytes;
+    QDateTime written;
+};
+std::map<QString, Pristine>& pristine()
 {
-    static std::map<QString, QByteArray> files;
+    static std::map<QString, Pristine> files;
     return files;
+}
+
+QDateTime writtenAt(const QString& path)
+{
+    return QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
 }
 
 void copyInstalled(const QString& from, const QString& to)
@@ -144,7 +155,9 @@ void startProgram(int* argc, char*** argv)
     static QCoreApplication app(*argc, *argv);
     // A wiring fault of a target (an interface it forgot) is as bad as a crash.
     vb::setMissingInterfaceHandler([](const QString& message) { fail("missing interface", message); });
-    scratch = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/ladrix-fuzz-XXXXXX"));
+    // Memory, where there is a file system in it: every input writes files and syncs them.
+    const QString base = QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    scratch = new QTemporaryDir(base + QStringLiteral("/ladrix-fuzz-XXXXXX"));
     if (!scratch->isValid())
         fail("no scratch folder");
     copyInstalled(QStringLiteral(LADRIX_DIST_DIR "/FileInc"), scratch->filePath(QStringLiteral("FileInc")));
@@ -162,17 +175,20 @@ void startProgram(int* argc, char*** argv)
     QDirIterator it(root(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        pristine()[path] = readFile(path);
+        pristine()[path] = {readFile(path), writtenAt(path)};
     }
 }
 
 // Puts back every installation file an earlier input changed and removes what it added, so
-// that an input found to fail fails again on its own.
+// that an input found to fail fails again on its own. Writers replace files, so a file whose
+// time moved is one that was written.
 static void restoreFiles()
 {
-    for (const auto& [path, bytes] : pristine()) {
-        if (readFile(path) != bytes)
-            writeFile(path, bytes);
+    for (auto& [path, file] : pristine()) {
+        if (writtenAt(path) != file.written) {
+            writeFile(path, file.bytes);
+            file.written = writtenAt(path);
+        }
     }
     QDirIterator it(root(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -182,7 +198,7 @@ static void restoreFiles()
     }
 }
 
-void freshProgram(bool selectModel)
+void freshProgram(Fresh level)
 {
     vb::resetProgramState();
     restoreFiles();
@@ -195,13 +211,23 @@ void freshProgram(bool selectModel)
     shell::setExeDirForTests(root());
     core::app().AppPath = root();
     core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+    if (level == Fresh::Bare)
+        return;
     core::sheetView().VisibleRows = 28;
     core::InizializzaMemoriaCelle();
     core::InizializzaFoglioVariabili();
-    if (selectModel) {
+    if (level == Fresh::Model) {
         core::settings().PlcType = QStringLiteral("KR470A");
         C_File::SelectPlcModel();
         core::project().PlcChosen = true;
+        // What the model dialog's silent load leaves, as after the program's start.
+        auto db = dao::Database::Open(C_File::VarDatabasePath(), true);
+        auto rs = db->OpenQuery(QStringLiteral("SELECT DescrizionePLC, NomeFileEstensione FROM PLC_Supportati WHERE NomeDIRPlc = ?"),
+                                {core::settings().PlcType});
+        core::ModelState& m = core::model();
+        m.PlcDescription = rs->Field(0).toString();
+        m.PlcFileExtension = rs->Field(1).toString();
+        m.ProtocolSer = {QStringLiteral("MODBUS-SLAVE"), QStringLiteral("MODBUS-SLAVE"), QString()};
     }
 }
 
@@ -212,7 +238,13 @@ QString statusText()
 
 QString cellText(int r, int c)
 {
-    const core::Sheet& s = core::sheet();
+    return cellText(core::sheet(), r, c);
+}
+
+QString cellText(const core::Sheet& s, int r, int c)
+{
+    if (s.IndiceBitMapCella_RC(r, c) == core::BLANK)
+        return QStringLiteral("blank|%1|%2").arg(s.TestoFunzioneLogicaEnumero_RC(r, c).str(), s.TestoDescrizioneCella_RC(r, c).str());
     QString cell = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                        .arg(s.IndiceBitMapCella_RC(r, c))
                        .arg(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
@@ -256,6 +288,11 @@ QByteArray projectDigest()
         for (int c = 0; c < core::SheetColumns; ++c) {
             addValue(out, s.IndiceBitMapCella_RC(r, c));
             addText(out, s.TestoFunzioneLogicaEnumero_RC(r, c).str());
+            // A blank cell carries only its comment (and the comment's end in its code field).
+            if (s.IndiceBitMapCella_RC(r, c) == core::BLANK) {
+                addText(out, s.TestoDescrizioneCella_RC(r, c).str());
+                continue;
+            }
             addValue(out, s.IndiceTipoFunzioneLogicaCella_RC(r, c));
             addValue(out, s.NumeroFunzioneLogicaCella_RC(r, c));
             addText(out, s.TestoParametriFunzioneLogica_RC(r, c).str());
@@ -284,6 +321,18 @@ QByteArray projectDigest()
     settings.LastProjectPath.clear();
     out += "settings " + core::encodeSettingsRecord(settings).toHex() + '\n';
     return out;
+}
+
+QString differenceFrom(const core::Sheet& earlier)
+{
+    const core::Sheet& now = core::sheet();
+    if (now.SheetRows != earlier.SheetRows)
+        return QStringLiteral("rows %1, before %2").arg(now.SheetRows).arg(earlier.SheetRows);
+    for (int r = 0; r < now.SheetRows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c)
+            if (cellText(now, r, c) != cellText(earlier, r, c))
+                return QStringLiteral("cell %1,%2 is %3, before %4").arg(r).arg(c).arg(cellText(now, r, c), cellText(earlier, r, c));
+    return QStringLiteral("the sheet is the same; the variable table, the model or the settings differ");
 }
 
 QByteArray filesDigest()

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace core { struct Sheet; }
+
 namespace fuzz {
 
 // Starts the program's application object and lays out the scratch installation; call from
@@ -19,9 +21,11 @@ void startProgram(int* argc, char*** argv);
 QString root();
 QString fileInc(const QString& name);
 
-// Back to a fresh program with the fake windows and dialogs installed, the sheet allocated
-// and, when selectModel is set, the model KR470A selected as an open leaves it.
-void freshProgram(bool selectModel);
+// Back to a fresh program with the fake windows and dialogs installed and the installation's
+// files as they were; then, by level, the sheet allocated, and the model KR470A selected as an
+// open leaves it.
+enum class Fresh { Bare, Sheet, Model };
+void freshProgram(Fresh level);
 
 // Writes bytes as the file at path (replacing it).
 void writeFile(const QString& path, const QByteArray& bytes);
@@ -44,11 +48,15 @@ QByteArray bytesOf(const uint8_t* data, size_t size);
 // The main status bar's last text since freshProgram.
 QString statusText();
 
-// Every stored property of the cell (row, col) as text.
+// Every stored property of the cell (row, col) as text; of a blank cell, its code and comment.
 QString cellText(int row, int col);
+QString cellText(const core::Sheet& sheet, int row, int col);
 
-// Everything the project readers may change in memory, as one comparable text: every cell of
-// the sheet, the row count, the variable table, the model, its protocols and the settings
+// Where the sheet differs from an earlier copy, for the message of a failed property.
+QString differenceFrom(const core::Sheet& earlier);
+
+// Everything the project readers may change in memory, as one comparable digest: every cell of
+// the sheet (as cellText tells it), the row count, the variable table, the model, its protocols and the settings
 // (less the log position and the last project's path, which every open command moves).
 QByteArray projectDigest();
 

@@ -2,6 +2,7 @@
 
 #include "core/modulo_fs.h"
 #include "core/project_commands.h"
+#include "core/sheet.h"
 #include "core/state.h"
 #include "fuzz/support/harness.h"
 
@@ -26,22 +27,30 @@ bool openAndRoundTrip(const QByteArray& bytes, const QString& fileName, const st
                       const std::function<QByteArray()>& extraState)
 {
     auto state = [&] { return projectDigest() + (extraState ? extraState() : QByteArray()); };
-    freshProgram(true);
+    freshProgram(Fresh::Model);
     const QByteArray before = state();
+    const core::Sheet beforeSheet = core::sheet();
     const QString path = QDir(root()).filePath(fileName);
     writeFile(path, bytes);
     if (!open(path, command)) {
-        require(state() == before, "a refused file changed the open project");
+        require(state() == before, "a refused file changed the open project", differenceFrom(beforeSheet));
         return false;
     }
     const QByteArray taken = state();
+    const core::Sheet takenSheet = core::sheet();
     const QByteArray saved = ModuloFS::BuildProjectFile();
 
-    freshProgram(true);
+    freshProgram(Fresh::Model);
     const QString again = QDir(root()).filePath(QStringLiteral("again.lxp"));
     writeFile(again, saved);
     require(open(again, ProjectCommands::MenuLoadFileLxp_Click), "the saved project was refused");
-    require(state() == taken, "the saved project opens differently");
+    const QByteArray reread = state();
+    if (reread != taken) {
+        // Past the sheet the digest is text.
+        auto tail = [](const QByteArray& d) { return QString::fromUtf8(d.mid(d.lastIndexOf("\nmodel ") + 1)); };
+        fail("the saved project opens differently",
+             differenceFrom(takenSheet) + QStringLiteral("\n") + tail(taken) + QStringLiteral("---\n") + tail(reread));
+    }
     return true;
 }
 
