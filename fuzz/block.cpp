@@ -43,10 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The writer stops at the first separator cell; what it wrote must insert as it was.
     const QString again = QDir(fuzz::root()).filePath(QStringLiteral("again.lxl"));
     C_File::SaveBlockLxl(again, row, row + (cells - 1) / core::SheetColumns);
-    const int written = int(fuzz::readFile(again).size() / C_File::LegacyRecordLength);
+    const QByteArray block = fuzz::readFile(again);
+    const int written = int(block.size() / C_File::LegacyRecordLength);
     fuzz::require(written <= (cells + core::SheetColumns - 1) / core::SheetColumns * core::SheetColumns,
                   "the writer wrote more cells than the rows hold");
     fuzz::freshProgram(fuzz::Fresh::Model);
+    fuzz::writeFile(again, block);
     C_File::InsertBlockLxl(again, row);
     for (int i = 0; i < std::min(written, cells); ++i)
         fuzz::require(fuzz::cellText(row + i / core::SheetColumns, i % core::SheetColumns) == taken[i],

@@ -269,6 +269,14 @@ void addText(QByteArray& out, const QString& text)
     out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
+bool onlyBlanks(const QString& text)
+{
+    for (QChar ch : text)
+        if (ch != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
 template <class T>
 void addValue(QByteArray& out, T value)
 {
@@ -281,22 +289,25 @@ QByteArray projectDigest()
 {
     QByteArray out;
     const core::Sheet& s = core::sheet();
-    out.reserve(qsizetype(s.SheetRows) * core::SheetColumns * 80);
     addValue(out, s.SheetRows);
-    // Raw values rather than text: the digest runs twice for every input.
+    // Raw values of the cells a user sees something in: the digest runs several times an input.
     for (int r = 0; r < s.SheetRows; ++r) {
         for (int c = 0; c < core::SheetColumns; ++c) {
-            addValue(out, s.IndiceBitMapCella_RC(r, c));
-            addText(out, s.TestoFunzioneLogicaEnumero_RC(r, c).str());
+            const int16_t kind = s.IndiceBitMapCella_RC(r, c);
             // A blank cell carries only its comment (and the comment's end in its code field).
-            if (s.IndiceBitMapCella_RC(r, c) == core::BLANK) {
-                addText(out, s.TestoDescrizioneCella_RC(r, c).str());
+            if (kind == core::BLANK && onlyBlanks(s.TestoFunzioneLogicaEnumero_RC(r, c).str())
+                && onlyBlanks(s.TestoDescrizioneCella_RC(r, c).str()))
                 continue;
-            }
+            addValue(out, r);
+            addValue(out, c);
+            addValue(out, kind);
+            addText(out, s.TestoFunzioneLogicaEnumero_RC(r, c).str());
+            addText(out, s.TestoDescrizioneCella_RC(r, c).str());
+            if (kind == core::BLANK)
+                continue;
             addValue(out, s.IndiceTipoFunzioneLogicaCella_RC(r, c));
             addValue(out, s.NumeroFunzioneLogicaCella_RC(r, c));
             addText(out, s.TestoParametriFunzioneLogica_RC(r, c).str());
-            addText(out, s.TestoDescrizioneCella_RC(r, c).str());
             addValue(out, s.NumeroNodo(r, c));
             for (int k = 0; k < core::ParamSlots; ++k) {
                 addValue(out, s.ValoreParametro_NRC0(k, r, c));

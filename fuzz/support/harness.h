@@ -55,9 +55,10 @@ QString cellText(const core::Sheet& sheet, int row, int col);
 // Where the sheet differs from an earlier copy, for the message of a failed property.
 QString differenceFrom(const core::Sheet& earlier);
 
-// Everything the project readers may change in memory, as one comparable digest: every cell of
-// the sheet (as cellText tells it), the row count, the variable table, the model, its protocols and the settings
-// (less the log position and the last project's path, which every open command moves).
+// Everything the project readers may change in memory, as one comparable digest: the row count,
+// every cell a user sees something in (a blank cell only by its code and comment, blanks being
+// no text), the variable table, the model, its protocols and the settings (less the log
+// position and the last project's path, which every open command moves).
 QByteArray projectDigest();
 
 // Contents of the files of the model folders and the user-data databases' user tables.

@@ -29,18 +29,25 @@ bool openAndRoundTrip(const QByteArray& bytes, const QString& fileName, const st
     auto state = [&] { return projectDigest() + (extraState ? extraState() : QByteArray()); };
     freshProgram(Fresh::Model);
     const QByteArray before = state();
-    const core::Sheet beforeSheet = core::sheet();
+    // Copies of the sheet only to say where a failure lies (LADRIX_FUZZ_EXPLAIN=1 on a kept input).
+    const bool explain = qEnvironmentVariableIsSet("LADRIX_FUZZ_EXPLAIN");
+    core::Sheet beforeSheet;
+    if (explain)
+        beforeSheet = core::sheet();
     const QString path = QDir(root()).filePath(fileName);
     writeFile(path, bytes);
     if (!open(path, command)) {
-        require(state() == before, "a refused file changed the open project", differenceFrom(beforeSheet));
+        if (state() != before)
+            fail("a refused file changed the open project", explain ? differenceFrom(beforeSheet) : QString());
         return false;
     }
     const QByteArray taken = state();
-    const core::Sheet takenSheet = core::sheet();
+    core::Sheet takenSheet;
+    if (explain)
+        takenSheet = core::sheet();
     const QByteArray saved = ModuloFS::BuildProjectFile();
 
-    freshProgram(Fresh::Model);
+    // Opened again as the user would, in the same program: the reader replaces what is open.
     const QString again = QDir(root()).filePath(QStringLiteral("again.lxp"));
     writeFile(again, saved);
     require(open(again, ProjectCommands::MenuLoadFileLxp_Click), "the saved project was refused");
@@ -49,7 +56,8 @@ bool openAndRoundTrip(const QByteArray& bytes, const QString& fileName, const st
         // Past the sheet the digest is text.
         auto tail = [](const QByteArray& d) { return QString::fromUtf8(d.mid(d.lastIndexOf("\nmodel ") + 1)); };
         fail("the saved project opens differently",
-             differenceFrom(takenSheet) + QStringLiteral("\n") + tail(taken) + QStringLiteral("---\n") + tail(reread));
+             (explain ? differenceFrom(takenSheet) : QString()) + QStringLiteral("\n") + tail(taken) + QStringLiteral("---\n")
+                 + tail(reread));
     }
     return true;
 }

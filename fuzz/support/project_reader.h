@@ -1,6 +1,6 @@
 #pragma once
 // The project open command run on bytes, as a user who picks the file runs it, and the
-// round trip of what it took: saved by our writer and opened again in a fresh program.
+// round trip of what it took: saved by our writer and opened again.
 #include <QByteArray>
 #include <functional>
 
