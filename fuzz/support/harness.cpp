@@ -214,8 +214,14 @@ void freshProgram(Fresh level)
     if (level == Fresh::Bare)
         return;
     core::sheetView().VisibleRows = 28;
-    core::InizializzaMemoriaCelle();
-    core::InizializzaFoglioVariabili();
+    // The sheet as the main window's load and the first clearing leave it, made once and then
+    // copied: its texts are shared, so the copy costs a few allocations instead of one per cell.
+    static const core::Sheet startSheet = [] {
+        core::InizializzaMemoriaCelle();
+        core::InizializzaFoglioVariabili();
+        return core::sheet();
+    }();
+    core::sheet() = startSheet;
     if (level == Fresh::Model) {
         core::settings().PlcType = QStringLiteral("KR470A");
         C_File::SelectPlcModel();
