@@ -10,12 +10,6 @@
 #include <QDir>
 #include <QImage>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    fuzz::startProgram(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::freshProgram(fuzz::Fresh::Bare);

@@ -49,11 +49,9 @@ private:
     size_t at_ = 0;
 };
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+// The terminal pair and the open control, made once for the whole run.
+void openDevice()
 {
-    fuzz::startProgram(argc, argv);
     char name[128] = {};
     termios t{};
     cfmakeraw(&t);
@@ -67,14 +65,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     com->setSettings(QStringLiteral("625000,n,8,1"));
     com->setInputMode(comm::MSComm::comInputModeBinary);
     com->setPortOpen(true);
-    return 0;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Three bytes of policy and sizes, then the answers.
     if (size < 3)
         return 0;
+    if (!com)
+        openDevice();
     const uint8_t p = data[0];
     comm::BootPolicy policy;
     policy.syncTries = 1 + (p & 3);

@@ -21,12 +21,6 @@ QByteArray wholeFile(const QByteArray& bytes, int rows)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    fuzz::startProgram(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The last byte chooses the command and the name the user picked, and whether the input

@@ -7,12 +7,6 @@
 
 #include <cstring>
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    fuzz::startProgram(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Four bytes of stored position, one of line count, one of line length, then the old file

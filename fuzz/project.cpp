@@ -3,12 +3,6 @@
 #include "fuzz/support/project_reader.h"
 #include "core/project_commands.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    fuzz::startProgram(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The last byte's low bit chooses the backup recovery over the project open.

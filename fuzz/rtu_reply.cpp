@@ -25,12 +25,6 @@ QByteArray request(const uint8_t* head, std::vector<uint16_t>& writeValues)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    fuzz::startProgram(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Six bytes choose the request; the rest is the reply.

@@ -366,3 +366,10 @@ QByteArray filesDigest()
 }
 
 } // namespace fuzz
+
+// Every target starts the program the same way before its first input.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::startProgram(argc, argv);
+    return 0;
+}

@@ -13,8 +13,8 @@ namespace core { struct Sheet; }
 
 namespace fuzz {
 
-// Starts the program's application object and lays out the scratch installation; call from
-// LLVMFuzzerInitialize.
+// Starts the program's application object and lays out the scratch installation; the
+// harness's LLVMFuzzerInitialize calls it for every target (the seed writer calls it itself).
 void startProgram(int* argc, char*** argv);
 
 // The scratch installation's root (program folder and installation root in one).
