@@ -200,12 +200,12 @@ EmbeddedDb checkUserDb(const QByteArray& d, qsizetype at)
     vb::writeFileAtomically(path, d);
     bool hasTable = false;
     try {
-        hasTable = dao::Database::Open(path, true)->TableExists(kUserTable);
+        hasTable = dao::Database::Open(path, true)->IsStoredTable(kUserTable);
     } catch (const vb::Error&) {
         hasTable = false;
     }
     if (!hasTable)
-        reject(QStringLiteral("The user table record at byte %1 holds a damaged database or one without table TabUTENTE.").arg(at));
+        reject(QStringLiteral("The user table record at byte %1 holds a damaged database or one without a stored table TabUTENTE.").arg(at));
     return EmbeddedDb::Readable;
 }
 

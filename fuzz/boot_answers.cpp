@@ -37,7 +37,9 @@ public:
         drain();
         if (at_ >= size_)
             return;
-        const size_t n = std::min<size_t>(data_[at_++] % 4, size_ - at_);
+        const size_t wanted = data_[at_] % 4;
+        ++at_;
+        const size_t n = std::min(wanted, size_ - at_);
         if (n > 0 && ::write(master, data_ + at_, n) != ssize_t(n))
             fuzz::fail("the device could not answer");
         at_ += n;
