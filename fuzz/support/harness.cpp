@@ -201,6 +201,9 @@ static void restoreFiles()
 void freshProgram(Fresh level)
 {
     vb::resetProgramState();
+    // No event loop runs between inputs: what was handed to it (deferred deletions among them)
+    // is done here, as the program's loop would do it, so memory stays flat over a run.
+    QCoreApplication::sendPostedEvents();
     restoreFiles();
     if (!quietUi)
         quietUi = new QuietUi;

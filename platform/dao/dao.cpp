@@ -447,9 +447,9 @@ bool Database::IsStoredTable(const QString& table) const
         return false;
     QSqlQuery query(db);
     prepareOrFail(query,
-                  QStringLiteral("SELECT (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1) LIKE 'CREATE VIRTUAL%', "
-                                 "(SELECT COUNT(*) FROM pragma_table_xinfo(?1) WHERE hidden <> 0)"),
-                  {name}, kDb);
+                  QStringLiteral("SELECT (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?) LIKE 'CREATE VIRTUAL%', "
+                                 "(SELECT COUNT(*) FROM pragma_table_xinfo(?) WHERE hidden <> 0)"),
+                  {name, name}, kDb);
     execOrFail(query, kDb);
     return query.next() && !query.value(0).toBool() && query.value(1).toInt() == 0;
 }
