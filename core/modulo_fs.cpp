@@ -200,12 +200,12 @@ EmbeddedDb checkUserDb(const QByteArray& d, qsizetype at)
     vb::writeFileAtomically(path, d);
     bool hasTable = false;
     try {
-        hasTable = dao::Database::Open(path, true)->TableExists(kUserTable);
+        hasTable = dao::Database::Open(path, true)->IsStoredTable(kUserTable);
     } catch (const vb::Error&) {
         hasTable = false;
     }
     if (!hasTable)
-        reject(QStringLiteral("The user table record at byte %1 holds a damaged database or one without table TabUTENTE.").arg(at));
+        reject(QStringLiteral("The user table record at byte %1 holds a damaged database or one without a stored table TabUTENTE.").arg(at));
     return EmbeddedDb::Readable;
 }
 
@@ -736,10 +736,14 @@ QByteArray BuildProjectFile()
     w.bytes(QByteArray(Magic, MagicLength));
     WriteVersionRecord(w);
     const QString blankComment(64, QLatin1Char(' '));
+    const QString blankCommentEnd(16, QLatin1Char(' '));
     for (int row = 0; row < s.SheetRows; ++row) {
         for (int col = 0; col < core::SheetColumns; ++col) {
             if (s.IndiceBitMapCella_RC(row, col) == core::BLANK) {
-                if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment)
+                // The comment's end in the code field shows on the page even under a blank
+                // comment (an older file can hold one); it is not dropped unseen.
+                if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment
+                    || s.TestoFunzioneLogicaEnumero_RC(row, col).str() != blankCommentEnd)
                     WriteDescriptionRecord(w, row, col);
             } else {
                 WriteCellRecord(w, row, col);

@@ -439,6 +439,21 @@ bool Database::TableExists(const QString& table) const
     return !storedTableName(openDb(conn_), table).isEmpty();
 }
 
+bool Database::IsStoredTable(const QString& table) const
+{
+    const QSqlDatabase& db = openDb(conn_);
+    const QString name = storedTableName(db, table);
+    if (name.isEmpty())
+        return false;
+    QSqlQuery query(db);
+    prepareOrFail(query,
+                  QStringLiteral("SELECT (SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?) LIKE 'CREATE VIRTUAL%', "
+                                 "(SELECT COUNT(*) FROM pragma_table_xinfo(?) WHERE hidden <> 0)"),
+                  {name, name}, kDb);
+    execOrFail(query, kDb);
+    return query.next() && !query.value(0).toBool() && query.value(1).toInt() == 0;
+}
+
 QStringList Database::TableNames() const
 {
     QSqlQuery query(openDb(conn_));

@@ -71,6 +71,9 @@ public:
     // Rows affected; values bound to '?'.
     int Execute(const QString& sql, const QVariantList& params = {});
     bool TableExists(const QString& table) const; // case-insensitive, as SQLite names are
+    // A table whose rows are all in the file as stored: no view, no virtual table, no computed
+    // column (which a database from outside could make cost any time or memory to read).
+    bool IsStoredTable(const QString& table) const;
     QStringList TableNames() const;               // user tables, sorted by name
     QStringList FieldNames(const QString& table) const; // in column order; unknown table 3078
     static QString QuoteIdentifier(const QString& name); // "name" with inner quotes doubled

@@ -446,6 +446,24 @@ TEST_F(DaoTest, TableAndFieldNames)
     EXPECT_EQ(errorOf([&] { Database::Create(otherCase); }), dao::ErrDatabaseExists);
 }
 
+// Only a table whose rows lie in the file as stored counts: a view, a virtual table or a
+// computed column could make a database from outside cost any time or memory to read.
+TEST_F(DaoTest, StoredTablesAreThoseReadAsTheyLie)
+{
+    auto db = Database::Open(path);
+    db->Execute(QStringLiteral("CREATE TABLE Plain (a INTEGER PRIMARY KEY, b TEXT DEFAULT (upper('x')))"));
+    db->Execute(QStringLiteral("CREATE TABLE Computed (a INTEGER, big BLOB AS (zeroblob(a)))"));
+    db->Execute(QStringLiteral("CREATE TABLE Kept (a INTEGER, twice INTEGER AS (a * 2) STORED)"));
+    db->Execute(QStringLiteral("CREATE VIEW Endless AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c"));
+    db->Execute(QStringLiteral("CREATE VIRTUAL TABLE Words USING fts5(text)"));
+    const std::pair<const char*, bool> cases[] = {
+        {"Lingue", true}, {"plain", true}, {"Computed", false}, {"Kept", false},
+        {"Endless", false}, {"Words", false}, {"Missing", false},
+    };
+    for (const auto& [table, stored] : cases)
+        EXPECT_EQ(db->IsStoredTable(QString::fromLatin1(table)), stored) << table;
+}
+
 TEST_F(DaoTest, QueriesAreSnapshotsWithBoundValues)
 {
     auto db = Database::Open(path);

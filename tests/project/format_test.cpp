@@ -28,6 +28,21 @@ protected:
         dir.write(name, bytes);
         return dir.file(name);
     }
+
+    // The bytes of a database made by the statements (separated by ';'), as a project carries one.
+    QByteArray embeddedDatabase(const QString& statements)
+    {
+        const QString path = dir.file(QStringLiteral("embedded-%1.mdb").arg(++embedded_));
+        {
+            auto db = dao::Database::Create(path);
+            for (const QString& sql : statements.split(QLatin1Char(';')))
+                db->Execute(sql);
+        }
+        return vb::readWholeFile(path);
+    }
+
+private:
+    int embedded_ = 0;
 };
 
 } // namespace
@@ -249,6 +264,14 @@ TEST_F(ProjectFormat, ReaderRefusesBadFilesWithoutChangingAnything)
         {"embedded bytes that are no database", record(4, "just some bytes"), ModuloFS::ErrInvalidFileFormat},
         {"damaged embedded database", record(4, QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\x7f')), ModuloFS::ErrInvalidFileFormat},
         {"highest type without its value", record(5, "x"), ModuloFS::ErrInvalidFileFormat},
+        {"embedded user table with a computed column",
+         record(4, embeddedDatabase("CREATE TABLE TabUTENTE (IndiceOrdinamento INTEGER, big BLOB AS (zeroblob(900000000)));"
+                                    "INSERT INTO TabUTENTE (IndiceOrdinamento) VALUES (1)")),
+         ModuloFS::ErrInvalidFileFormat},
+        {"embedded user table that is an endless view",
+         record(4, embeddedDatabase("CREATE VIEW TabUTENTE AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                    "SELECT x AS IndiceOrdinamento FROM c")),
+         ModuloFS::ErrInvalidFileFormat},
     };
     dir.write(QStringLiteral("Vostek/KR480x1/DefVar.h"), "kept DefVar\n");
     addUserRow(QStringLiteral("DatiKR480x1_ita.mdb"), 1, QStringLiteral("kept"), 40001);

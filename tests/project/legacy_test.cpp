@@ -168,6 +168,24 @@ TEST_F(LegacyFiles, Lx4BlankCellsKeepOnlyCodeAndComment)
     EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - ") + dir.file(QStringLiteral("plant.lx4")));
 }
 
+// A blank cell whose comment is all blanks but whose code field holds the end of a comment shows
+// that end on the page; saving the project keeps it.
+TEST_F(LegacyFiles, CommentEndUnderABlankCommentSurvivesTheSave)
+{
+    LegacyRecord blank;
+    blank.code = "only the end";
+    read(QStringLiteral("plant.lx4"),
+         LegacyFile(wholeLength(200)).cell(2, 6, blank).put(trailerRecord(200), legacyTrailer("KR470A")).bytes(),
+         C_File::LoadFileLx4);
+    ASSERT_EQ(core::sheet().TestoFunzioneLogicaEnumero_RC(2, 6).str(), QStringLiteral("only the end").leftJustified(16));
+
+    core::project().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
+    ModuloFS::SaveFileLxp();
+    load(dir.file(QStringLiteral("plant.lxp")));
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(2, 6), core::BLANK);
+    EXPECT_EQ(core::sheet().TestoFunzioneLogicaEnumero_RC(2, 6).str(), QStringLiteral("only the end").leftJustified(16));
+}
+
 // The lx4 trailer's texts lose their outer blanks; a third port's protocol of more than 30
 // characters becomes MODBUS-SLAVE.
 TEST_F(LegacyFiles, Lx4TrailerSetsModelAndThreePorts)
