@@ -13,10 +13,10 @@ namespace {
 constexpr int kZoneWidth = 14;
 
 // A number as a print statement writes it: sign position, digits, one blank.
-QByteArray printed(int16_t n)
+QByteArray printed(int32_t n)
 {
     QByteArray s = n < 0 ? QByteArray("-") : QByteArray(" ");
-    s += QByteArray::number(n < 0 ? -int32_t(n) : int32_t(n));
+    s += QByteArray::number(n < 0 ? -n : n);
     s += ' ';
     return s;
 }
@@ -59,7 +59,9 @@ QByteArray formatDataFile(const DataPairs& pairs)
     QByteArray text;
     text.reserve(qsizetype(pairs.size()) * 24);
     for (const DataPair& p : pairs) {
-        QByteArray address = printed(p.address);
+        // An address is a register number, 0 to 65535: printed signed, one above 32767 would be
+        // refused by the reader and the backup lost.
+        QByteArray address = printed(uint16_t(p.address));
         if (address.size() < kZoneWidth)
             address.append(kZoneWidth - address.size(), ' ');
         text += address;

@@ -23,6 +23,7 @@ TEST(DataFile, WritesPrintZonesWithCrLf)
         {{0, 0}, " 0             0 \r\n"},
         {{32767, -32768}, " 32767        -32768 \r\n"},
         {{4000, -25536}, " 4000         -25536 \r\n"},
+        {{int16_t(40000), 7}, " 40000         7 \r\n"},
     };
     DataPairs all;
     QByteArray expected;
@@ -37,7 +38,7 @@ TEST(DataFile, WritesPrintZonesWithCrLf)
 
 TEST(DataFile, ReadsWhatItWritesAndLooserSeparators)
 {
-    const DataPairs pairs{{1000, 5}, {1001, -1}, {6511, 32767}, {0, -32768}};
+    const DataPairs pairs{{1000, 5}, {1001, -1}, {6511, 32767}, {0, -32768}, {int16_t(65535), 1}};
     plclink::DataFileParse back = plclink::parseDataFile(plclink::formatDataFile(pairs));
     ASSERT_TRUE(back.ok) << back.reason.toStdString();
     EXPECT_EQ(back.pairs, pairs);
