@@ -13,6 +13,7 @@
 #include "core/state.h"
 #include "core/model_state.h"
 #include "core/vartable.h"
+#include "link/datafile.h"
 #include "platform/dao/dao.h"
 #include "platform/smrx/rtu.h"
 #include "platform/vb/record.h"
@@ -262,6 +263,14 @@ void bootSeeds()
              + chunk("\x01\xAA") + chunk("") + chunk("\x0F\x0E"));
 }
 
+void dataFileSeeds()
+{
+    // A V area as the backup window saves it, and a hand-written file with every separator.
+    seed(QStringLiteral("data_file"), QStringLiteral("v-area.df"),
+         plclink::formatDataFile({{1000, 5}, {1001, -1}, {1002, 32767}, {1003, -32768}, {int16_t(40000), 0}}));
+    seed(QStringLiteral("data_file"), QStringLiteral("separators.df"), "10,+7\r11\t40000\n12 , -3\r\n\r\n13,65535");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -277,5 +286,6 @@ int main(int argc, char** argv)
     bitmapSeeds();
     rtuSeeds();
     bootSeeds();
+    dataFileSeeds();
     return 0;
 }
