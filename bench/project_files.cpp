@@ -1,7 +1,8 @@
 // Saving and opening a project of 10,000 sheet rows, against copying a file of the same size
 // (read whole, written beside and renamed, as the project writer does), so the ratio shows
 // whatever the machine. And reading an lx4 file of 606 rows, the format's largest band, against
-// reading its bytes.
+// reading its bytes. And opening a small file whose one cell lies on the sheet's last row, so the
+// sheet grows to its limit.
 #include "bench/benchmain.h"
 #include "core/c_file.h"
 #include "core/legacy_files.h"
@@ -113,6 +114,20 @@ void writeLx4()
     vb::writeFileAtomically(lx4Path(), w.data());
 }
 
+QString farPath()
+{
+    return QDir(g_folder->path()).filePath(QStringLiteral("far.lxp"));
+}
+
+void writeFar()
+{
+    core::InizializzaMemoriaCelle();
+    Variabili_A::GrowSheet(int16_t(core::MaxSheetRows - core::StartSheetRows));
+    core::sheet().IndiceBitMapCella_RC(core::MaxSheetRows - 1, 3) = core::WIRE;
+    core::project().ProjectFile = farPath();
+    ModuloFS::SaveFileLxp();
+}
+
 void setUp()
 {
     g_folder = new QTemporaryDir;
@@ -135,6 +150,7 @@ void setUp()
     ModuloFS::GetPlcDatabaseName();
     g_ui.userDb = QStringLiteral("DatiKR470A_ita.mdb");
     core::setProjectUi(&g_ui);
+    writeFar();
     fillSheet();
     core::project().ProjectFile = projectPath();
     ModuloFS::SaveFileLxp();
@@ -188,11 +204,25 @@ void BM_ReadLx4Bytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(lx4Path()).size());
 }
 
+// From a fresh sheet each time, as a program that has just started opens it.
+void BM_OpenCellOnTheLastRow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        core::InizializzaMemoriaCelle();
+        state.ResumeTiming();
+        core::project().ProjectFile = farPath();
+        ModuloFS::LoadFileLxp();
+    }
+    state.counters["file_bytes"] = double(QFileInfo(farPath()).size());
+}
+
 BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLx4Bytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLx4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCellOnTheLastRow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

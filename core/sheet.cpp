@@ -111,16 +111,16 @@ void growSheetRows(int16_t n)
     s.TreeNodeRow.resize(size_t(newRows), 0);
     std::fill(s.TreeNodeRow.begin() + oldRows, s.TreeNodeRow.end(), int16_t(0));
 
+    // The new rows' texts, node numbers and slot 3 came empty or zero from the growth; only the
+    // values whose empty cell is not zero are set (a large sheet grows in one step).
     for (int r = oldRows; r < newRows; ++r) {
         for (int c = 0; c < SheetColumns; ++c) {
-            blankCell(s, r, c);
-            s.TestoNomeFunzione_RC(r, c) = QString();
-            for (int slot = 0; slot < 3; ++slot)
-                s.TestoNomeParametro_NRC(slot, r, c) = QString();
-            s.ValoreParametro_NRC0(3, r, c) = 0;
-            s.TipoParametro_NRC0(3, r, c) = 0;
-            s.AuxALParametro_NRC0(3, r, c) = 0;
-            s.NumeroNodo(r, c) = 0;
+            s.IndiceBitMapCella_RC(r, c) = BLANK;
+            s.IndiceTipoFunzioneLogicaCella_RC(r, c) = -1;
+            for (int slot = 0; slot < 3; ++slot) {
+                s.ValoreParametro_NRC0(slot, r, c) = -1;
+                s.AuxALParametro_NRC0(slot, r, c) = -1;
+            }
         }
     }
     s.SheetRows = static_cast<int16_t>(newRows);

@@ -35,9 +35,9 @@ inline QString rtrimBlanks(const QString& text)
 template <int N>
 class FixedString {
 public:
-    FixedString() : text_(N, QLatin1Char(' ')) {}
-    FixedString(const QString& text) : text_(padFixed(text, N)) {} // NOLINT: converts like the assignment
-    FixedString& operator=(const QString& text) { text_ = padFixed(text, N); return *this; }
+    FixedString() : text_(blank()) {}
+    FixedString(const QString& text) : text_(fitted(text)) {} // NOLINT: converts like the assignment
+    FixedString& operator=(const QString& text) { text_ = fitted(text); return *this; }
 
     const QString& str() const { return text_; }
     operator const QString&() const { return text_; } // NOLINT: reads like a String
@@ -48,6 +48,15 @@ public:
     bool operator==(const QString& other) const { return text_ == other; }
 
 private:
+    // Empty cells are the most of a sheet: they all share one blank text instead of each
+    // allocating its own, which keeps growing and copying a large sheet cheap.
+    static const QString& blank()
+    {
+        static const QString text(N, QLatin1Char(' '));
+        return text;
+    }
+    static QString fitted(const QString& text) { return text.isEmpty() ? blank() : padFixed(text, N); }
+
     QString text_;
 };
 

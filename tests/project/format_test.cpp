@@ -450,6 +450,27 @@ TEST_F(ProjectFormat, GrowthStopsAtTheRowLimit)
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(800, 2), core::WIRE);
 }
 
+// A file of a few hundred bytes may place a cell near the row limit: the sheet grows to it with
+// blank rows between, and the saved project opens again as it was.
+TEST_F(ProjectFormat, CellFarDownOpensAndSavesBackTheSame)
+{
+    const QByteArray file = magic() + record(7, le16(471)) + record(0, cellData(23296, 0, core::WIRE))
+                          + record(0, cellData(0, 1, core::NA, "I1"));
+    load(writeFile(QStringLiteral("far.lxp"), file));
+    const core::Sheet& s = core::sheet();
+    ASSERT_EQ(s.SheetRows, 23297);
+    EXPECT_EQ(s.IndiceBitMapCella_RC(23296, 0), core::WIRE);
+    EXPECT_EQ(s.TestoFunzioneLogicaEnumero_RC(0, 1).trimmed(), QStringLiteral("I1"));
+    EXPECT_EQ(s.IndiceBitMapCella_RC(12000, 5), core::BLANK);
+    EXPECT_EQ(s.ValoreParametro_NRC0(0, 12000, 5), -1);
+
+    const QByteArray saved = ModuloFS::BuildProjectFile();
+    load(writeFile(QStringLiteral("again.lxp"), saved));
+    EXPECT_EQ(core::sheet().SheetRows, 23297);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(23296, 0), core::WIRE);
+    EXPECT_EQ(ModuloFS::BuildProjectFile(), saved);
+}
+
 // A panel project carries its message source before its user file.
 TEST_F(ProjectFormat, PanelProjectCarriesItsMessages)
 {
