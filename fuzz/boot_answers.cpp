@@ -6,6 +6,8 @@
 #include "platform/comm/bootprotocol.h"
 #include "platform/comm/mscomm.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -40,12 +42,27 @@ public:
         const size_t wanted = data_[at_] % 4;
         ++at_;
         const size_t n = std::min(wanted, size_ - at_);
-        if (n > 0 && ::write(master, data_ + at_, n) != ssize_t(n))
-            fuzz::fail("the device could not answer");
+        put(data_ + at_, n);
         at_ += n;
     }
 
 private:
+    // A write may be cut short by the fuzzer's timer signal; a full queue loses the rest, as a
+    // line does when its receiver stops reading. Anything else is the harness's own failure.
+    static void put(const uint8_t* bytes, size_t n)
+    {
+        size_t done = 0;
+        for (int tries = 0; done < n && tries < 10; ++tries) {
+            const ssize_t w = ::write(master, bytes + done, n - done);
+            if (w > 0)
+                done += size_t(w);
+            else if (w < 0 && errno == EAGAIN)
+                return;
+            else if (w < 0 && errno != EINTR)
+                fuzz::fail("the device could not answer", QString::fromLocal8Bit(std::strerror(errno)));
+        }
+    }
+
     const uint8_t* data_;
     size_t size_;
     size_t at_ = 0;
