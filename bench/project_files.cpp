@@ -204,7 +204,8 @@ void BM_ReadLx4Bytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(lx4Path()).size());
 }
 
-// From a fresh sheet each time, as a program that has just started opens it.
+// From a fresh sheet each time. Run alone (--benchmark_filter) it shows a program that has just
+// started, whose memory is not yet mapped: about ten times the figure after the other cases.
 void BM_OpenCellOnTheLastRow(benchmark::State& state)
 {
     for (auto _ : state) {

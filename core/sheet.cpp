@@ -41,13 +41,10 @@ void InizializzaMemoriaCelle()
 }
 
 namespace {
-// The blank state of one cell, shared by clearing and growth; slot 3 is never touched here.
-void blankCell(Sheet& s, int r, int c)
+// The numbers of a blank cell, shared by clearing and growth; slot 3 is never touched here.
+void blankNumbers(Sheet& s, int r, int c)
 {
     s.IndiceBitMapCella_RC(r, c) = BLANK;
-    s.TestoFunzioneLogicaEnumero_RC(r, c) = QString();
-    s.TestoParametriFunzioneLogica_RC(r, c) = QString();
-    s.TestoDescrizioneCella_RC(r, c) = QString();
     s.IndiceTipoFunzioneLogicaCella_RC(r, c) = -1;
     s.NumeroFunzioneLogicaCella_RC(r, c) = 0;
     for (int slot = 0; slot < 3; ++slot) {
@@ -55,6 +52,15 @@ void blankCell(Sheet& s, int r, int c)
         s.TipoParametro_NRC0(slot, r, c) = 0;
         s.AuxALParametro_NRC0(slot, r, c) = -1;
     }
+}
+
+// The blank state of one cell.
+void blankCell(Sheet& s, int r, int c)
+{
+    blankNumbers(s, r, c);
+    s.TestoFunzioneLogicaEnumero_RC(r, c) = QString();
+    s.TestoParametriFunzioneLogica_RC(r, c) = QString();
+    s.TestoDescrizioneCella_RC(r, c) = QString();
 }
 } // namespace
 
@@ -111,18 +117,11 @@ void growSheetRows(int16_t n)
     s.TreeNodeRow.resize(size_t(newRows), 0);
     std::fill(s.TreeNodeRow.begin() + oldRows, s.TreeNodeRow.end(), int16_t(0));
 
-    // The new rows' texts, node numbers and slot 3 came empty or zero from the growth; only the
-    // values whose empty cell is not zero are set (a large sheet grows in one step).
-    for (int r = oldRows; r < newRows; ++r) {
-        for (int c = 0; c < SheetColumns; ++c) {
-            s.IndiceBitMapCella_RC(r, c) = BLANK;
-            s.IndiceTipoFunzioneLogicaCella_RC(r, c) = -1;
-            for (int slot = 0; slot < 3; ++slot) {
-                s.ValoreParametro_NRC0(slot, r, c) = -1;
-                s.AuxALParametro_NRC0(slot, r, c) = -1;
-            }
-        }
-    }
+    // The new rows' texts, slot 3 and node numbers came blank or zero from the growth; setting
+    // the texts again would add a third to opening a sheet grown to its limit.
+    for (int r = oldRows; r < newRows; ++r)
+        for (int c = 0; c < SheetColumns; ++c)
+            blankNumbers(s, r, c);
     s.SheetRows = static_cast<int16_t>(newRows);
 }
 
