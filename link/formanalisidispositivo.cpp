@@ -7,10 +7,12 @@
 #include "link/link_services.h"
 #include "link/link_ui.h"
 #include "link/transmitdelay.h"
+#include "platform/comm/inputhold.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/smrx/smrx.h"
 #include "platform/vb/programstate.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 using Variabili_A::LangText;
@@ -20,6 +22,7 @@ namespace {
 
 struct DetectionStatics {
     int32_t RITARDOTRASMISSIONE = 0;
+    bool running = false;
 };
 
 // The main window's hourglass from the start of the detection to its end, however it ends.
@@ -87,9 +90,20 @@ FormAnalisiDispositivo::FormAnalisiDispositivo()
 
 FormAnalisiDispositivo::~FormAnalisiDispositivo() = default;
 
+bool FormAnalisiDispositivo::Running()
+{
+    return vb::programWide<DetectionStatics>().running;
+}
+
 void FormAnalisiDispositivo::Form_Load()
 {
     const HourglassScope busy;
+    // A click between two requests (the tree's double click after its single click) would
+    // otherwise close or reconfigure the port under the detection.
+    const comm::InputHold hold;
+    bool& running = vb::programWide<DetectionStatics>().running;
+    running = true;
+    const auto done = qScopeGuard([&running] { running = false; });
     AnalisiDispositivo();
 }
 

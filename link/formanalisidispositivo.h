@@ -36,6 +36,9 @@ public:
     FormAnalisiDispositivo();
     ~FormAnalisiDispositivo() override;
 
+    // True while a detection runs (its requests yield to the event loop).
+    static bool Running();
+
     void Form_Load() override;
     void Form_Unload(int& Cancel) override;
     void TimerQuit_Timer();

@@ -64,6 +64,10 @@ bool FormLeggiDatiPLC::MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>
         // cycling the port would cut the exchange in flight or reopen a dropped master.
         if (result == smrx::ErrPortBusy || result == smrx::ErrAborted || port.abortFlag().isSet())
             return false;
+        // Taken off-line while the request waited: the port was closed on purpose and is
+        // open only while on-line.
+        if (OfflineFlag)
+            return false;
         if (attempt < 6) {
             port.setPortOpen(false);
             port.setPortOpen(true);

@@ -12,6 +12,7 @@ public:
     // Loading the detection window runs the detection; loaded already, it leaves the result of
     // the detection that loaded it.
     void detectDevice() override { FormAnalisiDispositivo::Load(); }
+    bool detectionRunning() const override { return FormAnalisiDispositivo::Running(); }
     bool loaderWindowOpen() const override
     {
         const FormLoadH8S2134A* loader = FormLoadH8S2134A::instance();

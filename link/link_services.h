@@ -15,6 +15,8 @@ public:
     virtual void detectDevice() = 0;
     // True while one of the loader windows is open (the main window's auto-save waits).
     virtual bool loaderWindowOpen() const = 0;
+    // True while a detection runs: its requests yield to the event loop.
+    virtual bool detectionRunning() const { return false; }
 };
 
 LinkServices& services();

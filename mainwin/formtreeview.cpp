@@ -258,6 +258,9 @@ void FormTreeView::TreeView1_DblClick()
 
 void FormTreeView::detectAndRebuild()
 {
+    // The detection under way gives the answer; a second one would take its port.
+    if (plclink::services().detectionRunning())
+        return;
     FormLeggiDatiPLC::Load().SetOffLine();
     plclink::services().detectDevice();
     SetTreeView();

@@ -569,12 +569,12 @@ void FormDebug::TimerDebug_Timer()
         }
         ModBusOK(0);
     } else if (tickEnd_ == TickEnd::LinkLost) {
-        // The cells stay as the last complete tick found them.
+        // The cells stay as the last complete tick found them, under a banner that says they
+        // are not live. Monitoring goes on until the user ends it: the next tick reads again
+        // and clears the banner once the controller answers.
         ActiveCells = PreviousActiveCells;
         linkLost_ = true;
-        const int16_t code = lastReadError_;
-        monitor::pageView().linkLost(Variabili_A::LangText(monitor::linkErrorTextNumber(code)));
-        ModBusOK(code);
+        monitor::pageView().linkLost(Variabili_A::LangText(monitor::linkErrorTextNumber(lastReadError_)));
     } else if (planGeneration_ == tickGeneration_) {
         ActiveCells = PreviousActiveCells; // a busy port or an abort: as if the tick had not run
     }

@@ -155,8 +155,9 @@ public:
     std::vector<int32_t> ActiveCells;
     std::vector<int32_t> PreviousActiveCells;
     // One tick. A read that fails its six attempts ends it: the active cells stay those of the
-    // previous tick, nothing is written, the page shows the link as lost and the code goes to
-    // ModBusOK; a tick whose reads all succeeded passes 0 and clears the lost state. A tick
+    // previous tick, nothing is written and the page shows the link as lost, however long it
+    // lasts (failed reads never end monitoring); a tick whose reads all succeeded passes 0 to
+    // ModBusOK and clears the lost state. A tick
     // that starts while another waits returns at once; one whose page was redrawn, or whose
     // monitoring ended, while it waited stops after that read, touching nothing.
     void TimerDebug_Timer();

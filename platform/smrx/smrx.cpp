@@ -1,5 +1,6 @@
 #include "platform/smrx/smrx.h"
 
+#include "platform/comm/inputhold.h"
 #include "platform/comm/mscomm.h"
 #include "platform/vb/err.h"
 #include "platform/vb/runtime.h"
@@ -176,6 +177,7 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
     const comm::PortClaim claim(com_->CommPort(), com_.get());
     if (!claim)
         return finish(ErrPortBusy);
+    const comm::InputHold hold;
     if (com_->abortFlag().isSet())
         return finish(ErrAborted);
     const uint8_t slave = static_cast<uint8_t>(request[0]);

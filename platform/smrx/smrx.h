@@ -6,7 +6,8 @@
 // register 0x8010 is passed as -32752, a value as its 16-bit pattern.
 //
 // Requests are made from the GUI thread and yield to the event loop while they wait, so
-// windows repaint and their handlers run in the middle of a request:
+// windows repaint and their timers run in the middle of a request; the user's input is held
+// until the request has ended (comm::InputHold):
 // - A request made while another exchange is in flight on the same COM port number (a
 //   monitor's timer tick during a read, through this master or any other object on that
 //   number, or a comm::PortClaim held by another owner) returns ErrPortBusy (28) at once and

@@ -330,7 +330,13 @@ protected:
     }
 
     static constexpr int kNa = 1 * 18 + 1, kNc = 1 * 18 + 2, kCoil = 1 * 18 + 5, kIf = 2 * 18 + 1, kMov = 2 * 18 + 5;
-    testsupport::SimulatedController sim{testsupport::modelConfig("KR480x1"), kPort};
+    static ctlsim::Config paced()
+    {
+        ctlsim::Config cfg = testsupport::modelConfig("KR480x1");
+        cfg.paceBaud = -1; // bytes at the line's own rate, as a real controller sends them
+        return cfg;
+    }
+    testsupport::SimulatedController sim{paced(), kPort};
     QMap<QString, bool> before;
 };
 
@@ -419,25 +425,38 @@ TEST_F(Monitoring, ASilentControllerWashesThePageUntilItAnswers)
     EXPECT_TRUE(FormDebug::IsLoaded());
 }
 
-TEST_F(Monitoring, BadRepliesStopMonitoringAtTheEleventhTickAndGiveEverythingBack)
+TEST_F(Monitoring, BadRepliesKeepTheBannerUpUntilTheUserEndsMonitoring)
 {
     FormDebug& form = start();
     controller(true, false, 250);
-    sim->changeFaults([](ctlsim::Faults& f) { f.corruptCrc = -1; });
-    scripted->answerMsgBox(dialogs::vbOK);
-    for (int tick = 1; tick <= 10; ++tick) {
+    form.TimerDebug_Timer();
+    ASSERT_TRUE(markShown(kNa));
+    sim->changeFaults([](ctlsim::Faults& f) {
+        f.corruptCrc = 20;
+        f.exceptionCount = -1;
+    });
+    for (int tick = 1; tick <= 25; ++tick) {
         form.TimerDebug_Timer();
         QCoreApplication::processEvents();
         ASSERT_TRUE(FormDebug::IsLoaded()) << tick;
+        ASSERT_TRUE(form.LinkLost()) << tick;
     }
+    EXPECT_EQ(debugValue(), 1);
+    EXPECT_FALSE(grid().linkLostText().isEmpty());
+    EXPECT_TRUE(markShown(kNa)) << "the last live state stays under the banner";
+
+    sim->changeFaults([](ctlsim::Faults& f) { f = ctlsim::Faults{}; });
+    controller(false, false, 250);
     form.TimerDebug_Timer();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{Variabili_A::LangText(774)});
+    EXPECT_FALSE(form.LinkLost());
+    EXPECT_TRUE(grid().linkLostText().isEmpty());
+    EXPECT_FALSE(markShown(kNa));
+
+    click(); // the user ends it
     EXPECT_FALSE(FormDebug::IsLoaded());
     EXPECT_EQ(debugValue(), 0);
     EXPECT_EQ(locks(), before);
-    EXPECT_FALSE(markShown(kNa));
-    EXPECT_TRUE(grid().linkLostText().isEmpty());
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
 }
 
 } // namespace

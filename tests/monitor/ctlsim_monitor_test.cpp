@@ -3,6 +3,7 @@
 #include "tests/monitor/monitortest.h"
 #include "tests/support/simcontroller.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 using namespace monitortest;
@@ -49,7 +50,13 @@ protected:
     }
     int requests() { return sim->stats().requests; }
 
-    testsupport::SimulatedController sim{testsupport::modelConfig("KR480x1")};
+    static ctlsim::Config paced()
+    {
+        ctlsim::Config cfg = testsupport::modelConfig("KR480x1");
+        cfg.paceBaud = -1; // bytes at the line's own rate, as a real controller sends them
+        return cfg;
+    }
+    testsupport::SimulatedController sim{paced()};
 };
 
 TEST_F(CtlsimMonitorTest, ATickReadsEachPlannedRegisterOnceAndShowsWhatItFound)
@@ -92,7 +99,6 @@ TEST_F(CtlsimMonitorTest, ASilentLineLosesTheLinkUntilItAnswersAgain)
     EXPECT_EQ(form->ActiveCells, active);
     EXPECT_EQ(view.captions, captions);
     EXPECT_EQ(view.lostText, Variabili_A::LangText(771));
-    EXPECT_EQ(form->LinkErrorCount, 1);
 
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
     form->SMRXDebug.setReplyTimeout(kAnswering);
@@ -102,38 +108,50 @@ TEST_F(CtlsimMonitorTest, ASilentLineLosesTheLinkUntilItAnswersAgain)
     EXPECT_EQ(view.captions[2 * 18 + 1], QStringLiteral(" 999 >  100"));
 }
 
-TEST_F(CtlsimMonitorTest, ElevenFailedTicksStopMonitoringWithTheirText)
+TEST_F(CtlsimMonitorTest, ABrokenLineKeepsMonitoringUnderTheBannerUntilItAnswersAgain)
 {
     struct Case {
         const char* name;
-        std::function<void(testsupport::SimulatedController&)> breakLine;
+        std::function<void(ctlsim::Faults&)> breakLine;
         int16_t text;
+        int seconds; // how long the line stays broken, at the program's own reply time-out
     };
     const Case cases[] = {
-        {"bad CRC on every reply", [](auto& s) { s->changeFaults([](ctlsim::Faults& f) { f.corruptCrc = -1; }); }, 774},
-        // Its terminal gone for good: a new terminal of that number may belong to someone else.
-        {"controller gone",
-         [](auto& s) {
-             s->stop();
-             qputenv(QStringLiteral("LADRIX_COM%1").arg(s.comPort()).toLatin1().constData(), "/nonexistent/tty");
-         },
-         772},
+        {"bad CRC on every reply", [](ctlsim::Faults& f) { f.corruptCrc = -1; }, 774, 2},
+        {"exception replies", [](ctlsim::Faults& f) { f.exceptionCount = -1; f.exceptionCode = 4; }, 763, 3},
+        {"silence", [](ctlsim::Faults& f) { f.silence = -1; }, 771, 5},
     };
+    form->SMRXDebug.setReplyTimeout(150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        drawPage();
-        ui.releases = 0;
-        form->LinkErrorCount = 0;
-        c.breakLine(sim);
-        form->SMRXDebug.setReplyTimeout(kSilent);
-        for (int tick = 0; tick < 11; ++tick)
+        form->TimerDebug_Timer();
+        ASSERT_FALSE(form->LinkLost());
+        const std::vector<int32_t> live = form->ActiveCells;
+        sim->changeFaults(c.breakLine);
+        QElapsedTimer broken;
+        broken.start();
+        int ticks = 0;
+        while (broken.elapsed() < c.seconds * 1000) {
             form->TimerDebug_Timer();
-        EXPECT_FALSE(form->TimerDebug.Enabled());
-        scripted->answerMsgBox(dialogs::vbOK);
-        afterTick();
-        EXPECT_EQ(scripted->msgBoxPrompts().last(), Variabili_A::LangText(c.text));
-        EXPECT_EQ(ui.releases, 1);
+            afterTick();
+            ++ticks;
+            ASSERT_TRUE(form->TimerDebug.Enabled()) << "tick " << ticks;
+            ASSERT_TRUE(FormDebug::IsLoaded());
+        }
+        EXPECT_GT(ticks, 1);
+        EXPECT_TRUE(form->LinkLost());
+        EXPECT_EQ(view.lostText, Variabili_A::LangText(c.text));
+        EXPECT_EQ(form->ActiveCells, live);
+        EXPECT_EQ(ui.releases, 0);
+
+        sim->changeFaults([](ctlsim::Faults& f) { f = ctlsim::Faults{}; });
+        sim->setReg(3003, 42);
+        form->TimerDebug_Timer();
+        EXPECT_FALSE(form->LinkLost());
+        EXPECT_TRUE(view.lostText.isEmpty());
+        EXPECT_EQ(view.captions[2 * 18 + 1], QStringLiteral(" 42 >  100"));
     }
+    EXPECT_TRUE(scripted->calls().empty());
 }
 
 TEST_F(CtlsimMonitorTest, EventsWhileAReadWaitsChangeNothingTheTickHolds)

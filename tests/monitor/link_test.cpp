@@ -171,33 +171,55 @@ TEST_F(LostLinkTest, AReadThatFailsEndsTheTickWithTheCellsAsTheyWere)
     EXPECT_EQ(view.captions, captions);
     EXPECT_EQ(form->IfItems[0].CurrentValue1, 2);
     EXPECT_EQ(view.lostText, Variabili_A::LangText(771));
-    EXPECT_EQ(form->LinkErrorCount, 1);
+    EXPECT_EQ(form->LinkErrorCount, 0) << "a failed read is no link error of the start";
     EXPECT_TRUE(form->LinkLost());
 
     form->TimerDebug_Timer();
     EXPECT_TRUE(view.lostText.isEmpty());
     EXPECT_FALSE(form->LinkLost());
-    EXPECT_EQ(form->LinkErrorCount, 0);
     EXPECT_EQ(form->ActiveCells, (std::vector<int32_t>{18, 23}));
     EXPECT_EQ(view.captions[20], QStringLiteral(" 1 ==  2"));
 }
 
-TEST_F(LostLinkTest, TheEleventhFailedTickStopsMonitoring)
+TEST_F(LostLinkTest, FailedTicksNeverEndMonitoring)
 {
-    reader.statuses.assign(6 * 11, 23);
-    for (int tick = 0; tick < 11; ++tick)
+    // Link codes and a slave's exception, each for far more ticks than the start-up's count
+    // would tolerate.
+    struct Case {
+        const char* name;
+        int16_t status;
+        int16_t text;
+    };
+    const Case cases[] = {
+        {"bad CRC", 23, 774},
+        {"no answer", 20, 771},
+        {"slave exception 4", 4, 763},
+        {"port closed", 22, 773},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.requests.clear();
+        reader.statuses.assign(6 * 15, c.status);
+        for (int tick = 0; tick < 15; ++tick)
+            form->TimerDebug_Timer();
+        afterTick();
+        EXPECT_EQ(reader.requests.size(), 6u * 15) << "every tick read again";
+        EXPECT_TRUE(form->TimerDebug.Enabled());
+        EXPECT_TRUE(form->LinkLost());
+        EXPECT_EQ(view.lostText, Variabili_A::LangText(c.text));
+        EXPECT_EQ(form->ActiveCells, good);
+        EXPECT_EQ(ui.releases, 0);
+        EXPECT_TRUE(FormDebug::IsLoaded());
+
         form->TimerDebug_Timer();
-    EXPECT_EQ(reader.requests.size(), 6u * 11);
-    EXPECT_FALSE(form->TimerDebug.Enabled());
-    EXPECT_TRUE(form->ActiveCells.empty());
-    scripted->answerMsgBox(dialogs::vbOK);
-    afterTick();
-    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{Variabili_A::LangText(774)});
-    EXPECT_EQ(ui.releases, 1);
-    // A tick that fires after the stop reads nothing.
-    reader.requests.clear();
-    form->TimerDebug_Timer();
-    EXPECT_TRUE(reader.requests.empty());
+        EXPECT_FALSE(form->LinkLost());
+        EXPECT_TRUE(view.lostText.isEmpty());
+        // Back to the good state for the next case.
+        reader.regs = {{100, 1}, {3003, 2}, {3004, 2}, {3005, 9}};
+        form->TimerDebug_Timer();
+        ASSERT_EQ(form->ActiveCells, good);
+    }
+    EXPECT_TRUE(scripted->calls().empty());
 }
 
 TEST_F(LostLinkTest, EventsDuringAReadLeaveTheWaitingTickAlone)
