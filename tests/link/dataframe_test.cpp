@@ -58,7 +58,7 @@ protected:
 
     static QString text(int16_t n) { return Variabili_A::LangText(n); }
 
-    SimulatedController sim{testsupport::modelConfig("KR470A")};
+    SimulatedController sim{testsupport::pacedConfig("KR470A")};
 };
 
 // --- Register access ---------------------------------------------------------------------------

@@ -57,7 +57,7 @@ protected:
 
     void start(std::vector<std::pair<int, int>> presets = {}, ctlsim::Faults faults = {})
     {
-        ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+        ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
         cfg.presets = std::move(presets);
         cfg.faults = std::move(faults);
         sim.emplace(std::move(cfg));

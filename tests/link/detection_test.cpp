@@ -102,7 +102,7 @@ protected:
 
 ctlsim::Config model(const char* name)
 {
-    return testsupport::modelConfig(name);
+    return testsupport::pacedConfig(name);
 }
 
 // --- Speed scan ------------------------------------------------------------------------------

@@ -121,7 +121,7 @@ protected:
     static QString text(int16_t n) { return Variabili_A::LangText(n); }
     static bool portOpen() { return plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen(); }
 
-    SimulatedController sim{testsupport::modelConfig("KR470A")};
+    SimulatedController sim{testsupport::pacedConfig("KR470A")};
 };
 
 // --- Permissions --------------------------------------------------------------------------------

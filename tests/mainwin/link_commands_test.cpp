@@ -270,7 +270,7 @@ protected:
 
     void startController(const char* model, std::function<void(ctlsim::Config&)> adjust = {})
     {
-        ctlsim::Config cfg = testsupport::modelConfig(model);
+        ctlsim::Config cfg = testsupport::pacedConfig(model);
         if (adjust)
             adjust(cfg);
         sim.emplace(cfg, kCom);

@@ -194,7 +194,7 @@ TEST_F(MainWindow, TheAddressListOffersOneTo254AndTakesDigitsOnly)
 TEST_F(MainWindow, AnAddressChosenFromTheListIsDetectedAndCorrectedInTheList)
 {
     core::settings().MultiPlcMode = true;
-    ctlsim::Config cfg = testsupport::modelConfig("KR470A");
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
     cfg.slave = 254;
     testsupport::SimulatedController controller{cfg, 5};
     core::settings().ComPortNumber = 5;

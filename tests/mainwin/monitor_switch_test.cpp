@@ -330,13 +330,7 @@ protected:
     }
 
     static constexpr int kNa = 1 * 18 + 1, kNc = 1 * 18 + 2, kCoil = 1 * 18 + 5, kIf = 2 * 18 + 1, kMov = 2 * 18 + 5;
-    static ctlsim::Config paced()
-    {
-        ctlsim::Config cfg = testsupport::modelConfig("KR480x1");
-        cfg.paceBaud = -1; // bytes at the line's own rate, as a real controller sends them
-        return cfg;
-    }
-    testsupport::SimulatedController sim{paced(), kPort};
+    testsupport::SimulatedController sim{testsupport::pacedConfig("KR480x1"), kPort};
     QMap<QString, bool> before;
 };
 

@@ -79,7 +79,7 @@ protected:
     static QString box(int16_t text) { return QStringLiteral("box ") + Variabili_A::LangText(text); }
 
     MDIFormMain* main = nullptr;
-    testsupport::SimulatedController controller{testsupport::modelConfig("JB700"), 3};
+    testsupport::SimulatedController controller{testsupport::pacedConfig("JB700"), 3};
     testsupport::RecordingLauncher launcher;
     QStringList modals;
     size_t callsSeen = 0;

@@ -50,13 +50,7 @@ protected:
     }
     int requests() { return sim->stats().requests; }
 
-    static ctlsim::Config paced()
-    {
-        ctlsim::Config cfg = testsupport::modelConfig("KR480x1");
-        cfg.paceBaud = -1; // bytes at the line's own rate, as a real controller sends them
-        return cfg;
-    }
-    testsupport::SimulatedController sim{paced()};
+    testsupport::SimulatedController sim{testsupport::pacedConfig("KR480x1")};
 };
 
 TEST_F(CtlsimMonitorTest, ATickReadsEachPlannedRegisterOnceAndShowsWhatItFound)

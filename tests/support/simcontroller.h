@@ -43,4 +43,13 @@ inline ctlsim::Config modelConfig(const char* model)
     return cfg;
 }
 
+// The model's controller sending and taking bytes at the speed its port is set to, as a real
+// line does: a reply that arrives whole in one read hides what a real line shows.
+inline ctlsim::Config pacedConfig(const char* model)
+{
+    ctlsim::Config cfg = modelConfig(model);
+    cfg.paceBaud = -1;
+    return cfg;
+}
+
 } // namespace testsupport
