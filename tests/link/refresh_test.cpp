@@ -8,6 +8,7 @@
 
 #include "core/texts.h"
 #include "platform/comm/portwait.h"
+#include "platform/forms/graphicbutton.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
@@ -15,6 +16,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -338,6 +343,113 @@ TEST_F(Refresh, AReadThatFailsMidwayReportsOnceAndTakesTheWindowOffLine)
     EXPECT_TRUE(w.ReadWordmbs(0, 255, word));
     EXPECT_EQ(word, 2);
 }
+
+// --- On-line and off-line on a line with real timing --------------------------------------------
+
+TEST_F(Refresh, OnLineAndOffLineTwentyTimesReadsEachTimeAndLeavesThePortClosed)
+{
+    storeRows(registersOf({100}));
+    FormLeggiDatiPLC& w = FormLeggiDatiPLC::Load();
+    w.resize(500, 400);
+    w.show();
+    w.SetOffLine();
+    const int idle = sim.terminalDescriptors();
+    grid::FlexGrid& g = *w.mfgPrinc[0];
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        sim->setReg(100, uint16_t(round));
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+        ASSERT_FALSE(w.OfflineFlag);
+        EXPECT_EQ(sim.terminalDescriptors(), idle + 1);
+        w.TmrRefresh_Timer();
+        EXPECT_EQ(values(w)[0], QString::number(round));
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+        ASSERT_TRUE(w.OfflineFlag);
+        EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
+        EXPECT_EQ(sim.terminalDescriptors(), idle) << "no descriptor of the line left open";
+    }
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(Refresh, TakenOffLineWhileAReadWaitsThePortEndsClosedAndOnLineWorksAgain)
+{
+    storeRows(registersOf({100}));
+    sim->setReg(100, 7);
+    FormLeggiDatiPLC& w = onLine();
+    const int idle = sim.terminalDescriptors() - 1;
+    plclink::CommonSMRX().setReplyTimeout(300);
+    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; }); // the read waits
+    QTimer::singleShot(30, &w, [&w] { w.SetOffLine(); });
+    w.TmrRefresh_Timer();
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
+    EXPECT_TRUE(scripted->calls().empty()) << "going off-line is no failed read";
+
+    w.SetOnLine();
+    ASSERT_FALSE(w.OfflineFlag);
+    w.TmrRefresh_Timer();
+    EXPECT_EQ(values(w)[0], QStringLiteral("7"));
+}
+
+// What the user does while a refresh read waits on the line runs once the read has ended, so a
+// command never finds the port taken by the read.
+struct InputCase {
+    const char* name;
+    std::function<void(FormLeggiDatiPLC&)> input;
+    std::function<void(FormLeggiDatiPLC&)> check;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InputDuringARead : public Refresh, public ::testing::WithParamInterface<InputCase> {};
+
+TEST_P(InputDuringARead, RunsOnceTheReadHasEnded)
+{
+    storeRows(registersOf({100, 130}));
+    sim->setReg(100, 41);
+    FormLeggiDatiPLC& w = onLine();
+    w.resize(500, 400);
+    w.show();
+    plclink::CommonSMRX().setReplyTimeout(300);
+    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; }); // the read waits
+    bool during = false;
+    QTimer::singleShot(30, &w, [&] {
+        GetParam().input(w);
+        during = w.OfflineFlag;
+    });
+    w.TmrRefresh_Timer();
+    EXPECT_FALSE(during) << "nothing ran inside the read";
+    EXPECT_EQ(values(w)[0], QStringLiteral("41")) << "the read ended as it would have";
+    QCoreApplication::processEvents();
+    GetParam().check(w);
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InputDuringARead,
+    ::testing::Values(
+        InputCase{"double_click_goes_off_line",
+                  [](FormLeggiDatiPLC& w) { QTest::mouseDClick(w.mfgPrinc[0]->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 30)); },
+                  [](FormLeggiDatiPLC& w) {
+                      EXPECT_TRUE(w.OfflineFlag);
+                      EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
+                  }},
+        InputCase{"row_button_reads_the_value_and_closing_goes_back_on_line",
+                  [](FormLeggiDatiPLC& w) { QTest::mousePress(w.cmdEditDatabase[0], Qt::LeftButton); },
+                  [](FormLeggiDatiPLC& w) {
+                      ASSERT_FALSE(w.frmUserData->isHidden());
+                      EXPECT_EQ(w.txtbox1->text(), QStringLiteral("41"));
+                      QTest::mouseRelease(w.cmdEditDatabase[0], Qt::LeftButton);
+                      QTest::mouseClick(w.cmdQuitUserDataForm, Qt::LeftButton);
+                      EXPECT_TRUE(w.frmUserData->isHidden());
+                      EXPECT_FALSE(w.OfflineFlag);
+                      EXPECT_TRUE(plclink::CommonSMRX().PortOpen());
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Tab click ---------------------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 // every suite that talks to a controller (link with ctlsim_core).
 #include "tools/ctlsim/simulator.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,6 +30,16 @@ public:
     ctlsim::Simulator& operator*() { return *sim_; }
     ctlsim::Simulator* operator->() { return sim_.get(); }
     int comPort() const { return comPort_; }
+    // Descriptors of this process open on the controller's terminal; the simulator keeps one
+    // of its own.
+    int terminalDescriptors() const
+    {
+        int n = 0;
+        const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& fd : fds)
+            n += fd.symLinkTarget() == sim_->slavePath();
+        return n;
+    }
     bool started() const { return started_; }
 
 private:
