@@ -633,6 +633,39 @@ TEST_F(Detection, ASecondLoadWithinTheSecondSendsNothingAndTheTimerUnloadsTheWin
     EXPECT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR470A"));
 }
 
+TEST_F(Detection, FiftyDetectionsInARowOnAPacedLineFindTheSameController)
+{
+    FormAnalisiDispositivo::timing() = FormAnalisiDispositivo::Timing{}; // the program's waits
+    selectModel(QStringLiteral("KR480x1"));
+    core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+    ctlsim::Config cfg = model("KR480x1");
+    cfg.lineSpeed = 19200;
+    cfg.firmwareVersion = 123;
+    cfg.protocols[1] = 1;
+    cfg.programName = QStringLiteral(".lxpPlant 1A2B");
+    start(cfg);
+
+    std::optional<std::array<QString, 3>> protocols; // as the first run found them
+    for (int run = 1; run <= 50; ++run) {
+        SCOPED_TRACE(run);
+        plclink::detection() = plclink::DetectionResult{};
+        detect();
+        const plclink::DetectionResult& d = plclink::detection();
+        ASSERT_TRUE(d.DeviceDetected);
+        EXPECT_EQ(d.DetectedModel, QStringLiteral("KR480x1"));
+        EXPECT_EQ(d.DeviceFirmwareVersion, 123);
+        EXPECT_EQ(d.DetectedProgramName, QStringLiteral("Plant  [ChkSum: 1A2B]"));
+        if (!protocols)
+            protocols = d.DeviceProtocolSer;
+        EXPECT_EQ(d.DeviceProtocolSer, *protocols);
+        EXPECT_EQ(core::project().SerialSettings, QStringLiteral("19200,n,8,1"));
+        EXPECT_FALSE(portOpen());
+        FormAnalisiDispositivo::instance()->TimerQuit_Timer();
+    }
+    EXPECT_FALSE(protocols->at(0).isEmpty()) << "SER1's protocol named from the catalogue";
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
 TEST_F(Detection, MultiWordReadsAboveOneHundredOrPastTheArraySendNothing)
 {
     start(model("KR470A"));

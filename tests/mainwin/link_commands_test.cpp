@@ -17,6 +17,9 @@
 #include "tests/support/simcontroller.h"
 
 #include <QAction>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QLocale>
 #include <algorithm>
 
@@ -329,6 +332,57 @@ TEST_F(LiveCommands, RunSetsAndStopClearsBitZeroOfTheCommandWord)
         sim.reset();
     }
 }
+
+// The project tree's connection node clicked, then double-clicked as a user opens it: the
+// double click comes while the click's detection waits on the line.
+struct TreeCase {
+    const char* name;
+    const char* model;
+    int lineSpeed; // the one speed the controller answers at
+    const char* found;
+};
+
+void PrintTo(const TreeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TreeDetection : public LiveCommands, public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(TreeDetection, AClickAndADoubleClickOnTheConnectionFindTheController)
+{
+    const TreeCase& c = GetParam();
+    project(c.model);
+    startController(c.model, [&c](ctlsim::Config& cfg) {
+        cfg.lineSpeed = c.lineSpeed;
+        cfg.programName = QStringLiteral(".lxpPlant 1A2B");
+    });
+    main->showNormal();
+    main->resize(1200, 800);
+    QCoreApplication::processEvents();
+    FormTreeView& tree = FormTreeView::Load();
+    tree.SetTreeView();
+    QWidget* viewport = tree.TreeView1->viewport();
+    const QPoint at = tree.TreeView1->visualItemRect(tree.TreeView1->topLevelItem(0)).center();
+
+    QTimer::singleShot(40, viewport, [viewport, at] { QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at); });
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents(); // the double click, held while the detection ran
+
+    const plclink::DetectionResult& d = plclink::detection();
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+    EXPECT_TRUE(d.DeviceDetected);
+    EXPECT_EQ(d.DetectedModel, QString::fromLatin1(c.model));
+    EXPECT_EQ(d.DetectedProgramName, QStringLiteral("Plant  [ChkSum: 1A2B]"));
+    EXPECT_EQ(core::project().SerialSettings, QString::fromLatin1(c.found));
+    EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
+    EXPECT_GT(tree.TreeView1->topLevelItem(0)->childCount(), 0) << "the controller under the connection";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TreeDetection,
+                         ::testing::Values(TreeCase{"at_the_current_speed", "KR480x1", 19200, "19200,n,8,1"},
+                                           TreeCase{"found_by_the_speed_scan", "KR470A", 9600, "9600,n,8,1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveCommands, OnLineTheDataTableStaysOnLine)
 {
