@@ -534,24 +534,27 @@ void MenuSaveFileAs_Click()
     const std::optional<QString> chosen = dialogs::current().ShowSave(request);
     if (!chosen)
         return;
-    core::project().CommonDialogFileName = *chosen;
-    const QString previous = core::project().ProjectFile;
-    core::project().ProjectFile = *chosen;
-    showCaption();
+    // The caption names the new file only once it is written; a failed save leaves every name
+    // of the project as it was, so none names a file that does not hold the project.
+    core::ProjectState& p = core::project();
+    const QString previousFile = p.ProjectFile;
+    const QString previousDialogName = p.CommonDialogFileName;
+    p.CommonDialogFileName = *chosen;
+    p.ProjectFile = *chosen;
     try {
         ModuloFS::SaveFileLxp();
     } catch (const vb::Error& e) {
-        core::project().ProjectFile = previous;
-        showCaption();
+        p.ProjectFile = previousFile;
+        p.CommonDialogFileName = previousDialogName;
         if (!ModuloFS::IsWriteRefused(e))
             dialogs::current().MsgBox(failureText(TextNotSaved, e), dialogs::vbCritical);
         logError(QStringLiteral("MenuSaveFileAs_Click: "), e);
         return;
     }
-    core::settings().LastProjectPath = core::project().ProjectFile;
-    core::project().SheetModified = false;
-    core::project().ProjectUntitled = false;
-    core::project().NewProject = false;
+    core::settings().LastProjectPath = p.ProjectFile;
+    p.SheetModified = false;
+    p.ProjectUntitled = false;
+    p.NewProject = false;
     showCaption();
     ui().rebuildProjectTree();
 }

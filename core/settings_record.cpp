@@ -16,7 +16,9 @@ QString SettingsFilePath()
 QByteArray encodeSettingsRecord(const Settings& s)
 {
     vb::RecordWriter w(SettingsRecordLength);
-    w.i16(s.ComPortNumber)
+    // Port 0 marks a record without settings: a run in which no port was chosen still stores
+    // its settings, under port 1.
+    w.i16(s.ComPortNumber == 0 ? int16_t(1) : s.ComPortNumber)
         .fixedText(s.PlcType, SettingsTextLength)
         .i16(s.LanguageIndex)
         .i16(0) // reserved
@@ -56,6 +58,10 @@ bool decodeSettingsRecord(const QByteArray& record, Settings& out)
         return false;
     s.PlcType = r.fixedText(SettingsTextLength).trimmed();
     s.LanguageIndex = r.i16();
+    // The texts, templates and databases exist for the four languages only; another index
+    // would stop the start, so it reads as Italian, the language of a record without settings.
+    if (s.LanguageIndex < 0 || s.LanguageIndex > 3)
+        s.LanguageIndex = 0;
     r.skip(2); // reserved
     s.SheetBackColor = r.i32();
     s.DescriptionColor = r.i32();

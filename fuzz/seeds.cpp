@@ -150,8 +150,11 @@ void projectSeeds()
     seed(QStringLiteral("legacy"), QStringLiteral("rows-padded.lx2"), rows + trailer.data() + QByteArray(1, char(0x83)));
     seed(QStringLiteral("legacy"), QStringLiteral("rows-padded.lx4"), rows + trailer.data() + QByteArray(1, char(0x81)));
 
-    // Settings: the start values, a full record, and one with bytes beyond the record.
-    seed(QStringLiteral("settings_record"), QStringLiteral("start.ini"), core::encodeSettingsRecord(core::Settings{}));
+    // Settings: the start values as an exit writes them, the same with port 0 (a record without
+    // settings, as earlier versions wrote it), a full record, and one with bytes beyond the record.
+    const QByteArray start = core::encodeSettingsRecord(core::Settings{});
+    seed(QStringLiteral("settings_record"), QStringLiteral("start.ini"), start);
+    seed(QStringLiteral("settings_record"), QStringLiteral("no-settings.ini"), QByteArray(2, '\0') + start.mid(2));
     core::Settings s;
     s.ComPortNumber = 3;
     s.PlcType = QStringLiteral("KR470A");

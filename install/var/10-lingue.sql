@@ -339,7 +339,7 @@ INSERT INTO Lingue VALUES (826, 'Impossibile leggere la cella: il tipo o i param
 INSERT INTO Lingue VALUES (829, 'Mantieni il simbolo &NC sui contatti attivi', 'Keep the &NC symbol on active contacts', 'Keep the &NC symbol on active contacts', 'Keep the &NC symbol on active contacts');
 
 -- Messages and questions
-INSERT INTO Lingue VALUES (831, 'Impossibile scrivere il file del progetto: il disco potrebbe essere protetto da scrittura.', 'Cannot write the project file: the disk may be write-protected.', 'Cannot write the project file: the disk may be write-protected.', 'Cannot write the project file: the disk may be write-protected.');
+INSERT INTO Lingue VALUES (831, 'Impossibile scrivere il file del progetto: il disco potrebbe essere protetto da scrittura o pieno.', 'Cannot write the project file: the disk may be write-protected or full.', 'Impossible d''écrire le fichier du projet : le disque est peut-être protégé en écriture ou plein.', 'Die Projektdatei kann nicht geschrieben werden: Der Datenträger ist möglicherweise schreibgeschützt oder voll.');
 INSERT INTO Lingue VALUES (835, 'Il file è stato creato con una versione più recente di Ladrix', 'The file was made by a newer version of Ladrix', 'The file was made by a newer version of Ladrix', 'The file was made by a newer version of Ladrix');
 INSERT INTO Lingue VALUES (836, 'Alcuni dati potrebbero non essere caricati', 'Some data may not be loaded', 'Some data may not be loaded', 'Some data may not be loaded');
 

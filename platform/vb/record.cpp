@@ -8,7 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace vb {
 
@@ -20,6 +25,27 @@ void appendLe(QByteArray& out, T v)
     qToLittleEndian(v, buf);
     out.append(buf, sizeof(T));
 }
+
+// Empty when the data of the open file is on disk, else the system's reason. A file system that
+// cannot sync (no such operation) is taken as synced: there is nothing more to wait for.
+QString syncToDisk(int fd)
+{
+#ifdef Q_OS_UNIX
+    if (fd < 0)
+        return QString();
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EINVAL || errno == ENOTSUP || errno == EROFS)
+            return QString();
+        return qt_error_string(errno);
+    }
+#else
+    Q_UNUSED(fd); // no descriptor to sync where files have native handles
+#endif
+    return QString();
+}
+
 } // namespace
 
 RecordWriter& RecordWriter::i16(int16_t v) { appendLe(bytes_, v); return *this; }
@@ -132,14 +158,29 @@ QByteArray readFileHead(const QString& path, qint64 maxBytes)
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered write of a small file reports every byte taken, and the flush that
+    // then fails inside commit() is not reported, so commit() would rename an empty or cut
+    // temporary file over the old one (a full disk).
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         raise(ErrPathFileAccess, path, f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
+    auto fail = [&](const QString& why) {
         f.cancelWriting();
         raise(ErrPathFileAccess, path, why);
+    };
+    // A write that stops short gives no reason; the next one gives the system's.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            fail(f.errorString());
+        done += qsizetype(n);
     }
-    if (!f.commit())
+    if (!f.flush() || f.error() != QFileDevice::NoError)
+        fail(f.errorString());
+    // commit() syncs only after it closed the file, which syncs nothing: the data goes to disk
+    // here, before the rename can put it in place of the old file.
+    if (const QString why = syncToDisk(f.handle()); !why.isEmpty())
+        fail(why);
+    if (!f.commit() || f.error() != QFileDevice::NoError)
         raise(ErrPathFileAccess, path, f.errorString());
 }
 

@@ -57,7 +57,8 @@ QByteArray readWholeFile(const QString& path);
 // much never loads a huge file whole; the same errors as readWholeFile.
 QByteArray readFileHead(const QString& path, qint64 maxBytes);
 
-// Replaces the file's content through a temporary file and a rename; raises error 75 on failure.
+// Replaces the file's content through a temporary file, renamed over the file once all of it is
+// on disk; raises error 75 on any failure (a full disk included), the old file left as it was.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Writes bytes at a 0-based offset, keeping the rest of the file as it was (a file shorter than

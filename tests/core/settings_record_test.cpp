@@ -181,6 +181,42 @@ TEST_F(SettingsRecordTest, FilesWithoutSettingsLeaveTheStartValues)
     }
 }
 
+// A run in which no port was chosen (a fresh installation) still keeps its settings: the record
+// names port 1, which the next run takes as a record with settings.
+TEST_F(SettingsRecordTest, ARecordWrittenWithoutAPortIsReadBackByTheNextRun)
+{
+    core::Settings s = knownSettings();
+    s.ComPortNumber = 0;
+    core::settings() = s;
+    core::SaveSettings();
+    EXPECT_EQ(core::settings().ComPortNumber, 0) << "the run itself keeps its port";
+    EXPECT_EQ(dir.read(QStringLiteral("FileInc/Ladrix.ini")).left(2), le16(1));
+
+    testsupport::resetProgram(); // as a new run of the program
+    core::app().AppPath = dir.path();
+    A_Main::LoadSettings();
+    EXPECT_EQ(core::settings().ComPortNumber, 1);
+    EXPECT_EQ(core::settings().LanguageIndex, 1);
+    EXPECT_EQ(core::settings().AreaTitleColor, s.AreaTitleColor);
+    EXPECT_EQ(core::settings().LogPosition, s.LogPosition);
+}
+
+// Only the four languages have texts and databases: any other stored index reads as Italian.
+TEST_F(SettingsRecordTest, ALanguageIndexOutsideTheFourLanguagesReadsAsItalian)
+{
+    const std::pair<int16_t, int16_t> cases[] = {{0, 0}, {3, 3}, {4, 0}, {7, 0}, {-1, 0}, {32767, 0}};
+    for (const auto& [stored, taken] : cases) {
+        core::Settings s = knownSettings();
+        s.LanguageIndex = stored;
+        dir.write(QStringLiteral("FileInc/Ladrix.ini"), core::encodeSettingsRecord(s));
+        testsupport::resetProgram(); // as a new run of the program
+        core::app().AppPath = dir.path();
+        A_Main::LoadSettings();
+        EXPECT_EQ(core::settings().LanguageIndex, taken) << stored;
+        EXPECT_EQ(core::settings().ComPortNumber, 3) << "the other settings are taken: " << stored;
+    }
+}
+
 TEST_F(SettingsRecordTest, StoredLogPositionZeroStartsAtByteOne)
 {
     core::Settings s = knownSettings();

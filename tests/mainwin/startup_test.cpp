@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "tests/support/scopedenv.h"
 
+#include <QColor>
 #include <QLockFile>
 #include <QSysInfo>
 #include <sys/utsname.h>
@@ -122,6 +123,76 @@ TEST_F(StartUp, AProjectOnTheCommandLineOpensAfterTheTemplate)
     EXPECT_FALSE(core::project().ProjectUntitled);
     EXPECT_FALSE(core::app().OpenFromCommandLine);
     EXPECT_TRUE(scripted->unexpected().empty());
+}
+
+// A fresh installation (no settings record) keeps what its first run chose: the record the exit
+// writes is read by the next start, and the log goes on after the first run's lines.
+class FreshInstallation : public ProgramFolder {
+protected:
+    // The process ended; a new one starts on the same folder, with nothing of the first run
+    // but its files.
+    void newProcess()
+    {
+        testsupport::resetProgram();
+        shell::setExeDirForTests(dir.path());
+        A_Main::setScreenDpiForTests([this] { return dpi; });
+        A_Main::setEndProcessForTests([this](int code) { endedWith = code; });
+        plclink::setServices(&link);
+        endedWith.reset();
+        nextRun.emplace();
+    }
+    std::optional<dialogs::ScopedScriptedDialogs> nextRun;
+};
+
+TEST_F(FreshInstallation, TheSecondStartHasTheFirstRunsLanguageColourAndLog)
+{
+    ASSERT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("Ladrix.ini"))));
+    startUp();
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    MDIFormMain& first = *MDIFormMain::instance();
+    EXPECT_EQ(core::settings().ComPortNumber, 0) << "no port chosen";
+    scripted->answerColor(QColor(200, 220, 240));
+    first.MenuItem(QStringLiteral("MenuBackColor"))->trigger();
+    scripted->answerMsgBox(dialogs::vbOK);
+    first.MenuInglese_Click();
+    ASSERT_EQ(endedWith, 0);
+    EXPECT_TRUE(scripted->unexpected().empty());
+
+    newProcess();
+    startUp();
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_EQ(core::settings().LanguageIndex, 1);
+    EXPECT_EQ(MDIFormMain::instance()->MenuItem(QStringLiteral("MenuEsci"))->text(), text(35, 1));
+    const int32_t chosen = 200 | (220 << 8) | (240 << 16);
+    EXPECT_EQ(core::settings().SheetBackColor, chosen);
+    EXPECT_EQ(FormSheet::Load().BackColor, chosen);
+    EXPECT_EQ(core::settings().ComPortNumber, 1) << "the record names a port";
+
+    // The second run's log lines follow the first run's (the end line, written after the
+    // record kept its position, is the one they take the place of).
+    const QByteArray log = logText();
+    const qsizetype start1 = log.indexOf(kStartLine);
+    EXPECT_GE(start1, 0);
+    EXPECT_GT(log.indexOf(kStartLine, start1 + 1), start1);
+}
+
+// A settings record with a language the installation has no texts for (another tool wrote it,
+// or it is damaged) starts the program in Italian instead of stopping it.
+TEST_F(StartUp, ALanguageIndexOutsideTheFourLanguagesStartsInItalian)
+{
+    core::Settings stored;
+    stored.ComPortNumber = 2;
+    stored.LanguageIndex = 7;
+    dir.write(QStringLiteral("FileInc/Ladrix.ini"), core::encodeSettingsRecord(stored));
+
+    startUp();
+
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_FALSE(endedWith.has_value());
+    EXPECT_EQ(core::settings().LanguageIndex, 0);
+    EXPECT_EQ(core::settings().ComPortNumber, 2);
+    EXPECT_EQ(MDIFormMain::instance()->MenuItem(QStringLiteral("MenuEsci"))->text(), text(35, 0));
+    EXPECT_FALSE(logText().contains("ERRORE"));
 }
 
 TEST_F(StartUp, ADevelopmentFolderUsesTheInstallationRootAndAShortSplash)

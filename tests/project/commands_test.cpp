@@ -5,6 +5,7 @@
 #include "core/legacy_files.h"
 #include "core/project_commands.h"
 #include "core/texts.h"
+#include "tests/support/sizelimit.h"
 
 #include <QComboBox>
 
@@ -434,6 +435,81 @@ TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
     ASSERT_EQ(size_t(prompts().size()), before + 1);
     EXPECT_EQ(prompts().last(), Variabili_A::LangText(831));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// Out of space, Save and Save As onto the project keep its file byte for byte, show text 831 and
+// log the failure; the project stays modified. The file is smaller than Qt's write buffer,
+// where a failed write used to show only at the commit's flush and went unseen.
+TEST_F(ProjectCommandsTest, SavingOntoAFullDiskKeepsTheProjectFileAndSaysSo)
+{
+    // Some rungs, so the project is well larger than the user table it embeds (whose working
+    // copy and its journal must still fit).
+    for (int row = 20; row < 50; ++row)
+        core::sheet().IndiceBitMapCella_RC(row, 1) = core::NA;
+    ProjectCommands::MenuSave_Click();
+    const QByteArray saved = dir.read(QStringLiteral("current.lxp"));
+    const qint64 limit = saved.size() - 1000;
+    ASSERT_GT(limit, 3 * QFileInfo(fileInc(QStringLiteral("DBswap.mdb"))).size() / 2);
+    ASSERT_LT(saved.size(), 16384);
+
+    struct Case { const char* command; bool saveAs; const char* logged; };
+    for (const Case c : {Case{"Save", false, "MenuSave_Click:  ERRORE 75 "},
+                         Case{"Save As onto the project", true, "MenuSaveFileAs_Click:  ERRORE 75 "}}) {
+        SCOPED_TRACE(c.command);
+        core::sheet().IndiceBitMapCella_RC(9, 3) = core::BOB; // a change to save
+        core::project().SheetModified = true;
+        const std::optional<QByteArray> outcome = testsupport::runUnderFileSizeLimit(limit, [&] {
+            scripted->answerMsgBox(dialogs::vbOK);
+            if (c.saveAs) {
+                scripted->answerFile(dir.file(QStringLiteral("current.lxp")));
+                ProjectCommands::MenuSaveFileAs_Click();
+            } else {
+                ProjectCommands::MenuSave_Click();
+            }
+            return QByteArray(core::project().SheetModified ? "modified" : "saved") + '|' + prompts().join('|').toUtf8();
+        });
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_TRUE(QString::fromUtf8(*outcome) == QStringLiteral("modified|") + Variabili_A::LangText(831)) << outcome->constData();
+        EXPECT_EQ(dir.read(QStringLiteral("current.lxp")), saved);
+        EXPECT_TRUE(log().contains(QString::fromLatin1(c.logged)));
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("current*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("current.lxp")});
+    }
+}
+
+// A Save As that cannot write its file leaves every name of the project as it was: the caption
+// never names the file that was not written, and the next Save As offers the project's name.
+TEST_F(ProjectCommandsTest, AFailedSaveAsKeepsTheProjectsNames)
+{
+    const QString current = dir.file(QStringLiteral("current.lxp"));
+    core::project().CommonDialogFileName = current;
+    core::settings().LastProjectPath = dir.file(QStringLiteral("last.lxp"));
+    core::project().SheetModified = true;
+    const QString caption = core::model().PlcDescription + QStringLiteral(" - ") + current;
+    ui.setCaption(caption); // as the window shows the project
+    ui.captions.clear();
+    dir.write(QStringLiteral("blocker"), "a file, not a folder");
+    const QString unwritten = dir.file(QStringLiteral("blocker/other.lxp"));
+    scripted->answerFile(unwritten);
+    scripted->answerMsgBox(dialogs::vbOK);
+
+    ProjectCommands::MenuSaveFileAs_Click();
+
+    EXPECT_EQ(prompts(), QStringList{Variabili_A::LangText(831)});
+    for (const QString& shown : ui.captions)
+        EXPECT_FALSE(shown.contains(unwritten)) << shown.toStdString();
+    EXPECT_EQ(ui.caption, caption);
+    EXPECT_EQ(core::project().ProjectFile, current);
+    EXPECT_EQ(core::project().CommonDialogFileName, current);
+    EXPECT_EQ(core::settings().LastProjectPath, dir.file(QStringLiteral("last.lxp")));
+    EXPECT_TRUE(core::project().SheetModified);
+    EXPECT_FALSE(core::project().ProjectUntitled);
+    EXPECT_FALSE(ui.calls.contains(QStringLiteral("tree")));
+    EXPECT_TRUE(log().contains(QStringLiteral("MenuSaveFileAs_Click:  ERRORE 75 ")));
+
+    scripted->answerFile(std::nullopt);
+    ProjectCommands::MenuSaveFileAs_Click();
+    EXPECT_EQ(scripted->lastFileRequest().fileName, current);
 }
 
 TEST_F(ProjectCommandsTest, SaveOfAnUntitledProjectAsksForItsName)

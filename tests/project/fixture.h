@@ -37,7 +37,11 @@ namespace projecttest {
 class RecordingUi : public core::ProjectUi {
 public:
     void setStatusText(const QString& text) override { status = text; calls << QStringLiteral("status:") + text; }
-    void setCaption(const QString& text) override { caption = text; }
+    void setCaption(const QString& text) override
+    {
+        caption = text;
+        captions << text;
+    }
     void setBusyPointer(bool busy) override { calls << (busy ? QStringLiteral("busy") : QStringLiteral("idle")); }
     void redrawPage() override { calls << QStringLiteral("redraw"); }
     void scrollToFirstRow() override { calls << QStringLiteral("scroll"); }
@@ -80,6 +84,7 @@ public:
     bool variablesMarkedAtTree = false;
     QString status;
     QString caption;
+    QStringList captions; // every caption set, in order
 };
 
 // Folder names of the models whose folders the fixture lays out.

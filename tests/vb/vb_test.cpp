@@ -3,7 +3,10 @@
 #include "platform/vb/fixedstring.h"
 #include "platform/vb/numeric.h"
 #include "platform/vb/record.h"
+#include "tests/support/sizelimit.h"
 #include "tests/support/tempdir.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +130,39 @@ TEST(AtomicFiles, PatchKeepsTheRestAndExtendsWithZeros)
     dir.write(QStringLiteral("data.bin"), QByteArray("0123456789"));
     vb::patchFileAtomically(path, 3, QByteArray("ab"));
     EXPECT_EQ(dir.read(QStringLiteral("data.bin")), QByteArray("012ab56789"));
+}
+
+// Out of space (a file-size limit of 4096 bytes), a write fails and the old file stays byte for
+// byte, with no temporary file left beside it: content that fits Qt's write buffer of 16 KiB
+// (whose failure shows only at the flush inside the commit) as well as content beyond it.
+TEST(AtomicFiles, AWriteOutOfSpaceRaisesAndKeepsTheOldFile)
+{
+    constexpr qint64 limit = 4096;
+    struct Case { qsizetype size; bool fits; };
+    for (const Case c : {Case{1000, true}, Case{6000, false}, Case{100000, false}}) {
+        SCOPED_TRACE(c.size);
+        TempDir dir;
+        const QByteArray old(3000, 'o');
+        dir.write(QStringLiteral("data.bin"), old);
+        const QByteArray fresh(c.size, 'n');
+        const std::optional<QByteArray> outcome = testsupport::runUnderFileSizeLimit(limit, [&] {
+            try {
+                vb::writeFileAtomically(dir.file(QStringLiteral("data.bin")), fresh);
+                return QByteArray("written");
+            } catch (const vb::Error& e) {
+                return QByteArray::number(e.number()) + ' ' + e.description().toUtf8();
+            }
+        });
+        ASSERT_TRUE(outcome.has_value());
+        if (c.fits) {
+            EXPECT_EQ(*outcome, QByteArray("written"));
+            EXPECT_EQ(dir.read(QStringLiteral("data.bin")), fresh);
+        } else {
+            EXPECT_TRUE(outcome->startsWith("75 ")) << outcome->constData();
+            EXPECT_EQ(dir.read(QStringLiteral("data.bin")), old);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+    }
 }
 
 TEST(AtomicFiles, FailuresRaiseAndLeaveNoFile)

@@ -150,10 +150,7 @@ int assemble(const QStringList& args)
         fail(CannotWork, QStringLiteral("no temporary folder"));
     const QString translated = work.filePath(QStringLiteral("source.s"));
     const QString tmpObject = work.filePath(QStringLiteral("object.r37"));
-    QFile t(translated);
-    if (!t.open(QIODevice::WriteOnly) || t.write(lines.join(QLatin1Char('\n')).toLatin1() + '\n') < 0)
-        fail(CannotWork, QStringLiteral("cannot write the translated source"));
-    t.close();
+    writeOutput(translated, lines.join(QLatin1Char('\n')).toLatin1() + '\n');
     const RunResult r = run(as, {translated, QStringLiteral("-o"), tmpObject});
 
     static const QRegularExpression at(QStringLiteral(R"(^(.*source\.s):(\d+):)"));

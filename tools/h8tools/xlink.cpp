@@ -186,9 +186,7 @@ int linkRequest(const Request& r)
         fail(CannotWork, QStringLiteral("no temporary folder"));
     if (scriptFile.isEmpty()) {
         scriptFile = work.filePath(QStringLiteral("zone.ld"));
-        QFile f(scriptFile);
-        if (!f.open(QIODevice::WriteOnly) || f.write(zoneScript(r)) < 0)
-            fail(CannotWork, QStringLiteral("cannot write the placement script"));
+        writeOutput(scriptFile, zoneScript(r));
     }
 
     QByteArray ldMap;
