@@ -5,6 +5,10 @@
 #include <QString>
 #include <cstdint>
 
+namespace vb {
+class Error;
+}
+
 namespace C_File {
 
 // The log restarts at byte 1 once the write position has passed this.
@@ -22,6 +26,9 @@ void LogLine(const QString& text);
 // Like LogLine, followed by the pending error (vb::Err()) when there is one; its own failures
 // reach the caller.
 void LogError(const QString& text);
+// A step the procedure goes on without: text and the error as LogError writes them, never
+// failing (as LogLine).
+void LogFailure(const QString& text, const vb::Error& e);
 
 // The first window from the foreground down whose title begins with prefix, ignoring case;
 // 0 when none does.

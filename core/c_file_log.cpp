@@ -42,6 +42,13 @@ void writeLogLine(const QString& body)
     vb::patchFileAtomically(path, offset, line);
     position = static_cast<int32_t>(offset + 1 + line.size());
 }
+
+QString errorLine(const QString& text, int number, const QString& source, const QString& description)
+{
+    return text + QStringLiteral(" ERRORE ") + QString::number(number) + QStringLiteral(" generato da ") + source
+           + QLatin1Char(' ') + description;
+}
+
 } // namespace
 
 void LogLine(const QString& text)
@@ -58,10 +65,14 @@ void LogError(const QString& text)
 {
     const vb::ErrObject& err = vb::Err();
     if (err.Number != 0)
-        writeLogLine(text + QStringLiteral(" ERRORE ") + QString::number(err.Number) + QStringLiteral(" generato da ")
-                     + err.Source + QLatin1Char(' ') + err.Description);
+        writeLogLine(errorLine(text, err.Number, err.Source, err.Description));
     else
         writeLogLine(text);
+}
+
+void LogFailure(const QString& text, const vb::Error& e)
+{
+    LogLine(errorLine(text, e.number(), e.source(), e.description()));
 }
 
 int32_t FindWindowByTitle(const QString& prefix)

@@ -29,17 +29,6 @@ namespace {
 
 const QString kDebugButton = QStringLiteral("Debug");
 
-void logFailure(const QString& procedure, const vb::Error& e)
-{
-    C_File::LogLine(procedure + QStringLiteral(" ERRORE ") + QString::number(e.number()) + QStringLiteral(" generato da ")
-                    + e.source() + QLatin1Char(' ') + e.description());
-}
-
-int32_t twips(int pixels)
-{
-    return int32_t(qRound(pixels * forms::screenTwipsPerPixel()));
-}
-
 // Clears a flag however the scope ends.
 class FlagScope {
 public:
@@ -117,7 +106,7 @@ void FormLeggiDatiPLC::Form_Load()
         InitForm();
         TablesReady = true;
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("FormLeggiDatiPLC.Form_Initialize"), e);
+        C_File::LogFailure(QStringLiteral("FormLeggiDatiPLC.Form_Initialize"), e);
         const RefreshHold hold(*this);
         dialogs::current().MsgBox(Variabili_A::LangText(389) + QLatin1Char(' ') + QString::number(e.number()),
                                   dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
@@ -154,7 +143,7 @@ void FormLeggiDatiPLC::InitForm()
     try {
         EditTableFromDatabase(core::fileIncPath(NomeDatabase), currentTableName());
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("InitForm"), e);
+        C_File::LogFailure(QStringLiteral("InitForm"), e);
     }
 }
 
@@ -175,7 +164,7 @@ void FormLeggiDatiPLC::SetOffLine()
             EditTableFromDatabase(core::fileIncPath(NomeDatabase), table);
         } catch (const vb::Error& e) {
             // Rows of another table or model must not stay on show as if they were this one's.
-            logFailure(QStringLiteral("SetOffLine"), e);
+            C_File::LogFailure(QStringLiteral("SetOffLine"), e);
             emptyCurrentGrid();
             ReportTableError(QString(), Variabili_A::LangText(2240) + QLatin1Char(' ') + table + QStringLiteral(" (")
                                             + NomeDatabase + QLatin1Char(')'));
@@ -216,7 +205,7 @@ void FormLeggiDatiPLC::SetOnLine()
         InitTabelleDataBase();
         CreaTabStreep();
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("SetOnLine"), e);
+        C_File::LogFailure(QStringLiteral("SetOnLine"), e);
         SetOffLine();
         return;
     }
@@ -226,7 +215,7 @@ void FormLeggiDatiPLC::SetOnLine()
     try {
         EditTableFromDatabase(core::fileIncPath(NomeDatabase), currentTableName());
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("SetOnLine"), e);
+        C_File::LogFailure(QStringLiteral("SetOnLine"), e);
     }
     if (hasTables()) {
         hideGrids();
@@ -322,7 +311,7 @@ void FormLeggiDatiPLC::SSTabPrinc_Click(int PreviousTab)
     try {
         EditTableFromDatabase(core::fileIncPath(NomeDatabase), table);
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("SSTabPrinc_Click"), e);
+        C_File::LogFailure(QStringLiteral("SSTabPrinc_Click"), e);
         emptyCurrentGrid();
         ReportTableError(QString(), Variabili_A::LangText(2240) + QLatin1Char(' ') + table + QStringLiteral(" (") + NomeDatabase
                                         + QLatin1Char(')'));
@@ -353,7 +342,7 @@ void FormLeggiDatiPLC::Form_Resize()
         // The frame's own height: the border the window draws and what its MDI frame adds.
         const QWidget* outer = frame();
         const int decorations = outer != this ? qMax(0, outer->height() - height()) : 0;
-        Height = first->Top() + first->Height() + twips(decorations + 2 * frameWidth());
+        Height = first->Top() + first->Height() + forms::screenTwips(decorations + 2 * frameWidth());
         const plclink::TwipsPlace sheet = plclink::linkUi().sheetPlace();
         Top = sheet.Top + sheet.Height - Height;
         applyPlace();

@@ -22,11 +22,6 @@ namespace {
 
 const QString kSource = QStringLiteral("FormLeggiDatiPLC");
 
-int32_t twips(int pixels)
-{
-    return int32_t(qRound(pixels * forms::screenTwipsPerPixel()));
-}
-
 // The hourglass while a grid fills, given back however the fill ends.
 class BusyPointer {
 public:
@@ -35,13 +30,6 @@ public:
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
-
-// A step the procedure goes on without: only the log hears of it.
-void logFailure(const QString& procedure, const vb::Error& e)
-{
-    C_File::LogLine(procedure + QStringLiteral(" ERRORE ") + QString::number(e.number()) + QStringLiteral(" generato da ")
-                    + e.source() + QLatin1Char(' ') + e.description());
-}
 
 bool equalsId(const QVariant& field, int32_t id)
 {
@@ -126,7 +114,7 @@ void FormLeggiDatiPLC::InitTabelleDataBase()
         if (general->EOF())
             vb::raise(vb::ErrNoCurrentRecord, kSource, QStringLiteral("TabellaGenerale has no row for the model %1.").arg(idPlc));
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("InitTabelleDataBase"), e);
+        C_File::LogFailure(QStringLiteral("InitTabelleDataBase"), e);
         NomeDatabase.clear();
         LastTab = 0;
         ReportTableError(Variabili_A::LangText(393), Variabili_A::LangText(394));
@@ -140,7 +128,7 @@ void FormLeggiDatiPLC::InitTabelleDataBase()
         device = general->Field(QStringLiteral("Dispositivo")).toString();
         stem = general->Field(QStringLiteral("Database")).toString();
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("InitTabelleDataBase"), e);
+        C_File::LogFailure(QStringLiteral("InitTabelleDataBase"), e);
     }
     // A stem that is not a plain file name would name a file elsewhere: no database.
     NomeDatabase = core::isPlainFileName(stem) ? stem + ModuloFS::DatabaseLanguageSuffix() + QStringLiteral(".mdb") : QString();
@@ -155,7 +143,7 @@ void FormLeggiDatiPLC::InitTabelleDataBase()
         try {
             name = general->Field(i);
         } catch (const vb::Error& e) {
-            logFailure(QStringLiteral("InitTabelleDataBase"), e);
+            C_File::LogFailure(QStringLiteral("InitTabelleDataBase"), e);
             break;
         }
         if (emptyField(name))
@@ -165,7 +153,7 @@ void FormLeggiDatiPLC::InitTabelleDataBase()
             try {
                 caption = general->Field(i + 1).toString();
             } catch (const vb::Error& e) {
-                logFailure(QStringLiteral("InitTabelleDataBase"), e);
+                C_File::LogFailure(QStringLiteral("InitTabelleDataBase"), e);
             }
         }
         TableNames << name.toString();
@@ -193,7 +181,7 @@ void FormLeggiDatiPLC::CreaTabStreep()
         const int tables = LastTab + 1;
         SSTabPrinc->setTabs(tables);
         SSTabPrinc->setTabsPerRow(tables < 5 ? tables : 6);
-        SSTabPrinc->Move(10, 20, twips(width()) - 100, SSTabPrinc->TabHeight() * SSTabPrinc->Rows() + 10);
+        SSTabPrinc->Move(10, 20, forms::screenTwips(width()) - 100, SSTabPrinc->TabHeight() * SSTabPrinc->Rows() + 10);
         for (int i = 0; i <= LastTab; ++i) {
             grid::FlexGrid* g = loadGrid(size_t(i));
             SSTabPrinc->setTab(i);
@@ -236,7 +224,7 @@ void FormLeggiDatiPLC::EditTableFromDatabase(const QString& file, const QString&
             ++n;
         g->setRows(n + 1);
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("EditTableFromDatabase"), e);
+        C_File::LogFailure(QStringLiteral("EditTableFromDatabase"), e);
     }
 
     // Row buttons: one per row of a grid page.
@@ -250,7 +238,7 @@ void FormLeggiDatiPLC::EditTableFromDatabase(const QString& file, const QString&
         const QPixmap picture(core::fileIncPath(QStringLiteral("freccia.bmp")));
         const QPixmap down(core::fileIncPath(QStringLiteral("freccia_inv.bmp")));
         const int32_t side = g->RowHeight(1) - 50;
-        const int32_t frame = twips(g->frameWidth());
+        const int32_t frame = forms::screenTwips(g->frameWidth());
         for (int j = 0; j < buttons; ++j) {
             forms::GraphicButton* b = loadButton(size_t(j));
             b->setPicture(picture);
@@ -275,7 +263,7 @@ void FormLeggiDatiPLC::EditTableFromDatabase(const QString& file, const QString&
             g->setTextMatrix(k, 0, rs->Field(QStringLiteral("Descrizione")).toString());
         }
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("EditTableFromDatabase"), e);
+        C_File::LogFailure(QStringLiteral("EditTableFromDatabase"), e);
     }
 
     SSTabPrinc->setEnabled(true);

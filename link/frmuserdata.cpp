@@ -27,20 +27,9 @@ namespace {
 const QString kSource = QStringLiteral("FormLeggiDatiPLC");
 const QString kUserTable = QStringLiteral("TabUtente");
 
-void logFailure(const QString& procedure, const vb::Error& e)
-{
-    C_File::LogLine(procedure + QStringLiteral(" ERRORE ") + QString::number(e.number()) + QStringLiteral(" generato da ")
-                    + e.source() + QLatin1Char(' ') + e.description());
-}
-
 void showText(int16_t n)
 {
     dialogs::current().MsgBox(Variabili_A::LangText(n), dialogs::vbOKOnly);
-}
-
-int32_t twips(int pixels)
-{
-    return int32_t(qRound(pixels * forms::screenTwipsPerPixel()));
 }
 
 // Places a control in twips inside its parent.
@@ -48,9 +37,9 @@ void place(QWidget* w, int32_t left, int32_t top, int32_t width, int32_t height)
 {
     w->setGeometry(forms::pixelRect(left, top, qMax(0, width), qMax(0, height)));
 }
-int32_t widthOf(const QWidget* w) { return twips(w->width()); }
-int32_t heightOf(const QWidget* w) { return twips(w->height()); }
-int32_t bottomOf(const QWidget* w) { return twips(w->y() + w->height()); }
+int32_t widthOf(const QWidget* w) { return forms::screenTwips(w->width()); }
+int32_t heightOf(const QWidget* w) { return forms::screenTwips(w->height()); }
+int32_t bottomOf(const QWidget* w) { return forms::screenTwips(w->y() + w->height()); }
 
 // The permission bits of a row; empty or not a number allows nothing.
 int permissionBits(const QVariant& field)
@@ -85,7 +74,7 @@ QString textField(const dao::Recordset& rs, const QString& name)
     try {
         return rs.Field(name).toString();
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("frmUserData"), e);
+        C_File::LogFailure(QStringLiteral("frmUserData"), e);
         return QString();
     }
 }
@@ -104,7 +93,7 @@ public:
             try {
                 db_.Execute(QStringLiteral("ROLLBACK"));
             } catch (const vb::Error& e) {
-                logFailure(QStringLiteral("Transaction"), e);
+                C_File::LogFailure(QStringLiteral("Transaction"), e);
             }
         }
     }
@@ -180,8 +169,8 @@ void FormLeggiDatiPLC::placeRowEditor()
         l->adjustSize();
     for (QPushButton* b : {cmdCopia, cmdEliminaRecord, cmdQuitUserDataForm})
         b->adjustSize();
-    const int32_t windowWidth = twips(width());
-    const int32_t windowHeight = twips(height());
+    const int32_t windowWidth = forms::screenTwips(width());
+    const int32_t windowHeight = forms::screenTwips(height());
     place(frmUserData, 0, 0, windowWidth - 100, windowHeight - 320);
     const int32_t frameWidth = widthOf(frmUserData);
     place(lblTitolo, (windowWidth - widthOf(lblTitolo)) / 2, 80, widthOf(lblTitolo), heightOf(lblTitolo));
@@ -194,19 +183,19 @@ void FormLeggiDatiPLC::placeRowEditor()
     place(lblIndirizzo, 50, bottomOf(cmbVisual) + 80, widthOf(lblIndirizzo), heightOf(lblIndirizzo));
     place(txtIdWord, boxLeft, bottomOf(lblIndirizzo) + 80, widthOf(lblIndirizzo), heightOf(txtIdWord));
     const int32_t commandLeft = frameWidth / 2 + (frameWidth / 2 - widthOf(cmdQuitUserDataForm)) / 2;
-    place(cmdCopia, commandLeft, twips(txtIdWord->y()), widthOf(cmdCopia), heightOf(cmdCopia));
+    place(cmdCopia, commandLeft, forms::screenTwips(txtIdWord->y()), widthOf(cmdCopia), heightOf(cmdCopia));
     place(cmdEliminaRecord, commandLeft, bottomOf(cmdCopia) + 80, widthOf(cmdEliminaRecord), heightOf(cmdEliminaRecord));
     place(cmdQuitUserDataForm, commandLeft, bottomOf(cmdEliminaRecord) + 80, widthOf(cmdQuitUserDataForm),
           heightOf(cmdQuitUserDataForm));
-    const int32_t writeTop = twips(cmdEliminaRecord->y()) - 50;
-    place(frmWriteDato, twips(txtIdWord->x()), writeTop, widthOf(txtIdWord), bottomOf(cmdQuitUserDataForm) - twips(cmdEliminaRecord->y()) + 50);
+    const int32_t writeTop = forms::screenTwips(cmdEliminaRecord->y()) - 50;
+    place(frmWriteDato, forms::screenTwips(txtIdWord->x()), writeTop, widthOf(txtIdWord), bottomOf(cmdQuitUserDataForm) - forms::screenTwips(cmdEliminaRecord->y()) + 50);
     place(txtbox1, 50, 200, widthOf(frmWriteDato) - 100, heightOf(txtbox1));
     place(cmdWriteDato, 50, bottomOf(txtbox1) + 50, widthOf(txtbox1), heightOf(cmdWriteDato));
     // Our boxes and buttons stand taller than the twips above allow: the frame grows to hold
     // its button rather than hide it.
     const int32_t needed = bottomOf(cmdWriteDato) + 100;
     if (heightOf(frmWriteDato) < needed)
-        place(frmWriteDato, twips(frmWriteDato->x()), writeTop, widthOf(frmWriteDato), needed);
+        place(frmWriteDato, forms::screenTwips(frmWriteDato->x()), writeTop, widthOf(frmWriteDato), needed);
 }
 
 void FormLeggiDatiPLC::readEditorValue()
@@ -248,7 +237,7 @@ void FormLeggiDatiPLC::cmdEditDatabase_MouseDown(int Index)
         if (!seekRow(*rs, EditRow))
             vb::raise(dao::ErrNoCurrentRecord, kSource, QStringLiteral("No row numbered %1 in %2.").arg(EditRow).arg(table));
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("cmdEditDatabase_MouseDown"), e);
+        C_File::LogFailure(QStringLiteral("cmdEditDatabase_MouseDown"), e);
         showText(375);
         cmdQuitUserDataForm->setEnabled(true);
         return;
@@ -261,7 +250,7 @@ void FormLeggiDatiPLC::cmdEditDatabase_MouseDown(int Index)
     try {
         bits = permissionBits(rs->Field(QStringLiteral("AbilitaModifica")));
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("cmdEditDatabase_MouseDown"), e);
+        C_File::LogFailure(QStringLiteral("cmdEditDatabase_MouseDown"), e);
     }
     const QString lookup = textField(*rs, QStringLiteral("TabellaAll"));
     rs.reset();
@@ -334,7 +323,7 @@ void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
             if (!empty && !seekRow(*rs, EditRow))
                 vb::raise(dao::ErrNoCurrentRecord, kSource, QStringLiteral("No row numbered %1 in %2.").arg(EditRow).arg(table));
         } catch (const vb::Error& e) {
-            logFailure(QStringLiteral("cmdQuitUserDataForm_Click"), e);
+            C_File::LogFailure(QStringLiteral("cmdQuitUserDataForm_Click"), e);
             showText(376);
             return;
         }
@@ -347,7 +336,7 @@ void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
                 rs->Update();
                 saved = true;
             } catch (const vb::Error& e) {
-                logFailure(QStringLiteral("cmdQuitUserDataForm_Click"), e);
+                C_File::LogFailure(QStringLiteral("cmdQuitUserDataForm_Click"), e);
             }
         }
     }
@@ -358,7 +347,7 @@ void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
     try {
         EditTableFromDatabase(core::fileIncPath(NomeDatabase), currentTableName());
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("cmdQuitUserDataForm_Click"), e);
+        C_File::LogFailure(QStringLiteral("cmdQuitUserDataForm_Click"), e);
         if (!saved)
             showText(376);
     }
@@ -391,7 +380,7 @@ void FormLeggiDatiPLC::cmdEliminaRecord_Click()
             transaction.commit();
         }
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("cmdEliminaRecord_Click"), e);
+        C_File::LogFailure(QStringLiteral("cmdEliminaRecord_Click"), e);
         showText(376);
         return;
     }
@@ -418,7 +407,7 @@ void FormLeggiDatiPLC::cmdCopia_Click()
             try {
                 return source->Field(name);
             } catch (const vb::Error& e) {
-                logFailure(QStringLiteral("cmdCopia_Click"), e);
+                C_File::LogFailure(QStringLiteral("cmdCopia_Click"), e);
                 return QVariant();
             }
         };
@@ -441,7 +430,7 @@ void FormLeggiDatiPLC::cmdCopia_Click()
         user.reset();
         transaction.commit();
     } catch (const vb::Error& e) {
-        logFailure(QStringLiteral("cmdCopia_Click"), e);
+        C_File::LogFailure(QStringLiteral("cmdCopia_Click"), e);
         showText(376);
         return;
     }

@@ -1,6 +1,7 @@
 #include "link/link_services.h"
 
 #include "link/formanalisidispositivo.h"
+#include "link/formleggidatiplc.h"
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
 #include "platform/vb/programstate.h"
@@ -36,6 +37,18 @@ void setServices(LinkServices* s)
 DetectionResult& detection()
 {
     return vb::programWide<DetectionResult>();
+}
+
+bool dataTablesEnabled()
+{
+    const FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance();
+    return tables && tables->isEnabled();
+}
+
+void setDataTablesEnabled(bool enabled)
+{
+    if (FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance())
+        tables->setWindowEnabled(enabled);
 }
 
 } // namespace plclink

@@ -46,4 +46,9 @@ struct DetectionResult {
 
 DetectionResult& detection();
 
+// The data-table window as a whole, for the monitor, which locks it while it runs: false when
+// the window is not loaded.
+bool dataTablesEnabled();
+void setDataTablesEnabled(bool enabled); // nothing when the window is not loaded
+
 } // namespace plclink

@@ -8,7 +8,6 @@
 #include "core/texts.h"
 #include "core/vartable.h"
 #include "editor/formsheet.h"
-#include "link/formleggidatiplc.h"
 #include "link/link_services.h"
 #include "monitor/page_view.h"
 #include "monitor/monitor_ui.h"
@@ -981,8 +980,8 @@ void FormDebug::lockProgram()
             lockedMenus_ << QLatin1String(name);
         }
     lockedDataTable_ = false;
-    if (FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance(); tables && tables->isEnabled()) {
-        tables->setWindowEnabled(false);
+    if (plclink::dataTablesEnabled()) {
+        plclink::setDataTablesEnabled(false);
         lockedDataTable_ = true;
     }
 }
@@ -1004,7 +1003,7 @@ void FormDebug::unlockProgram()
     for (const QString& name : lockedMenus_)
         ui.setMenuEnabled(name, true);
     lockedMenus_.clear();
-    if (FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance(); tables && lockedDataTable_)
-        tables->setWindowEnabled(true);
+    if (lockedDataTable_)
+        plclink::setDataTablesEnabled(true);
     lockedDataTable_ = false;
 }

@@ -174,6 +174,11 @@ double screenTwipsPerPixel()
     return tpp > 0 ? tpp : 15.0;
 }
 
+int32_t screenTwips(int pixels)
+{
+    return int32_t(qRound(pixels * screenTwipsPerPixel()));
+}
+
 QRect pixelRect(int32_t left, int32_t top, int32_t width, int32_t height)
 {
     const double tpp = screenTwipsPerPixel();

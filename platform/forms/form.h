@@ -73,6 +73,8 @@ ModalHook setModalHookForTests(ModalHook hook);
 // Twips (1/1440 inch) per pixel of the primary screen: 15 at 96 dots per inch. Window places in
 // twips and their frames in pixels meet here.
 double screenTwipsPerPixel();
+// A length in pixels of the primary screen as whole twips.
+int32_t screenTwips(int pixels);
 
 // The frame of a place in twips: whole pixels, never a negative size.
 QRect pixelRect(int32_t left, int32_t top, int32_t width, int32_t height);

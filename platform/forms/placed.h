@@ -34,7 +34,7 @@ public:
     bool Visible() const { return !Base::isHidden(); }
 
 private:
-    static int32_t twips(int pixels) { return int32_t(qRound(pixels * screenTwipsPerPixel())); }
+    static int32_t twips(int pixels) { return screenTwips(pixels); }
     bool placed_ = false;
     int32_t left_ = 0;
     int32_t top_ = 0;
