@@ -41,7 +41,25 @@ int runBenchmarks(int& argc, char** argv, SetUp setUp, TearDown tearDown)
     }
     benchmark::RunSpecifiedBenchmarks();
     tearDown();
+    benchmark::Shutdown();
     return 0;
+}
+
+// A benchmark program's main(): its application object (QApplication where windows are drawn,
+// offscreen unless a platform is named), then runBenchmarks.
+template <class App, class SetUp, class TearDown>
+int benchmarkMain(int argc, char** argv, SetUp setUp, TearDown tearDown)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    App app(argc, argv);
+    return runBenchmarks(argc, argv, setUp, tearDown);
+}
+
+template <class App>
+int benchmarkMain(int argc, char** argv)
+{
+    return benchmarkMain<App>(argc, argv, [] {}, [] {});
 }
 
 } // namespace benchsupport

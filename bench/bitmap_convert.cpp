@@ -105,8 +105,7 @@ BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return benchsupport::runBenchmarks(
+    return benchsupport::benchmarkMain<QCoreApplication>(
         argc, argv,
         [] {
             folder.reset(benchsupport::makeProgramFolder(QStringLiteral(LADRIX_DIST_DIR), {QStringLiteral("Palette.bmp")}));

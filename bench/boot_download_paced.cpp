@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "bench/benchmain.h"
+#include "bench/simbench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -14,16 +17,10 @@ namespace {
 void BootImagePaced(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
-    ctlsim::Config cfg;
-    cfg.model = *ctlsim::findModel(QStringLiteral("KR310"));
-    cfg.paceBaud = -1; // the speed the loader sets
-    ctlsim::Simulator sim(cfg);
-    QString error;
-    if (!sim.start(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    const auto sim = benchsupport::startController(state, "KR310", -1); // the speed the loader sets
+    if (!sim)
         return;
-    }
-    testsupport::RawLoader loader(sim.slavePath());
+    testsupport::RawLoader loader(sim->slavePath());
     if (!loader.isOpen() || !loader.sync() || !loader.setSpeed(rate) || !loader.kernel(QByteArray(16, char(0x5A)))) {
         state.SkipWithError("the simulated controller did not take the synchronisation and kernel");
         return;
@@ -47,7 +44,7 @@ void BootImagePaced(benchmark::State& state)
     state.counters["image_bytes_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * image.size()), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(rate) + " bit/s, 512 frames");
-    sim.stop();
+    sim->stop();
 }
 
 } // namespace
@@ -56,9 +53,5 @@ BENCHMARK(BootImagePaced)->Arg(57600)->Arg(625000)->UseRealTime()->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv);
 }

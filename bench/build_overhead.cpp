@@ -144,8 +144,7 @@ BENCHMARK(BM_PlainCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();
         g_root.reset();

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "bench/benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -92,9 +94,5 @@ BENCHMARK(BM_WriteSameBytes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv);
 }

@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "bench/benchmain.h"
+#include "bench/simbench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -24,16 +27,9 @@ void BackupPaced(benchmark::State& state)
 {
     const bool write = state.range(0) != 0;
     const int rate = 19200;
-    ctlsim::Config cfg;
-    cfg.model = *ctlsim::findModel(QStringLiteral("KR470A"));
-    cfg.paceBaud = rate;
-    ctlsim::Simulator sim(cfg);
-    QString error;
-    if (!sim.start(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    const auto sim = benchsupport::startController(state, "KR470A", rate, 13);
+    if (!sim)
         return;
-    }
-    qputenv("LADRIX_COM13", sim.slavePath().toLocal8Bit());
     smrx::SMRX master;
     master.setCommPort(13);
     master.setSettings(QStringLiteral("%1,N,8,1").arg(rate));
@@ -60,7 +56,7 @@ void BackupPaced(benchmark::State& state)
     state.counters["of_line_limit"] = lineSeconds / seconds;
     state.counters["failures"] = static_cast<double>(failures);
     state.SetLabel(std::string(write ? "send" : "read") + " of 2000 registers at 19200 bit/s");
-    sim.stop();
+    sim->stop();
     qunsetenv("LADRIX_COM13");
 }
 
@@ -70,9 +66,5 @@ BENCHMARK(BackupPaced)->Arg(0)->Arg(1)->UseRealTime()->Iterations(1)->Unit(bench
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv); // the serial port wants one
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv);
 }

@@ -116,6 +116,5 @@ BENCHMARK(Ticks)->Arg(1)->Arg(10)->UseRealTime()->MinTime(1.0)->Unit(benchmark::
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, tearDown);
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, tearDown);
 }

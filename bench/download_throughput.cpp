@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "bench/benchmain.h"
+#include "bench/simbench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -17,16 +20,9 @@ constexpr int kCom = 8;
 void DownloadThroughput(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
-    ctlsim::Config cfg;
-    cfg.model = *ctlsim::findModel(QStringLiteral("KR310"));
-    cfg.paceBaud = -1; // the speed the loader sets
-    ctlsim::Simulator sim(cfg);
-    QString error;
-    if (!sim.start(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    const auto sim = benchsupport::startController(state, "KR310", -1, 8); // the speed the loader sets
+    if (!sim)
         return;
-    }
-    qputenv("LADRIX_COM8", sim.slavePath().toLocal8Bit());
     comm::MSComm com;
     com.setCommPort(kCom);
     com.setPortOpen(true);
@@ -65,7 +61,7 @@ void DownloadThroughput(benchmark::State& state)
     state.counters["of_bound"] = bytesPerSecond / lineBytesPerSecond / (128.0 / 134.0);
     state.SetLabel(std::to_string(rate) + " bit/s, 48 frames");
     com.setPortOpen(false);
-    sim.stop();
+    sim->stop();
     qunsetenv("LADRIX_COM8");
 }
 
@@ -75,9 +71,5 @@ BENCHMARK(DownloadThroughput)->Arg(57600)->Arg(625000)->UseRealTime()->Unit(benc
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv);
 }

@@ -34,11 +34,7 @@ std::unique_ptr<dao::Database> g_db;
 
 void setUp()
 {
-    vb::resetProgramState();
-    const QString var = QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb"));
-    g_db = dao::Database::Open(var, true);
-    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
-    core::settings().LanguageIndex = 1;
+    g_db = benchsupport::freshProgramWithInstalledTexts(QStringLiteral(LADRIX_DIST_DIR));
     editor::setMainLink(&g_mainLink);
     benchsupport::fillLadderSheet(kRows);
     // Every element of the page sheet has its instruction chosen, so the name and parameter
@@ -114,10 +110,7 @@ BENCHMARK(BM_FindButton)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();
     });

@@ -82,8 +82,7 @@ BENCHMARK(BM_ExportMT560)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv, setUp, [] {
         core::setProjectUi(nullptr);
         delete g_folder;
     });

@@ -32,12 +32,6 @@ namespace {
 
 constexpr int kRows = 10000;
 
-class BenchStatus : public render::PageUi {
-public:
-    int statusPanelCount() const override { return 3; }
-    void setStatusPanelText(int, const QString&) override {}
-};
-
 class BenchMainLink : public editor::MainLink {
 public:
     bool debugPressed() const override { return debug; }
@@ -52,7 +46,7 @@ public:
     int32_t mainAreaRow() const override { return 0; }
 };
 
-BenchStatus g_status;
+benchsupport::QuietPageUi g_status;
 BenchMainLink g_mainLink;
 BenchMonitorUi g_monitorUi;
 std::unique_ptr<dao::Database> g_db;
@@ -60,11 +54,8 @@ std::unique_ptr<monitor::SheetGridView> g_page;
 
 void setUp()
 {
-    vb::resetProgramState();
     const QString dist = QStringLiteral(LADRIX_DIST_DIR);
-    g_db = dao::Database::Open(QDir(dist).filePath(QStringLiteral("FileInc/var.mdb")), true);
-    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
-    core::settings().LanguageIndex = 1;
+    g_db = benchsupport::freshProgramWithInstalledTexts(dist);
     core::settings().PlcType = QStringLiteral("KR480x1");
     core::settings().HighlightActiveLines = true;
     core::app().AppPath = dist;
@@ -145,10 +136,7 @@ BENCHMARK(BM_ScrollWhileMonitoring)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         monitor::setPageSheet(nullptr);
         monitor::setPageView(nullptr);
         g_page.reset();

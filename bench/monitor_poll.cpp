@@ -5,6 +5,8 @@
 // live labels, and the grid's paint of what they invalidated) against a bare full repaint of
 // the same page, measured in the same run.
 #include "bench/benchmain.h"
+#include "bench/pagebench.h"
+#include "bench/simbench.h"
 #include "compiler/b_compiler.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -157,16 +159,9 @@ void drawPage(FormDebug& f)
 void MonitorTicksPaced(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
-    ctlsim::Config cfg;
-    cfg.model = *ctlsim::findModel(QStringLiteral("KR480x1"));
-    cfg.paceBaud = rate;
-    ctlsim::Simulator sim(cfg);
-    QString error;
-    if (!sim.start(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    const auto sim = benchsupport::startController(state, "KR480x1", rate, 13);
+    if (!sim)
         return;
-    }
-    qputenv("LADRIX_COM13", sim.slavePath().toLocal8Bit());
     FormDebug& form = FormDebug::Load();
     form.SMRXDebug.setCommPort(13);
     form.SMRXDebug.setSettings(QStringLiteral("%1,n,8,1").arg(rate));
@@ -206,7 +201,7 @@ void MonitorTicksPaced(benchmark::State& state)
     state.counters["lost_ticks"] = static_cast<double>(lost);
     state.SetLabel(std::to_string(rate) + " bit/s");
     FormDebug::Discard();
-    sim.stop();
+    sim->stop();
     qunsetenv("LADRIX_COM13");
 }
 
@@ -308,11 +303,7 @@ BENCHMARK(TickRedrawOfAFullPage)->Unit(benchmark::kMicrosecond);
 
 void setUp()
 {
-    vb::resetProgramState();
-    const QString var = QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb"));
-    g_db = dao::Database::Open(var, true);
-    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
-    core::settings().LanguageIndex = 1;
+    g_db = benchsupport::freshProgramWithInstalledTexts(QStringLiteral(LADRIX_DIST_DIR));
     core::settings().PlcType = QStringLiteral("KR480x1");
     core::app().AppPath = QStringLiteral(LADRIX_DIST_DIR);
     core::app().CellSize = 480;
@@ -326,10 +317,7 @@ void setUp()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();
     });

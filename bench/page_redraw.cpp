@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kRows = 10000;
 
-class BenchStatus : public render::PageUi {
-public:
-    int statusPanelCount() const override { return 3; }
-    void setStatusPanelText(int, const QString&) override {}
-};
-
 class BenchMonitor : public editor::SheetMonitor {
 public:
     void pageScrolled(int32_t) override {}
@@ -48,18 +42,14 @@ public:
     bool variableWindowLoaded() const override { return false; }
 };
 
-BenchStatus g_status;
+benchsupport::QuietPageUi g_status;
 BenchMonitor g_monitor;
 BenchMainLink g_mainLink;
 std::unique_ptr<dao::Database> g_db;
 
 void setUp()
 {
-    vb::resetProgramState();
-    const QString var = QDir(QStringLiteral(LADRIX_DIST_DIR)).filePath(QStringLiteral("FileInc/var.mdb"));
-    g_db = dao::Database::Open(var, true);
-    Variabili_A::SetLingueRecordset(g_db->OpenTable(QStringLiteral("Lingue")));
-    core::settings().LanguageIndex = 1;
+    g_db = benchsupport::freshProgramWithInstalledTexts(QStringLiteral(LADRIX_DIST_DIR));
     core::app().CellSize = 480;
     render::setPageUi(&g_status);
     editor::setSheetMonitor(&g_monitor);
@@ -145,10 +135,7 @@ BENCHMARK(BM_PageDownThroughTheWindow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();
     });

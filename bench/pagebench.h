@@ -2,6 +2,14 @@
 // What the benchmarks that draw pages share: a large ladder sheet, and the reference they are
 // measured against.
 #include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/programstate.h"
+#include "render/page_ui.h"
+
+#include <QDir>
+#include <memory>
 
 #include <QImage>
 #include <QScrollBar>
@@ -11,6 +19,24 @@
 #include <chrono>
 
 namespace benchsupport {
+
+// A fresh program reading the installed tree's texts (English): the database stays open as
+// long as the handle lives.
+inline std::unique_ptr<dao::Database> freshProgramWithInstalledTexts(const QString& distDir)
+{
+    vb::resetProgramState();
+    std::unique_ptr<dao::Database> db = dao::Database::Open(QDir(distDir).filePath(QStringLiteral("FileInc/var.mdb")), true);
+    Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
+    core::settings().LanguageIndex = 1;
+    return db;
+}
+
+// The status bar of a page drawn off screen: three panels that show nothing.
+class QuietPageUi : public render::PageUi {
+public:
+    int statusPanelCount() const override { return 3; }
+    void setStatusPanelText(int, const QString&) override {}
+};
 
 // Every row a rung of a rail, contacts with comments and names, wires and a coil; every fifth
 // row a comparison, every fiftieth a separator with its title.

@@ -137,10 +137,7 @@ BENCHMARK(BM_PrintSheetToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();
         g_folder.reset();

@@ -85,8 +85,5 @@ BENCHMARK(BM_PrintLadderPage)->Arg(0)->Arg(1)->ArgName("symbolic")->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] { vb::resetProgramState(); });
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] { vb::resetProgramState(); });
 }

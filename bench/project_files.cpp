@@ -229,8 +229,7 @@ BENCHMARK(BM_OpenCellOnTheLastRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv, setUp, [] {
         core::setProjectUi(nullptr);
         C_File::CloseVarDatabase();
         delete g_folder;

@@ -95,8 +95,7 @@ BENCHMARK(BM_SetTreeView)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         C_File::CloseVarDatabase();
         delete g_folder;

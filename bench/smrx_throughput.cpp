@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include "bench/benchmain.h"
+#include "bench/simbench.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -13,16 +16,9 @@ void ReadRegistersPaced(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
     const int count = static_cast<int>(state.range(1));
-    ctlsim::Config cfg;
-    cfg.model = *ctlsim::findModel(QStringLiteral("KR310"));
-    cfg.paceBaud = rate;
-    ctlsim::Simulator sim(cfg);
-    QString error;
-    if (!sim.start(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    const auto sim = benchsupport::startController(state, "KR310", rate, 12);
+    if (!sim)
         return;
-    }
-    qputenv("LADRIX_COM12", sim.slavePath().toLocal8Bit());
     smrx::SMRX m;
     m.setCommPort(12);
     m.setSettings(QStringLiteral("%1,n,8,1").arg(rate));
@@ -46,7 +42,7 @@ void ReadRegistersPaced(benchmark::State& state)
     state.counters["of_line_limit"] = static_cast<double>(state.iterations()) * count / seconds / lineLimit;
     state.counters["failures"] = static_cast<double>(failures);
     state.SetLabel(std::to_string(rate) + " bit/s, " + std::to_string(count) + " registers a request");
-    sim.stop();
+    sim->stop();
     qunsetenv("LADRIX_COM12");
 }
 
@@ -60,9 +56,5 @@ BENCHMARK(ReadRegistersPaced)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv); // the serial port wants one
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::benchmarkMain<QCoreApplication>(argc, argv);
 }

@@ -141,8 +141,7 @@ BENCHMARK(BM_WindowRebuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, setUp, [] {
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         C_File::CloseVarDatabase();
         delete g_folder;

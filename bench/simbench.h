@@ -1,0 +1,31 @@
+#pragma once
+// A simulated controller for the benchmarks that talk to one over a line paced like a real one.
+#include "tools/ctlsim/simulator.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace benchsupport {
+
+// The model's controller on a pseudo-terminal, pacing its bytes at paceBaud (-1: the speed its
+// port is set to), reachable as COM<comPort> when comPort is not 0. Null after telling the
+// benchmark why it could not start.
+inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& state, const char* model, int paceBaud,
+                                                          int comPort = 0)
+{
+    ctlsim::Config cfg;
+    cfg.model = *ctlsim::findModel(QString::fromLatin1(model));
+    cfg.paceBaud = paceBaud;
+    auto sim = std::make_unique<ctlsim::Simulator>(cfg);
+    QString error;
+    if (!sim->start(&error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return nullptr;
+    }
+    if (comPort != 0)
+        qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim->slavePath().toLocal8Bit());
+    return sim;
+}
+
+} // namespace benchsupport
