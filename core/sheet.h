@@ -11,6 +11,7 @@
 namespace core {
 
 constexpr int SheetColumns = 18;
+constexpr int16_t LastSheetColumn = SheetColumns - 1;
 constexpr int ParamSlots = 4;
 constexpr int16_t StartSheetRows = 776;
 constexpr int MaxSheetRows = 32767; // the row count is a signed 16-bit number in files and windows

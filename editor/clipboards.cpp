@@ -11,7 +11,6 @@
 namespace editor {
 namespace {
 
-constexpr int16_t kLastColumn = core::SheetColumns - 1;
 constexpr int16_t kPointerQuery = 14;
 
 // Status texts.
@@ -38,7 +37,7 @@ bool emptyTarget(int32_t row, int32_t col)
 
 void visiblePageSnapshot(SheetWindow& w)
 {
-    w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), kLastColumn, w.firstRow());
+    w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), core::LastSheetColumn, w.firstRow());
 }
 
 void redrawAndTree(SheetWindow& w)
@@ -107,7 +106,7 @@ void Clipboards::F11Incolla(SheetWindow& w)
         // that one undo takes the whole paste back.
         const int32_t first = w.firstRow();
         const int32_t last = std::max(first + v.VisibleRows - 1, v.SelRow + blockRowCount() - 1);
-        w.GetStillPage(static_cast<int16_t>(std::min<int32_t>(last - first, core::MaxSheetRows)), kLastColumn, first);
+        w.GetStillPage(static_cast<int16_t>(std::min<int32_t>(last - first, core::MaxSheetRows)), core::LastSheetColumn, first);
         IncollaBlocco(w, v.SelRow);
     }
 }

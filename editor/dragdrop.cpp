@@ -1,11 +1,11 @@
 #include "editor/dragdrop.h"
+#include "editor/sheet_cursor.h"
 
 #include "core/state.h"
 
 namespace editor {
 namespace {
 
-constexpr int16_t kLastColumn = core::SheetColumns - 1;
 
 } // namespace
 
@@ -56,7 +56,7 @@ void DragDrop::DragCell(SheetWindow& w)
 {
     core::SheetView& v = core::sheetView();
     const core::Sheet& s = core::sheet();
-    const int32_t row = w.firstRow() + v.CurPageRow;
+    const int32_t row = cursorRow(w);
     const int16_t col = v.CurCol;
     Element& e = DragElement;
     e.kind = s.IndiceBitMapCella_RC(row, col);
@@ -84,7 +84,7 @@ void DragDrop::takeSnapshot(SheetWindow& w)
 {
     if (DragSnapshotTaken)
         return;
-    w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), kLastColumn, w.firstRow());
+    w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), core::LastSheetColumn, w.firstRow());
     DragSnapshotTaken = true;
     core::project().SheetModified = true;
     core::project().BuildState = core::NotBuilt;
@@ -96,7 +96,7 @@ void DragDrop::OverCell(SheetWindow& w, int16_t, int16_t previousCol)
     const int32_t m = v.MouseCol;
     if (m <= 0)
         return;
-    if (m > kLastColumn) {
+    if (m > core::LastSheetColumn) {
         if (OutRight)
             return;
         OutRight = true;
@@ -114,16 +114,16 @@ void DragDrop::OverCell(SheetWindow& w, int16_t, int16_t previousCol)
     if (m > previousCol) {
         takeSnapshot(w);
         if (elementAt(w, m)) {
-            if (m < kLastColumn && !DragOpenRight && core::sheet().IndiceBitMapCella_RC(sourceRow(w), m + 1) == core::BLANK)
+            if (m < core::LastSheetColumn && !DragOpenRight && core::sheet().IndiceBitMapCella_RC(sourceRow(w), m + 1) == core::BLANK)
                 DragOpenRight = true;
-        } else if (m == kLastColumn) {
+        } else if (m == core::LastSheetColumn) {
             w.Casella_MouseUp(v.CurCellIndex, 1, 0, 10, 10);
             w.WritePage();
             return;
         }
     } else if (m < previousCol) {
         takeSnapshot(w);
-        if (m >= kLastColumn) {
+        if (m >= core::LastSheetColumn) {
             v.DragActive = false;
             return;
         }
@@ -184,8 +184,8 @@ void DragDrop::CrossCell(SheetWindow& w, int16_t X)
         emptyCell(w, DragCol, core::WIRE);
     else if (X < DragCol)
         emptyCell(w, DragCol, DragOpenRight ? core::BLANK : core::WIRE);
-    if (X < kLastColumn)
-        for (int c = kLastColumn; c >= 0 && !elementAt(w, c); --c)
+    if (X < core::LastSheetColumn)
+        for (int c = core::LastSheetColumn; c >= 0 && !elementAt(w, c); --c)
             emptyCell(w, c, core::BLANK);
 }
 

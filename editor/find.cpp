@@ -13,17 +13,6 @@ bool containsText(const QString& where, const QString& text)
     return where.contains(text, Qt::CaseInsensitive);
 }
 
-// The text without its leading and trailing blanks, without a copy.
-QStringView trimmedView(const QString& text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && text[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && text[to - 1] == QLatin1Char(' '))
-        --to;
-    return QStringView(text).mid(from, to - from);
-}
-
 } // namespace
 
 QString findCoordinates(int32_t row, int16_t col)
@@ -59,7 +48,7 @@ FindResult findInSheet(const QString& text, const FindOptions& options)
             const QString& comment = s.TestoDescrizioneCella_RC(r, c);
 
             const bool byName = options.names && instruction
-                && trimmedView(name).compare(text, Qt::CaseInsensitive) == 0;
+                && vb::trimBlanksView(name).compare(text, Qt::CaseInsensitive) == 0;
             const bool byParameter = options.parameters && instruction && containsText(parameters, text);
             const bool byComment = options.comments && kind == core::BLANK
                 && (containsText(comment, text) || containsText(name, text));

@@ -12,6 +12,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/vb/err.h"
+#include "platform/vb/fixedstring.h"
 #include "render/pagewriter.h"
 
 #include <QFileInfo>
@@ -22,7 +23,6 @@
 namespace editor {
 namespace {
 
-constexpr int16_t kLastColumn = core::SheetColumns - 1;
 constexpr int16_t kPointerDefault = 0;
 constexpr int16_t kPointerQuery = 14;
 constexpr int16_t kTextBlockTaken = 338;
@@ -39,14 +39,14 @@ int32_t cellsAcross(float twips)
 int16_t cursorKind(const SheetWindow& w)
 {
     const core::SheetView& v = core::sheetView();
-    return core::sheet().IndiceBitMapCella_RC(w.firstRow() + v.CurPageRow, v.CurCol);
+    return core::sheet().IndiceBitMapCella_RC(cursorRow(w), v.CurCol);
 }
 
 bool cursorHoldsSomething(const SheetWindow& w)
 {
     const core::SheetView& v = core::sheetView();
-    const int32_t row = w.firstRow() + v.CurPageRow;
-    return !core::sheet().TestoDescrizioneCella_RC(row, v.CurCol).trimmed().isEmpty() || cursorKind(w) != core::BLANK;
+    const int32_t row = cursorRow(w);
+    return !vb::trimBlanks(core::sheet().TestoDescrizioneCella_RC(row, v.CurCol)).isEmpty() || cursorKind(w) != core::BLANK;
 }
 
 bool waitingForAClick()
@@ -74,7 +74,7 @@ QString darkPictureAfterDialog(int16_t kindFound, int16_t kindNow)
 
 void MouseEditing::visiblePageSnapshot(SheetWindow& w)
 {
-    w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), kLastColumn, w.firstRow());
+    w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), core::LastSheetColumn, w.firstRow());
 }
 
 void MouseEditing::Casella_DblClick(SheetWindow& w, int16_t)
@@ -83,7 +83,7 @@ void MouseEditing::Casella_DblClick(SheetWindow& w, int16_t)
     if (link.debugPressed())
         return;
     core::SheetView& v = core::sheetView();
-    v.SelRow = w.firstRow() + v.CurPageRow;
+    v.SelRow = cursorRow(w);
     v.SelCol = v.CurCol;
     core::project().BuildState = core::NotBuilt;
     const int16_t kind = core::sheet().IndiceBitMapCella_RC(v.SelRow, v.SelCol);
@@ -155,7 +155,7 @@ void MouseEditing::Casella_MouseDown(SheetWindow& w, int16_t Index, int16_t Butt
     PrevMouseRow = v.MouseRow;
     if (Button == 1 && !v.DragActive && !v.BlockCutPending
         && isElementKind(core::sheet().IndiceBitMapCella_RC(pressedRow, pressedCol))) {
-        drag_.DragOpenRight = pressedCol == kLastColumn
+        drag_.DragOpenRight = pressedCol == core::LastSheetColumn
                               || core::sheet().IndiceBitMapCella_RC(pressedRow, pressedCol + 1) == core::BLANK;
         drag_.DragCell(w);
     }
@@ -232,7 +232,7 @@ void MouseEditing::completeWaitingBlock(SheetWindow& w)
     v.BlockClipValid = true;
     if (cut) {
         // Exactly the block's rows, wherever the page stands.
-        w.GetStillPage(static_cast<int16_t>(last - first), kLastColumn, first);
+        w.GetStillPage(static_cast<int16_t>(last - first), core::LastSheetColumn, first);
         w.CancellaBlocco(first, last);
     }
 }
@@ -249,7 +249,7 @@ void MouseEditing::insertionSnapshot(SheetWindow& w)
     const int32_t first = w.firstRow();
     const qint64 last = std::max<qint64>(first + v.VisibleRows - 1, v.SelRow + fileRows - 1);
     const qint64 span = std::min<qint64>(last - first, core::MaxSheetRows);
-    w.GetStillPage(static_cast<int16_t>(span), kLastColumn, first);
+    w.GetStillPage(static_cast<int16_t>(span), core::LastSheetColumn, first);
 }
 
 void MouseEditing::Casella_MouseMove(SheetWindow& w, int16_t Index, int16_t Button, int16_t, float X, float Y)
@@ -293,7 +293,7 @@ void MouseEditing::Casella_MouseMove(SheetWindow& w, int16_t Index, int16_t Butt
                 // The drag gave its snapshot back (or the pointer came from left of the sheet):
                 // a wire this step lays is covered by a new one, so that the drag's undo never
                 // leaves a change of its own behind nor reaches past the drag.
-                StillPage before = StillPage::copy(static_cast<int16_t>(v.VisibleRows - 1), kLastColumn, w.firstRow());
+                StillPage before = StillPage::copy(static_cast<int16_t>(v.VisibleRows - 1), core::LastSheetColumn, w.firstRow());
                 w.F4Orizzontale();
                 if (!before.matchesSheet()) {
                     w.keepStillPage(std::move(before));
@@ -326,7 +326,7 @@ void MouseEditing::Casella_MouseMove(SheetWindow& w, int16_t Index, int16_t Butt
             StrokeCol = v.MouseCol;
             v.LastStepRight = false;
             eraseStep(w);
-            if (v.MouseCol < kLastColumn)
+            if (v.MouseCol < core::LastSheetColumn)
                 CursoreSinistra(w);
         }
         if (v.MouseRow > StrokeRow) {

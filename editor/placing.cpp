@@ -7,12 +7,6 @@
 namespace editor {
 namespace {
 
-constexpr int16_t kLastColumn = core::SheetColumns - 1;
-
-int32_t cursorRow(const SheetWindow& w)
-{
-    return w.firstRow() + core::sheetView().CurPageRow;
-}
 
 int16_t& kindAt(const SheetWindow& w, int16_t col)
 {
@@ -73,7 +67,7 @@ void contact(SheetWindow& w, core::CellKind kind, const QString& key)
 {
     if (!elementColumn(w))
         return;
-    if (core::sheetView().CurCol == kLastColumn) {
+    if (core::sheetView().CurCol == core::LastSheetColumn) {
         F6Bobina(w);
         return;
     }
@@ -86,7 +80,7 @@ void contact(SheetWindow& w, core::CellKind kind, const QString& key)
 void junction(SheetWindow& w, core::CellKind kind, const QString& key, bool anyParity)
 {
     const int16_t col = core::sheetView().CurCol;
-    if (col == 0 || col == kLastColumn || (!anyParity && col % 2 == 1))
+    if (col == 0 || col == core::LastSheetColumn || (!anyParity && col % 2 == 1))
         return;
     cursorKind(w) = kind;
     picture(w, key);
@@ -119,7 +113,7 @@ void F6Bobina(SheetWindow& w)
 void MettiFilo(SheetWindow& w)
 {
     const core::SheetView& v = core::sheetView();
-    if (v.CurCol == kLastColumn && !v.DragActive)
+    if (v.CurCol == core::LastSheetColumn && !v.DragActive)
         F6Bobina(w);
     if (v.CurCol == 0)
         F1Vcc(w);
@@ -127,7 +121,7 @@ void MettiFilo(SheetWindow& w)
         CursoreSinistra(w);
         F4Orizzontale(w);
     }
-    if (v.CurCol <= 0 || v.CurCol >= kLastColumn)
+    if (v.CurCol <= 0 || v.CurCol >= core::LastSheetColumn)
         return;
     cursorKind(w) = core::WIRE;
     picture(w, QStringLiteral("WIRE"));

@@ -1,4 +1,5 @@
 #include "editor/rowshift.h"
+#include "editor/sheet_cursor.h"
 
 #include "core/sheet.h"
 #include "core/state.h"
@@ -103,7 +104,7 @@ void DeleteButton(SheetWindow& w)
     // The last row moved from is emptied: where the block reaches the sheet's end that is the
     // last row, which the move copied up, so the block keeps every row and no copy is left.
     emptyRow(b + 1);
-    v.SelRow = w.firstRow() + v.CurPageRow;
+    v.SelRow = cursorRow(w);
     moved(w);
 }
 

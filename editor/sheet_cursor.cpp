@@ -33,6 +33,11 @@ void moveMark(SheetWindow& w, int16_t index)
 
 } // namespace
 
+int32_t cursorRow(const SheetWindow& w)
+{
+    return w.firstRow() + core::sheetView().CurPageRow;
+}
+
 void SelezionaCasella_Click(SheetWindow& w, int16_t Index)
 {
     core::SheetView& v = core::sheetView();
@@ -41,7 +46,7 @@ void SelezionaCasella_Click(SheetWindow& w, int16_t Index)
     moveMark(w, Index);
     v.CurPageRow = static_cast<int16_t>(Index / kColumns);
     v.CurCol = static_cast<int16_t>(Index % kColumns);
-    v.CurRow = w.firstRow() + v.CurPageRow;
+    v.CurRow = cursorRow(w);
     v.SelRow = v.CurRow;
     v.CellDialogOpen = false;
     v.CurCellIndex = Index;
@@ -82,7 +87,7 @@ void CursoreSu(SheetWindow& w)
     if (v.CurPageRow <= 0)
         return;
     --v.CurPageRow;
-    v.CurRow = w.firstRow() + v.CurPageRow;
+    v.CurRow = cursorRow(w);
     placeCursorIndex();
     MostraCursore(w);
 }
@@ -93,7 +98,7 @@ void CursoreGiu(SheetWindow& w)
     if (v.CurPageRow >= v.VisibleRows - 1)
         return;
     ++v.CurPageRow;
-    v.CurRow = w.firstRow() + v.CurPageRow;
+    v.CurRow = cursorRow(w);
     placeCursorIndex();
     MostraCursore(w);
 }
@@ -147,7 +152,7 @@ bool keepCursorOnPage(SheetWindow& w)
     if (v.CurPageRow <= v.VisibleRows - 1)
         return false;
     v.CurPageRow = static_cast<int16_t>(v.VisibleRows - 1);
-    v.CurRow = w.firstRow() + v.CurPageRow;
+    v.CurRow = cursorRow(w);
     v.SelRow = v.CurRow;
     placeCursorIndex();
     return true;

@@ -9,6 +9,9 @@
 
 namespace editor {
 
+// The sheet row the cursor is on.
+int32_t cursorRow(const SheetWindow& w);
+
 // The cell at grid index Index (page row × 18 + column) becomes the cursor and the cell the
 // dialogs and row commands act on.
 void SelezionaCasella_Click(SheetWindow& w, int16_t Index);

@@ -12,7 +12,6 @@
 namespace editor {
 namespace {
 
-constexpr int16_t kLastColumn = core::SheetColumns - 1;
 constexpr int16_t kPointerDefault = 0;
 constexpr int16_t kPointerHourglass = 11;
 
@@ -25,17 +24,12 @@ constexpr KeyedButton kKeyedButtons[] = {
     {"vcc", vbKeyF1}, {"na", vbKeyF2}, {"nc", vbKeyF3}, {"hor", vbKeyF4}, {"ver", vbKeyF5}, {"bob", vbKeyF6},
 };
 
-int32_t cursorRow(const SheetWindow& w)
-{
-    return w.firstRow() + core::sheetView().CurPageRow;
-}
-
 // The undo snapshot of the visible page, copied before the edit and kept when the key's
 // condition held or the edit changed a cell, so that every change can be undone.
 template <class Edit>
 void snapshotIf(SheetWindow& w, bool condition, Edit&& edit)
 {
-    StillPage before = StillPage::copy(static_cast<int16_t>(core::sheetView().VisibleRows - 1), kLastColumn, w.firstRow());
+    StillPage before = StillPage::copy(static_cast<int16_t>(core::sheetView().VisibleRows - 1), core::LastSheetColumn, w.firstRow());
     edit();
     if (condition || !before.matchesSheet())
         w.keepStillPage(std::move(before));

@@ -13,7 +13,7 @@ inline QString padFixed(const QString& text, qsizetype length)
 }
 
 // A text without its leading and trailing blanks; other characters stay, as VB's Trim leaves them.
-inline QString trimBlanks(const QString& text)
+inline QStringView trimBlanksView(QStringView text)
 {
     qsizetype from = 0, to = text.size();
     while (from < to && text[from] == QLatin1Char(' '))
@@ -21,6 +21,11 @@ inline QString trimBlanks(const QString& text)
     while (to > from && text[to - 1] == QLatin1Char(' '))
         --to;
     return text.mid(from, to - from);
+}
+
+inline QString trimBlanks(const QString& text)
+{
+    return trimBlanksView(text).toString();
 }
 
 // A text without its trailing blanks, as VB's RTrim leaves it.
