@@ -1,15 +1,10 @@
 #include "link/bootwindow.h"
 
+#include "core/state.h"
 #include "core/texts.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
-
-#include <QDialog>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
+#include "platform/smrx/smrx.h"
 
 using Variabili_A::LangText;
 
@@ -39,36 +34,34 @@ QString bootFailureText(comm::BootOutcome outcome, const QString& files)
     return {};
 }
 
-void showBootPortError(QLabel* status)
+loader::LoaderProgram loaderProgram()
 {
-    dialogs::current().MsgBox(LangText(367), dialogs::vbOKOnly, LangText(368));
-    status->setText(LangText(369));
+    loader::LoaderProgram p;
+    p.filePath = commFilePath;
+    p.unusableFile = [](const QString& name) { return LangText(2233) + name; };
+    p.failure = bootFailureText;
+    p.portError = [] {
+        dialogs::current().MsgBox(LangText(367), dialogs::vbOKOnly, LangText(368));
+        return LangText(369);
+    };
+    return p;
 }
 
-LoaderControls buildLoaderControls(QDialog& window)
+QString bootLineSpeed()
 {
-    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    window.setModal(true);
-    LoaderControls c{};
-    c.status = new QLabel(&window);
-    c.status->setAlignment(Qt::AlignCenter);
-    c.status->setWordWrap(true);
-    c.status->setMinimumHeight(40);
-    c.progress = new QProgressBar(&window);
-    c.progress->setTextVisible(false);
-    c.button = new QPushButton(&window);
-    c.button->setDefault(true);
-    auto* box = new QVBoxLayout(&window);
-    box->addWidget(c.status);
-    box->addWidget(c.progress);
-    box->addWidget(c.button, 0, Qt::AlignHCenter);
-    window.setMinimumWidth(420);
-    c.start = new QTimer(&window);
-    c.start->setInterval(50);
-    c.start->setSingleShot(true);
-    c.close = new QTimer(&window);
-    c.close->setSingleShot(true);
-    return c;
+    const bool fast = core::project().FastCableFlag && core::project().DownloadMode != 0;
+    return fast ? QStringLiteral("625000,N,8,1") : QStringLiteral("57600,N,8,1");
+}
+
+void announceFastCable(smrx::SMRX& smrx)
+{
+    smrx.setSettings(core::project().SerialSettings);
+    smrx.setReplyTimeout(100);
+    smrx.setCommPort(core::settings().ComPortNumber);
+    smrx.setPortOpen(true);
+    int16_t word = 0;
+    smrx.ReadRegisters(255, 7, 1, &word);
+    smrx.setPortOpen(false);
 }
 
 } // namespace plclink

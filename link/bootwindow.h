@@ -1,15 +1,15 @@
 #pragma once
-// What the two boot-mode loader windows share around the protocol: where their files are, the
-// status text each failure leaves, and the message of a port that cannot be used.
+// What Ladrix40's two boot-mode loader windows say beyond the shared loader core: where their
+// files are, the status text each failure leaves, the message of a port that cannot be used,
+// the line speed after the synchronisation and the fast cable's announcement.
 #include "platform/comm/bootprotocol.h"
+#include "platform/loader/loaderwindow.h"
 
 #include <QString>
 
-class QDialog;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTimer;
+namespace smrx {
+class SMRX;
+}
 
 namespace plclink {
 
@@ -17,23 +17,19 @@ namespace plclink {
 QString commFilePath(const QString& name);
 
 // The status line a failed phase leaves: empty for a success and for an abort (the abort word
-// stays) and for a port error (see showBootPortError). files names the kernel and image when
-// the protocol refused their sizes.
+// stays) and for a port error (the program's port error text). files names the kernel and
+// image when the protocol refused their sizes.
 QString bootFailureText(comm::BootOutcome outcome, const QString& files);
 
-// The port error exit of every phase: message box, then the status text.
-void showBootPortError(QLabel* status);
+// The files, texts and port error message of the program's loaders.
+loader::LoaderProgram loaderProgram();
 
-// The loaders' controls in a modal dialog without a control box (the button is the only way
-// out): status line, progress bar, the default button, the start timer (once, 50 ms after it
-// is started) and the close timer (once; the caller sets its interval).
-struct LoaderControls {
-    QLabel* status;
-    QProgressBar* progress;
-    QPushButton* button;
-    QTimer* start;
-    QTimer* close;
-};
-LoaderControls buildLoaderControls(QDialog& window);
+// Kernel and frames after the synchronisation: the fast cable's speed when the flag is still
+// set outside download mode 0.
+QString bootLineSpeed();
+
+// Tells the controller on the project's port to expect the fast cable's speed; the answer is
+// not needed.
+void announceFastCable(smrx::SMRX& smrx);
 
 } // namespace plclink

@@ -9,6 +9,7 @@
 #include "link/transmitdelay.h"
 #include "platform/forms/form.h"
 #include "tests/link/fixture.h"
+#include "tests/support/loaderfixture.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
 
@@ -27,80 +28,24 @@ using Variabili_A::LangText;
 
 namespace {
 
-constexpr int kCom = 7;
-
-QByteArray pattern(qsizetype n, int seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    for (qsizetype i = 0; i < n; ++i)
-        b[i] = char((i * 7 + seed + (i >> 8)) & 0xFF);
-    return b;
-}
-
-class LoaderTest : public linktest::ProgramFolder {
+class LoaderTest : public testsupport::LoaderWindowTest<FormLoadH8S2134A, linktest::ProgramFolder> {
 protected:
-    void SetUp() override
+    LoaderTest()
+        : LoaderWindowTest({.eraseAnswerMs = 150, .serialSettings = QStringLiteral("19200,n,8,1"),
+                            .kernels = {"Kernel_BOOT.bin", "kernel_firm_H82134.bin", "kernel_ladd32K_H82134.bin",
+                                        "kernel_ladd64K_H82134.bin", "Kernel_MMC_H82134.bin"},
+                            .kernelBytes = 40, .kernelSeed = 31, .patternStep = 7, .patternShift = 8})
     {
-        ProgramFolder::SetUp();
-        QDir().mkpath(commDir());
-        auto& t = FormLoadH8S2134A::timing();
-        t.boot.eraseAnswerMs = 150;
-        t.boot.kernelAnswerMs = 150;
-        t.boot.kernelEndMs = 200;
-        t.boot.pauseBeforeFramesMs = 20;
-        t.boot.frameAnswerMs = 100;
-        t.boot.lateAnswerQuietMs = 200;
-        core::settings().ComPortNumber = kCom;
-        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
-        int seed = 1;
-        for (const char* k : {"Kernel_BOOT.bin", "kernel_firm_H82134.bin", "kernel_ladd32K_H82134.bin",
-                              "kernel_ladd64K_H82134.bin", "Kernel_MMC_H82134.bin"})
-            writeComm(QLatin1String(k), pattern(40 + seed, seed * 31)), ++seed;
     }
 
-    QString commDir() const { return dir.file(QStringLiteral("Vostek/Comm")); }
-    void writeComm(const QString& name, const QByteArray& bytes) { dir.write(QStringLiteral("Vostek/Comm/") + name, bytes); }
-    QByteArray comm(const QString& name) const { return dir.read(QStringLiteral("Vostek/Comm/") + name); }
-
-    void startController(ctlsim::Config cfg = testsupport::modelConfig("KR470A"))
-    {
-        sim.emplace(std::move(cfg), kCom);
-        ASSERT_TRUE(sim->started());
-    }
-
-    // Loads the window and runs the transfer up to its result, as its start timer does.
-    FormLoadH8S2134A& run(int mode)
-    {
-        core::project().DownloadMode = int16_t(mode);
-        FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
-        form.TimerStart->stop(); // the test runs the transfer itself
-        form.StartTransfer();
-        return form;
-    }
-
-    // The rest of the start timer's run: the button (or the close timer), the port closed, the
-    // window gone.
-    void finish(FormLoadH8S2134A& form)
-    {
-        if (form.succeeded())
-            form.Timeresci_Timer();
-        else
-            form.Command1_Click();
-        form.WaitForEndAndUnload();
-        EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
-        EXPECT_FALSE(plclink::services().loaderWindowOpen());
-    }
+    void startController(ctlsim::Config cfg = testsupport::modelConfig("KR470A")) { startSimulator(std::move(cfg)); }
 
     // The speed each boot phase of the log arrived at.
     int phaseSpeed(ctlsim::LogEntry::Kind kind)
     {
-        for (const auto& e : (*sim)->log())
-            if (e.kind == kind)
-                return e.lineSpeed;
-        return 0;
+        const std::vector<int> all = speeds(kind);
+        return all.empty() ? 0 : all.front();
     }
-
-    std::optional<testsupport::SimulatedController> sim;
 };
 
 TEST_F(LoaderTest, LoadedWindowAnswersOpenUntilItUnloads)

@@ -9,6 +9,7 @@
 #include "link/link_services.h"
 #include "platform/forms/form.h"
 #include "tests/link/fixture.h"
+#include "tests/support/loaderfixture.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/tempdir.h"
 
@@ -25,51 +26,33 @@ using Variabili_A::LangText;
 
 namespace {
 
-constexpr int kCom = 7;
-
-QByteArray pattern(qsizetype n, int seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    for (qsizetype i = 0; i < n; ++i)
-        b[i] = char((i * 13 + seed + (i >> 7)) & 0xFF);
-    return b;
-}
-
 class PointerUi : public core::ProjectUi {
 public:
     void setBusyPointer(bool busy) override { pointer.push_back(busy); }
     std::vector<bool> pointer;
 };
 
-class PanelLoaderTest : public linktest::ProgramFolder {
+class PanelLoaderTest : public testsupport::LoaderWindowTest<FormLoadH8S2134AF_1AD, linktest::ProgramFolder> {
 protected:
+    PanelLoaderTest()
+        : LoaderWindowTest({.eraseAnswerMs = 60, .serialSettings = QStringLiteral("38400,n,8,1"),
+                            .kernels = {"Kernel_BOOT.bin", "Kernel_MMC_MT560.bin", "Kernel_MMC_MT640.bin",
+                                        "Kernel_firmladd_MT560_EXP.bin", "Kernel_firmladd_MT640.bin", "kernel_ladd_MT560.bin",
+                                        "kernel_ladd_MT640.bin"},
+                            .kernelBytes = 30, .kernelSeed = 17, .patternStep = 13, .patternShift = 7})
+    {
+    }
+
     void SetUp() override
     {
-        ProgramFolder::SetUp();
-        QDir().mkpath(dir.file(QStringLiteral("Vostek/Comm")));
-        auto& t = FormLoadH8S2134AF_1AD::timing();
-        t.boot.eraseAnswerMs = 60;
-        t.boot.kernelAnswerMs = 150;
-        t.boot.kernelEndMs = 200;
-        t.boot.pauseBeforeFramesMs = 20;
-        t.boot.frameAnswerMs = 100;
-        t.boot.lateAnswerQuietMs = 200;
-        core::settings().ComPortNumber = kCom;
-        core::project().SerialSettings = QStringLiteral("38400,n,8,1");
-        int seed = 1;
-        for (const char* k : {"Kernel_BOOT.bin", "Kernel_MMC_MT560.bin", "Kernel_MMC_MT640.bin", "Kernel_firmladd_MT560_EXP.bin",
-                              "Kernel_firmladd_MT640.bin", "kernel_ladd_MT560.bin", "kernel_ladd_MT640.bin"})
-            writeComm(QLatin1String(k), pattern(30 + seed, seed * 17)), ++seed;
+        LoaderWindowTest::SetUp();
         core::setProjectUi(&ui);
     }
     void TearDown() override
     {
         core::setProjectUi(nullptr);
-        ProgramFolder::TearDown();
+        LoaderWindowTest::TearDown();
     }
-
-    void writeComm(const QString& name, const QByteArray& bytes) { dir.write(QStringLiteral("Vostek/Comm/") + name, bytes); }
-    QByteArray comm(const QString& name) const { return dir.read(QStringLiteral("Vostek/Comm/") + name); }
 
     void startPanel(const char* model, bool fast = false, bool expansion = false, int refuseFrame = -1, int ignoreErase = 0)
     {
@@ -78,41 +61,10 @@ protected:
         cfg.expansion = expansion;
         cfg.faults.refuseFrameNumber = refuseFrame;
         cfg.faults.ignoreErase = ignoreErase;
-        sim.emplace(std::move(cfg), kCom);
-        ASSERT_TRUE(sim->started());
-    }
-
-    FormLoadH8S2134AF_1AD& run(int mode)
-    {
-        core::project().DownloadMode = int16_t(mode);
-        FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
-        form.TimerStart->stop(); // the test runs the transfer itself
-        form.StartTransfer();
-        return form;
-    }
-
-    void finish(FormLoadH8S2134AF_1AD& form)
-    {
-        if (form.succeeded())
-            form.Timeresci_Timer();
-        else
-            form.Command1_Click();
-        form.WaitForEndAndUnload();
-        EXPECT_FALSE(FormLoadH8S2134AF_1AD::IsLoaded());
-        EXPECT_FALSE(plclink::services().loaderWindowOpen());
-    }
-
-    std::vector<int> speeds(ctlsim::LogEntry::Kind kind)
-    {
-        std::vector<int> out;
-        for (const auto& e : (*sim)->log())
-            if (e.kind == kind)
-                out.push_back(e.lineSpeed);
-        return out;
+        startSimulator(std::move(cfg));
     }
 
     PointerUi ui;
-    std::optional<testsupport::SimulatedController> sim;
 };
 
 TEST_F(PanelLoaderTest, DownloadModes)

@@ -1,0 +1,226 @@
+#include "platform/loader/loaderwindow.h"
+
+#include "platform/comm/portwait.h"
+#include "platform/vb/err.h"
+#include "platform/vb/runtime.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace loader {
+
+LoaderDialog::LoaderDialog(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    Label1 = new QLabel(this);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setMinimumHeight(40);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setTextVisible(false);
+    Command1 = new QPushButton(this);
+    Command1->setDefault(true);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(Label1);
+    box->addWidget(ProgressBar1);
+    box->addWidget(Command1, 0, Qt::AlignHCenter);
+    setMinimumWidth(420);
+    TimerStart = new QTimer(this);
+    TimerStart->setInterval(50);
+    TimerStart->setSingleShot(true);
+    Timeresci = new QTimer(this);
+    Timeresci->setSingleShot(true);
+    connect(TimerStart, &QTimer::timeout, this, &LoaderDialog::TimerStart_Timer);
+    connect(Timeresci, &QTimer::timeout, this, &LoaderDialog::Timeresci_Timer);
+    connect(Command1, &QPushButton::clicked, this, &LoaderDialog::Command1_Click);
+}
+
+LoaderDialog::~LoaderDialog() = default;
+
+void LoaderDialog::setProgram(LoaderProgram program, AbortWords words)
+{
+    program_ = std::move(program);
+    words_ = std::move(words);
+}
+
+void LoaderDialog::reject()
+{
+}
+
+void LoaderDialog::startAtLoad(int closeMs)
+{
+    isOpen = true;
+    Timeresci->setInterval(closeMs);
+    TimerStart->start();
+}
+
+void LoaderDialog::releaseAtUnload()
+{
+    TimerStart->stop();
+    Timeresci->stop();
+    closeFile1();
+    if (Com.PortOpen())
+        Com.setPortOpen(false);
+    isOpen = false;
+}
+
+void LoaderDialog::Command1_Click()
+{
+    Label1->setText(words_.pressed());
+    Com.abortFlag().set();
+}
+
+void LoaderDialog::Timeresci_Timer()
+{
+    Timeresci->stop();
+    Command1_Click();
+}
+
+void LoaderDialog::TimerStart_Timer()
+{
+    TimerStart->stop();
+    setFocus();
+    StartTransfer();
+    WaitForEndAndUnload();
+}
+
+void LoaderDialog::WaitForEndAndUnload()
+{
+    while (!IsAborted()) {
+        vb::DoEvents();
+        QThread::msleep(comm::kWaitSliceMs);
+    }
+    if (Com.PortOpen())
+        Com.setPortOpen(false);
+    unloadWindow();
+}
+
+bool LoaderDialog::IsAborted()
+{
+    if (!words_.accepted.contains(Label1->text()))
+        return false;
+    closeFile1();
+    return true;
+}
+
+void LoaderDialog::showStatus(const QString& text)
+{
+    Label1->setText(text);
+}
+
+void LoaderDialog::showProgress(int value, int max)
+{
+    ProgressBar1->setRange(0, max);
+    ProgressBar1->setValue(value);
+}
+
+comm::BootPolicy LoaderDialog::policy()
+{
+    comm::BootPolicy p;
+    p.aborted = [this] { return IsAborted(); };
+    p.progress = [this](int value, int max) { showProgress(value, max); };
+    return p;
+}
+
+bool LoaderDialog::filesUsable(const QString& kernel, const QStringList& images)
+{
+    const QFileInfo k(program_.filePath(kernel));
+    if (!k.isFile() || k.size() < 1 || k.size() > comm::kBootKernelMax) {
+        showStatus(program_.unusableFile(kernel));
+        return false;
+    }
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const QFileInfo image(program_.filePath(images[i]));
+        if (!image.isFile() || (i == 0 && image.size() < 1)) {
+            showStatus(program_.unusableFile(images[i]));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoaderDialog::openFile1(const QString& name, QByteArray& bytes)
+{
+    closeFile1();
+    file1_.setFileName(program_.filePath(name));
+    if (!file1_.open(QIODevice::ReadOnly)) {
+        showStatus(program_.unusableFile(name));
+        return false;
+    }
+    bytes = file1_.readAll();
+    return true;
+}
+
+void LoaderDialog::closeFile1()
+{
+    if (file1_.isOpen())
+        file1_.close();
+}
+
+bool LoaderDialog::portFailed()
+{
+    showStatus(program_.portError());
+    lastOutcome_ = comm::BootOutcome::PortError;
+    return false;
+}
+
+bool LoaderDialog::finishPhase(const comm::BootResult& r, const QString& files)
+{
+    lastOutcome_ = r.outcome;
+    if (r.ok())
+        return true;
+    if (r.outcome == comm::BootOutcome::PortError)
+        return portFailed();
+    if (r.outcome != comm::BootOutcome::Aborted)
+        showStatus(program_.failure(r.outcome, files));
+    return false;
+}
+
+bool LoaderDialog::setLineSpeed(const QString& settings)
+{
+    try {
+        Com.setSettings(settings);
+    } catch (const vb::Error&) {
+        return portFailed();
+    }
+    return true;
+}
+
+bool LoaderDialog::synchronise(const std::function<void()>& openPort, const QString& files)
+{
+    try {
+        openPort();
+        Com.setInputLen(1);
+    } catch (const vb::Error&) {
+        return portFailed();
+    }
+    protocol_ = std::make_unique<comm::BootLoaderProtocol>(Com, policy());
+    return finishPhase(protocol_->sync(), files);
+}
+
+bool LoaderDialog::uploadKernel(const QString& name, const QString& speed, const QString& files)
+{
+    QByteArray kernel;
+    if (!openFile1(name, kernel))
+        return false;
+    if (!speed.isEmpty()) {
+        try {
+            Com.setSettings(speed);
+        } catch (const vb::Error&) {
+            closeFile1();
+            return portFailed();
+        }
+    }
+    const comm::BootResult r = protocol_->uploadKernel(kernel);
+    closeFile1();
+    return finishPhase(r, files);
+}
+
+} // namespace loader
