@@ -6,19 +6,19 @@
 
 namespace dialogs {
 
-bool loadQtTranslations(const QLocale& language)
+QTranslator* loadQtTranslations(const QLocale& language)
 {
     if (language.language() == QLocale::English || language.language() == QLocale::C)
-        return false;
+        return nullptr;
     // Owned by the application: it lives as long as the texts it serves.
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(language, QStringLiteral("qt"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
-        return false;
+        return nullptr;
     }
     QCoreApplication::installTranslator(translator);
-    return true;
+    return translator;
 }
 
 } // namespace dialogs

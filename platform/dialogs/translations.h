@@ -4,9 +4,12 @@
 // application object.
 #include <QLocale>
 
+class QTranslator;
+
 namespace dialogs {
 
-// Installs Qt's translations of the language (none for English); false when none was found.
-bool loadQtTranslations(const QLocale& language);
+// Installs Qt's translations of the language, owned by the application; nullptr for English or
+// when none was found.
+QTranslator* loadQtTranslations(const QLocale& language);
 
 } // namespace dialogs
