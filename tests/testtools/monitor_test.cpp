@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FormMain& f) { return f.TextDac[1]->text(); }, "10.08"},
         DisplayCase{"aq_below_zero_point", {{1158, 100}, {1162, 900}, {19402, 50}}, {},
                     [](FormMain& f) { return f.TextDac[2]->text(); }, "0.00"},
-        DisplayCase{"aq_equal_points_keep_the_value", {{1159, 300}, {1163, 300}, {19403, 900}}, {},
-                    [](FormMain& f) { return f.TextDac[3]->text(); }, "0.00"},
+        DisplayCase{"aq_equal_points_keep_the_value", {{1159, 0}, {1163, 400}, {19403, 200}}, {{1163, 0}, {19403, 300}},
+                    [](FormMain& f) { return f.TextDac[3]->text(); }, "5.00"},
         DisplayCase{"input_type_read", {{1123, 7}}, {}, [](FormMain& f) { return f.ComboAI[0]->currentText(); }, "7 - TC-K"},
         DisplayCase{"unknown_input_type_kept", {{1124, 30}}, {}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
                     "0 - Disable"},
@@ -202,6 +202,37 @@ TEST_F(Commands, ResetMakesBothExtremesTheLastValue)
     EXPECT_EQ(form.MinValoreAN[0]->text(), QStringLiteral("OPEN"));
     EXPECT_EQ(form.MaxValoreAN[0]->text(), QStringLiteral("OPEN"));
     EXPECT_EQ(form.ScartoValoreAN[0]->text(), QStringLiteral("0.0"));
+}
+
+TEST_F(Commands, ExtremesGoOnAfterAStopAndANewStart)
+{
+    sim().setReg(19000, 50);
+    FormMain& form = start();
+    ASSERT_TRUE(form.InviaStringaIO());
+    sim().setReg(19000, 20);
+    ASSERT_TRUE(form.InviaStringaIO());
+    form.StartStop->click();
+    form.StartStop->click();
+    ASSERT_TRUE(state().Communicating);
+    sim().setReg(19000, 30);
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(form.MinValoreAN[0]->text(), QStringLiteral("2.0"));
+    EXPECT_EQ(form.MaxValoreAN[0]->text(), QStringLiteral("5.0"));
+    EXPECT_EQ(form.ScartoValoreAN[0]->text(), QStringLiteral("3.0"));
+}
+
+TEST_F(Commands, AMovedWindowIsNotPolledUntilItRests)
+{
+    FormMain& form = start();
+    form.TimerTx_Timer(); // the first tick only records where the window is
+    sim().clearLog();
+    form.move(form.x() + 40, form.y() + 30);
+    form.TimerTx_Timer();
+    EXPECT_TRUE(requestedRegisters().empty());
+    EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
+    form.TimerTx_Timer();
+    EXPECT_EQ(requestedRegisters().size(), 12u);
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
 }
 
 // ---- Analog output entries -------------------------------------------------------------------

@@ -1,15 +1,13 @@
 // The installed TestMT560 started as the main window starts it: its own process in FileInc/,
 // the installation root in LADRIX40_ROOT, COM1 mapped by the installation's ports.ini to a
 // simulated MT560 paced at the line's speed.
-#include "platform/shell/launcher.h"
+#include "tests/support/installedprogram.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/tempdir.h"
 
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QTest>
-#include <csignal>
 #include <gtest/gtest.h>
 
 namespace testtoolstest {
@@ -31,21 +29,15 @@ TEST(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
     const testsupport::ScopedEnv com1("LADRIX_COM1", std::nullopt);
     const testsupport::ScopedEnv installation("LADRIX40_ROOT", root.path());
 
-    QProcess program;
-    shell::prepareProcess(program, QStringLiteral(LADRIX_DIST_DIR "/FileInc/testmt560"),
-                          {QStringLiteral("1"), QStringLiteral("57600,n,8,1")});
-    program.start();
-    ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
-    const qint64 pid = program.processId();
+    testsupport::InstalledProgram program(QStringLiteral("testmt560"), {QStringLiteral("1"), QStringLiteral("57600,n,8,1")});
+    ASSERT_TRUE(program.started()) << program.error().toStdString();
 
     // Until the first cycle has written the mask and the command word (1: test inputs off).
     QDeadlineTimer deadline(15000);
     while (!(wrote(*sim, 1120, 0) && wrote(*sim, 1000, 1)) && !deadline.hasExpired()
-           && program.state() == QProcess::Running)
+           && program.running())
         QTest::qWait(20);
-
-    ::kill(pid_t(pid), SIGTERM);
-    EXPECT_TRUE(program.waitForFinished(5000));
+    EXPECT_TRUE(program.end());
 
     EXPECT_TRUE(wrote(*sim, 1120, 0));
     EXPECT_TRUE(wrote(*sim, 1000, 1));

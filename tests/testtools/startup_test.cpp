@@ -91,6 +91,18 @@ TEST_F(TestProgram, TheCaptionCarriesTheVersionAndTheWindowIsFixedSize)
     EXPECT_FALSE(form.Frame2->isEnabled());
 }
 
+// Unloading ends the process at once: no stop, nothing written to the controller.
+TEST_F(TestProgram, UnloadingTheWindowEndsTheProgramWithoutTouchingTheController)
+{
+    ScriptedLink link;
+    load(QStringLiteral(" 1 57600,n,8,1"), &link);
+    link.log.clear();
+    FormMain::Unload(forms::vbFormControlMenu);
+    EXPECT_EQ(programEnds, 1);
+    EXPECT_TRUE(link.log.empty());
+    EXPECT_TRUE(state().Communicating);
+}
+
 // A list whose entry is set by code follows it as a click would.
 TEST_F(TestProgram, PortAndSpeedFollowTheEntryShown)
 {

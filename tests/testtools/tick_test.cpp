@@ -1,6 +1,6 @@
-// The poll tick and cycle over a scripted link: re-entry, a failed read, a failed write, a
-// moved window and a stop handled inside a tick. The cycle's registers and displays run over
-// the paced simulator (monitor_test.cpp); here the link fails where the script says.
+// The poll tick and cycle over a scripted link that fails where the script says: re-entry, a
+// failed read, a failed write and a stop handled inside a tick. Everything else about the cycle
+// runs over the paced simulator (monitor_test.cpp).
 #include "testtools/frame/lamp.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
@@ -80,16 +80,6 @@ TEST_F(Tick, AFailedWriteIsLostWithItsFlagAndTheCycleGoesOn)
     EXPECT_EQ(link.firstRegisters(), kLaterCycle); // nothing repeats it
 }
 
-TEST_F(Tick, AMovedWindowIsNotPolledUntilItRests)
-{
-    form->move(form->x() + 40, form->y() + 30);
-    form->TimerTx_Timer();
-    EXPECT_TRUE(link.log.empty());
-    EXPECT_EQ(form->ShpComm->FillColor(), testtools::colours::kLampDark);
-    form->TimerTx_Timer();
-    EXPECT_EQ(link.firstRegisters(), kFirstCycle);
-}
-
 TEST_F(Tick, AStopHandledWhileTheTickLetsEventsRunLeavesTheTimerOff)
 {
     QMetaObject::invokeMethod(form->StartStop, &QPushButton::click, Qt::QueuedConnection);
@@ -100,22 +90,6 @@ TEST_F(Tick, AStopHandledWhileTheTickLetsEventsRunLeavesTheTimerOff)
     EXPECT_FALSE(link.open);
     EXPECT_TRUE(link.log.empty());
     EXPECT_EQ(form->StartStop->text(), QStringLiteral("START COMMUNICATION"));
-}
-
-// The displays of the cycle read from the state; a stop and a new start keep the extremes.
-TEST_F(Tick, ExtremesGoOnAfterAStopAndANewStart)
-{
-    link.registers[19000] = 50;
-    ASSERT_TRUE(form->InviaStringaIO());
-    link.registers[19000] = 20;
-    ASSERT_TRUE(form->InviaStringaIO());
-    form->StartStop_Click();
-    form->StartStop_Click();
-    link.registers[19000] = 30;
-    ASSERT_TRUE(form->InviaStringaIO());
-    EXPECT_EQ(state().AnalogMin[1], 20);
-    EXPECT_EQ(state().AnalogMax[1], 50);
-    EXPECT_EQ(form->ScartoValoreAN[0]->text(), QStringLiteral("3.0"));
 }
 
 } // namespace

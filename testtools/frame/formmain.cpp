@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -96,7 +97,8 @@ EntryBox::EntryBox(QWidget* parent)
 void EntryBox::mousePressEvent(QMouseEvent* event)
 {
     QLineEdit::mousePressEvent(event);
-    Q_EMIT clicked();
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
 }
 
 void EntryBox::keyPressEvent(QKeyEvent* event)
@@ -245,26 +247,8 @@ QWidget* FormMain::buildDigitalFrames()
     auto* h = new QHBoxLayout(area);
     h->setContentsMargins(0, 0, 0, 0);
 
-    auto lampsFrame = [&](QGroupBox*& frame, const QString& caption, std::array<testtools::Lamp*, 16>& lamps,
-                           std::array<QCheckBox*, 16>& boxes, const char* prefix) {
-        frame = new QGroupBox(caption, area);
-        auto* g = new QGridLayout(frame);
-        g->setHorizontalSpacing(2);
-        for (int k = 0; k < 16; ++k) {
-            const int row = (k / 8) * 3;
-            const int col = k % 8;
-            g->addWidget(testtools::blueLabel(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1), frame), row, col,
-                         Qt::AlignCenter);
-            lamps[size_t(k)] = new testtools::Lamp(14, frame);
-            lamps[size_t(k)]->setFillColor(testtools::colours::kLedOff);
-            g->addWidget(lamps[size_t(k)], row + 1, col, Qt::AlignCenter);
-            boxes[size_t(k)] = new QCheckBox(frame);
-            g->addWidget(boxes[size_t(k)], row + 2, col, Qt::AlignCenter);
-        }
-        return g;
-    };
-
-    QGridLayout* inputs = lampsFrame(FrameInputs, QStringLiteral("Digital inputs I1..I16"), I, ITest, "I");
+    FrameInputs = new QGroupBox(QStringLiteral("Digital inputs I1..I16"), area);
+    QGridLayout* inputs = buildLampRows(FrameInputs, I, ITest, "I");
     Command1 = new QPushButton(QStringLiteral("ENABLE TEST INPUT"), FrameInputs);
     inputs->addWidget(Command1, 6, 0, 1, 8);
     connect(Command1, &QPushButton::clicked, this, &FormMain::Command1_Click);
@@ -274,7 +258,8 @@ QWidget* FormMain::buildDigitalFrames()
     }
     h->addWidget(FrameInputs);
 
-    lampsFrame(FrameOutputs, QStringLiteral("Digital Outputs Q1..Q16"), LedU, Q, "Q");
+    FrameOutputs = new QGroupBox(QStringLiteral("Digital Outputs Q1..Q16"), area);
+    buildLampRows(FrameOutputs, LedU, Q, "Q");
     for (int k = 0; k < 16; ++k)
         connect(Q[size_t(k)], &QCheckBox::clicked, this, [this, k] { Q_Click(k); });
     h->addWidget(FrameOutputs);
@@ -315,6 +300,26 @@ QWidget* FormMain::buildDigitalFrames()
     side->addStretch();
     h->addLayout(side);
     return area;
+}
+
+// Two rows of eight: caption, lamp and check box of each bit.
+QGridLayout* FormMain::buildLampRows(QGroupBox* frame, std::array<testtools::Lamp*, 16>& lamps,
+                                     std::array<QCheckBox*, 16>& boxes, const char* prefix)
+{
+    auto* g = new QGridLayout(frame);
+    g->setHorizontalSpacing(2);
+    for (int k = 0; k < 16; ++k) {
+        const int row = (k / 8) * 3;
+        const int col = k % 8;
+        g->addWidget(testtools::blueLabel(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1), frame), row, col,
+                     Qt::AlignCenter);
+        lamps[size_t(k)] = new testtools::Lamp(14, frame);
+        lamps[size_t(k)]->setFillColor(testtools::colours::kLedOff);
+        g->addWidget(lamps[size_t(k)], row + 1, col, Qt::AlignCenter);
+        boxes[size_t(k)] = new QCheckBox(frame);
+        g->addWidget(boxes[size_t(k)], row + 2, col, Qt::AlignCenter);
+    }
+    return g;
 }
 
 QWidget* FormMain::buildDiagnosticFrame()
@@ -487,9 +492,6 @@ void FormMain::StartStop_Click()
             s.AnalogMax[size_t(n)] = -32768;
         }
     }
-    // A stop chosen while the version was read (a box it opened) leaves communication off.
-    if (!s.Communicating)
-        return;
     TimerTx.start();
     Frame1->setEnabled(false);
 }

@@ -20,6 +20,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -158,6 +159,8 @@ private:
     QWidget* buildAnalogInputs();
     QWidget* buildDigitalFrames();
     QWidget* buildDiagnosticFrame();
+    QGridLayout* buildLampRows(QGroupBox* frame, std::array<testtools::Lamp*, 16>& lamps, std::array<QCheckBox*, 16>& boxes,
+                               const char* prefix);
     void setStartStopLook(bool communicating);
     bool runStep(const testtools::PollStep& step);
     bool read(int32_t first, int16_t count, int16_t* buffer);
