@@ -235,6 +235,21 @@ TEST_F(Commands, AMovedWindowIsNotPolledUntilItRests)
     EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
 }
 
+// The window's own timer, due at every pass of the event loop, fires while the tick lets events
+// run and while each request of the cycle waits on the line: only the tick under way polls.
+TEST_F(Commands, TheTimerFiringInsideATickPollsNothingMore)
+{
+    FormMain& form = start();
+    form.TimerTx_Timer(); // the first tick only records where the window is
+    sim().clearLog();
+    form.TimerTx.setInterval(0);
+    form.TimerTx.start();
+    form.TimerTx_Timer();
+    EXPECT_EQ(requestedRegisters(), (std::vector<int>{19000, 1153, 1123, 100, 150, 1020, 1120, 1000, 1156, 1160, 19400, 1001}));
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    form.TimerTx.stop();
+}
+
 // ---- Analog output entries -------------------------------------------------------------------
 
 struct EntryCase {
