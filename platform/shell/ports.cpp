@@ -12,7 +12,8 @@ namespace {
 // A malformed line is reported and skipped, so one bad entry does not hide the others.
 QString mappedInIni(int n)
 {
-    const QString path = joinPath(exeDir(), QStringLiteral("FileInc/ports.ini"));
+    // The installation's own file, also for the programs installed inside FileInc/.
+    const QString path = joinPath(installRoot(), QStringLiteral("FileInc/ports.ini"));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QString();

@@ -5,6 +5,7 @@
 #include "platform/shell/ports.h"
 #include "platform/vb/err.h"
 #include "tests/support/paintcounter.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
 
 #include <QDeadlineTimer>
@@ -273,6 +274,7 @@ TEST(LineSettings, ParsesTheSettingsText)
 TEST(ComPorts, EnvironmentThenPortsIniThenDefault)
 {
     testsupport::TempDir dir;
+    const testsupport::ScopedEnv root("LADRIX40_ROOT", std::nullopt);
     dir.write(QStringLiteral("FileInc/ports.ini"),
               "; serial ports\n[ports]\ncom3 = /dev/ttyUSB0\nCOMx=/dev/bad\nCOM4=/dev/ttyACM1\n");
     shell::setExeDirForTests(dir.path());
@@ -287,6 +289,18 @@ TEST(ComPorts, EnvironmentThenPortsIniThenDefault)
     EXPECT_TRUE(shell::comPortPath(0).isEmpty());
     shell::setExeDirForTests(QString());
     EXPECT_EQ(shell::comPortPath(16), QStringLiteral("/dev/ttyS15"));
+}
+
+// The test programs run from FileInc/ itself; the launcher gives them the installation root.
+TEST(ComPorts, AProgramInsideFileIncReadsTheInstallationsPortsIni)
+{
+    testsupport::TempDir dir;
+    dir.write(QStringLiteral("FileInc/ports.ini"), "COM2=/dev/ttyUSB1\n");
+    const testsupport::ScopedEnv port("LADRIX_COM2", std::nullopt);
+    const testsupport::ScopedEnv root("LADRIX40_ROOT", dir.path());
+    shell::setExeDirForTests(dir.file(QStringLiteral("FileInc")));
+    EXPECT_EQ(shell::comPortPath(2), QStringLiteral("/dev/ttyUSB1"));
+    shell::setExeDirForTests(QString());
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "platform/dialogs/dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 #include "platform/dialogs/qtdialogs.h"
+#include "platform/dialogs/translations.h"
 #include "platform/vb/programstate.h"
 
+#include <QCoreApplication>
 #include <QPrinter>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 using namespace dialogs;
@@ -147,6 +150,18 @@ TEST(DialogHelpers, ButtonCodesAndLineBreaks)
     EXPECT_EQ(cancelResultOf(code), vbCancel);
     EXPECT_EQ(cancelResultOf(vbOKOnly | vbInformation), vbOK);
     EXPECT_EQ(normalizeLineBreaks(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
+}
+
+// The standard buttons speak the interface language once Qt's translations are loaded.
+TEST(QtTranslations, StandardButtonsSpeakTheLanguageLoaded)
+{
+    EXPECT_EQ(loadQtTranslations(QLocale(QLocale::English)), nullptr);
+    QTranslator* italian = loadQtTranslations(QLocale(QLocale::Italian));
+    ASSERT_NE(italian, nullptr) << "Qt's translations (qt6-translations-l10n) are missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+    QCoreApplication::removeTranslator(italian);
+    delete italian;
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 } // namespace

@@ -1,0 +1,87 @@
+// Poll cycles of the test programs over a simulated controller paced at the line's speed,
+// against the line time of the very frames each cycle exchanged (requests, replies and the
+// 3.5-character silence before each, 10 bits a byte). The ratio is the figure: how much of a
+// cycle is the line's and how much the program's.
+#include "bench/benchmain.h"
+#include "platform/vb/programstate.h"
+#include "testtools/frame/formmain.h"
+#include "testtools/models/models.h"
+#include "tools/ctlsim/simulator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kPort = 14;
+
+void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, const char* controller)
+{
+    const int rate = 57600;
+    ctlsim::Config cfg;
+    cfg.model = *ctlsim::findModel(QString::fromLatin1(controller));
+    cfg.paceBaud = -1; // the speed the program sets
+    ctlsim::Simulator sim(cfg);
+    QString error;
+    if (!sim.start(&error)) {
+        state.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    qputenv("LADRIX_COM14", sim.slavePath().toLocal8Bit());
+    vb::resetProgramState();
+    testtools::setMonitorModel(model);
+    testtools::frameState().CommandLine = QStringLiteral(" %1 %2,n,8,1").arg(kPort).arg(rate);
+    FormMain& form = FormMain::Load();
+    form.TimerTx.stop(); // the cycles are run here, one after another
+    if (!form.InviaStringaIO()) {
+        state.SkipWithError("the first cycle failed");
+        FormMain::Discard();
+        return;
+    }
+    sim.clearLog();
+
+    int64_t failed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (auto _ : state)
+        failed += form.InviaStringaIO() ? 0 : 1;
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+
+    double lineSeconds = 0;
+    int requests = 0;
+    for (const ctlsim::LogEntry& e : sim.log()) {
+        if (e.kind != ctlsim::LogEntry::Kind::Modbus)
+            continue;
+        lineSeconds += (double(e.frame.size()) + 3.5 + double(e.reply.size()) + 3.5) * 10.0 / rate;
+        ++requests;
+    }
+    const double cycles = double(state.iterations());
+    state.counters["requests_per_cycle"] = requests / cycles;
+    state.counters["cycle_ms"] = seconds * 1000 / cycles;
+    state.counters["line_ms"] = lineSeconds * 1000 / cycles;
+    state.counters["of_line_time"] = seconds / lineSeconds;
+    state.counters["failed_cycles"] = double(failed);
+    state.SetLabel(std::string(controller) + " at " + std::to_string(rate) + " bit/s");
+    FormMain::Discard();
+    vb::resetProgramState();
+    sim.stop();
+    qunsetenv("LADRIX_COM14");
+}
+
+void Mt560CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::mt560MonitorModel(), "MT560");
+}
+
+BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return benchsupport::runBenchmarks(argc, argv, [] {}, [] { vb::resetProgramState(); });
+}

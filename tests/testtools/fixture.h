@@ -1,0 +1,43 @@
+#pragma once
+// A fresh test program with the MT560's table, scripted dialogs, an end of program that only
+// records, and the English number format unless a case asks for another.
+#include "testtools/frame/formmain.h"
+#include "testtools/models/models.h"
+#include "tests/support/programtest.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+
+namespace testtoolstest {
+
+class TestProgram : public testsupport::ProgramTest {
+protected:
+    TestProgram()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        testtools::setMonitorModel(testtools::mt560MonitorModel());
+        testtools::setEndProgramForTests([this] { ++programEnds; });
+    }
+    ~TestProgram() override { QLocale::setDefault(QLocale::c()); }
+
+    // Loads the window as the program starts with this command line.
+    FormMain& load(const QString& commandLine, testtools::RegisterLink* link = nullptr)
+    {
+        testtools::frameState().CommandLine = commandLine;
+        FormMain::setLinkForTests(link);
+        return FormMain::Load();
+    }
+
+    static testtools::FrameState& state() { return testtools::frameState(); }
+
+    dialogs::ScopedScriptedDialogs scripted;
+    int programEnds = 0;
+};
+
+} // namespace testtoolstest

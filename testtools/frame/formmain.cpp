@@ -1,0 +1,638 @@
+#include "testtools/frame/formmain.h"
+
+#include "platform/dialogs/dialogs.h"
+#include "platform/vb/format.h"
+#include "platform/vb/numeric.h"
+#include "platform/vb/programstate.h"
+#include "platform/vb/runtime.h"
+#include "testtools/frame/lamp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <cstdlib>
+
+namespace testtools {
+namespace {
+
+struct ModelSlot {
+    MonitorModel model;
+};
+
+struct EndProgramOverride {
+    std::function<void()> end;
+};
+
+const QColor kBlue{0, 0, 255};
+const QColor kScrollBarGrey = QColor(0xc8, 0xc8, 0xc8);
+
+QLineEdit* valueBox(QWidget* parent, int width)
+{
+    auto* box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    box->setAlignment(Qt::AlignRight);
+    box->setFixedWidth(width);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Text, Qt::yellow);
+    box->setPalette(p);
+    return box;
+}
+
+QLabel* blueLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, kBlue);
+    label->setPalette(p);
+    return label;
+}
+
+} // namespace
+
+void setMonitorModel(const MonitorModel& model)
+{
+    vb::programWide<ModelSlot>().model = model;
+}
+
+const MonitorModel& monitorModel()
+{
+    return vb::programWide<ModelSlot>().model;
+}
+
+void EndProgram()
+{
+    if (const auto& end = vb::programWide<EndProgramOverride>(vb::ResetStage::Platform).end) {
+        end();
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void setEndProgramForTests(std::function<void()> end)
+{
+    vb::programWide<EndProgramOverride>(vb::ResetStage::Platform).end = std::move(end);
+}
+
+EntryBox::EntryBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setReadOnly(true);
+}
+
+void EntryBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+}
+
+void EntryBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        Q_EMIT clicked();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace testtools
+
+using testtools::frameState;
+using testtools::monitorModel;
+
+// ---------------------------------------------------------------------------------------------
+// Window
+
+FormMain::FormMain()
+{
+    buildControls();
+    TimerTx.setInterval(monitorModel().tickIntervalMs);
+    connect(&TimerTx, &QTimer::timeout, this, &FormMain::TimerTx_Timer);
+}
+
+FormMain::~FormMain()
+{
+    testtools::installLinkTarget(nullptr);
+}
+
+void FormMain::buildControls()
+{
+    QFont font(QStringLiteral("Tahoma"), 8);
+    font.setBold(true);
+    setFont(font);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    MenuUtility = menuBar()->addMenu(QStringLiteral("&Utility"));
+    MenuTaratura = MenuUtility->addAction(QStringLiteral("&Taratura"));
+    // The calibration window comes with the calibration frame; until then the item stays
+    // visible but cannot be chosen.
+    MenuTaratura->setEnabled(false);
+    connect(MenuTaratura, &QAction::triggered, this, &FormMain::MenuTaratura_Click);
+
+    auto* central = new QWidget(this);
+    auto* grid = new QGridLayout(central);
+    grid->addWidget(buildTopRow(), 0, 0);
+    grid->addWidget(buildAnalogInputs(), 1, 0);
+    grid->addWidget(buildDigitalFrames(), 2, 0);
+    grid->addWidget(buildDiagnosticFrame(), 0, 1, 3, 1, Qt::AlignTop);
+    setCentralWidget(central);
+}
+
+QWidget* FormMain::buildTopRow()
+{
+    auto* row = new QWidget(this);
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    Frame1 = new QGroupBox(QStringLiteral("Serial port"), row);
+    auto* f1 = new QVBoxLayout(Frame1);
+    ComboCom = new QComboBox(Frame1);
+    ComboBaud = new QComboBox(Frame1);
+    f1->addWidget(ComboCom);
+    f1->addWidget(ComboBaud);
+    connect(ComboCom, &QComboBox::currentIndexChanged, this, &FormMain::ComboCom_Click);
+    connect(ComboBaud, &QComboBox::currentIndexChanged, this, &FormMain::ComboBaud_Click);
+    h->addWidget(Frame1);
+
+    auto* middle = new QVBoxLayout;
+    StartStop = new QPushButton(row);
+    StartStop->setAutoFillBackground(true);
+    StartStop->setMinimumWidth(190);
+    connect(StartStop, &QPushButton::clicked, this, &FormMain::StartStop_Click);
+    setStartStopLook(false);
+    middle->addWidget(StartStop);
+    Frame5 = new QGroupBox(monitorModel().addressFrameCaption, row);
+    auto* f5 = new QHBoxLayout(Frame5);
+    ComboAddress = new QComboBox(Frame5);
+    ComboAddress->setEditable(true);
+    connect(ComboAddress, &QComboBox::editTextChanged, this, &FormMain::ComboAddress_Change);
+    f5->addWidget(ComboAddress);
+    middle->addWidget(Frame5);
+    h->addLayout(middle);
+
+    auto* right = new QGridLayout;
+    right->addWidget(testtools::blueLabel(QStringLiteral("Software version:"), row), 0, 0);
+    SoftVer = testtools::valueBox(row, 60);
+    right->addWidget(SoftVer, 0, 1);
+    right->addWidget(testtools::blueLabel(QStringLiteral("Communication"), row), 1, 0);
+    ShpComm = new testtools::Lamp(20, row);
+    ShpComm->setFillColor(testtools::colours::kLampDark);
+    right->addWidget(ShpComm, 1, 1, Qt::AlignCenter);
+    h->addLayout(right);
+    h->addStretch();
+    return row;
+}
+
+QWidget* FormMain::buildAnalogInputs()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    auto* area = new QWidget(this);
+    auto* g = new QGridLayout(area);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(testtools::blueLabel(QStringLiteral("TEMP. GIUNTO"), area), 0, 0, Qt::AlignCenter);
+    ValoreGiunto = testtools::valueBox(area, 70);
+    g->addWidget(ValoreGiunto, 1, 0, Qt::AlignCenter);
+    for (int n = 0; n < 4; ++n) {
+        const int col = n + 1;
+        g->addWidget(testtools::blueLabel(QStringLiteral("AI%1").arg(n + 1), area), 0, col, Qt::AlignCenter);
+        ValoreAN[size_t(n)] = testtools::valueBox(area, 90);
+        g->addWidget(ValoreAN[size_t(n)], 1, col, Qt::AlignCenter);
+        DecimalPoint[size_t(n)] = new QCheckBox(QStringLiteral("Decimal point"), area);
+        DecimalPoint[size_t(n)]->setChecked(true);
+        g->addWidget(DecimalPoint[size_t(n)], 2, col, Qt::AlignCenter);
+        ComboAI[size_t(n)] = new QComboBox(area);
+        ComboAI[size_t(n)]->setEditable(false);
+        g->addWidget(ComboAI[size_t(n)], 3, col);
+    }
+    if (model.minMaxDisplay) {
+        const char* rows[] = {"Max", "Min", "Var."};
+        for (int r = 0; r < 3; ++r)
+            g->addWidget(testtools::blueLabel(QString::fromLatin1(rows[r]), area), 4 + r, 0, Qt::AlignRight);
+        for (int n = 0; n < 4; ++n) {
+            const int col = n + 1;
+            MaxValoreAN[size_t(n)] = testtools::valueBox(area, 90);
+            MinValoreAN[size_t(n)] = testtools::valueBox(area, 90);
+            ScartoValoreAN[size_t(n)] = testtools::valueBox(area, 90);
+            ResetMinMaxAN[size_t(n)] = new QPushButton(QStringLiteral("RESET"), area);
+            g->addWidget(MaxValoreAN[size_t(n)], 4, col, Qt::AlignCenter);
+            g->addWidget(MinValoreAN[size_t(n)], 5, col, Qt::AlignCenter);
+            g->addWidget(ScartoValoreAN[size_t(n)], 6, col, Qt::AlignCenter);
+            g->addWidget(ResetMinMaxAN[size_t(n)], 7, col, Qt::AlignCenter);
+            connect(ResetMinMaxAN[size_t(n)], &QPushButton::clicked, this, [this, n] { ResetMinMaxAN_Click(n + 1); });
+        }
+    }
+    return area;
+}
+
+QWidget* FormMain::buildDigitalFrames()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    auto* area = new QWidget(this);
+    auto* h = new QHBoxLayout(area);
+    h->setContentsMargins(0, 0, 0, 0);
+
+    FrameInputs = new QGroupBox(QStringLiteral("Digital inputs I1..I16"), area);
+    QGridLayout* inputs = buildLampRows(FrameInputs, I, ITest, "I");
+    Command1 = new QPushButton(QStringLiteral("ENABLE TEST INPUT"), FrameInputs);
+    inputs->addWidget(Command1, 6, 0, 1, 8);
+    connect(Command1, &QPushButton::clicked, this, &FormMain::Command1_Click);
+    for (int k = 0; k < 16; ++k) {
+        ITest[size_t(k)]->setEnabled(false);
+        connect(ITest[size_t(k)], &QCheckBox::clicked, this, [this, k] { ITest_Click(k); });
+    }
+    h->addWidget(FrameInputs);
+
+    FrameOutputs = new QGroupBox(QStringLiteral("Digital Outputs Q1..Q16"), area);
+    buildLampRows(FrameOutputs, LedU, Q, "Q");
+    for (int k = 0; k < 16; ++k)
+        connect(Q[size_t(k)], &QCheckBox::clicked, this, [this, k] { Q_Click(k); });
+    h->addWidget(FrameOutputs);
+
+    auto* side = new QVBoxLayout;
+    Frame2 = new QGroupBox(QStringLiteral("Encoder"), area);
+    auto* enc = new QGridLayout(Frame2);
+    Label1 = new QLabel(model.encoder1Label, Frame2);
+    Label2 = new QLabel(model.encoder2Label, Frame2);
+    for (QLabel* l : {Label1, Label2}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
+        l->setPalette(p);
+    }
+    ValoreENC1 = testtools::valueBox(Frame2, 100);
+    ValoreENC2 = testtools::valueBox(Frame2, 100);
+    enc->addWidget(Label1, 0, 0);
+    enc->addWidget(ValoreENC1, 1, 0);
+    enc->addWidget(Label2, 2, 0);
+    enc->addWidget(ValoreENC2, 3, 0);
+    Frame2->setEnabled(model.encoderFrameEnabled);
+    side->addWidget(Frame2);
+
+    FrameAnalogOutputs = new QGroupBox(QStringLiteral("Analog outputs"), area);
+    auto* ao = new QGridLayout(FrameAnalogOutputs);
+    for (int n = 0; n < 4; ++n) {
+        LabelDac[size_t(n)] = testtools::blueLabel(model.analogOutputs[size_t(n)].label, FrameAnalogOutputs);
+        TextDac[size_t(n)] = new testtools::EntryBox(FrameAnalogOutputs);
+        TextDac[size_t(n)]->setAlignment(Qt::AlignRight);
+        TextDac[size_t(n)]->setFixedWidth(70);
+        TextDac[size_t(n)]->setText(QStringLiteral("0.00"));
+        ao->addWidget(LabelDac[size_t(n)], n, 0);
+        ao->addWidget(TextDac[size_t(n)], n, 1);
+        connect(TextDac[size_t(n)], &testtools::EntryBox::clicked, this, [this, n] { TextDac_Click(n + 1); });
+    }
+    side->addWidget(FrameAnalogOutputs);
+    side->addStretch();
+    h->addLayout(side);
+    return area;
+}
+
+// Two rows of eight: caption, lamp and check box of each bit.
+QGridLayout* FormMain::buildLampRows(QGroupBox* frame, std::array<testtools::Lamp*, 16>& lamps,
+                                     std::array<QCheckBox*, 16>& boxes, const char* prefix)
+{
+    auto* g = new QGridLayout(frame);
+    g->setHorizontalSpacing(2);
+    for (int k = 0; k < 16; ++k) {
+        const int row = (k / 8) * 3;
+        const int col = k % 8;
+        g->addWidget(testtools::blueLabel(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1), frame), row, col,
+                     Qt::AlignCenter);
+        lamps[size_t(k)] = new testtools::Lamp(14, frame);
+        lamps[size_t(k)]->setFillColor(testtools::colours::kLedOff);
+        g->addWidget(lamps[size_t(k)], row + 1, col, Qt::AlignCenter);
+        boxes[size_t(k)] = new QCheckBox(frame);
+        g->addWidget(boxes[size_t(k)], row + 2, col, Qt::AlignCenter);
+    }
+    return g;
+}
+
+QWidget* FormMain::buildDiagnosticFrame()
+{
+    FrameDiagnostic = new QGroupBox(QStringLiteral("Diagnostic bits"), this);
+    auto* g = new QGridLayout(FrameDiagnostic);
+    for (int k = 0; k < 16; ++k) {
+        Flag[size_t(k)] = new testtools::Lamp(14, FrameDiagnostic);
+        Flag[size_t(k)]->setFillColor(testtools::colours::kLampBright);
+        Label24[size_t(k)] = testtools::blueLabel(monitorModel().diagnosticCaptions[size_t(k)], FrameDiagnostic);
+        g->addWidget(Flag[size_t(k)], k, 0);
+        g->addWidget(Label24[size_t(k)], k, 1);
+    }
+    return FrameDiagnostic;
+}
+
+void FormMain::setStartStopLook(bool communicating)
+{
+    StartStop->setText(communicating ? QStringLiteral(" STOP  COMMUNICATION") : QStringLiteral("START COMMUNICATION"));
+    QPalette p = StartStop->palette();
+    p.setColor(QPalette::Button, communicating ? testtools::colours::kCommunicating : testtools::colours::kStopped);
+    StartStop->setPalette(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+QString FormMain::SettingsText(int16_t baudIndex)
+{
+    static const char* const settings[] = {"4800,n,8,1", "9600,n,8,1", "19200,n,8,1", "38400,n,8,1", "57600,n,8,1"};
+    return baudIndex >= 0 && baudIndex <= 4 ? QString::fromLatin1(settings[baudIndex]) : QString();
+}
+
+void FormMain::Form_Load()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    testtools::FrameState& s = frameState();
+    testtools::installLinkTarget(this);
+
+    setWindowTitle(QStringLiteral("%1 %2.%3 - Monitor").arg(model.programTitle).arg(model.versionMajor).arg(model.versionMinor));
+    Module1::SplitCommandLine(3);
+    auto arg = [&s](int i) { return i < s.CommandArgs.size() ? s.CommandArgs[i] : QString(); };
+
+    const double address = vb::Val(arg(3));
+    for (int a = 1; a <= 255; ++a)
+        ComboAddress->addItem(QStringLiteral(" %1").arg(a));
+    ComboAddress->setCurrentIndex(address >= 1 && address <= 255 ? int(vb::RoundHalfEven(address)) - 1 : 254);
+
+    const double portValue = vb::RoundHalfEven(vb::Val(arg(1)));
+    const int port = portValue >= 1 && portValue <= 16 ? int(portValue) : 1;
+    for (int p = 1; p <= 16; ++p)
+        ComboCom->addItem(QStringLiteral("COM %1").arg(p));
+    ComboCom->setCurrentIndex(port - 1);
+
+    static const char* const speeds[] = {"4800", "9600", "19200", "38400", "57600"};
+    int baud = model.defaultBaudIndex;
+    for (int i = 0; i < 5; ++i) {
+        ComboBaud->addItem(QString::fromLatin1(speeds[i]));
+        if (arg(2).contains(QLatin1String(speeds[i])))
+            baud = i;
+    }
+    ComboBaud->setCurrentIndex(baud);
+
+    for (QComboBox* types : ComboAI) {
+        types->addItems(model.analogInputTypes);
+        types->setCurrentIndex(0);
+    }
+
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    if (!arg(1).isEmpty()) {
+        MenuUtility->setEnabled(false);
+        StartStop_Click();
+    }
+}
+
+void FormMain::Form_Unload(int&)
+{
+    testtools::EndProgram();
+}
+
+void FormMain::ComboCom_Click()
+{
+    frameState().PortNumber = int16_t(ComboCom->currentIndex() + 1);
+}
+
+void FormMain::ComboBaud_Click()
+{
+    frameState().BaudIndex = int16_t(ComboBaud->currentIndex());
+}
+
+void FormMain::ComboAddress_Change()
+{
+    QPalette p = ComboAddress->palette();
+    if (testtools::slaveAddressOf(ComboAddress->currentText()) == 0)
+        p.setColor(QPalette::Base, testtools::colours::kRed);
+    else
+        p.setColor(QPalette::Base, QApplication::palette(ComboAddress).color(QPalette::Base));
+    ComboAddress->setPalette(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link
+
+testtools::RegisterLink& FormMain::link()
+{
+    return vb::installedOr<testtools::RegisterLink>(smrxLink_);
+}
+
+QString FormMain::addressText() const
+{
+    return ComboAddress->currentText();
+}
+
+void FormMain::setLinkForTests(testtools::RegisterLink* link)
+{
+    vb::installed<testtools::RegisterLink>() = link;
+}
+
+void FormMain::StartStop_Click()
+{
+    testtools::FrameState& s = frameState();
+    if (s.Communicating) {
+        s.StopCalibration = vb::True;
+        s.Communicating = vb::False;
+        TimerTx.stop();
+        link().setPortOpen(false);
+        ShpComm->setFillColor(testtools::colours::kLampDark);
+        setStartStopLook(false);
+        Frame1->setEnabled(true);
+        return;
+    }
+
+    s.Communicating = vb::True;
+    s.FirstCycle = vb::True;
+    setStartStopLook(true);
+    testtools::RegisterLink& l = link();
+    l.setCommPort(s.PortNumber);
+    l.setSettings(SettingsText(s.BaudIndex));
+    l.setReplyTimeout(100);
+    l.setPortOpen(true);
+    const int16_t status = l.LastError();
+    if (status != 0) {
+        dialogs::current().Beep();
+        if (status == 21)
+            dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente o già in uso!"),
+                                      dialogs::vbOKOnly | dialogs::vbExclamation,
+                                      QStringLiteral("Errore nell'apertura della porta seriale"));
+        if (l.PortOpen())
+            l.setPortOpen(false);
+        setStartStopLook(false);
+        Frame1->setEnabled(true);
+        s.Communicating = vb::False;
+        return;
+    }
+    s.StopCalibration = vb::False;
+
+    int32_t reg = monitorModel().firmwareVersionRegister;
+    int16_t count = 1;
+    int16_t version[8] = {};
+    if (Module1::ReadRegisters(reg, count, version))
+        SoftVer->setText(vb::Format(version[0] / 100.0, QStringLiteral("##0.00")));
+
+    if (monitorModel().minMaxDisplay && MinValoreAN[0]->text().isEmpty()) {
+        for (int n = 1; n <= 4; ++n) {
+            s.AnalogMin[size_t(n)] = 32767;
+            s.AnalogMax[size_t(n)] = -32768;
+        }
+    }
+    TimerTx.start();
+    Frame1->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poll tick
+
+int32_t FormMain::windowLeftTwips() const
+{
+    return int32_t(vb::RoundHalfEven(x() * forms::screenTwipsPerPixel()));
+}
+
+int32_t FormMain::windowTopTwips() const
+{
+    return int32_t(vb::RoundHalfEven(y() * forms::screenTwipsPerPixel()));
+}
+
+void FormMain::TimerTx_Timer()
+{
+    // A tick that finds another running (a timer event or a box's loop inside its wait)
+    // returns at once: one request at a time on the port.
+    if (inTick_ || inCycle_)
+        return;
+    inTick_ = true;
+    testtools::FrameState& s = frameState();
+
+    vb::DoEvents();
+    if (!s.Communicating) {
+        inTick_ = false;
+        return;
+    }
+    TimerTx.stop();
+    ShpComm->setFillColor(testtools::colours::kLampDark);
+    const int32_t left = windowLeftTwips();
+    const int32_t top = windowTopTwips();
+    if (left != s.LastLeft || top != s.LastTop) {
+        s.LastLeft = left;
+        s.LastTop = top;
+    } else if (InviaStringaIO()) {
+        ShpComm->setFillColor(testtools::colours::kLampBright);
+    }
+    if (s.Communicating)
+        TimerTx.start();
+    inTick_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operator commands
+
+void FormMain::Command1_Click()
+{
+    testtools::FrameState& s = frameState();
+    const bool on = !s.TestInputsEnabled;
+    s.TestInputsEnabled = vb::Flag(on);
+    Command1->setText(on ? QStringLiteral("DISABLE TEST INPUT") : QStringLiteral("ENABLE TEST INPUT"));
+    for (QCheckBox* box : ITest)
+        box->setEnabled(on);
+    s.ModeChanged = vb::True;
+    if (!s.Communicating)
+        StartStop_Click();
+}
+
+void FormMain::ITest_Click(int Index)
+{
+    testtools::FrameState& s = frameState();
+    s.MaskChanged = vb::True;
+    for (int k = 0; k < int(ITest.size()); ++k) {
+        const bool ticked = ITest[size_t(k)]->isChecked();
+        int32_t& mask = k < 16 ? s.TestInputMask : s.TestInputMask2;
+        const int32_t bit = int32_t(1) << (k < 16 ? k : k - 16);
+        mask = ticked ? (mask | bit) : (mask & ~bit);
+    }
+}
+
+void FormMain::Q_Click(int)
+{
+    testtools::FrameState& s = frameState();
+    int32_t word = 0;
+    for (int k = 0; k < 15; ++k)
+        if (Q[size_t(k)]->isChecked())
+            word += int32_t(1) << k;
+    if (Q[15]->isChecked())
+        word -= 32768;
+    s.OutputWord = word;
+    s.OutputChanged = vb::True;
+    if (!s.Communicating)
+        StartStop_Click();
+}
+
+std::optional<double> FormMain::DacEntryValue(const QString& answer)
+{
+    QString text = answer;
+    const bool minus = text.startsWith(QLatin1Char('-'));
+    if (minus)
+        text.remove(0, 1);
+    QChar separator = QLatin1Char('.');
+    if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','))) {
+        if (!text.contains(QLatin1Char('.')))
+            separator = QLatin1Char(',');
+        text = QStringLiteral("000") + text + QStringLiteral("0000");
+    } else {
+        text += QStringLiteral(".0000");
+    }
+    const qsizetype at = text.indexOf(separator);
+    const QString number = (minus ? QStringLiteral("-") : QString()) + text.left(at) + text.mid(at + 1, 2);
+    const double value = vb::RoundHalfEven(vb::Val(number));
+    if (value < -2147483648.0 || value > 2147483647.0)
+        return std::nullopt;
+    return value;
+}
+
+void FormMain::TextDac_Click(int n)
+{
+    testtools::FrameState& s = frameState();
+    const testtools::AnalogOutput& out = monitorModel().analogOutputs[size_t(n - 1)];
+    const QString answer = dialogs::current().InputBox(out.prompt, out.title, QString()).value_or(QString());
+    if (!answer.isEmpty()) {
+        const std::optional<double> entry = DacEntryValue(answer);
+        if (!entry || *entry < 0 || *entry > out.limit) {
+            dialogs::current().Beep();
+        } else {
+            s.DacValue[size_t(n)] = int32_t(*entry);
+            TextDac[size_t(n - 1)]->setText(vb::Format(s.DacValue[size_t(n)] / 100.0, QStringLiteral("##0.00")));
+        }
+        s.DacChanged[size_t(n)] = vb::True;
+    }
+    if (!s.Communicating)
+        StartStop_Click();
+}
+
+void FormMain::ResetMinMaxAN_Click(int n)
+{
+    testtools::FrameState& s = frameState();
+    s.AnalogMin[size_t(n)] = s.AnalogValues[size_t(n)];
+    s.AnalogMax[size_t(n)] = s.AnalogValues[size_t(n)];
+}
+
+// Stops the monitor's link so the calibration can have the port; the calibration window itself
+// joins with the calibration frame (the menu item stays disabled until then).
+void FormMain::MenuTaratura_Click()
+{
+    if (frameState().Communicating)
+        StartStop_Click();
+}

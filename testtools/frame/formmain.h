@@ -1,0 +1,179 @@
+#pragma once
+// The monitor window of every test program, built from its model's table (monitormodel.h):
+// serial set-up from the command line or the window, start and stop of communication, the poll
+// tick that runs one poll cycle, the displays and lamps, and the operator's commands. Handlers
+// are public and named as the window's events; state lives in frameState().
+#include "platform/forms/form.h"
+#include "platform/smrx/smrx.h"
+#include "testtools/frame/framestate.h"
+#include "testtools/frame/module1.h"
+#include "testtools/frame/monitormodel.h"
+#include "testtools/frame/registerlink.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace testtools {
+
+class Lamp;
+
+// The model the monitor window is built from; set before the window loads.
+void setMonitorModel(const MonitorModel& model);
+const MonitorModel& monitorModel();
+
+// The end of the program: the process ends at once (tests install a recorder).
+void EndProgram();
+void setEndProgramForTests(std::function<void()> end);
+
+// A read-only value box: a click, Enter or Space asks for a new value instead of typing.
+class EntryBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit EntryBox(QWidget* parent = nullptr);
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Colours of the window, as the controller's states are shown.
+namespace colours {
+inline const QColor kLampDark{0, 128, 0};
+inline const QColor kLampBright{0, 255, 0};
+inline const QColor kLedOff{64, 64, 64};
+inline const QColor kRed{255, 0, 0};
+inline const QColor kStopped{255, 128, 128};
+inline const QColor kCommunicating{128, 255, 128};
+} // namespace colours
+
+} // namespace testtools
+
+class FormMain : public forms::Form<FormMain, QMainWindow>, public testtools::LinkTarget {
+    Q_OBJECT
+public:
+    FormMain();
+    ~FormMain() override;
+
+    // ---- start-up, link, tick ----
+    void Form_Load() override;
+    void Form_Unload(int& Cancel) override;
+    void StartStop_Click();
+    void ComboCom_Click();
+    void ComboBaud_Click();
+    // A typed address that names no slave turns the box red; no request is sent to it.
+    void ComboAddress_Change();
+    void TimerTx_Timer();
+
+    // ---- poll cycle and displays ----
+    // One pass over the model's steps; true when every read succeeded.
+    bool InviaStringaIO();
+    void ShowInputLeds();
+    void ShowOutputLeds();
+    void ShowDiagnosticFlags();
+    static QString FormatHexWord(int32_t value, int16_t withoutPrefix);
+
+    // ---- operator commands ----
+    void Command1_Click();
+    void ITest_Click(int Index);
+    void Q_Click(int Index);
+    void TextDac_Click(int n); // TextDac1_Click .. TextDac4_Click
+    void TextDac1_Click() { TextDac_Click(1); }
+    void TextDac2_Click() { TextDac_Click(2); }
+    void TextDac3_Click() { TextDac_Click(3); }
+    void TextDac4_Click() { TextDac_Click(4); }
+    void ResetMinMaxAN_Click(int n); // ResetMinMaxAN1_Click .. ResetMinMaxAN4_Click
+    void MenuTaratura_Click();
+
+    // The settings text of a speed list entry ("" for none).
+    static QString SettingsText(int16_t baudIndex);
+    // An analog output entry in hundredths of a volt, as the entry box's text is read; nullopt
+    // for a text that gives no number within 32 bits.
+    static std::optional<double> DacEntryValue(const QString& answer);
+
+    // ---- link ----
+    testtools::RegisterLink& link() override;
+    QString addressText() const override;
+    // The link of every request, also of the load's start; nullptr: SMRX1.
+    static void setLinkForTests(testtools::RegisterLink* link);
+    bool tickRunning() const { return inTick_ || inCycle_; }
+
+    smrx::SMRX SMRX1;
+    QTimer TimerTx;
+
+    // ---- controls ----
+    QGroupBox* Frame1 = nullptr;
+    QComboBox* ComboCom = nullptr;
+    QComboBox* ComboBaud = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QComboBox* ComboAddress = nullptr;
+    QPushButton* StartStop = nullptr;
+    QLineEdit* SoftVer = nullptr;
+    testtools::Lamp* ShpComm = nullptr;
+    QLineEdit* ValoreGiunto = nullptr;
+    std::array<QLineEdit*, 4> ValoreAN{};
+    std::array<QCheckBox*, 4> DecimalPoint{};
+    std::array<QComboBox*, 4> ComboAI{};
+    std::array<QLineEdit*, 4> MinValoreAN{};
+    std::array<QLineEdit*, 4> MaxValoreAN{};
+    std::array<QLineEdit*, 4> ScartoValoreAN{};
+    std::array<QPushButton*, 4> ResetMinMaxAN{};
+    QGroupBox* FrameInputs = nullptr;
+    std::array<testtools::Lamp*, 16> I{};
+    std::array<QCheckBox*, 16> ITest{};
+    QPushButton* Command1 = nullptr;
+    QGroupBox* FrameOutputs = nullptr;
+    std::array<testtools::Lamp*, 16> LedU{};
+    std::array<QCheckBox*, 16> Q{};
+    QGroupBox* Frame2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* ValoreENC1 = nullptr;
+    QLineEdit* ValoreENC2 = nullptr;
+    QGroupBox* FrameAnalogOutputs = nullptr;
+    std::array<QLabel*, 4> LabelDac{};
+    std::array<testtools::EntryBox*, 4> TextDac{};
+    QGroupBox* FrameDiagnostic = nullptr;
+    std::array<testtools::Lamp*, 16> Flag{};
+    std::array<QLabel*, 16> Label24{};
+    QMenu* MenuUtility = nullptr;
+    QAction* MenuTaratura = nullptr;
+
+private:
+    void buildControls();
+    QWidget* buildTopRow();
+    QWidget* buildAnalogInputs();
+    QWidget* buildDigitalFrames();
+    QWidget* buildDiagnosticFrame();
+    QGridLayout* buildLampRows(QGroupBox* frame, std::array<testtools::Lamp*, 16>& lamps, std::array<QCheckBox*, 16>& boxes,
+                               const char* prefix);
+    void setStartStopLook(bool communicating);
+    bool runStep(const testtools::PollStep& step);
+    bool read(int32_t first, int16_t count, int16_t* buffer);
+    void write(int32_t first, int16_t count, const int16_t* buffer);
+    void writeMask(int32_t first);
+    void refreshDisplays();
+    void showAnalogOutput(int n);
+    QString analogText(int32_t v, int n, bool openShort) const;
+    int32_t windowLeftTwips() const;
+    int32_t windowTopTwips() const;
+
+    testtools::SmrxLink smrxLink_{SMRX1};
+    bool inTick_ = false;
+    bool inCycle_ = false;
+    bool writeOk_ = true; // the last write of the step running
+};

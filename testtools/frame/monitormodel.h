@@ -1,0 +1,80 @@
+#pragma once
+// What one test program's monitor window takes from its model: registers, the poll cycle as an
+// ordered list of steps, the failure policy, the tick, the window's frames, texts and ranges.
+// The monitor window's code is the same for every model; testtools/models/<model>.cpp fills one
+// of these tables.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace testtools {
+
+// The kinds of step a poll cycle is made of; each model orders the ones it uses.
+enum class StepKind {
+    ReadAnalogInputs,      // `count` words into AnalogValues(1..count)
+    ReadAuxValues,         // first word: cold-junction temperature in tenths of a degree
+    InputTypes,            // read into the type lists on the first cycle, else written from them
+    ReadDigitalInputs,     // first word kept for the input lamps
+    ReadDigitalOutputs,    // the outputs as the controller has them
+    ReadEncoders,          // read; the encoder boxes show "-"
+    FirstCycleMask,        // first cycle only: ends it, writes the test-input mask, asks for the command word
+    CommandWord,           // when ModeChanged: the model's command word for the test-input mode
+    ChangedMask,           // when MaskChanged: the test-input mask
+    RefreshDisplays,       // cold junction, analog inputs with their extremes, input and output lamps
+    Outputs,               // when OutputChanged: OutputWord
+    ReadOutputZeros,       // OutputScale(n).Zero
+    ReadOutputGains,       // OutputScale(n).Gain
+    ReadOutputRaws,        // OutputScale(n).Raw
+    AnalogOutputs,         // per output: a new entry written to first + n - 1, else its read-back shown
+    ReadDiagnosticWord,    // DiagnosticWord, then the diagnostic lamps
+};
+
+struct PollStep {
+    StepKind kind;
+    int32_t first = 0; // first register; none for RefreshDisplays
+    int16_t count = 0; // words of one request
+};
+
+// What a failed request does to the cycle.
+struct FailurePolicy {
+    bool failedReadEndsCycle = true;
+    bool failedWriteEndsCycle = false;
+};
+
+struct AnalogOutput {
+    QString label;  // beside its box, e.g. "AQ1 0-10V"
+    QString prompt; // of the entry box
+    QString title;
+    int32_t limit = 0; // highest entry, hundredths of a volt
+};
+
+struct MonitorModel {
+    QString programTitle; // "TestMT560"
+    int versionMajor = 0;
+    int versionMinor = 0;
+
+    int16_t defaultBaudIndex = 4;
+    QStringList analogInputTypes; // index = type code
+    int32_t firmwareVersionRegister = 1;
+    int16_t maskWords = 1;            // words of the test-input mask
+    int16_t commandWordTestInputs = 0; // the command word while test inputs are enabled
+    int16_t commandWordNormal = 0;
+
+    std::vector<PollStep> cycle;
+    FailurePolicy failurePolicy;
+    int tickIntervalMs = 100;
+
+    // Frames of the window.
+    bool minMaxDisplay = true;     // "Max", "Min", "Var." rows and the "RESET" buttons
+    bool encoderFrameEnabled = true;
+    QString encoder1Label;
+    QString encoder2Label;
+    QString addressFrameCaption;   // "MT560 address"
+
+    std::array<AnalogOutput, 4> analogOutputs;
+    std::array<QString, 16> diagnosticCaptions;
+};
+
+} // namespace testtools

@@ -1,0 +1,52 @@
+#pragma once
+// The test programs' link to the controller as Module1 and the monitor window use it: the port
+// settings, opening and closing, and the three register requests. SmrxLink drives the program's
+// Modbus master; tests install a scripted link.
+#include <QString>
+#include <cstdint>
+
+namespace smrx {
+class SMRX;
+}
+
+namespace testtools {
+
+class RegisterLink {
+public:
+    virtual ~RegisterLink() = default;
+
+    virtual void setCommPort(int16_t port) = 0;
+    virtual void setSettings(const QString& settings) = 0;
+    virtual void setReplyTimeout(int32_t ms) = 0;
+    virtual bool PortOpen() const = 0;
+    virtual void setPortOpen(bool open) = 0;
+    // Status of the last opening: 0 ready, 21 missing or in use.
+    virtual int16_t LastError() const = 0;
+
+    // Function 3 and functions 6 and 16; 0 = done, else the master's result code.
+    virtual int16_t ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data) = 0;
+    virtual int16_t WriteRegister(int16_t slave, int16_t reg, int16_t value) = 0;
+    virtual int16_t WriteRegisters(int16_t slave, int16_t first, int16_t count, const int16_t* data) = 0;
+};
+
+class SmrxLink : public RegisterLink {
+public:
+    explicit SmrxLink(smrx::SMRX& master)
+        : master_(master)
+    {
+    }
+    void setCommPort(int16_t port) override;
+    void setSettings(const QString& settings) override;
+    void setReplyTimeout(int32_t ms) override;
+    bool PortOpen() const override;
+    void setPortOpen(bool open) override;
+    int16_t LastError() const override;
+    int16_t ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data) override;
+    int16_t WriteRegister(int16_t slave, int16_t reg, int16_t value) override;
+    int16_t WriteRegisters(int16_t slave, int16_t first, int16_t count, const int16_t* data) override;
+
+private:
+    smrx::SMRX& master_;
+};
+
+} // namespace testtools
