@@ -3,10 +3,10 @@
 // 3.5-character silence before each, 10 bits a byte). The ratio is the figure: how much of a
 // cycle is the line's and how much the program's.
 #include "bench/benchmain.h"
+#include "bench/simbench.h"
 #include "platform/vb/programstate.h"
 #include "testtools/frame/formmain.h"
 #include "testtools/models/models.h"
-#include "tools/ctlsim/simulator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,16 +19,9 @@ constexpr int kPort = 14;
 void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, const char* controller)
 {
     const int rate = 57600;
-    ctlsim::Config cfg;
-    cfg.model = *ctlsim::findModel(QString::fromLatin1(controller));
-    cfg.paceBaud = -1; // the speed the program sets
-    ctlsim::Simulator sim(cfg);
-    QString error;
-    if (!sim.start(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
+    const auto sim = benchsupport::startController(state, controller, -1, kPort); // paced at the speed the program sets
+    if (!sim)
         return;
-    }
-    qputenv("LADRIX_COM14", sim.slavePath().toLocal8Bit());
     vb::resetProgramState();
     testtools::setMonitorModel(model);
     testtools::frameState().CommandLine = QStringLiteral(" %1 %2,n,8,1").arg(kPort).arg(rate);
@@ -39,7 +32,7 @@ void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, c
         FormMain::Discard();
         return;
     }
-    sim.clearLog();
+    sim->clearLog();
 
     int64_t failed = 0;
     QElapsedTimer clock;
@@ -50,7 +43,7 @@ void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, c
 
     double lineSeconds = 0;
     int requests = 0;
-    for (const ctlsim::LogEntry& e : sim.log()) {
+    for (const ctlsim::LogEntry& e : sim->log()) {
         if (e.kind != ctlsim::LogEntry::Kind::Modbus)
             continue;
         lineSeconds += (double(e.frame.size()) + 3.5 + double(e.reply.size()) + 3.5) * 10.0 / rate;
@@ -65,7 +58,7 @@ void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, c
     state.SetLabel(std::string(controller) + " at " + std::to_string(rate) + " bit/s");
     FormMain::Discard();
     vb::resetProgramState();
-    sim.stop();
+    sim->stop();
     qunsetenv("LADRIX_COM14");
 }
 
@@ -80,8 +73,5 @@ BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return benchsupport::runBenchmarks(argc, argv, [] {}, [] { vb::resetProgramState(); });
+    return benchsupport::benchmarkMain<QApplication>(argc, argv, [] {}, [] { vb::resetProgramState(); });
 }
