@@ -412,21 +412,6 @@ QString fixedField(const QByteArray& d, qsizetype offset, qsizetype n)
     return vb::padFixed(GetAnsiString(d, offset, n), n);
 }
 
-void blankCommentedCell(core::Sheet& s, int row, int col)
-{
-    s.IndiceBitMapCella_RC(row, col) = core::BLANK;
-    s.TestoFunzioneLogicaEnumero_RC(row, col) = QStringLiteral(" ");
-    s.IndiceTipoFunzioneLogicaCella_RC(row, col) = -1;
-    s.NumeroFunzioneLogicaCella_RC(row, col) = 0;
-    s.TestoParametriFunzioneLogica_RC(row, col) = QString();
-    s.TestoDescrizioneCella_RC(row, col) = QString();
-    for (int k = 0; k < core::ParamSlots; ++k) {
-        s.ValoreParametro_NRC0(k, row, col) = -1;
-        s.TipoParametro_NRC0(k, row, col) = 0;
-        s.AuxALParametro_NRC0(k, row, col) = -1;
-    }
-}
-
 // The shared state from the checked records.
 void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
 {
@@ -468,7 +453,7 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
         case DescriptionRecord: {
             const int row = GetInt16(d, 0), col = GetInt16(d, 2);
             growFor(row);
-            blankCommentedCell(s, row, col);
+            core::emptyCell(s, row, col, {.clearedSlots = core::ParamSlots, .texts = true, .parameterText = true});
             if (r.length == DescriptionRecordLength) {
                 s.TestoDescrizioneCella_RC(row, col) = fixedField(d, 4, 64);
                 s.TestoFunzioneLogicaEnumero_RC(row, col) = fixedField(d, 68, 16);
