@@ -30,6 +30,15 @@ CompilerState& state();
 // Largest value of the 16-bit counters of the numbering and the emitters.
 constexpr int32_t MaxCounter = 32767;
 
+// The edge-bit count after a sequential area: each area's edge bits take words of their own, so
+// the count moves on to the next word, a whole word even when the area ends on a boundary. The
+// generation, the checksum and the capacity check all count with it, so they agree on every
+// area's words.
+constexpr int32_t NextEdgeWord(int32_t bits)
+{
+    return bits - bits % 16 + 16;
+}
+
 // ---- Node numbering and connection check ----
 void NumberNodes();
 int16_t FindChainNode(int16_t row, int16_t col);

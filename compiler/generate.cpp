@@ -290,17 +290,29 @@ int16_t EmitSeqAreaHeader(int16_t& row)
     return nextSeparatorAfter(row);
 }
 
+namespace {
+
+// The emitters' code of a compile mode: 1 O-SPEED, 2 O-ROW, 0 the default.
+int16_t modeCodeOf(const QString& mode)
+{
+    return mode == QLatin1String("O-SPEED") ? 1 : mode == QLatin1String("O-ROW") ? 2 : 0;
+}
+
+// The rungs of rows firstRow to endRow - 1 in a mode other than O-SEQ; their checksum share.
+int32_t emitRungs(int16_t modeCode, int16_t firstRow, int16_t endRow, bool write, int16_t fileNo)
+{
+    switch (modeCode) {
+    case 1: return EmitColumnsInline(firstRow, endRow, write, fileNo);
+    case 2: return EmitRowsInline(firstRow, endRow, write, fileNo);
+    default: return EmitColumnsCalls(firstRow, endRow, write, fileNo);
+    }
+}
+
+} // namespace
+
 int32_t EmitArea(const QString& name, int16_t firstRow, int16_t endRow, int32_t& sum, int16_t modeCode)
 {
-    auto emitInto = [&](int16_t fileNo) {
-        int32_t share = 0;
-        switch (modeCode) {
-        case 1: share = EmitColumnsInline(firstRow, endRow, true, fileNo); break;
-        case 2: share = EmitRowsInline(firstRow, endRow, true, fileNo); break;
-        default: share = EmitColumnsCalls(firstRow, endRow, true, fileNo); break;
-        }
-        sum = (sum + share) % 65536;
-    };
+    auto emitInto = [&](int16_t fileNo) { sum = (sum + emitRungs(modeCode, firstRow, endRow, true, fileNo)) % 65536; };
     if (!IsPanelModel() || name != QLatin1String("Main")) {
         emitInto(1);
         WriteLine(1, QStringLiteral("}"));
@@ -370,14 +382,70 @@ void WriteLadderC(int32_t& sum, const QString& mode)
     vb::writeFileAtomically(modelFile(QStringLiteral("ladder.c")), out);
 }
 
-void GenerateLadderC()
+namespace {
+
+// The checksum's start. Without areas the user file does not enter the checksum, so it is not read.
+int32_t userFileShare()
+{
+    return SheetHasAreas() ? ChecksumFile(userCFile()) : 0;
+}
+
+// The program's rungs, area by area in the compile mode, each area's share added to sum. The
+// generation writes them and the monitor's checksum only counts them; both go through here so
+// that the checksum the monitor compares is the one the generated program carries.
+void walkProgram(int32_t& sum, bool write)
 {
     Sheet& s = sheet();
     CompilerState& st = state();
-    st.EdgeBitCount = 0;
-    const bool areas = SheetHasAreas();
-    // Without areas the user file does not enter the checksum, so it is not read.
-    int32_t sum = areas ? ChecksumFile(userCFile()) : 0;
+    if (!SheetHasAreas()) {
+        if (write) {
+            static const char* const kFixed[] = {
+                "void LadderInit (void)", "{", "     ResetNodi(0,32);", "}",
+                "void LadderInterrupt1 (void)", "{", "     ResetNodi(30,1);", "}",
+                "void LadderInterrupt2 (void)", "{", "     ResetNodi(31,1);", "}",
+                "void LadderMain (void)", "{", "     ResetNodi(0,30);",
+            };
+            for (const char* l : kFixed)
+                WriteLine(1, QLatin1String(l));
+        }
+        sum = (sum + EmitColumnsCalls(0, s.SheetRows, write, 1)) % 65536;
+        if (write)
+            WriteLine(1, QStringLiteral("}"));
+        return;
+    }
+    const QString mode = CompileModeWord();
+    const int16_t modeCode = modeCodeOf(mode);
+    int16_t row = 0;
+    while (row < s.SheetRows) {
+        const int16_t first = row;
+        if (mode == QLatin1String("O-SEQ")) {
+            const int16_t end = write ? EmitSeqAreaHeader(row) : nextSeparatorAfter(row);
+            // The area's edge bits start on a word boundary; its reset clears the words it takes.
+            const int32_t old = st.EdgeBitCount;
+            int16_t nodes = st.NodesUsed;
+            Mod_CompOpt::BuildGraph(nodes, first, end);
+            st.EdgeBitCount = int16_t(NextEdgeWord(st.EdgeBitCount));
+            if (write)
+                WriteLine(1, QStringLiteral("ResetNodi(") + NumText(old / 16) + QLatin1Char(',')
+                                 + QString::number((st.EdgeBitCount - old) / 16) + QStringLiteral(");"));
+            row = end;
+            sum = (sum + Mod_CompOpt::EmitBlock(1, write)) % 65536;
+        } else if (write) {
+            const QString name = EmitAreaHeader(row);
+            EmitArea(name, first, row, sum, modeCode);
+        } else {
+            FindNextArea(row);
+            sum = (sum + emitRungs(modeCode, first, row, false, 1)) % 65536;
+        }
+    }
+}
+
+} // namespace
+
+void GenerateLadderC()
+{
+    state().EdgeBitCount = 0;
+    int32_t sum = userFileShare();
     const QString mode = CompileModeWord();
     const bool seq = mode == QLatin1String("O-SEQ");
     const bool panel = IsPanelModel();
@@ -400,41 +468,7 @@ void GenerateLadderC()
         if (!panel)
             closePanelFunctions();
 
-        if (!areas) {
-            static const char* const kFixed[] = {
-                "void LadderInit (void)", "{", "     ResetNodi(0,32);", "}",
-                "void LadderInterrupt1 (void)", "{", "     ResetNodi(30,1);", "}",
-                "void LadderInterrupt2 (void)", "{", "     ResetNodi(31,1);", "}",
-                "void LadderMain (void)", "{", "     ResetNodi(0,30);",
-            };
-            for (const char* l : kFixed)
-                WriteLine(1, QLatin1String(l));
-            sum = EmitColumnsCalls(0, s.SheetRows, true, 1);
-            WriteLine(1, QStringLiteral("}"));
-        } else {
-            const int16_t modeCode = mode == QLatin1String("O-SPEED") ? 1 : mode == QLatin1String("O-ROW") ? 2 : 0;
-            int16_t row = 0;
-            while (row < s.SheetRows) {
-                const int16_t first = row;
-                if (seq) {
-                    const int16_t end = EmitSeqAreaHeader(row);
-                    // The area's edge bits start on a word boundary; its reset clears the words
-                    // it takes.
-                    const int32_t old = st.EdgeBitCount;
-                    int16_t nodes = st.NodesUsed;
-                    Mod_CompOpt::BuildGraph(nodes, first, end);
-                    const int32_t e = st.EdgeBitCount;
-                    st.EdgeBitCount = int16_t(e - e % 16 + 16);
-                    WriteLine(1, QStringLiteral("ResetNodi(") + NumText(old / 16) + QLatin1Char(',')
-                                     + QString::number((st.EdgeBitCount - old) / 16) + QStringLiteral(");"));
-                    row = end;
-                    sum = (sum + Mod_CompOpt::EmitBlock(1, true)) % 65536;
-                } else {
-                    const QString name = EmitAreaHeader(row);
-                    EmitArea(name, first, row, sum, modeCode);
-                }
-            }
-        }
+        walkProgram(sum, true);
         // A panel sheet without a Main area still needs its three functions closed.
         if (!panelFilesClosed()[2])
             closePanelFunctions();
@@ -491,39 +525,11 @@ bool Compile()
 
 QString ProgramChecksum()
 {
-    Sheet& s = sheet();
-    CompilerState& st = state();
     NumberNodes();
-    st.EdgeBitCount = 0;
-    int64_t sum = 0;
-    if (SheetHasAreas()) {
-        sum = ChecksumFile(userCFile());
-        int16_t row = 0;
-        while (row < s.SheetRows) {
-            const QString mode = CompileModeWord();
-            const int16_t first = row;
-            FindNextArea(row);
-            const int16_t end = row;
-            int32_t r = 0;
-            if (mode == QLatin1String("O-SEQ")) {
-                int16_t nodes = st.NodesUsed;
-                Mod_CompOpt::BuildGraph(nodes, first, end);
-                const int32_t e = st.EdgeBitCount;
-                st.EdgeBitCount = int16_t(e - e % 16 + 16);
-                r = Mod_CompOpt::EmitBlock(1, false);
-            } else if (mode == QLatin1String("O-ROW")) {
-                r = EmitRowsInline(first, end, false, 1);
-            } else if (mode == QLatin1String("O-SPEED")) {
-                r = EmitColumnsInline(first, end, false, 1);
-            } else {
-                r = EmitColumnsCalls(first, end, false, 1);
-            }
-            sum = (sum + r) % 65536;
-        }
-    } else {
-        sum = EmitColumnsCalls(0, s.SheetRows, false, 1);
-    }
-    core::project().ProgramChecksumText = ChecksumTextOf(int32_t(sum));
+    state().EdgeBitCount = 0;
+    int32_t sum = userFileShare();
+    walkProgram(sum, false);
+    core::project().ProgramChecksumText = ChecksumTextOf(sum);
     return core::project().ProgramChecksumText;
 }
 

@@ -162,8 +162,7 @@ bool checkCapacity()
             }
         }
         if (seq) {
-            edgeBits += edges;
-            edgeBits = edgeBits - edgeBits % 16 + 16;
+            edgeBits = NextEdgeWord(edgeBits + edges);
             if (edgeBits > MaxCounter)
                 return ReportCell(first, 0, 859, false);
             int faultRow = 0, faultCol = 0;

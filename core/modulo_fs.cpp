@@ -113,12 +113,22 @@ struct Record {
     int16_t type;
     qsizetype at; // first data byte in the file
     int32_t length;
+    // The controller type in force at this record (the file's last controller record before
+    // it, else the open project's) and the extension of its user file.
+    QString plcType;
+    QString extension;
 };
 
 // What the checks found, for the steps that change things.
 struct Plan {
     std::vector<Record> records;
     std::vector<EmbeddedDb> userDbs; // one per UserDbRecord, in file order
+    // The controller type and user file extension after the last record, and the extension the
+    // project takes: the same, but a user table before any controller record takes the open
+    // project's extension from the catalogue again.
+    QString plcType;
+    QString extension;
+    QString projectExtension;
 };
 
 QByteArray dataOf(const QByteArray& file, const Record& r)
@@ -210,7 +220,8 @@ EmbeddedDb checkUserDb(const QByteArray& d, qsizetype at)
 }
 
 // Splits the file into records and checks all of them against the sheet, the catalogue and the
-// installation, before anything is changed.
+// installation, before anything is changed. The controller type and extension are followed here
+// only; the steps that change things read them from the plan.
 Plan examine(const QByteArray& file)
 {
     Plan plan;
@@ -231,16 +242,17 @@ Plan examine(const QByteArray& file)
         if (length > size - at)
             reject(QStringLiteral("The record at byte %1 (type %2) claims %3 bytes, but only %4 are left in the file.")
                        .arg(pos).arg(type).arg(length).arg(size - at));
-        plan.records.push_back({type, at, length});
+        plan.records.push_back({type, at, length, QString(), QString()});
         pos = at + length;
     }
 
     CatalogueChecks catalogue;
     QString plcType = core::settings().PlcType;
     QString extension = core::model().PlcFileExtension;
+    plan.projectExtension = extension;
     bool plcRecordSeen = false;
     int varEntries = 0;
-    for (const Record& r : plan.records) {
+    for (Record& r : plan.records) {
         const QByteArray d = dataOf(file, r);
         const qsizetype at = r.at - RecordHeaderLength;
         auto atLeast = [&](int32_t n) {
@@ -272,6 +284,7 @@ Plan examine(const QByteArray& file)
                 reject(QStringLiteral("The file names the controller type \"%1\", which the model catalogue does not have.").arg(plcType));
             catalogue.requireUserDatabase(plcType);
             extension = catalogueFileExtension(plcType);
+            plan.projectExtension = extension;
             plcRecordSeen = true;
             break;
         case VarTableRecord:
@@ -291,6 +304,8 @@ Plan examine(const QByteArray& file)
                     reject(QStringLiteral("The file carries a user table but no controller type the model catalogue has."));
                 catalogue.requireUserDatabase(plcType);
             }
+            if (!plcRecordSeen)
+                plan.projectExtension = catalogueFileExtension(plcType);
             break;
         case MaxTypeRecord:
         case VersionRecord:
@@ -311,7 +326,11 @@ Plan examine(const QByteArray& file)
         default:
             break; // skipped by its length
         }
+        r.plcType = plcType;
+        r.extension = extension;
     }
+    plan.plcType = plcType;
+    plan.extension = extension;
     return plan;
 }
 
@@ -345,18 +364,15 @@ void copyModelTemplate(const QString& plcType, const QString& from, const QStrin
 // in memory, so a failure here leaves the open project in memory as it was.
 void applyToFiles(const QByteArray& file, const Plan& plan)
 {
-    QString plcType = core::settings().PlcType;
-    QString extension = core::model().PlcFileExtension;
     QString dbName;
     bool plcRecordSeen = false, messagesSeen = false;
     bool userFileGiven = false, messagesGiven = false, defVarGiven = false;
     size_t userDbIndex = 0;
     for (const Record& r : plan.records) {
         const QByteArray d = dataOf(file, r);
+        const QString& plcType = r.plcType;
         switch (r.type) {
         case PlcRecord:
-            plcType = vb::trimBlanks(GetAnsiString(d, 0, 32));
-            extension = catalogueFileExtension(plcType);
             dbName = core::userDatabaseNameOf(plcType);
             plcRecordSeen = true;
             Modulo_DB::EmptyTable(fileInc(dbName), kUserTable);
@@ -371,6 +387,7 @@ void applyToFiles(const QByteArray& file, const Plan& plan)
             Modulo_DB::CopyUserTable(fileInc(kDbSwap), fileInc(dbName), kUserTable);
             break;
         case ModelFileRecord: {
+            const QString& extension = r.extension;
             QString target = extension;
             if (core::isPanelModel(plcType) && !messagesSeen) {
                 // Older panel projects kept the message source in this record.
@@ -397,6 +414,8 @@ void applyToFiles(const QByteArray& file, const Plan& plan)
     }
     // What the file does not carry starts from the model's templates, so the next build never
     // uses files the previous project left in the folder.
+    const QString& plcType = plan.plcType;
+    const QString& extension = plan.extension;
     if (!core::isPlainFileName(plcType) || !QFileInfo(ModelFolderOf(plcType)).isDir() || !C_File::IsKnownPlcType(plcType))
         return;
     if (!userFileGiven && core::isPlainFileName(extension))
@@ -412,30 +431,12 @@ QString fixedField(const QByteArray& d, qsizetype offset, qsizetype n)
     return vb::padFixed(GetAnsiString(d, offset, n), n);
 }
 
-void blankCommentedCell(core::Sheet& s, int row, int col)
-{
-    s.IndiceBitMapCella_RC(row, col) = core::BLANK;
-    s.TestoFunzioneLogicaEnumero_RC(row, col) = QStringLiteral(" ");
-    s.IndiceTipoFunzioneLogicaCella_RC(row, col) = -1;
-    s.NumeroFunzioneLogicaCella_RC(row, col) = 0;
-    s.TestoParametriFunzioneLogica_RC(row, col) = QString();
-    s.TestoDescrizioneCella_RC(row, col) = QString();
-    for (int k = 0; k < core::ParamSlots; ++k) {
-        s.ValoreParametro_NRC0(k, row, col) = -1;
-        s.TipoParametro_NRC0(k, row, col) = 0;
-        s.AuxALParametro_NRC0(k, row, col) = -1;
-    }
-}
-
 // The shared state from the checked records.
 void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
 {
     core::Sheet& s = core::sheet();
     core::ModelState& m = core::model();
-    QString plcType = core::settings().PlcType;
     std::array<QString, 3> protocols = m.ProtocolSer;
-    QString extension = m.PlcFileExtension;
-    bool plcRecordSeen = false;
     std::vector<VarTableEntry> table(1);
     bool newerProgram = false;
 
@@ -468,7 +469,7 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
         case DescriptionRecord: {
             const int row = GetInt16(d, 0), col = GetInt16(d, 2);
             growFor(row);
-            blankCommentedCell(s, row, col);
+            core::emptyCell(s, row, col, {.clearedSlots = core::ParamSlots, .texts = true, .parameterText = true});
             if (r.length == DescriptionRecordLength) {
                 s.TestoDescrizioneCella_RC(row, col) = fixedField(d, 4, 64);
                 s.TestoFunzioneLogicaEnumero_RC(row, col) = fixedField(d, 68, 16);
@@ -476,13 +477,10 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
             break;
         }
         case PlcRecord:
-            plcType = vb::trimBlanks(GetAnsiString(d, 0, 32));
             for (int p = 0; p < 3; ++p)
                 protocols[size_t(p)] = vb::trimBlanks(GetAnsiString(d, 32 * (p + 1), 32));
             if (protocols[2].size() > 30)
                 protocols[2] = kModbusSlave;
-            extension = catalogueFileExtension(plcType);
-            plcRecordSeen = true;
             break;
         case VarTableRecord: {
             VarTableEntry e;
@@ -501,10 +499,6 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
             table.push_back(std::move(e));
             break;
         }
-        case UserDbRecord:
-            if (!plcRecordSeen)
-                extension = catalogueFileExtension(plcType);
-            break;
         case MaxTypeRecord:
             core::project().MaxRecordType = GetInt16(d, 0);
             if (core::project().MaxRecordType >= FirstUnknownRecordType)
@@ -516,9 +510,9 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
     }
 
     Modulo_SchedaVar::VarTable() = std::move(table);
-    core::settings().PlcType = plcType;
+    core::settings().PlcType = plan.plcType;
     m.ProtocolSer = protocols;
-    m.PlcFileExtension = extension;
+    m.PlcFileExtension = plan.projectExtension;
     if (newerProgram)
         dialogs::current().MsgBox(Variabili_A::LangText(835) + QStringLiteral(". ") + Variabili_A::LangText(836)
                                       + QStringLiteral("!"),

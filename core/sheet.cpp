@@ -40,36 +40,36 @@ void InizializzaMemoriaCelle()
     s.TreeNodeRow.assign(size_t(rows) + 1, 0);
 }
 
-namespace {
-// The numbers of a blank cell, shared by clearing and growth; slot 3 is never touched here.
-void blankNumbers(Sheet& s, int r, int c)
+void emptyCell(Sheet& s, int row, int col, const Emptying& what)
 {
-    s.IndiceBitMapCella_RC(r, c) = BLANK;
-    s.IndiceTipoFunzioneLogicaCella_RC(r, c) = -1;
-    s.NumeroFunzioneLogicaCella_RC(r, c) = 0;
-    for (int slot = 0; slot < 3; ++slot) {
-        s.ValoreParametro_NRC0(slot, r, c) = -1;
-        s.TipoParametro_NRC0(slot, r, c) = 0;
-        s.AuxALParametro_NRC0(slot, r, c) = -1;
+    s.IndiceBitMapCella_RC(row, col) = what.kind;
+    s.IndiceTipoFunzioneLogicaCella_RC(row, col) = -1;
+    s.NumeroFunzioneLogicaCella_RC(row, col) = 0;
+    for (int slot = 0; slot < what.clearedSlots; ++slot) {
+        s.ValoreParametro_NRC0(slot, row, col) = what.slotValue;
+        s.TipoParametro_NRC0(slot, row, col) = what.slotSubRange;
+        s.AuxALParametro_NRC0(slot, row, col) = -1;
+        if (what.symbol)
+            s.TestoNomeParametro_NRC(slot, row, col) = QString();
     }
+    if (what.texts) {
+        s.TestoFunzioneLogicaEnumero_RC(row, col) = QString();
+        s.TestoDescrizioneCella_RC(row, col) = QString();
+    }
+    if (what.parameterText)
+        s.TestoParametriFunzioneLogica_RC(row, col) = QString();
+    if (what.symbol)
+        s.TestoNomeFunzione_RC(row, col) = QString();
+    if (what.node)
+        s.NumeroNodo(row, col) = 0;
 }
-
-// The blank state of one cell.
-void blankCell(Sheet& s, int r, int c)
-{
-    blankNumbers(s, r, c);
-    s.TestoFunzioneLogicaEnumero_RC(r, c) = QString();
-    s.TestoParametriFunzioneLogica_RC(r, c) = QString();
-    s.TestoDescrizioneCella_RC(r, c) = QString();
-}
-} // namespace
 
 void InizializzaFoglioVariabili()
 {
     Sheet& s = sheet();
     for (int r = 0; r < s.SheetRows; ++r)
         for (int c = 0; c < SheetColumns; ++c)
-            blankCell(s, r, c);
+            emptyCell(s, r, c, {.clearedSlots = 3, .texts = true, .parameterText = true}); // slot 3 stays
 }
 
 } // namespace core
@@ -121,7 +121,7 @@ void growSheetRows(int16_t n)
     // the texts again would add a third to opening a sheet grown to its limit.
     for (int r = oldRows; r < newRows; ++r)
         for (int c = 0; c < SheetColumns; ++c)
-            blankNumbers(s, r, c);
+            emptyCell(s, r, c, {.clearedSlots = 3});
     s.SheetRows = static_cast<int16_t>(newRows);
 }
 

@@ -93,6 +93,22 @@ struct Sheet {
 
 Sheet& sheet();
 
+// What emptying a cell clears. Every emptying sets the kind, the instruction type (-1) and the
+// operand number (0); the rest differs by command, so each caller names what its command clears
+// and what it leaves (a cut leaves the parameter slots, a cleared sheet leaves slot 3).
+struct Emptying {
+    CellKind kind = BLANK;
+    int clearedSlots = 0;        // parameter slots cleared, from slot 0
+    int32_t slotValue = -1;      // a cleared slot's value and sub-range; its identifier becomes -1
+    int16_t slotSubRange = 0;
+    bool texts = false;          // instruction code and comment
+    bool parameterText = false;
+    bool symbol = false;         // displayed symbol, and the displayed texts of the cleared slots
+    bool node = false;           // the compiler's node number
+};
+
+void emptyCell(Sheet& s, int row, int col, const Emptying& what);
+
 // Allocation: 776 rows of zero values and unwritten texts; called once by the main window's load.
 void InizializzaMemoriaCelle();
 

@@ -124,15 +124,7 @@ void Clipboards::TagliaCasella(SheetWindow& w, int32_t row, int32_t col)
     if (separator(row, col))
         return;
     CellClip = CellRecord::read(row, col);
-    core::Sheet& s = core::sheet();
-    s.IndiceBitMapCella_RC(row, col) = core::BLANK;
-    s.TestoFunzioneLogicaEnumero_RC(row, col) = QString();
-    s.IndiceTipoFunzioneLogicaCella_RC(row, col) = -1;
-    s.NumeroFunzioneLogicaCella_RC(row, col) = 0;
-    s.TestoDescrizioneCella_RC(row, col) = QString();
-    s.TestoParametriFunzioneLogica_RC(row, col) = QString();
-    s.TestoNomeFunzione_RC(row, col) = QString();
-    s.NumeroNodo(row, col) = 0;
+    core::emptyCell(core::sheet(), row, col, {.texts = true, .parameterText = true, .symbol = true, .node = true});
     core::project().SheetModified = true;
     redrawAndTree(w);
 }
@@ -169,15 +161,7 @@ void Clipboards::CancellaBlocco(SheetWindow& w, int32_t first, int32_t last)
         if (separator(r, 0))
             continue;
         for (int c = 0; c < core::SheetColumns; ++c) {
-            s.IndiceBitMapCella_RC(r, c) = core::BLANK;
-            s.TestoFunzioneLogicaEnumero_RC(r, c) = QString();
-            s.IndiceTipoFunzioneLogicaCella_RC(r, c) = -1;
-            s.NumeroFunzioneLogicaCella_RC(r, c) = 0;
-            s.ValoreParametro_NRC0(0, r, c) = -1;
-            s.TipoParametro_NRC0(0, r, c) = 0;
-            s.AuxALParametro_NRC0(0, r, c) = -1;
-            s.TestoDescrizioneCella_RC(r, c) = QString();
-            s.NumeroNodo(r, c) = 0;
+            core::emptyCell(s, r, c, {.clearedSlots = 1, .texts = true, .node = true});
             // The cleared cells on the page show blank at once; the page is not redrawn.
             const int32_t index = (r - top) * core::SheetColumns + c;
             if (index >= 0 && index < pageCells) {

@@ -37,19 +37,8 @@ bool DragDrop::elementAt(const SheetWindow& w, int col) const
 
 void DragDrop::emptyCell(const SheetWindow& w, int col, core::CellKind kind) const
 {
-    core::Sheet& s = core::sheet();
-    const int32_t row = sourceRow(w);
-    s.IndiceBitMapCella_RC(row, col) = kind;
-    s.TestoFunzioneLogicaEnumero_RC(row, col) = QString();
-    s.IndiceTipoFunzioneLogicaCella_RC(row, col) = -1;
-    s.NumeroFunzioneLogicaCella_RC(row, col) = 0;
-    s.TestoDescrizioneCella_RC(row, col) = QString();
-    s.TestoParametriFunzioneLogica_RC(row, col) = QString();
-    for (int k = 0; k < core::ParamSlots; ++k) {
-        s.ValoreParametro_NRC0(k, row, col) = -1;
-        s.TipoParametro_NRC0(k, row, col) = 0;
-        s.AuxALParametro_NRC0(k, row, col) = -1;
-    }
+    core::emptyCell(core::sheet(), sourceRow(w), col,
+                    {.kind = kind, .clearedSlots = core::ParamSlots, .texts = true, .parameterText = true});
 }
 
 void DragDrop::DragCell(SheetWindow& w)

@@ -181,18 +181,9 @@ void MettiNodoVD(SheetWindow& w) { junction(w, core::NODOVD, QStringLiteral("NOD
 
 void CancellaCasella(SheetWindow& w)
 {
-    core::Sheet& s = core::sheet();
     const core::SheetView& v = core::sheetView();
-    const int32_t row = cursorRow(w);
-    s.IndiceBitMapCella_RC(row, v.CurCol) = core::BLANK;
-    s.TestoFunzioneLogicaEnumero_RC(row, v.CurCol) = QString();
+    core::emptyCell(core::sheet(), cursorRow(w), v.CurCol, {.clearedSlots = 1, .texts = true});
     w.hideCellLabel(v.CurCellIndex, true);
-    s.IndiceTipoFunzioneLogicaCella_RC(row, v.CurCol) = -1;
-    s.NumeroFunzioneLogicaCella_RC(row, v.CurCol) = 0;
-    s.ValoreParametro_NRC0(0, row, v.CurCol) = -1;
-    s.TipoParametro_NRC0(0, row, v.CurCol) = 0;
-    s.AuxALParametro_NRC0(0, row, v.CurCol) = -1;
-    s.TestoDescrizioneCella_RC(row, v.CurCol) = QString();
     picture(w, QStringLiteral("BLANK"));
     markModified();
 }

@@ -18,22 +18,10 @@ void moveRow(int32_t from, int32_t to)
 
 void emptyRow(int32_t row)
 {
-    core::Sheet& s = core::sheet();
-    for (int c = 0; c < core::SheetColumns; ++c) {
-        s.IndiceBitMapCella_RC(row, c) = core::BLANK;
-        s.TestoFunzioneLogicaEnumero_RC(row, c) = QString();
-        s.TestoParametriFunzioneLogica_RC(row, c) = QString();
-        s.TestoDescrizioneCella_RC(row, c) = QString();
-        s.IndiceTipoFunzioneLogicaCella_RC(row, c) = -1;
-        s.NumeroFunzioneLogicaCella_RC(row, c) = 0;
-        s.TestoNomeFunzione_RC(row, c) = QString();
-        for (int k = 0; k < core::ParamSlots; ++k) {
-            s.ValoreParametro_NRC0(k, row, c) = 0;
-            s.TipoParametro_NRC0(k, row, c) = -1;
-            s.AuxALParametro_NRC0(k, row, c) = -1;
-            s.TestoNomeParametro_NRC(k, row, c) = QString();
-        }
-    }
+    for (int c = 0; c < core::SheetColumns; ++c)
+        core::emptyCell(core::sheet(), row, c,
+                        {.clearedSlots = core::ParamSlots, .slotValue = 0, .slotSubRange = -1, .texts = true,
+                         .parameterText = true, .symbol = true});
 }
 
 void moved(SheetWindow& w)

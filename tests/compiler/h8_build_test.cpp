@@ -73,12 +73,26 @@ protected:
 
     ExportWindow window;
 
+    // The whole-file header the controllers' loader accepts, worked out here from its definition
+    // and not by the writer, so that a wrong mask or sum range in the writer shows: the count of
+    // bytes after the header, then the sum of those bytes with the last counted twice, XOR
+    // A5C3F00F, both big-endian.
+    static QByteArray expectedHeader(const QByteArray& image)
+    {
+        uint32_t sum = image.size() > 8 ? uint8_t(image.back()) : 0;
+        for (qsizetype i = 8; i < image.size(); ++i)
+            sum += uint8_t(image[i]);
+        QByteArray header;
+        for (const uint32_t v : {uint32_t(image.size() - 8), sum ^ 0xA5C3F00Fu})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                header += char(v >> shift & 0xFF);
+        return header;
+    }
+
     // A built program: every image carries the header of its own bytes.
     static bool hasOwnHeader(const QByteArray& bytes)
     {
-        QByteArray again = bytes;
-        ImageFiles::WriteImageHeader(again, ImageFiles::WholeFile);
-        return again == bytes && bytes.left(8) != QByteArray(8, '\0');
+        return bytes.size() > 8 && bytes.left(8) == expectedHeader(bytes);
     }
 
     // The memory image, area by area, and the cuts of the export (from 0x1000, the program
@@ -90,8 +104,7 @@ protected:
         const QByteArray firmware = modelBytes(QStringLiteral("Firmware.bin"));
         const QByteArray ladder = modelBytes(QStringLiteral("Ladder.bin"));
         ASSERT_EQ(memo.size(), 0x1000 + layout.firmwareArea + layout.programArea + (logic.isEmpty() ? 0 : logic.size() + 1));
-        QByteArray k = kernel;
-        ImageFiles::WriteImageHeader(k, ImageFiles::WholeFile);
+        const QByteArray k = expectedHeader(kernel) + kernel.mid(8);
         EXPECT_TRUE(memo.left(k.size()) == k);
         EXPECT_TRUE(memo.mid(k.size(), 0x1000 - k.size()) == QByteArray(0x1000 - k.size(), char(0xFF)));
         EXPECT_EQ(firmware.size(), layout.firmwareArea - 1);
@@ -231,9 +244,10 @@ TEST_F(H8BuildTest, DosBoxPathOnce)
     ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
     for (const char* other : {"laddErr.txt", "UserErr.txt", "PLC.a20", "user.r20"})
         EXPECT_FALSE(QFile::exists(modelDir() + QLatin1Char('/') + QLatin1String(other))) << other << ": no other tool ran";
-    QByteArray headed = ladder;
-    ImageFiles::WriteImageHeader(headed, ImageFiles::WholeFile);
-    EXPECT_TRUE(modelBytes(QStringLiteral("LADDER.BIN")) == headed);
+    // Headers worked out by hand: 0x3F8 bytes of 0x4C and the last again sum to 0x12DEC,
+    // 0xEFF7 bytes of 0x46 and the last again to 0x419DD0, each XOR A5C3F00F.
+    EXPECT_EQ(modelBytes(QStringLiteral("LADDER.BIN")).toHex(), (QByteArray::fromHex("000003F8A5C2DDE3") + ladder.mid(8)).toHex());
+    EXPECT_EQ(modelBytes(QStringLiteral("Firmware.bin")).left(8).toHex(), QByteArray("0000eff7a5826ddf"));
     expectCopies();
     EXPECT_TRUE(comm(QStringLiteral("Prg2.bin")) == firmware + ladder);
     expectMemoryImage(ImageFiles::kLayout64, QByteArray());
