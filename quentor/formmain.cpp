@@ -398,6 +398,7 @@ void FormMain::showDevice(int index)
 {
     ComboPLC->setCurrentIndex(index);
     ComboPLC->setEditText(ComboPLC->itemText(index));
+    ComboPLC->lineEdit()->setCursorPosition(0); // the entry's start, where the model is named
 }
 
 void FormMain::ElaboraFile()

@@ -326,6 +326,27 @@ TEST_F(QuentorSearch, ManualUpgrade)
     EXPECT_EQ(silent.terminalDescriptors(), silentIdle);
 }
 
+// Closing the window while the search waits on a silent port ends the search at once, shows no
+// box, leaves no port open, and then closes the window.
+TEST_F(QuentorSearch, ClosingTheWindowEndsTheSearch)
+{
+    ctlsim::Config off = paced("KR470A");
+    off.faults.silence = -1;
+    SimulatedController sim(off, 3);
+    const int idle = sim.terminalDescriptors();
+    FormMain& form = loadWith(quentortest::controllerFile(2, 11));
+    QTimer::singleShot(250, &form, [&form] { form.close(); });
+    QElapsedTimer timer;
+    timer.start();
+    form.TastoScaricaFile_Click();
+    EXPECT_LT(timer.elapsed(), 600);
+    EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
+    EXPECT_EQ(loaderOpened, 0);
+    EXPECT_FALSE(FormMain::IsLoaded());
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
+    EXPECT_LE(registersRead(sim).size(), 2u);
+}
+
 TEST_F(QuentorSearch, FailedSearchScreenshots)
 {
     SimulatedController other(paced("RCQ900"), 3);
