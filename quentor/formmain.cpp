@@ -362,6 +362,8 @@ void FormMain::loadQtTranslations()
 
 void FormMain::TastoApriFile_Click()
 {
+    if (processing_ || searching_)
+        return;
     dialogs::FileRequest request;
     request.title = dialogTitle_;
     request.filter = QLatin1String(kOpenFilter);
@@ -403,8 +405,12 @@ void FormMain::showDevice(int index)
 
 void FormMain::ElaboraFile()
 {
+    if (processing_)
+        return;
     Hourglass busy(*this);
+    processing_ = true;
     vb::DoEvents();
+    processing_ = false;
     Modulo1& m = modulo1();
     const ProcessOutcome outcome = processExportedFile(NuovoFile->text(), programFolder());
     switch (outcome.kind) {
@@ -448,7 +454,7 @@ void FormMain::ElaboraFile()
 
 void FormMain::TastoScaricaFile_Click()
 {
-    if (searching_)
+    if (searching_ || processing_)
         return;
     Modulo1& m = modulo1();
     TastoScaricaFile->setEnabled(false);
@@ -516,7 +522,7 @@ void FormMain::TastoScaricaFile_Click()
 
 void FormMain::TastoInvia_Click()
 {
-    if (searching_)
+    if (searching_ || processing_)
         return;
     bool other = false;
     {

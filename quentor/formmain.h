@@ -128,6 +128,7 @@ private:
     QString dialogTitle_;
     QString fileTitle_;       // the name of the file last chosen in the dialog
     bool searching_ = false;
+    bool processing_ = false; // a file is being checked and cut: its one yield runs no command
     bool closeAfterSearch_ = false;
     QTranslator* qtTranslator_ = nullptr;
 };
