@@ -105,6 +105,9 @@ TEST_F(QuentorStart, LanguageSwitchOverEveryText)
         EXPECT_FALSE(form.OptionLingua[1 - s.language]->isChecked());
         for (const Shown& item : shown)
             EXPECT_EQ(item.shown(), text(item.text, s.language)) << int(item.text);
+        // The standard buttons of the boxes speak the chosen language too.
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                  s.language == 1 ? QStringLiteral("Annulla") : QStringLiteral("Cancel"));
     }
     EXPECT_EQ(form.FrameFile->title(), QStringLiteral("File"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quentor  1.1"));
