@@ -206,6 +206,7 @@ FormMain::FormMain()
         auto* option = placed<QRadioButton>(FrameFile, left ? 120 : 3960, 960 + 300 * (left ? n : n - 9), 3800, 255,
                                             modes[n]);
         option->setFont(courier);
+        option->setFocusPolicy(Qt::NoFocus); // below the frame's edge: never seen, never reached
         OptionLoad.push_back(option);
     }
 

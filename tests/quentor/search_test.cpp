@@ -134,6 +134,30 @@ TEST_F(QuentorSearch, TheFilesModelBehindAnotherModel)
     EXPECT_EQ(wanted.terminalDescriptors(), wantedIdle);
 }
 
+// Ports that fail: a path that is no serial line (a plain file, a folder) is not listed; a port
+// that was listed and is gone when the search opens it counts as silent. The search goes on to the
+// controller behind them.
+TEST_F(QuentorSearch, PortsThatFailCountAsSilent)
+{
+    qputenv("LADRIX_COM1", put(QStringLiteral("plain"), QByteArray(64, 'x')).toLocal8Bit());
+    qputenv("LADRIX_COM2", dir.path().toLocal8Bit());
+    SimulatedController unplugged(paced("KR470A"), 3);
+    SimulatedController wanted(paced("KR470A"), 4);
+    FormMain& form = loadWith(quentortest::controllerFile(2, 11));
+    const auto select = form.search().selectEntry;
+    form.search().selectEntry = [&](int index) {
+        if (form.search().ports().at(index) == 3)
+            unplugged->stop(); // the adapter pulled out after the scan
+        select(index);
+    };
+    download(form, 0);
+    EXPECT_EQ(form.ComboCom->count(), 2);
+    EXPECT_EQ(loaderOpened, 1);
+    EXPECT_EQ(modulo1().FoundPort, 4);
+    EXPECT_FALSE(modulo1().OtherDevice);
+    EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
+}
+
 TEST_F(QuentorSearch, FailedSearches)
 {
     struct Case {
