@@ -1,6 +1,6 @@
 #include "quentor/lxbin_split.h"
 
-#include "platform/comm/lxbinformat.h"
+#include "core/plc_ids.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,6 +53,8 @@ PrgFiles CreaFilePrg(const QByteArray& file)
         return out;
     }
     out.Prg = cut(file, 0, *end, out.complete);
+    if (*end > kControllerPrgLimit)
+        out.complete = false;
     return out;
 }
 
@@ -87,6 +89,43 @@ PrgFiles CreaFilePrgMT560(const QByteArray& file)
     out.PrgExtFF = cut(file, lxbin::kProgramAtPanel, lxbin::kProgramAreaMT560, out.complete);
     out.PrgExt = out.PrgExtFF->left(std::min<qsizetype>(*region, lxbin::kProgramAreaMT560));
     out.Fpga = file.mid(lxbin::kLogicAtMT560, std::max<qsizetype>(0, imageSize(file) - lxbin::kLogicAtMT560));
+    return out;
+}
+
+const DeviceRow* deviceRow(int id)
+{
+    static constexpr DeviceRow kRows[] = {
+        {plc_ids::KR470A, 2, 8, 1, CreaFilePrg},
+        {plc_ids::KR470Ax1, 3, 8, 1, CreaFilePrg},
+        {plc_ids::KR480x1, 4, 8, 1, CreaFilePrg},
+        {plc_ids::KR480x2, 5, 8, 1, CreaFilePrg},
+        {plc_ids::KR310, 1, 11, 1, CreaFilePrg},
+        {plc_ids::JB700, 6, 8, 1, CreaFilePrg},
+        {plc_ids::QKR303, 0, 8, 1, CreaFilePrg},
+        {plc_ids::RCQ900, 7, 8, 1, CreaFilePrg},
+        {plc_ids::MT640, 9, 11, 13, CreaFilePrgMT640},
+        {plc_ids::MT560, 8, 11, 22, CreaFilePrgMT560},
+    };
+    for (const DeviceRow& row : kRows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+CheckedFile checkExportedFile(const QByteArray& file)
+{
+    CheckedFile out;
+    const std::optional<lxbin::Trailer> trailer = lxbin::readTrailer(file);
+    if (!trailer)
+        return out;
+    out.trailer = *trailer;
+    out.row = deviceRow(trailer->deviceId);
+    if (!out.row) {
+        out.verdict = CheckedFile::Unsupported;
+        return out;
+    }
+    out.files = out.row->split(file);
+    out.verdict = out.files.complete ? CheckedFile::Valid : CheckedFile::Invalid;
     return out;
 }
 

@@ -84,6 +84,8 @@ TEST(LxbinSplit, LengthsTheFileCannotGive)
         {"controller, length beyond 32 bits signed", quentor::CreaFilePrg, exported(0x10000, 0xF000, 0x7FFF1000), 0},
         {"controller, region past the end", quentor::CreaFilePrg, exported(0x10000, 0xF000, 0x2000), 0x10000},
         {"controller, no header", quentor::CreaFilePrg, exported(0xF002, 0xF000, 0), 0},
+        {"controller, program past the loader's 0x1F000 bytes", quentor::CreaFilePrg,
+         exported(0x30000, 0xF000, 0x10000), 0xF000 + 8 + 0x10000},
         {"MT640, length beyond 32 bits signed", quentor::CreaFilePrgMT640, exported(0x20000, 0x1F000, 0xFFFFFFF8), 0},
         {"MT640, region past the end", quentor::CreaFilePrgMT640, exported(0x20000, 0x1F000, 0x1000), 0x1F000},
         {"MT640, image too short", quentor::CreaFilePrgMT640, exported(0x100, 0x1F000, 0), 0},

@@ -1,0 +1,144 @@
+// Exported files as the programming environment writes them, over memory images its build
+// assembles, cut by the downloader into the images its loader sends.
+#include "compiler/image_files.h"
+#include "core/lxbin_export.h"
+#include "quentor/fileprocessing.h"
+#include "tests/support/tempdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace quentor;
+
+namespace {
+
+QByteArray pattern(qsizetype n, int seed)
+{
+    QByteArray out(n, '\0');
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char((i * 13 + seed + i / 509) % 251);
+    return out;
+}
+
+// A program region as the build makes it: its header, then the program.
+QByteArray programRegion(qsizetype programBytes)
+{
+    QByteArray region = QByteArray(8, '\0') + pattern(programBytes, 5);
+    EXPECT_TRUE(ImageFiles::WriteImageHeader(region, ImageFiles::WholeFile));
+    return region;
+}
+
+struct Exported {
+    QByteArray file;
+    QByteArray region;
+    QByteArray logic;
+};
+
+Exported exportFor(const char* model, int id, const ImageFiles::FlashLayout& layout, qsizetype programBytes,
+                   qsizetype logicBytes = 0)
+{
+    Exported out;
+    out.region = programRegion(programBytes);
+    out.logic = pattern(logicBytes, 9);
+    const QByteArray image = ImageFiles::FlashImageLayout(pattern(0x800, 1), pattern(layout.firmwareArea - 1, 3),
+                                                          out.region, layout, logicBytes ? &out.logic : nullptr);
+    const core::LxbinFile exported = core::MakeLxbinFile(image, QLatin1String(model), id);
+    EXPECT_EQ(exported.refusedText, 0);
+    out.file = exported.bytes;
+    return out;
+}
+
+class RoundTrip : public ::testing::Test {
+protected:
+    ProcessOutcome processBytes(const QByteArray& bytes)
+    {
+        dir.write(QStringLiteral("plant.lxbin"), bytes);
+        return processExportedFile(dir.file(QStringLiteral("plant.lxbin")), folder());
+    }
+    QString folder() const { return dir.path(); }
+    QByteArray image(const char* name) const
+    {
+        QFile f(QDir(folder()).filePath(QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+    }
+    static QByteArray slice(const QByteArray& file, qsizetype from, qsizetype to)
+    {
+        return file.mid(from, to - from);
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(RoundTrip, Controller)
+{
+    const Exported e = exportFor("KR470A", 2, ImageFiles::kLayout64, 0x1234);
+    const ProcessOutcome outcome = processBytes(e.file);
+    ASSERT_EQ(outcome.kind, ProcessOutcome::Processed);
+    EXPECT_EQ(outcome.row->loadMode, 1);
+    EXPECT_EQ(outcome.trailer.speedIndex, 11);
+    const qsizetype l = e.region.size() - 8;
+    EXPECT_TRUE(image(kPrgFile) == slice(e.file, 0, 0xF000 + 8 + l));
+    EXPECT_TRUE(image(kPrgFile).mid(0xF000) == e.region);
+    EXPECT_TRUE(image(kPrgExtFile) == "<absent>");
+}
+
+TEST_F(RoundTrip, MT640)
+{
+    const Exported e = exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x5000);
+    ASSERT_EQ(processBytes(e.file).kind, ProcessOutcome::Processed);
+    EXPECT_TRUE(image(kPrgFile) == slice(e.file, 0, 0x1F000));
+    EXPECT_TRUE(image(kPrgExtFile) == slice(e.file, 0x1F000, 0x1F000 + e.region.size()));
+    EXPECT_TRUE(image(kPrgExtFile) == e.region);
+    EXPECT_TRUE(image(kPrgExtFFFile) == "<absent>");
+}
+
+TEST_F(RoundTrip, MT560WithAndWithoutLogicImage)
+{
+    struct Case {
+        const char* what;
+        qsizetype logic;
+    } const cases[] = {{"expansion part", 0x3000}, {"no expansion part", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Exported e = exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x7000, c.logic);
+        const qsizetype n = e.file.size();
+        ASSERT_EQ(processBytes(e.file).kind, ProcessOutcome::Processed);
+        EXPECT_TRUE(image(kPrgFile) == slice(e.file, 0, 0x1F000));
+        EXPECT_TRUE(image(kPrgExtFile) == e.region);
+        EXPECT_TRUE(image(kPrgExtFFFile) == slice(e.file, 0x1F000, 0x7F000));
+        EXPECT_TRUE(image(kFpgaFile) == slice(e.file, 0x7F000, n - 8));
+        if (c.logic) {
+            EXPECT_TRUE(image(kFpgaFile).startsWith(e.logic));
+        } else {
+            EXPECT_TRUE(image(kFpgaFile).isEmpty());
+        }
+    }
+}
+
+// A program region whose length runs past the program area: the program image stops at the area.
+TEST_F(RoundTrip, MT560LengthPastItsArea)
+{
+    Exported e = exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x7000, 0x100);
+    const char over[] = {0x00, 0x06, 0x00, 0x10}; // L + 8 = 0x60018
+    e.file.replace(0x1F000, 4, QByteArray(over, 4));
+    ASSERT_EQ(processBytes(e.file).kind, ProcessOutcome::Processed);
+    EXPECT_EQ(image(kPrgExtFile).size(), 0x60000);
+    EXPECT_TRUE(image(kPrgExtFile) == slice(e.file, 0x1F000, 0x7F000));
+    EXPECT_TRUE(image(kPrgExtFFFile) == image(kPrgExtFile));
+}
+
+// The MT640 writes two images; the MT560's other two stay (its load mode does not send them).
+TEST_F(RoundTrip, MT640AfterMT560)
+{
+    const Exported mt560 = exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x7000, 0x200);
+    ASSERT_EQ(processBytes(mt560.file).kind, ProcessOutcome::Processed);
+    const QByteArray extFF = image(kPrgExtFFFile), fpga = image(kFpgaFile);
+    const Exported mt640 = exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900);
+    ASSERT_EQ(processBytes(mt640.file).kind, ProcessOutcome::Processed);
+    EXPECT_TRUE(image(kPrgFile) == slice(mt640.file, 0, 0x1F000));
+    EXPECT_TRUE(image(kPrgExtFile) == mt640.region);
+    EXPECT_TRUE(image(kPrgExtFFFile) == extFF);
+    EXPECT_TRUE(image(kFpgaFile) == fpga);
+}
+
+} // namespace
