@@ -19,27 +19,27 @@ constexpr int kPitch = 20; // pixels from one switch to the next
 constexpr int kMargin = 12;
 constexpr int kHeight = 84;
 
-// 3 by 5 dots, rows from the top, bit 2 the left column.
+// 4 by 5 dots, rows from the top, bit 3 the left column.
 const uint8_t kGlyphs[][5] = {
-    {7, 5, 5, 5, 7}, // 0
-    {2, 6, 2, 2, 7}, // 1
-    {7, 1, 7, 4, 7}, // 2
-    {7, 1, 7, 1, 7}, // 3
-    {5, 5, 7, 1, 1}, // 4
-    {7, 4, 7, 1, 7}, // 5
-    {7, 4, 7, 5, 7}, // 6
-    {7, 1, 1, 1, 1}, // 7
-    {7, 5, 7, 5, 7}, // 8
-    {7, 5, 7, 1, 7}, // 9
-    {7, 5, 5, 5, 7}, // O
-    {5, 7, 7, 5, 5}, // N
+    {14, 10, 10, 10, 14}, // 0
+    {4, 12, 4, 4, 14},    // 1
+    {14, 2, 14, 8, 14},   // 2
+    {14, 2, 14, 2, 14},   // 3
+    {10, 10, 14, 2, 2},   // 4
+    {14, 8, 14, 2, 14},   // 5
+    {14, 8, 14, 10, 14},  // 6
+    {14, 2, 2, 2, 2},     // 7
+    {14, 10, 14, 10, 14}, // 8
+    {14, 10, 14, 2, 14},  // 9
+    {6, 9, 9, 9, 6},      // O
+    {9, 13, 11, 9, 9},    // N
 };
 
 void drawGlyph(QPainter& p, int glyph, int left, int top, const QColor& colour)
 {
     for (int row = 0; row < 5; ++row)
-        for (int col = 0; col < 3; ++col)
-            if (kGlyphs[glyph][row] & (4 >> col))
+        for (int col = 0; col < 4; ++col)
+            if (kGlyphs[glyph][row] & (8 >> col))
                 p.fillRect(left + col * kScale, top + row * kScale, kScale, kScale, colour);
 }
 
@@ -54,7 +54,7 @@ QImage drawBank(const QString& switches)
     const QRect bodyRect(kMargin / 2, 4, image.width() - kMargin, kHeight - 8);
     p.fillRect(bodyRect, body);
     drawGlyph(p, 10, kMargin, 8, white);      // O
-    drawGlyph(p, 11, kMargin + 8, 8, white);  // N
+    drawGlyph(p, 11, kMargin + 10, 8, white); // N
     for (int i = 0; i < count; ++i) {
         const int left = kMargin + i * kPitch + 4;
         const QRect slot(left, 22, kPitch - 8, 36);

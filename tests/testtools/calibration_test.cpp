@@ -63,9 +63,10 @@ protected:
     ScriptedLink link;
 };
 
-QColor colourOf(const QPushButton* b)
+// The status colour of a point button; an invalid colour for the plain button face.
+QColor colourOf(const testtools::ColourButton* b)
 {
-    return b->autoFillBackground() ? b->palette().color(QPalette::Button) : QColor();
+    return b->BackColor().value_or(QColor());
 }
 
 // ---- Ticks -----------------------------------------------------------------------------------

@@ -40,16 +40,6 @@ QFont boldFont(QFont f)
     return f;
 }
 
-void paintButton(QPushButton* b, const QColor& colour)
-{
-    QPalette p = b->palette();
-    p.setColor(QPalette::Active, QPalette::Button, colour);
-    p.setColor(QPalette::Inactive, QPalette::Button, colour);
-    p.setColor(QPalette::Disabled, QPalette::Button, colour);
-    b->setPalette(p);
-    b->setAutoFillBackground(true);
-}
-
 } // namespace
 
 void setCalibrationModel(const CalibrationModel& model)
@@ -98,7 +88,7 @@ void FormTara::buildControls()
         highest = std::max(highest, p.code);
     KeyTipoTar.assign(size_t(highest + 1), nullptr);
     for (const testtools::CalibrationPoint& p : model.points) {
-        auto* b = new Button(p.caption, this);
+        auto* b = new PointButton(p.caption, this);
         place(b, p.place);
         b->setVisible(p.visible);
         const int code = p.code;
@@ -109,6 +99,11 @@ void FormTara::buildControls()
     TextInfo = new forms::Placed<QPlainTextEdit>(this);
     place(TextInfo, model.infoBox);
     TextInfo->setReadOnly(true);
+    // Two lines fit the box whole: no scroll bars to cover the second.
+    TextInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextInfo->document()->setDocumentMargin(1);
     TextInfo->setFont(testtools::boldFont(font()));
     {
         QPalette p = TextInfo->palette();
@@ -167,10 +162,10 @@ void FormTara::buildBottom()
     const char* const legendTexts[] = {"Taratura non eseguita", "Taratura già eseguita"};
     for (int i = 0; i < 2; ++i) {
         const int top = l.y() + i * l.height() / 2;
-        auto* swatch = new Button(this);
+        auto* swatch = new PointButton(this);
         place(swatch, QRect(l.x(), top, 375, 375));
         swatch->setEnabled(false);
-        testtools::paintButton(swatch, *swatches[i]);
+        swatch->setBackColor(*swatches[i]);
         auto* label = new forms::Placed<QLabel>(QString::fromUtf8(legendTexts[i]), this);
         label->setFont(testtools::boldFont(font()));
         place(label, QRect(l.x() + 480, top, l.width() - 480, 375));
@@ -204,22 +199,11 @@ const testtools::CalibrationVariant& FormTara::variant() const
     return selectedVariant_ < int(variants.size()) ? variants[size_t(selectedVariant_)] : none;
 }
 
-void FormTara::setBold(Button* b, bool bold)
+void FormTara::setBold(QPushButton* b, bool bold)
 {
     QFont f = b->font();
     f.setBold(bold);
     b->setFont(f);
-}
-
-// A colour, or nullptr for the plain button face.
-void FormTara::setPointColour(Button* b, const QColor* colour)
-{
-    if (colour) {
-        testtools::paintButton(b, *colour);
-    } else {
-        b->setPalette(QPalette());
-        b->setAutoFillBackground(false);
-    }
 }
 
 void FormTara::Form_Load()
@@ -229,7 +213,7 @@ void FormTara::Form_Load()
     KeyEscTar->setEnabled(false);
     for (Button* b : KeyActionTar)
         b->setEnabled(false);
-    for (Button* b : KeyTipoTar)
+    for (PointButton* b : KeyTipoTar)
         if (b)
             b->setEnabled(false);
     KeyEnterTar->setEnabled(true);
@@ -241,7 +225,7 @@ void FormTara::setPointsEnabledForEntry()
 {
     const std::set<int>& enabled = variant().enabledOnEntry;
     for (size_t code = 0; code < KeyTipoTar.size(); ++code)
-        if (Button* b = KeyTipoTar[code])
+        if (PointButton* b = KeyTipoTar[code])
             b->setEnabled(enabled.count(int(code)) != 0);
 }
 
@@ -285,7 +269,7 @@ void FormTara::KeyEnterTar_Click()
     for (Button* b : KeyActionTar)
         b->setEnabled(true);
     setPointsEnabledForEntry();
-    for (Button* b : KeyTipoTar)
+    for (PointButton* b : KeyTipoTar)
         if (b)
             setBold(b, false);
     if (!KeyTipoTar.empty() && KeyTipoTar[0])
@@ -317,12 +301,12 @@ void FormTara::KeyEscTar_Click()
     KeyEscTar->setEnabled(false);
     for (Button* b : KeyActionTar)
         b->setEnabled(false);
-    for (Button* b : KeyTipoTar) {
+    for (PointButton* b : KeyTipoTar) {
         if (!b)
             continue;
         setBold(b, false);
         b->setEnabled(false);
-        setPointColour(b, nullptr);
+        b->setBackColor(std::nullopt);
     }
     s.StopCalibration = vb::True;
 }
@@ -363,7 +347,7 @@ void FormTara::KeyTipoTar_Click(int Index)
         return;
     frameState().CalibrationType = Index;
     TextTipoTaratura->setText(QString::number(Index));
-    for (Button* b : KeyTipoTar)
+    for (PointButton* b : KeyTipoTar)
         if (b)
             setBold(b, false);
     setBold(KeyTipoTar[size_t(Index)], true);
@@ -447,7 +431,7 @@ void FormTara::ShowCalibrationStatus(const std::map<int, int16_t>& words)
     for (const auto& [point, calibrated] : testtools::pointsCalibrated(variant(), words)) {
         if (point < 0 || point >= int(KeyTipoTar.size()) || !KeyTipoTar[size_t(point)])
             continue;
-        setPointColour(KeyTipoTar[size_t(point)], calibrated ? &testtools::colours::kCalibrated : &testtools::colours::kNotCalibrated);
+        KeyTipoTar[size_t(point)]->setBackColor(calibrated ? testtools::colours::kCalibrated : testtools::colours::kNotCalibrated);
     }
 }
 

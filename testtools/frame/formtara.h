@@ -7,6 +7,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/placed.h"
 #include "testtools/frame/calibrationmodel.h"
+#include "testtools/frame/colourbutton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +36,7 @@ class FormTara : public forms::Form<FormTara, QWidget> {
     Q_OBJECT
 public:
     using Button = forms::Placed<QPushButton>;
+    using PointButton = forms::Placed<testtools::ColourButton>;
     using Box = forms::Placed<QLineEdit>;
 
     FormTara();
@@ -58,7 +60,7 @@ public:
 
     Button* KeyEnterTar = nullptr;
     Button* KeyEscTar = nullptr;
-    std::vector<Button*> KeyTipoTar; // by point code; nullptr where the model has no point
+    std::vector<PointButton*> KeyTipoTar; // by point code; nullptr where the model has no point
     std::vector<Button*> KeyActionTar; // 0 to 6
     forms::Placed<QPlainTextEdit>* TextInfo = nullptr;
     std::vector<Box*> ValoreTar;
@@ -72,9 +74,8 @@ public:
 private:
     void buildControls();
     void buildBottom();
-    void setPointColour(Button* b, const QColor* colour);
-    void setPointsEnabledForEntry();
-    void setBold(Button* b, bool bold);
+        void setPointsEnabledForEntry();
+    void setBold(QPushButton* b, bool bold);
     void abandonEntry();
     int selectedVariant_ = 0;
     bool inTick_ = false;
