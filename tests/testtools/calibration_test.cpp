@@ -142,10 +142,18 @@ TEST_F(Calibration, ATickWritesThePointSendsTheCommandReadsTheValuesThenTheStatu
     expected.insert(expected.end(), kStatusRegisters.begin(), kStatusRegisters.end());
     EXPECT_EQ(link.firstRegisters(), expected);
     EXPECT_EQ(form.TimerTaratura.interval(), 10);
+    ASSERT_EQ(colourOf(form.KeyTipoTar[12]), kCalibrated);
 
-    // The tick after leaving closes the port after the live values and reads no status.
+    // Leaving takes the marks off at once; the tick after it closes the port after the live
+    // values and reads no status.
     link.log.clear();
     form.KeyEscTar_Click();
+    EXPECT_TRUE(form.TextInfo->toPlainText().isEmpty());
+    for (const testtools::ColourButton* b : form.KeyTipoTar) {
+        EXPECT_EQ(colourOf(b), QColor()) << b->text().toStdString();
+        EXPECT_FALSE(b->font().bold()) << b->text().toStdString();
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    }
     form.TimerTaratura_Timer();
     EXPECT_EQ(link.firstRegisters(), (std::vector<int>{60, 64, 65, 66, 67}));
     EXPECT_FALSE(link.open);
