@@ -1,12 +1,10 @@
 // The calibration window of TestMT560 against a simulated controller paced at the line's speed,
 // with an access code of the site's own: entering from the monitor's menu, a calibration run on
 // one point, leaving and closing; and a picture of the window.
-#include "platform/shell/paths.h"
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
-#include "tests/support/tempdir.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
 
@@ -26,12 +24,6 @@ using testtools::colours::kNotCalibrated;
 constexpr int kPort = 3;
 const QString kSiteCode = QStringLiteral("0x1234");
 
-// The status colour of a point button; an invalid colour for the plain button face.
-QColor colourOf(const testtools::ColourButton* b)
-{
-    return b->BackColor().value_or(QColor());
-}
-
 // Every text the window shows or holds, hidden boxes included.
 QStringList textsOf(const QWidget& w)
 {
@@ -47,19 +39,8 @@ QStringList textsOf(const QWidget& w)
     return out;
 }
 
-class CalibrationRun : public TestProgram, public ::testing::WithParamInterface<const char*> {
+class CalibrationRun : public CalibrationProgram, public ::testing::WithParamInterface<const char*> {
 protected:
-    CalibrationRun()
-    {
-        testtools::setCalibrationModel(testtools::mt560CalibrationModel());
-        shell::setExeDirForTests(testsupport::installedFileInc());
-    }
-    ~CalibrationRun() override
-    {
-        forms::setModalHookForTests({});
-        shell::setExeDirForTests(QString());
-    }
-
     static ctlsim::Config config()
     {
         ctlsim::Config cfg = testsupport::pacedConfig(GetParam());
@@ -164,14 +145,8 @@ INSTANTIATE_TEST_SUITE_P(TestMT560, CalibrationRun, ::testing::Values("MT560", "
 
 // ---- Screenshot --------------------------------------------------------------------------------
 
-class CalibrationPicture : public TestProgram {
+class CalibrationPicture : public CalibrationProgram {
 protected:
-    CalibrationPicture()
-    {
-        testtools::setCalibrationModel(testtools::mt560CalibrationModel());
-        shell::setExeDirForTests(testsupport::installedFileInc());
-    }
-    ~CalibrationPicture() override { shell::setExeDirForTests(QString()); }
     ScriptedLink link;
 };
 

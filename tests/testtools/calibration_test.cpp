@@ -1,7 +1,6 @@
 // The calibration window of TestMT560 over a scripted link: what each tick sends, the status
 // colours, the point selection with its instruction and picture, and the entry, leaving and
 // closing rules. The run against the simulated controller is in calibration_sim_test.cpp.
-#include "platform/shell/paths.h"
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
 #include "tests/support/tempdir.h"
@@ -22,15 +21,8 @@ using testtools::colours::kNotCalibrated;
 
 const std::vector<int> kStatusRegisters = {1985, 1986, 1987, 1988, 1989, 1990, 1001};
 
-class Calibration : public TestProgram {
+class Calibration : public CalibrationProgram {
 protected:
-    Calibration()
-    {
-        testtools::setCalibrationModel(testtools::mt560CalibrationModel());
-        shell::setExeDirForTests(testsupport::installedFileInc());
-    }
-    ~Calibration() override { shell::setExeDirForTests(QString()); }
-
     // The monitor as started without arguments (port closed) and the calibration window loaded.
     FormTara& open()
     {
@@ -62,12 +54,6 @@ protected:
 
     ScriptedLink link;
 };
-
-// The status colour of a point button; an invalid colour for the plain button face.
-QColor colourOf(const testtools::ColourButton* b)
-{
-    return b->BackColor().value_or(QColor());
-}
 
 // ---- Ticks -----------------------------------------------------------------------------------
 
