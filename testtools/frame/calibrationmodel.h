@@ -50,7 +50,9 @@ struct CalibrationModel {
     QRect actionButtons;           // two columns of three rows
     QRect legend;                  // two rows: swatch and label
     QRect pictureBox;              // with its label at the top
-    QRect hiddenBoxes;             // the mirror boxes, below the client area; the none button under them
+    QRect hiddenBoxes;             // the mirror boxes; the none button under them
+    // The mirror boxes and the none button stand in the window instead of below it.
+    bool mirrorBoxesVisible = false;
 
     std::vector<CalibrationPoint> points; // indexed by code
     std::vector<CalibrationVariant> variants;

@@ -146,7 +146,7 @@ void FormTara::buildBottom()
         b->setFont(testtools::boldFont(font()));
         if (i == 0) {
             place(b, QRect(model.hiddenBoxes.x(), model.hiddenBoxes.y() + model.hiddenBoxes.height() + 60, 2400, 375));
-            b->setVisible(false);
+            b->setVisible(model.mirrorBoxesVisible);
         } else {
             const int column = (i == 2 || i == 4 || i == 6) ? 1 : 0;
             const int row = (i - 1) / 2;
@@ -188,7 +188,7 @@ void FormTara::buildBottom()
     int n = 0;
     for (Box* b : {TextPasswordTar, TextTipoTaratura, TextAzioneTar}) {
         place(b, QRect(h.x() + n++ * w, h.y(), w - 60, h.height()));
-        b->setVisible(false);
+        b->setVisible(model.mirrorBoxesVisible);
     }
 }
 

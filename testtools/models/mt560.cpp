@@ -294,7 +294,7 @@ const CalibrationModel& mt560CalibrationModel()
         m.actionButtons = QRect(3300, 10730, 6700, 1000);
         m.legend = QRect(120, 10900, 3100, 800);
         m.pictureBox = QRect(10320, 10100, 2790, 1600);
-        m.hiddenBoxes = QRect(120, 13000, 3600, 300);
+        m.hiddenBoxes = QRect(120, 13000, 3600, 300); // below the client area
         m.points = points();
 
         CalibrationVariant v;
