@@ -34,6 +34,13 @@ constexpr int kCloseRetryMs = 200;
 const QString kCodeHeld = QStringLiteral("****");
 const QString kNoValue = QStringLiteral("-----");
 
+// A control placed at a rectangle of twips.
+template <class W>
+void place(W* w, const QRect& r)
+{
+    w->Move(r.x(), r.y(), r.width(), r.height());
+}
+
 QFont boldFont(QFont f)
 {
     f.setBold(true);
@@ -72,12 +79,11 @@ void FormTara::buildControls()
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(forms::pixelRect(0, 0, model.width, model.height).size());
 
-    auto place = [](auto* w, const QRect& r) { w->Move(r.x(), r.y(), r.width(), r.height()); };
 
     KeyEnterTar = new Button(QStringLiteral("ENTRA IN TARATURA"), this);
     KeyEscTar = new Button(QStringLiteral("ESCI DA TARATURA"), this);
-    place(KeyEnterTar, model.enterButton);
-    place(KeyEscTar, model.leaveButton);
+    testtools::place(KeyEnterTar, model.enterButton);
+    testtools::place(KeyEscTar, model.leaveButton);
     for (Button* b : {KeyEnterTar, KeyEscTar})
         b->setFont(testtools::boldFont(font()));
     connect(KeyEnterTar, &QPushButton::clicked, this, &FormTara::KeyEnterTar_Click);
@@ -89,7 +95,7 @@ void FormTara::buildControls()
     KeyTipoTar.assign(size_t(highest + 1), nullptr);
     for (const testtools::CalibrationPoint& p : model.points) {
         auto* b = new PointButton(p.caption, this);
-        place(b, p.place);
+        testtools::place(b, p.place);
         b->setVisible(p.visible);
         const int code = p.code;
         connect(b, &QPushButton::clicked, this, [this, code] { KeyTipoTar_Click(code); });
@@ -97,7 +103,7 @@ void FormTara::buildControls()
     }
 
     TextInfo = new forms::Placed<QPlainTextEdit>(this);
-    place(TextInfo, model.infoBox);
+    testtools::place(TextInfo, model.infoBox);
     TextInfo->setReadOnly(true);
     // Two lines fit the box whole: no scroll bars to cover the second.
     TextInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -117,11 +123,10 @@ void FormTara::buildControls()
 void FormTara::buildBottom()
 {
     const testtools::CalibrationModel& model = calibrationModel();
-    auto place = [](auto* w, const QRect& r) { w->Move(r.x(), r.y(), r.width(), r.height()); };
 
     for (const QRect& r : model.liveBoxes) {
         auto* box = new Box(QStringLiteral("0"), this);
-        place(box, r);
+        testtools::place(box, r);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont f(QStringLiteral("Tahoma"), 24);
@@ -145,12 +150,12 @@ void FormTara::buildBottom()
         auto* b = new Button(QString::fromLatin1(captions[i]), this);
         b->setFont(testtools::boldFont(font()));
         if (i == 0) {
-            place(b, QRect(model.hiddenBoxes.x(), model.hiddenBoxes.y() + model.hiddenBoxes.height() + 60, 2400, 375));
+            testtools::place(b, QRect(model.hiddenBoxes.x(), model.hiddenBoxes.y() + model.hiddenBoxes.height() + 60, 2400, 375));
             b->setVisible(model.mirrorBoxesVisible);
         } else {
             const int column = (i == 2 || i == 4 || i == 6) ? 1 : 0;
             const int row = (i - 1) / 2;
-            place(b, QRect(a.x() + column * (columnWidth + 120), a.y() + row * rowHeight, columnWidth, rowHeight - 30));
+            testtools::place(b, QRect(a.x() + column * (columnWidth + 120), a.y() + row * rowHeight, columnWidth, rowHeight - 30));
         }
         connect(b, &QPushButton::clicked, this, [this, i] { KeyActionTar_Click(i); });
         KeyActionTar.push_back(b);
@@ -163,22 +168,22 @@ void FormTara::buildBottom()
     for (int i = 0; i < 2; ++i) {
         const int top = l.y() + i * l.height() / 2;
         auto* swatch = new PointButton(this);
-        place(swatch, QRect(l.x(), top, 375, 375));
+        testtools::place(swatch, QRect(l.x(), top, 375, 375));
         swatch->setEnabled(false);
         swatch->setBackColor(*swatches[i]);
         auto* label = new forms::Placed<QLabel>(QString::fromUtf8(legendTexts[i]), this);
         label->setFont(testtools::boldFont(font()));
-        place(label, QRect(l.x() + 480, top, l.width() - 480, 375));
+        testtools::place(label, QRect(l.x() + 480, top, l.width() - 480, 375));
     }
 
     const QRect& pic = model.pictureBox;
     auto* dipLabel = new forms::Placed<QLabel>(QStringLiteral("POSIZIONE DIP"), this);
     dipLabel->setFont(testtools::boldFont(font()));
-    place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
+    testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
     ImageDip = new forms::Placed<QLabel>(this);
     ImageDip->setFrameShape(QFrame::Box);
     ImageDip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    place(ImageDip, QRect(pic.x(), pic.y() + 270, pic.width(), pic.height() - 270));
+    testtools::place(ImageDip, QRect(pic.x(), pic.y() + 270, pic.width(), pic.height() - 270));
 
     const QRect& h = model.hiddenBoxes;
     const int w = h.width() / 3;
@@ -187,7 +192,7 @@ void FormTara::buildBottom()
     TextAzioneTar = new Box(QStringLiteral("Azione"), this);
     int n = 0;
     for (Box* b : {TextPasswordTar, TextTipoTaratura, TextAzioneTar}) {
-        place(b, QRect(h.x() + n++ * w, h.y(), w - 60, h.height()));
+        testtools::place(b, QRect(h.x() + n++ * w, h.y(), w - 60, h.height()));
         b->setVisible(model.mirrorBoxesVisible);
     }
 }
