@@ -79,7 +79,6 @@ void FormTara::buildControls()
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(forms::pixelRect(0, 0, model.width, model.height).size());
 
-
     KeyEnterTar = new Button(QStringLiteral("ENTRA IN TARATURA"), this);
     KeyEscTar = new Button(QStringLiteral("ESCI DA TARATURA"), this);
     testtools::place(KeyEnterTar, model.enterButton);
