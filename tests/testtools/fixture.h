@@ -1,10 +1,13 @@
 #pragma once
 // A fresh test program with the MT560's table, scripted dialogs, an end of program that only
 // records, and the English number format unless a case asks for another.
+#include "platform/shell/paths.h"
 #include "testtools/frame/formmain.h"
+#include "testtools/frame/formtara.h"
 #include "testtools/models/models.h"
 #include "tests/support/programtest.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/tempdir.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,6 +41,25 @@ protected:
 
     dialogs::ScopedScriptedDialogs scripted;
     int programEnds = 0;
+};
+
+// The same with the MT560's calibration table, the program's folder being the installed FileInc/
+// with its DIP pictures.
+class CalibrationProgram : public TestProgram {
+protected:
+    CalibrationProgram()
+    {
+        testtools::setCalibrationModel(testtools::mt560CalibrationModel());
+        shell::setExeDirForTests(testsupport::installedFileInc());
+    }
+    ~CalibrationProgram() override
+    {
+        forms::setModalHookForTests({});
+        shell::setExeDirForTests(QString());
+    }
+
+    // The status colour of a point button; an invalid colour for the plain button face.
+    static QColor colourOf(const testtools::ColourButton* b) { return b->BackColor().value_or(QColor()); }
 };
 
 } // namespace testtoolstest

@@ -5,6 +5,7 @@
 #include "platform/vb/numeric.h"
 #include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
+#include "testtools/frame/formtara.h"
 #include "testtools/frame/lamp.h"
 
 #include <QAction>
@@ -140,9 +141,6 @@ void FormMain::buildControls()
 
     MenuUtility = menuBar()->addMenu(QStringLiteral("&Utility"));
     MenuTaratura = MenuUtility->addAction(QStringLiteral("&Taratura"));
-    // The calibration window comes with the calibration frame; until then the item stays
-    // visible but cannot be chosen.
-    MenuTaratura->setEnabled(false);
     connect(MenuTaratura, &QAction::triggered, this, &FormMain::MenuTaratura_Click);
 
     auto* central = new QWidget(this);
@@ -629,10 +627,11 @@ void FormMain::ResetMinMaxAN_Click(int n)
     s.AnalogMax[size_t(n)] = s.AnalogValues[size_t(n)];
 }
 
-// Stops the monitor's link so the calibration can have the port; the calibration window itself
-// joins with the calibration frame (the menu item stays disabled until then).
+// Stops the monitor's link so the calibration can have the port, and waits for the calibration
+// window to unload.
 void FormMain::MenuTaratura_Click()
 {
     if (frameState().Communicating)
         StartStop_Click();
+    FormTara::ShowModal(this);
 }

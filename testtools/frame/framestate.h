@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace testtools {
 
@@ -48,6 +49,15 @@ struct FrameState {
     std::array<int32_t, 5> AnalogMin{};
     std::array<int32_t, 5> AnalogMax{};
     std::array<int32_t, 5> AnalogDeviation{};
+
+    // Calibration: the access code while calibrating (0 otherwise), the point selected, the
+    // command and the sum of step clicks the next calibration tick sends, and the status words
+    // the last tick read, in the order of the variant's status registers.
+    int32_t AccessCode = 0;
+    int32_t CalibrationType = 0;
+    int32_t CalibrationAction = 0;
+    int32_t PendingSteps = 0;
+    std::vector<int32_t> CalibrationStatusWords;
 
     // The window's position in twips at the previous tick. Wider than the 16 bits of old, so a
     // window far onto a second screen is still remembered and polled.

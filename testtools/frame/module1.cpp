@@ -17,6 +17,14 @@ void installLinkTarget(LinkTarget* target)
     vb::installed<LinkTarget>() = target;
 }
 
+LinkTarget* linkTarget()
+{
+    LinkTarget* t = vb::installed<LinkTarget>();
+    if (!t)
+        vb::reportMissingInterface("testtools::LinkTarget", "link");
+    return t;
+}
+
 int16_t slaveAddressOf(const QString& text)
 {
     bool ok = false;
@@ -33,10 +41,7 @@ using testtools::LinkTarget;
 
 LinkTarget* target()
 {
-    LinkTarget* t = vb::installed<LinkTarget>();
-    if (!t)
-        vb::reportMissingInterface("testtools::LinkTarget", "link");
-    return t;
+    return testtools::linkTarget();
 }
 
 // Register numbers 32768 to 65535 travel as their 16-bit pattern.
@@ -109,14 +114,18 @@ bool ReadRegisters(int32_t& first, int16_t& count, int16_t* buffer)
 
 int16_t WriteRegister(int32_t& reg, int32_t& value)
 {
+    return WriteSingleRegister(reg, value) ? static_cast<int16_t>(value) : int16_t(0);
+}
+
+bool WriteSingleRegister(int32_t reg, int32_t value)
+{
     if (value < -32768 || value > 32767)
-        return 0;
+        return false;
     LinkTarget* t = nullptr;
     int16_t slave = 0;
     if (!requestTo(t, slave))
-        return 0;
-    const auto word = static_cast<int16_t>(value);
-    return t->link().WriteRegister(slave, pattern(reg), word) == smrx::ResultOk ? word : int16_t(0);
+        return false;
+    return t->link().WriteRegister(slave, pattern(reg), static_cast<int16_t>(value)) == smrx::ResultOk;
 }
 
 bool WriteRegisters(int32_t& first, int16_t& count, const int16_t* buffer)

@@ -18,6 +18,8 @@ public:
     virtual QString addressText() const = 0;
 };
 void installLinkTarget(LinkTarget* target); // nullptr: none
+// The installed target; a missing one is reported and gives nullptr.
+LinkTarget* linkTarget();
 
 // The slave address a list text names: a whole number 1 to 255, blanks around it allowed;
 // 0 for anything else (0 would be a broadcast to every controller on the line).
@@ -38,6 +40,9 @@ QStringList splitWords(const QString& line, int16_t maxWords);
 int16_t ReadRegister(int32_t& reg);
 bool ReadRegisters(int32_t& first, int16_t& count, int16_t* buffer);
 int16_t WriteRegister(int32_t& reg, int32_t& value);
+// The same single-register write, telling whether it was done (a written 0 and a failure look
+// alike in WriteRegister's result).
+bool WriteSingleRegister(int32_t reg, int32_t value);
 bool WriteRegisters(int32_t& first, int16_t& count, const int16_t* buffer);
 
 } // namespace Module1

@@ -5,13 +5,14 @@
 #include "platform/shell/paths.h"
 #include "platform/shell/system.h"
 #include "testtools/frame/formmain.h"
+#include "testtools/frame/formtara.h"
 
 #include <QApplication>
 #include <QDir>
 
 namespace testtools {
 
-int runTestProgram(int argc, char** argv, const MonitorModel& model)
+int runTestProgram(int argc, char** argv, const MonitorModel& model, const CalibrationModel& calibration)
 {
     QApplication app(argc, argv);
     // Installed in FileInc/: started by hand, without the launcher's root, the installation is
@@ -26,6 +27,7 @@ int runTestProgram(int argc, char** argv, const MonitorModel& model)
 
     frameState().CommandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     setMonitorModel(model);
+    setCalibrationModel(calibration);
     FormMain::Load();
     if (!FormMain::IsLoaded())
         return 0;

@@ -1,9 +1,11 @@
 #pragma once
 // The tables of the test programs' models.
+#include "testtools/frame/calibrationmodel.h"
 #include "testtools/frame/monitormodel.h"
 
 namespace testtools {
 
 const MonitorModel& mt560MonitorModel();
+const CalibrationModel& mt560CalibrationModel();
 
 } // namespace testtools

@@ -1,0 +1,181 @@
+// The calibration window of TestMT560 against a simulated controller paced at the line's speed,
+// with an access code of the site's own: entering from the monitor's menu, a calibration run on
+// one point, leaving and closing; and a picture of the window.
+#include "platform/smrx/accesscodes.h"
+#include "testtools/frame/formtara.h"
+#include "tests/support/scopedenv.h"
+#include "tests/support/simcontroller.h"
+#include "tests/testtools/fakelink.h"
+#include "tests/testtools/fixture.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace testtoolstest {
+namespace {
+
+using testtools::colours::kCalibrated;
+using testtools::colours::kNotCalibrated;
+
+constexpr int kPort = 3;
+const QString kSiteCode = QStringLiteral("0x1234");
+
+// Every text the window shows or holds, hidden boxes included.
+QStringList textsOf(const QWidget& w)
+{
+    QStringList out{w.windowTitle()};
+    for (const QLineEdit* e : w.findChildren<QLineEdit*>())
+        out << e->text();
+    for (const QPlainTextEdit* e : w.findChildren<QPlainTextEdit*>())
+        out << e->toPlainText();
+    for (const QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        out << b->text();
+    for (const QLabel* l : w.findChildren<QLabel*>())
+        out << l->text();
+    return out;
+}
+
+class CalibrationRun : public CalibrationProgram, public ::testing::WithParamInterface<const char*> {
+protected:
+    static ctlsim::Config config()
+    {
+        ctlsim::Config cfg = testsupport::pacedConfig(GetParam());
+        cfg.accessCode = smrx::calibrationAccessCode();
+        return cfg;
+    }
+
+    // The monitor started by hand on the simulator's port, without arguments.
+    FormMain& monitor()
+    {
+        FormMain& form = load(QString());
+        form.ComboCom->setCurrentIndex(kPort - 1);
+        return form;
+    }
+
+    // The writes of registers 60 and 61 the controller received, in order.
+    std::vector<std::pair<int, int>> pointAndCommandWrites()
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const ctlsim::LogEntry& e : sim_->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && (e.first == 60 || e.first == 61))
+                out.emplace_back(e.first, int(int16_t(e.values.at(0))));
+        return out;
+    }
+
+    std::vector<int> liveValues(const FormTara& form)
+    {
+        std::vector<int> v;
+        for (const QLineEdit* box : form.ValoreTar)
+            v.push_back(box->text().toInt());
+        return v;
+    }
+
+    testsupport::ScopedEnv code_{"LADRIX_CALIBRATION_ACCESS_CODE", kSiteCode};
+    testsupport::SimulatedController sim_{config(), kPort};
+};
+
+TEST_P(CalibrationRun, EnterCalibrateOnePointLeaveAndClose)
+{
+    FormMain& main = monitor();
+    ASSERT_TRUE(main.MenuUtility->isEnabled());
+    ASSERT_TRUE(main.MenuTaratura->isEnabled());
+    const QString code = QString::number(smrx::calibrationAccessCode());
+    ASSERT_EQ(smrx::calibrationAccessCode(), 0x1234);
+
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        ASSERT_TRUE(main.SMRX1.PortOpen());
+        EXPECT_EQ(sim_->reg(63), 0x1234);
+        EXPECT_EQ(main.SMRX1.ReplyTimeout(), 1000); // the master's own: the monitor never set one
+        form.TimerTaratura_Timer();
+        ASSERT_EQ(colourOf(form.KeyTipoTar[2]), kNotCalibrated);
+        const std::vector<int> before = liveValues(form);
+
+        form.KeyTipoTar_Click(2);
+        for (int button : {5, 3, 1, 2}) { // "+ 10", "+ 1", execute, save: one a tick
+            form.KeyActionTar_Click(button);
+            form.TimerTaratura_Timer();
+        }
+        std::vector<int> expected = before;
+        for (int& v : expected)
+            v += 11;
+        EXPECT_EQ(liveValues(form), expected);
+        EXPECT_EQ(colourOf(form.KeyTipoTar[2]), kCalibrated);
+        EXPECT_EQ(colourOf(form.KeyTipoTar[3]), kNotCalibrated);
+        EXPECT_EQ(colourOf(form.KeyTipoTar[83]), kNotCalibrated); // its other three channels
+        for (const QString& text : textsOf(form))
+            EXPECT_FALSE(text.contains(code) || text.contains(QStringLiteral("1234"))) << text.toStdString();
+
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_FALSE(main.SMRX1.PortOpen());
+        EXPECT_FALSE(form.TimerTaratura.isActive());
+
+        // Entering again and closing while calibrating: the window leaves and goes at the first
+        // retry after the last tick.
+        form.KeyEnterTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_FALSE(FormTara::Unload(forms::vbFormControlMenu));
+        EXPECT_TRUE(main.SMRX1.PortOpen());
+        form.TimerTaratura_Timer();
+        EXPECT_FALSE(main.SMRX1.PortOpen());
+        form.TimerClose_Timer();
+        EXPECT_FALSE(FormTara::IsLoaded());
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+
+    const std::vector<std::pair<int, int>> expected = {
+        {60, 0},                                           // the first tick
+        {60, 2}, {61, 5}, {60, 2}, {61, 3}, {60, 2}, {61, 1}, {60, 2}, {61, 2}, // the run
+        {60, 2},                                           // the tick that closes the port
+        {60, 0}, {60, 0},                                  // entered again, closed
+    };
+    EXPECT_EQ(pointAndCommandWrites(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestMT560, CalibrationRun, ::testing::Values("MT560", "MT640"));
+
+// ---- Screenshot --------------------------------------------------------------------------------
+
+class CalibrationPicture : public CalibrationProgram {
+protected:
+    ScriptedLink link;
+};
+
+TEST_F(CalibrationPicture, InCalibrationWithAPointSelected)
+{
+    load(QString(), &link);
+    FormTara& form = FormTara::Load();
+    form.KeyEnterTar_Click();
+    for (int reg = 1985; reg <= 1990; ++reg)
+        link.registers[reg] = 0;
+    link.registers[1985] = 0x00F0;  // 2 to 5 not calibrated
+    link.registers[1988] = 0x0F00;  // 55 to 58
+    link.registers[1001] = 0x0800;  // 96
+    link.registers[64] = 1234;
+    link.registers[65] = -12;
+    form.KeyTipoTar_Click(88);
+    form.TimerTaratura_Timer();
+    form.show();
+    const QImage shot = form.grab().toImage();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("testmt560-calibration.png"))));
+
+    auto centre = [&](QWidget* w) { return w->mapTo(&form, QPoint(4, w->height() / 2)) * shot.devicePixelRatio(); };
+    EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[2])), kNotCalibrated);
+    EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[14])), kCalibrated);
+    EXPECT_FALSE(form.ImageDip->pixmap().isNull());
+    EXPECT_EQ(form.ValoreTar[1]->text(), QStringLiteral("-12"));
+}
+
+} // namespace
+} // namespace testtoolstest

@@ -1,0 +1,463 @@
+#include "testtools/frame/formtara.h"
+
+#include "platform/shell/paths.h"
+#include "platform/smrx/accesscodes.h"
+#include "platform/vb/numeric.h"
+#include "platform/vb/programstate.h"
+#include "platform/vb/runtime.h"
+#include "testtools/frame/calibration.h"
+#include "testtools/frame/formmain.h"
+#include "testtools/frame/framestate.h"
+#include "testtools/frame/module1.h"
+#include "testtools/frame/registerlink.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+
+namespace testtools {
+namespace {
+
+struct CalibrationModelSlot {
+    CalibrationModel model;
+};
+
+constexpr int kPointRegister = 60;
+constexpr int kCommandRegister = 61;
+constexpr int kAccessRegister = 63;
+constexpr int kFirstTickMs = 100;
+constexpr int kNextTickMs = 10;
+constexpr int kCloseRetryMs = 200;
+
+// The access code never appears in a window: its mirror box only tells whether it is held.
+const QString kCodeHeld = QStringLiteral("****");
+const QString kNoValue = QStringLiteral("-----");
+
+// A control placed at a rectangle of twips.
+template <class W>
+void place(W* w, const QRect& r)
+{
+    w->Move(r.x(), r.y(), r.width(), r.height());
+}
+
+QFont boldFont(QFont f)
+{
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+void setCalibrationModel(const CalibrationModel& model)
+{
+    vb::programWide<CalibrationModelSlot>().model = model;
+}
+
+const CalibrationModel& calibrationModel()
+{
+    return vb::programWide<CalibrationModelSlot>().model;
+}
+
+} // namespace testtools
+
+using testtools::calibrationModel;
+using testtools::frameState;
+
+FormTara::FormTara()
+{
+    buildControls();
+    connect(&TimerTaratura, &QTimer::timeout, this, &FormTara::TimerTaratura_Timer);
+    connect(&TimerClose, &QTimer::timeout, this, &FormTara::TimerClose_Timer);
+}
+
+void FormTara::buildControls()
+{
+    const testtools::CalibrationModel& model = calibrationModel();
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(forms::pixelRect(0, 0, model.width, model.height).size());
+
+    KeyEnterTar = new Button(QStringLiteral("ENTRA IN TARATURA"), this);
+    KeyEscTar = new Button(QStringLiteral("ESCI DA TARATURA"), this);
+    testtools::place(KeyEnterTar, model.enterButton);
+    testtools::place(KeyEscTar, model.leaveButton);
+    for (Button* b : {KeyEnterTar, KeyEscTar})
+        b->setFont(testtools::boldFont(font()));
+    connect(KeyEnterTar, &QPushButton::clicked, this, &FormTara::KeyEnterTar_Click);
+    connect(KeyEscTar, &QPushButton::clicked, this, &FormTara::KeyEscTar_Click);
+
+    int highest = -1;
+    for (const testtools::CalibrationPoint& p : model.points)
+        highest = std::max(highest, p.code);
+    KeyTipoTar.assign(size_t(highest + 1), nullptr);
+    for (const testtools::CalibrationPoint& p : model.points) {
+        auto* b = new PointButton(p.caption, this);
+        testtools::place(b, p.place);
+        b->setVisible(p.visible);
+        const int code = p.code;
+        connect(b, &QPushButton::clicked, this, [this, code] { KeyTipoTar_Click(code); });
+        KeyTipoTar[size_t(code)] = b;
+    }
+
+    TextInfo = new forms::Placed<QPlainTextEdit>(this);
+    testtools::place(TextInfo, model.infoBox);
+    TextInfo->setReadOnly(true);
+    // Two lines fit the box whole: no scroll bars to cover the second.
+    TextInfo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextInfo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextInfo->document()->setDocumentMargin(1);
+    TextInfo->setFont(testtools::boldFont(font()));
+    {
+        QPalette p = TextInfo->palette();
+        p.setColor(QPalette::Base, testtools::colours::kInfoBack);
+        p.setColor(QPalette::Text, Qt::blue);
+        TextInfo->setPalette(p);
+    }
+    buildBottom();
+}
+
+void FormTara::buildBottom()
+{
+    const testtools::CalibrationModel& model = calibrationModel();
+
+    for (const QRect& r : model.liveBoxes) {
+        auto* box = new Box(QStringLiteral("0"), this);
+        testtools::place(box, r);
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QFont f(QStringLiteral("Tahoma"), 24);
+        f.setBold(true);
+        box->setFont(f);
+        box->setTextMargins(0, 0, 0, 0);
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, Qt::black);
+        p.setColor(QPalette::Text, Qt::yellow);
+        box->setPalette(p);
+        ValoreTar.push_back(box);
+    }
+
+    // Execute, +1, +10 on the left, save, -1, -10 on the right; 0 lies hidden below the window.
+    static const char* const captions[] = {"0 - NESSUNA TARATURA", "ESEGUI TARATURA", "SALVA TARATURA", "+ 1",
+                                           "- 1", "+ 10", "- 10"};
+    const QRect& a = model.actionButtons;
+    const int columnWidth = (a.width() - 120) / 2;
+    const int rowHeight = a.height() / 3;
+    for (int i = 0; i <= 6; ++i) {
+        auto* b = new Button(QString::fromLatin1(captions[i]), this);
+        b->setFont(testtools::boldFont(font()));
+        if (i == 0) {
+            testtools::place(b, QRect(model.hiddenBoxes.x(), model.hiddenBoxes.y() + model.hiddenBoxes.height() + 60, 2400, 375));
+            b->setVisible(model.mirrorBoxesVisible);
+        } else {
+            const int column = (i == 2 || i == 4 || i == 6) ? 1 : 0;
+            const int row = (i - 1) / 2;
+            testtools::place(b, QRect(a.x() + column * (columnWidth + 120), a.y() + row * rowHeight, columnWidth, rowHeight - 30));
+        }
+        connect(b, &QPushButton::clicked, this, [this, i] { KeyActionTar_Click(i); });
+        KeyActionTar.push_back(b);
+    }
+
+    // The legend: two disabled buttons as colour swatches, each with its label.
+    const QRect& l = model.legend;
+    const QColor* swatches[] = {&testtools::colours::kNotCalibrated, &testtools::colours::kCalibrated};
+    const char* const legendTexts[] = {"Taratura non eseguita", "Taratura già eseguita"};
+    for (int i = 0; i < 2; ++i) {
+        const int top = l.y() + i * l.height() / 2;
+        auto* swatch = new PointButton(this);
+        testtools::place(swatch, QRect(l.x(), top, 375, 375));
+        swatch->setEnabled(false);
+        swatch->setBackColor(*swatches[i]);
+        auto* label = new forms::Placed<QLabel>(QString::fromUtf8(legendTexts[i]), this);
+        label->setFont(testtools::boldFont(font()));
+        testtools::place(label, QRect(l.x() + 480, top, l.width() - 480, 375));
+    }
+
+    const QRect& pic = model.pictureBox;
+    auto* dipLabel = new forms::Placed<QLabel>(QStringLiteral("POSIZIONE DIP"), this);
+    dipLabel->setFont(testtools::boldFont(font()));
+    testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
+    ImageDip = new forms::Placed<QLabel>(this);
+    ImageDip->setFrameShape(QFrame::Box);
+    ImageDip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    testtools::place(ImageDip, QRect(pic.x(), pic.y() + 270, pic.width(), pic.height() - 270));
+
+    const QRect& h = model.hiddenBoxes;
+    const int w = h.width() / 3;
+    TextPasswordTar = new Box(QStringLiteral("Pass"), this);
+    TextTipoTaratura = new Box(QStringLiteral("Tipo"), this);
+    TextAzioneTar = new Box(QStringLiteral("Azione"), this);
+    int n = 0;
+    for (Box* b : {TextPasswordTar, TextTipoTaratura, TextAzioneTar}) {
+        testtools::place(b, QRect(h.x() + n++ * w, h.y(), w - 60, h.height()));
+        b->setVisible(model.mirrorBoxesVisible);
+    }
+}
+
+const testtools::CalibrationVariant& FormTara::variant() const
+{
+    static const testtools::CalibrationVariant none;
+    const auto& variants = calibrationModel().variants;
+    return selectedVariant_ < int(variants.size()) ? variants[size_t(selectedVariant_)] : none;
+}
+
+void FormTara::setBold(QPushButton* b, bool bold)
+{
+    QFont f = b->font();
+    f.setBold(bold);
+    b->setFont(f);
+}
+
+void FormTara::Form_Load()
+{
+    const testtools::MonitorModel& monitor = testtools::monitorModel();
+    setWindowTitle(QStringLiteral("%1 %2.%3 - Taratura").arg(monitor.programTitle).arg(monitor.versionMajor).arg(monitor.versionMinor));
+    KeyEscTar->setEnabled(false);
+    for (Button* b : KeyActionTar)
+        b->setEnabled(false);
+    for (PointButton* b : KeyTipoTar)
+        if (b)
+            b->setEnabled(false);
+    KeyEnterTar->setEnabled(true);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void FormTara::setPointsEnabledForEntry()
+{
+    const std::set<int>& enabled = variant().enabledOnEntry;
+    for (size_t code = 0; code < KeyTipoTar.size(); ++code)
+        if (PointButton* b = KeyTipoTar[code])
+            b->setEnabled(enabled.count(int(code)) != 0);
+}
+
+void FormTara::KeyEnterTar_Click()
+{
+    testtools::FrameState& s = frameState();
+    KeyEnterTar->setEnabled(false);
+    const int16_t code = smrx::calibrationAccessCode();
+    s.AccessCode = code;
+    TextPasswordTar->setText(testtools::kCodeHeld);
+    s.StopCalibration = vb::False;
+
+    testtools::LinkTarget* target = testtools::linkTarget();
+    if (!target) {
+        abandonEntry();
+        return;
+    }
+    testtools::RegisterLink& l = target->link();
+    // The reply time-out stays as the monitor or the last command left it; a port the monitor
+    // never opened has the master's own.
+    if (!l.PortOpen()) {
+        l.setCommPort(s.PortNumber);
+        l.setSettings(FormMain::SettingsText(s.BaudIndex));
+        l.setPortOpen(true);
+    }
+    // A port that did not open fails this write too: the entry is given up rather than ticking
+    // on a dead link with calibration shown as on.
+    int32_t first = testtools::kAccessRegister;
+    int16_t count = 1;
+    const int16_t word = code;
+    if (!Module1::WriteRegisters(first, count, &word)) {
+        abandonEntry();
+        return;
+    }
+
+    s.CalibrationAction = 0;
+    TextAzioneTar->setText(QStringLiteral("0"));
+    s.CalibrationType = 0;
+    TextTipoTaratura->setText(QStringLiteral("0"));
+    KeyEscTar->setEnabled(true);
+    for (Button* b : KeyActionTar)
+        b->setEnabled(true);
+    setPointsEnabledForEntry();
+    for (PointButton* b : KeyTipoTar)
+        if (b)
+            setBold(b, false);
+    if (!KeyTipoTar.empty() && KeyTipoTar[0])
+        setBold(KeyTipoTar[0], true);
+    TimerTaratura.setInterval(testtools::kFirstTickMs);
+    TimerTaratura.start();
+}
+
+void FormTara::abandonEntry()
+{
+    testtools::FrameState& s = frameState();
+    s.AccessCode = 0;
+    TextPasswordTar->setText(QStringLiteral("0"));
+    s.StopCalibration = vb::True;
+    if (testtools::LinkTarget* target = testtools::linkTarget()) {
+        if (target->link().PortOpen())
+            target->link().setPortOpen(false);
+    }
+    KeyEnterTar->setEnabled(true);
+}
+
+void FormTara::KeyEscTar_Click()
+{
+    testtools::FrameState& s = frameState();
+    s.AccessCode = 0;
+    TextPasswordTar->setText(QStringLiteral("0"));
+    TextInfo->clear();
+    KeyEnterTar->setEnabled(true);
+    KeyEscTar->setEnabled(false);
+    for (Button* b : KeyActionTar)
+        b->setEnabled(false);
+    for (PointButton* b : KeyTipoTar) {
+        if (!b)
+            continue;
+        setBold(b, false);
+        b->setEnabled(false);
+        b->setBackColor(std::nullopt);
+    }
+    s.StopCalibration = vb::True;
+}
+
+void FormTara::KeyActionTar_Click(int Index)
+{
+    testtools::FrameState& s = frameState();
+    switch (Index) {
+    case 0:
+        s.CalibrationAction = 0;
+        s.PendingSteps = 0;
+        break;
+    case 1:
+    case 2:
+        s.CalibrationAction = Index;
+        s.PendingSteps = 0;
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: {
+        static const int32_t steps[] = {1, -1, 10, -10};
+        s.CalibrationAction = 0;
+        s.PendingSteps += steps[Index - 3];
+        break;
+    }
+    default:
+        return;
+    }
+    TextAzioneTar->setText(QString::number(Index));
+}
+
+void FormTara::KeyTipoTar_Click(int Index)
+{
+    const auto& points = calibrationModel().points;
+    const auto row = std::find_if(points.begin(), points.end(), [Index](const auto& p) { return p.code == Index; });
+    if (row == points.end())
+        return;
+    frameState().CalibrationType = Index;
+    TextTipoTaratura->setText(QString::number(Index));
+    for (PointButton* b : KeyTipoTar)
+        if (b)
+            setBold(b, false);
+    setBold(KeyTipoTar[size_t(Index)], true);
+    if (row->instruction)
+        TextInfo->setPlainText(*row->instruction);
+    if (row->picture) {
+        // Read anew on every selection; a file that is missing or no picture leaves the box
+        // empty rather than showing another point's switches.
+        QImageReader reader(shell::joinPath(shell::exeDir(), *row->picture));
+        const QImage image = reader.read();
+        if (image.isNull())
+            ImageDip->clear();
+        else
+            ImageDip->setPixmap(QPixmap::fromImage(image));
+    }
+}
+
+void FormTara::TimerTaratura_Timer()
+{
+    if (inTick_)
+        return;
+    TimerTaratura.stop();
+    inTick_ = true;
+    testtools::FrameState& s = frameState();
+    const testtools::CalibrationModel& model = calibrationModel();
+
+    // A command or step goes out only after its point: a failed write of the point keeps it
+    // for the next tick, where it would otherwise act on the controller's previous point.
+    if (Module1::WriteSingleRegister(testtools::kPointRegister, s.CalibrationType)) {
+        if (s.CalibrationAction != 0) {
+            if (const std::optional<int32_t> timeout = testtools::commandReplyTimeout(model, s.CalibrationType)) {
+                if (testtools::LinkTarget* target = testtools::linkTarget())
+                    target->link().setReplyTimeout(*timeout);
+            }
+            Module1::WriteSingleRegister(testtools::kCommandRegister, s.CalibrationAction);
+        } else if (const int16_t step = testtools::takeStep(s.PendingSteps)) {
+            Module1::WriteSingleRegister(testtools::kCommandRegister, step);
+        }
+        s.CalibrationAction = 0;
+        TextAzioneTar->setText(QStringLiteral("0"));
+    }
+
+    for (size_t i = 0; i < model.liveRegisters.size() && i < ValoreTar.size(); ++i) {
+        int32_t reg = model.liveRegisters[i];
+        int16_t count = 1;
+        int16_t value = 0;
+        const bool ok = Module1::ReadRegisters(reg, count, &value);
+        ValoreTar[i]->setText(ok ? QString::number(value) : testtools::kNoValue);
+    }
+
+    const int16_t code = smrx::calibrationAccessCode();
+    if (s.AccessCode == 0 || s.AccessCode != code) {
+        s.StopCalibration = vb::True;
+        if (testtools::LinkTarget* target = testtools::linkTarget())
+            target->link().setPortOpen(false);
+        inTick_ = false;
+        return;
+    }
+    TimerTaratura.setInterval(testtools::kNextTickMs);
+    TimerTaratura.start();
+
+    const std::vector<int>& registers = variant().statusRegisters;
+    std::map<int, int16_t> words;
+    s.CalibrationStatusWords.resize(registers.size());
+    for (size_t i = 0; i < registers.size(); ++i) {
+        int32_t reg = registers[i];
+        int16_t count = 1;
+        int16_t value = 0;
+        if (Module1::ReadRegisters(reg, count, &value)) {
+            words[registers[i]] = value;
+            s.CalibrationStatusWords[i] = value;
+        }
+    }
+    if (!s.StopCalibration)
+        ShowCalibrationStatus(words);
+    inTick_ = false;
+}
+
+void FormTara::ShowCalibrationStatus(const std::map<int, int16_t>& words)
+{
+    for (const auto& [point, calibrated] : testtools::pointsCalibrated(variant(), words)) {
+        if (point < 0 || point >= int(KeyTipoTar.size()) || !KeyTipoTar[size_t(point)])
+            continue;
+        KeyTipoTar[size_t(point)]->setBackColor(calibrated ? testtools::colours::kCalibrated : testtools::colours::kNotCalibrated);
+    }
+}
+
+void FormTara::Form_Unload(int& Cancel)
+{
+    testtools::LinkTarget* target = testtools::linkTarget();
+    if (!target || !target->link().PortOpen())
+        return;
+    if (!TimerTaratura.isActive() && !inTick_) {
+        // No tick is left to close the port: waiting for one would retry for ever.
+        KeyEscTar_Click();
+        target->link().setPortOpen(false);
+        return;
+    }
+    Cancel = 1;
+    KeyEscTar_Click();
+    TimerClose.setInterval(testtools::kCloseRetryMs);
+    TimerClose.start();
+}
+
+void FormTara::TimerClose_Timer()
+{
+    TimerClose.stop();
+    FormTara::Unload();
+}
