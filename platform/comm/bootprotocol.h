@@ -49,6 +49,9 @@ struct BootPolicy {
     int frameSends = 10;       // sends of one frame at most
     // The transfer ends before the frame at this address (0: at the end of the image only).
     uint32_t endAddress = 0;
+    // The image ends after the frame whose read came short, so one of whole frames is followed
+    // by a frame of fill alone (the controller's kernel expects that frame).
+    bool endsOnShortFrame = false;
     BootTimes times;
     // Runs right before each transmission (a byte, or a frame); may be empty.
     std::function<void()> beforeTransmission;
