@@ -100,6 +100,8 @@ public:
     int framesAcknowledged() const { return framesAcked_; }
     int frameSends() const { return frameSends_; }
     const BootPolicy& policy() const { return policy_; }
+    // For a loader whose images end at different addresses.
+    void setEndAddress(uint32_t address) { policy_.endAddress = address; }
 
 private:
     enum class Wait { Byte, TimedOut, Aborted, PortError };
