@@ -10,6 +10,7 @@
 #include "quentor/texts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -169,13 +170,16 @@ bool FormLoadH8S2134AF::imagesUsable()
 {
     const Modulo1& m = modulo1();
     const QString folder = programFolder();
-    const RecordedImage program = readRecordedImage(folder, QLatin1String(kPrgFile), m.Images);
-    if (program.state == RecordedImage::Changed) {
-        showStatus(text(Text::InvalidFile));
+    // Nothing to program is the program sender's failure; other bytes than the split's are the
+    // file's.
+    const QFileInfo programFile(QDir(folder).filePath(QLatin1String(kPrgFile)));
+    if (!programFile.isFile() || programFile.size() == 0) {
+        showStatus(text(Text::ProgrammingError));
         return false;
     }
-    if (program.bytes.isEmpty()) {
-        showStatus(text(Text::ProgrammingError));
+    const RecordedImage program = readRecordedImage(folder, QLatin1String(kPrgFile), m.Images);
+    if (program.state == RecordedImage::Changed || program.bytes.isEmpty()) {
+        showStatus(text(Text::InvalidFile));
         return false;
     }
     program_ = program.bytes;
@@ -206,10 +210,12 @@ void FormLoadH8S2134AF::StartTransfer()
         return;
     }
     files_ = *files;
+    // A stop pressed before the start stands: the synchronisation's text must not hide it.
+    if (IsAborted())
+        return;
     // Checked before the synchronisation: its 0x55 may start the erase.
     if (!filesUsable(files_.kernel, {}) || !imagesUsable())
         return;
-    phaseStarts(0);
     if (!SyncBootMode())
         return;
     showStatus(text(Text::LoaderKernel));
@@ -258,6 +264,7 @@ bool FormLoadH8S2134AF::SyncBootMode()
     Command1->setText(text(Text::LoaderCancel));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    phaseStarts(0);
     return synchronise(
         [&] {
             Com.setInputMode(comm::MSComm::comInputModeBinary);

@@ -137,7 +137,7 @@ TEST_F(BootProtocol, WhereTheImageEnds)
         int frames;
     };
     start();
-    for (const Case& c : {Case{false, 256, 2}, Case{false, 200, 2}, Case{true, 256, 3}, Case{true, 200, 2}}) {
+    for (const Case& c : {Case{false, 256, 2}, Case{false, 200, 2}, Case{true, 256, 3}, Case{true, 200, 2}, Case{true, 1000, 8}}) {
         SCOPED_TRACE(testing::Message() << c.endsOnShortFrame << " " << c.bytes);
         comm::BootPolicy p = quick();
         p.endsOnShortFrame = c.endsOnShortFrame;
