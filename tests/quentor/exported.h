@@ -37,8 +37,11 @@ inline Exported exportFor(const char* model, int id, const ImageFiles::FlashLayo
     Exported out;
     out.region = programRegion(programBytes);
     out.logic = pattern(logicBytes, 9);
-    const QByteArray image = ImageFiles::FlashImageLayout(pattern(0x800, 1), pattern(layout.firmwareArea - 1, 3),
-                                                          out.region, layout, logicBytes ? &out.logic : nullptr);
+    // The firmware carries its header as the build's does: the controller checks every region.
+    QByteArray firmware = QByteArray(8, '\0') + pattern(layout.firmwareArea - 1 - 8, 3);
+    EXPECT_TRUE(ImageFiles::WriteImageHeader(firmware, ImageFiles::WholeFile));
+    const QByteArray image = ImageFiles::FlashImageLayout(pattern(0x800, 1), firmware, out.region, layout,
+                                                          logicBytes ? &out.logic : nullptr);
     const core::LxbinFile exported = core::MakeLxbinFile(image, QLatin1String(model), id);
     EXPECT_EQ(exported.refusedText, 0);
     out.file = exported.bytes;

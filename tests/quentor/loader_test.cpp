@@ -201,6 +201,11 @@ struct ModeCase {
     int transferSpeed;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class QuentorLoaderModes : public QuentorLoader, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
@@ -247,6 +252,8 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
         expectImageAt(memory, 0x20000, all, "whole program area");
         expectImageAt(sim->expansionMemory(), 0, programFile(QLatin1String(kFpgaFile)), "expansion");
     }
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
+    sim->stop(); // ends the last transfer: its header is checked
     const std::vector<ctlsim::TransferRecord> transfers = sim->transfers();
     ASSERT_EQ(transfers.size(), size_t(c.mode == 1 ? 1 : c.mode == 22 ? 3 : 2));
     for (const ctlsim::TransferRecord& t : transfers) {
@@ -269,7 +276,6 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
     // The progress of the frames never runs back within an image and ends full.
     ASSERT_FALSE(r.frameProgress.empty());
     EXPECT_EQ(r.frameProgress.back(), 32767);
-    EXPECT_EQ(sim.terminalDescriptors(), idle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,6 +315,11 @@ struct FaultCase {
     QString text; // empty: completes
     qint64 minMs, maxMs;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class QuentorLoaderFaults : public QuentorLoader, public ::testing::WithParamInterface<FaultCase> {};
 
