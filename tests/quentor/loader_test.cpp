@@ -443,25 +443,60 @@ TEST_F(QuentorLoader, WhatTheFaultsSend)
     }
 }
 
-// A fast link already set on the controller: the box, and the window waits on "Connection...".
-TEST_F(QuentorLoader, FastLinkSetRefusesTheFastCable)
+// The fast link register before the synchronisation: set, the box and the window waits on
+// "Connection..."; clear, or unreadable after three sends (a beep), the synchronisation goes on.
+TEST_F(QuentorLoader, FastLinkCheck)
 {
-    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-    cfg.fastCable = true;
-    SimulatedController sim(cfg, kCom);
-    sim->setReg(FastLinkRegister, 1);
-    prepared(quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file, 13, 1);
-    sim->clearLog();
-    box().answerMsgBox(dialogs::vbOK);
-    const LoaderRun r = open();
-    EXPECT_FALSE(r.succeeded);
-    ASSERT_EQ(box().calls().back().kind, QStringLiteral("MsgBox"));
-    EXPECT_EQ(box().calls().back().prompt, QStringLiteral("Errore impostazione alta velocita"));
-    EXPECT_EQ(box().calls().back().title, QStringLiteral("Burn2134AF"));
-    EXPECT_EQ(box().calls().back().buttons, dialogs::vbOKOnly);
-    EXPECT_EQ(r.texts.back(), kConnection);
-    EXPECT_FALSE(r.closedByItself);
-    EXPECT_FALSE(anyBoot(sim));
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    struct Case {
+        const char* what;
+        int value;
+        bool badCrc;
+        bool refused;
+        int reads;
+        int beeps;
+    } const cases[] = {
+        {"set", 1, false, true, 1, 0},
+        {"clear", 0, false, false, 1, 0},
+        {"every reply with a bad check value", 1, true, false, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+        cfg.fastCable = true;
+        cfg.faults.corruptCrc = c.badCrc ? -1 : 0;
+        SimulatedController sim(cfg, kCom);
+        sim->setReg(FastLinkRegister, int16_t(c.value));
+        prepared(file, 13, 1);
+        sim->clearLog();
+        if (c.refused)
+            box().answerMsgBox(dialogs::vbOK);
+        const int beeps = box().beeps();
+        // Past the check, the stop at the kernel ends the run.
+        const LoaderRun r = open([](FormLoadH8S2134AF& w, int phase) {
+            if (phase == 1)
+                w.Command1_Click();
+        });
+        EXPECT_FALSE(r.succeeded);
+        int reads = 0;
+        for (const ctlsim::LogEntry& e : sim->log())
+            reads += e.kind == ctlsim::LogEntry::Kind::Modbus && e.first == FastLinkRegister;
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(box().beeps() - beeps, c.beeps);
+        EXPECT_EQ(anyBoot(sim), !c.refused);
+        EXPECT_TRUE(box().unexpected().empty());
+        if (c.refused) {
+            ASSERT_FALSE(box().calls().empty());
+            EXPECT_EQ(box().calls().back().prompt, QStringLiteral("Errore impostazione alta velocita"));
+            EXPECT_EQ(box().calls().back().title, QStringLiteral("Burn2134AF"));
+            EXPECT_EQ(box().calls().back().buttons, dialogs::vbOKOnly);
+            EXPECT_EQ(r.label, kConnection);
+            EXPECT_FALSE(r.closedByItself);
+        } else {
+            EXPECT_EQ(r.texts.back(), kKernel);
+        }
+    }
 }
 
 // A port another program holds, and one that goes away in the middle of the program image: the
