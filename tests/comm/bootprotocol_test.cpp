@@ -136,7 +136,7 @@ TEST_F(BootProtocol, WhereTheImageEnds)
         qsizetype bytes;
         int frames;
     };
-    start();
+    start(testsupport::pacedConfig("KR470A"));
     for (const Case& c : {Case{false, 256, 2}, Case{false, 200, 2}, Case{true, 256, 3}, Case{true, 200, 2}, Case{true, 1000, 8}}) {
         SCOPED_TRACE(testing::Message() << c.endsOnShortFrame << " " << c.bytes);
         comm::BootPolicy p = quick();
@@ -161,10 +161,14 @@ TEST_F(BootProtocol, WhereTheImageEnds)
         EXPECT_EQ(progress.back(), 32767);
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
         EXPECT_EQ(progress[1], 0);
+        if (c.bytes == 1000) {
+            // After the n-th frame: (n - 1) × 128 × 32767 / 1000.
+            EXPECT_EQ(progress, (std::vector<int>{0, 0, 4194, 8388, 12582, 16776, 20970, 25165, 29359, 32767}));
+        }
         // A fresh controller in its main program for the next case.
         com.setPortOpen(false);
         sim.reset();
-        start();
+        start(testsupport::pacedConfig("KR470A"));
     }
 }
 

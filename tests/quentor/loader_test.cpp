@@ -273,8 +273,15 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
     EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Sync), std::vector<int>{connect});
     EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Kernel), std::vector<int>{c.transferSpeed});
     EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Transfer), std::vector<int>(transfers.size(), c.transferSpeed));
-    // The progress of the frames never runs back within an image and ends full.
+    // The progress of the frames stays in its range (0x60000 × 32767 does not fit 32 bits), only
+    // runs back to 0 for the next image, and ends full.
     ASSERT_FALSE(r.frameProgress.empty());
+    for (size_t i = 0; i < r.frameProgress.size(); ++i) {
+        EXPECT_GE(r.frameProgress[i], 0);
+        EXPECT_LE(r.frameProgress[i], 32767);
+        if (i > 0 && r.frameProgress[i] != 0)
+            EXPECT_GE(r.frameProgress[i], r.frameProgress[i - 1]);
+    }
     EXPECT_EQ(r.frameProgress.back(), 32767);
 }
 
