@@ -279,8 +279,9 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
     for (size_t i = 0; i < r.frameProgress.size(); ++i) {
         EXPECT_GE(r.frameProgress[i], 0);
         EXPECT_LE(r.frameProgress[i], 32767);
-        if (i > 0 && r.frameProgress[i] != 0)
+        if (i > 0 && r.frameProgress[i] != 0) {
             EXPECT_GE(r.frameProgress[i], r.frameProgress[i - 1]);
+        }
     }
     EXPECT_EQ(r.frameProgress.back(), 32767);
 }
