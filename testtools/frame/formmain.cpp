@@ -274,7 +274,10 @@ QWidget* FormMain::buildDigitalFrames()
     auto* enc = new QGridLayout(Frame2);
     Label1 = new QLabel(model.encoder1Label, Frame2);
     Label2 = new QLabel(model.encoder2Label, Frame2);
+    // The labels of encoders the model does not show are grey; shown ones keep their colour.
     for (QLabel* l : {Label1, Label2}) {
+        if (model.encoderFrameEnabled)
+            break;
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
         p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
