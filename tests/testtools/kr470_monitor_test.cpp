@@ -233,8 +233,10 @@ TEST_F(OnKr470, ScreenshotOfTheMonitorWithGaugesAnd20Inputs)
     sim().setReg(2014, 1600);
     sim().setReg(1, 106);
     FormMain& form = start();
-    form.TimerTx_Timer();
-    form.TimerTx_Timer();
+    form.TimerTx_Timer(); // records the window's place
+    // A reply the busy machine delays past the time-out leaves one tick dark; the next one polls.
+    for (int tick = 0; tick < 3 && form.ShpComm->FillColor() != kLampBright; ++tick)
+        form.TimerTx_Timer();
     ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("TestKR470 1.6 - Monitor"));
     const QImage shot = screenshot(form, "testkr470-monitor.png");

@@ -162,9 +162,8 @@ std::vector<CalibrationPoint> points()
         point.code = row.code;
         point.caption = QString::fromLatin1(row.caption);
         point.place = QRect(columnLeft(row.column), rowTop(row.row), kColumnWidth, kButtonHeight);
-        point.instruction = row.instruction
-            ? QString::fromLatin1(row.instruction).arg(QStringLiteral(" e la massa analogica"))
-            : QString();
+        point.instruction = QString::fromLatin1(row.instruction);
+        point.instruction->replace(QStringLiteral("%1"), QStringLiteral(" e la massa analogica"));
         if (row.picture)
             point.picture = QStringLiteral("\\%1.bmp").arg(QLatin1String(row.picture));
     }
