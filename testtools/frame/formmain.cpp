@@ -214,7 +214,8 @@ QWidget* FormMain::buildAnalogInputs()
     ValoreGiunto->setVisible(model.coldJunctionDisplay);
     for (int n = 0; n < 4; ++n) {
         const int col = n + 1;
-        g->addWidget(testtools::blueLabel(QStringLiteral("AI%1").arg(n + 1), area), 0, col, Qt::AlignCenter);
+        const QString caption = n < model.analogInputCaptions.size() ? model.analogInputCaptions[n] : QStringLiteral("AI%1").arg(n + 1);
+        g->addWidget(testtools::blueLabel(caption, area), 0, col, Qt::AlignCenter);
         ValoreAN[size_t(n)] = testtools::valueBox(area, 90);
         g->addWidget(ValoreAN[size_t(n)], 1, col, Qt::AlignCenter);
         DecimalPoint[size_t(n)] = new QCheckBox(QStringLiteral("Decimal point"), area);

@@ -89,6 +89,7 @@ struct MonitorModel {
     int16_t analogOutputCount = 4;
     bool readBackWithinEntryRange = false; // a read-back shown limited to 0 .. the entry's limit
     bool trGauges = false;                 // TR1 and TR2 with their gauges
+    QStringList analogInputCaptions;       // over the four value boxes; empty: "AI1" to "AI4"
 };
 
 } // namespace testtools

@@ -71,6 +71,8 @@ const MonitorModel& kr470MonitorModel()
         m.analogOutputCount = 2;
         m.readBackWithinEntryRange = true;
         m.trGauges = true;
+        m.analogInputCaptions = {QStringLiteral("AI1 (SM60)"), QStringLiteral("AI2 (SM61)"), QStringLiteral("AI3 (SM62)"),
+                                 QStringLiteral("AI4 (SM63)")};
         return m;
     }();
     return model;
