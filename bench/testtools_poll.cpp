@@ -16,9 +16,8 @@ namespace {
 
 constexpr int kPort = 14;
 
-void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, const char* controller)
+void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, const char* controller, int rate)
 {
-    const int rate = 57600;
     const auto sim = benchsupport::startController(state, controller, -1, kPort); // paced at the speed the program sets
     if (!sim)
         return;
@@ -64,10 +63,17 @@ void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, c
 
 void Mt560CyclePaced(benchmark::State& state)
 {
-    CyclePaced(state, testtools::mt560MonitorModel(), "MT560");
+    CyclePaced(state, testtools::mt560MonitorModel(), "MT560", 57600);
+}
+
+// TestKR470 1.06: eight requests a cycle at the KR470's 19200 bit/s.
+void Kr470CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr470MonitorModel(), "KR470A", 19200);
 }
 
 BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr470CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

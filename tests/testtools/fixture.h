@@ -12,12 +12,26 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QGroupBox>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 
 namespace testtoolstest {
+
+// Shows the window, grabs it and saves the picture under build/tests/screenshots; a null image
+// when it cannot be saved.
+inline QImage screenshot(QWidget& window, const char* file)
+{
+    window.show();
+    const QImage shot = window.grab().toImage();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    if (!QDir().mkpath(folder) || !shot.save(QDir(folder).filePath(QString::fromLatin1(file))))
+        return QImage();
+    return shot;
+}
 
 class TestProgram : public testsupport::ProgramTest {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
-// The test program on COM3, wired to a simulated MT560 paced at the speed the program sets
-// (57600 bit/s unless the command line says otherwise).
+// The test program on COM3 with a model's table, wired to its simulated controller paced at the
+// speed the program sets: the MT560 at 57600 bit/s, the KR470A at 19200, unless the command line
+// says otherwise.
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fixture.h"
 
@@ -9,13 +10,20 @@
 
 namespace testtoolstest {
 
-class OnSimulator : public TestProgram {
+class OnSimulatorOf : public TestProgram {
 protected:
     static constexpr int kPort = 3;
 
-    FormMain& start(const QString& speed = QStringLiteral("57600,n,8,1"))
+    OnSimulatorOf(const char* controller, const testtools::MonitorModel& model, const char* speed)
+        : speed_(QString::fromLatin1(speed))
+        , sim_{testsupport::pacedConfig(controller), kPort}
     {
-        return load(QStringLiteral(" %1 %2").arg(kPort).arg(speed));
+        testtools::setMonitorModel(model);
+    }
+
+    FormMain& start(const QString& speed = QString())
+    {
+        return load(QStringLiteral(" %1 %2").arg(kPort).arg(speed.isEmpty() ? speed_ : speed));
     }
 
     // The values written to reg, in order, by writes of one or more words starting there.
@@ -41,7 +49,24 @@ protected:
 
     ctlsim::Simulator& sim() { return *sim_; }
 
-    testsupport::SimulatedController sim_{testsupport::pacedConfig("MT560"), kPort};
+    QString speed_;
+    testsupport::SimulatedController sim_;
+};
+
+class OnSimulator : public OnSimulatorOf {
+protected:
+    OnSimulator()
+        : OnSimulatorOf("MT560", testtools::mt560MonitorModel(), "57600,n,8,1")
+    {
+    }
+};
+
+class OnKr470 : public OnSimulatorOf {
+protected:
+    OnKr470()
+        : OnSimulatorOf("KR470A", testtools::kr470MonitorModel(), "19200,n,8,1")
+    {
+    }
 };
 
 } // namespace testtoolstest

@@ -66,6 +66,19 @@ struct CalibrationModel {
     int32_t longReplyTimeoutMs = 5000;
     int32_t commandReplyTimeoutMs = 100;
     bool commandsSetReplyTimeout = true;
+
+    // Options of the later programs; the defaults keep the first program's window.
+    // The variants' option buttons, side by side in this rectangle (none when empty), the one
+    // selected each time the window opens and whether they can be used before the first leaving.
+    QRect variantOptions;
+    int variantAtOpen = 0;
+    bool variantOptionsEnabledAtOpen = true;
+    QString pictureCaption = QStringLiteral("POSIZIONE DIP");
+    int liveBoxFontPoints = 24;
+    // The live boxes show "-----" while the window is out of calibration.
+    bool noValueOutsideCalibration = false;
+    // The two trace boxes with their captions, side by side in this rectangle (none when empty).
+    QRect traceBoxes;
 };
 
 } // namespace testtools

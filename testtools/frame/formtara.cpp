@@ -12,6 +12,7 @@
 #include "testtools/frame/registerlink.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
@@ -117,6 +118,7 @@ void FormTara::buildControls()
         TextInfo->setPalette(p);
     }
     buildBottom();
+    buildOptionsAndTraces();
 }
 
 void FormTara::buildBottom()
@@ -128,7 +130,7 @@ void FormTara::buildBottom()
         testtools::place(box, r);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont f(QStringLiteral("Tahoma"), 24);
+        QFont f(QStringLiteral("Tahoma"), model.liveBoxFontPoints);
         f.setBold(true);
         box->setFont(f);
         box->setTextMargins(0, 0, 0, 0);
@@ -176,7 +178,7 @@ void FormTara::buildBottom()
     }
 
     const QRect& pic = model.pictureBox;
-    auto* dipLabel = new forms::Placed<QLabel>(QStringLiteral("POSIZIONE DIP"), this);
+    auto* dipLabel = new forms::Placed<QLabel>(model.pictureCaption, this);
     dipLabel->setFont(testtools::boldFont(font()));
     testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
     ImageDip = new forms::Placed<QLabel>(this);
@@ -194,6 +196,60 @@ void FormTara::buildBottom()
         testtools::place(b, QRect(h.x() + n++ * w, h.y(), w - 60, h.height()));
         b->setVisible(model.mirrorBoxesVisible);
     }
+}
+
+void FormTara::buildOptionsAndTraces()
+{
+    const testtools::CalibrationModel& model = calibrationModel();
+    if (!model.variantOptions.isEmpty() && !model.variants.empty()) {
+        auto* group = new QButtonGroup(this);
+        const QRect& r = model.variantOptions;
+        const int w = r.width() / int(model.variants.size());
+        for (size_t i = 0; i < model.variants.size(); ++i) {
+            auto* option = new forms::Placed<QRadioButton>(model.variants[i].caption, this);
+            option->setFont(testtools::boldFont(font()));
+            testtools::place(option, QRect(r.x() + int(i) * w, r.y(), w - 60, r.height()));
+            group->addButton(option);
+            const int index = int(i);
+            connect(option, &QRadioButton::toggled, this, [this, index](bool on) {
+                if (on)
+                    TipoKR470_Click(index);
+            });
+            TipoKR470.push_back(option);
+        }
+    }
+    if (!model.traceBoxes.isEmpty()) {
+        const QRect& t = model.traceBoxes;
+        const int w = t.width() / 2;
+        const char* const captions[] = {"Buffer trasmissione:", "Buffer ricezione:"};
+        Box** boxes[] = {&Tx, &Rx};
+        for (int i = 0; i < 2; ++i) {
+            auto* label = new forms::Placed<QLabel>(QString::fromUtf8(captions[i]), this);
+            testtools::place(label, QRect(t.x() + i * w, t.y(), w - 60, 255));
+            auto* box = new Box(this);
+            box->setReadOnly(true);
+            testtools::place(box, QRect(t.x() + i * w, t.y() + 270, w - 60, t.height() - 270));
+            *boxes[i] = box;
+        }
+    }
+}
+
+void FormTara::TipoKR470_Click(int Index)
+{
+    selectedVariant_ = Index;
+}
+
+void FormTara::setOptionsEnabled(bool enabled)
+{
+    for (QRadioButton* option : TipoKR470)
+        option->setEnabled(enabled);
+}
+
+void FormTara::showNoValue()
+{
+    if (calibrationModel().noValueOutsideCalibration)
+        for (Box* box : ValoreTar)
+            box->setText(testtools::kNoValue);
 }
 
 const testtools::CalibrationVariant& FormTara::variant() const
@@ -221,6 +277,12 @@ void FormTara::Form_Load()
         if (b)
             b->setEnabled(false);
     KeyEnterTar->setEnabled(true);
+    const testtools::CalibrationModel& model = calibrationModel();
+    selectedVariant_ = model.variantAtOpen;
+    if (selectedVariant_ >= 0 && selectedVariant_ < int(TipoKR470.size()))
+        TipoKR470[size_t(selectedVariant_)]->setChecked(true);
+    setOptionsEnabled(model.variantOptionsEnabledAtOpen);
+    showNoValue();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -273,6 +335,7 @@ void FormTara::KeyEnterTar_Click()
     for (Button* b : KeyActionTar)
         b->setEnabled(true);
     setPointsEnabledForEntry();
+    setOptionsEnabled(false);
     for (PointButton* b : KeyTipoTar)
         if (b)
             setBold(b, false);
@@ -313,6 +376,8 @@ void FormTara::KeyEscTar_Click()
         b->setBackColor(std::nullopt);
     }
     s.StopCalibration = vb::True;
+    setOptionsEnabled(true);
+    showNoValue();
 }
 
 void FormTara::KeyActionTar_Click(int Index)

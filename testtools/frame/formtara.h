@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 #include <map>
@@ -49,6 +50,8 @@ public:
     void KeyTipoTar_Click(int Index);
     void TimerTaratura_Timer();
     void TimerClose_Timer();
+    // The variant option chosen; read where it matters (entry, tick, lamps).
+    void TipoKR470_Click(int Index);
 
     // Colours the points from the words the tick read (register -> word); a register missing
     // from them failed, and its points keep their colour.
@@ -70,11 +73,17 @@ public:
     forms::Placed<QLabel>* ImageDip = nullptr;
     QTimer TimerTaratura;
     QTimer TimerClose;
+    std::vector<forms::Placed<QRadioButton>*> TipoKR470; // the variants' options, when the model shows them
+    Box* Tx = nullptr; // trace boxes, when the model has them
+    Box* Rx = nullptr;
 
 private:
     void buildControls();
     void buildBottom();
-        void setPointsEnabledForEntry();
+    void buildOptionsAndTraces();
+    void setOptionsEnabled(bool enabled);
+    void showNoValue();
+    void setPointsEnabledForEntry();
     void setBold(QPushButton* b, bool bold);
     void abandonEntry();
     int selectedVariant_ = 0;

@@ -29,6 +29,10 @@ enum class StepKind {
     ReadOutputRaws,        // OutputScale(n).Raw
     AnalogOutputs,         // per output: a new entry written to first + n - 1, else its read-back shown
     ReadDiagnosticWord,    // DiagnosticWord, then the diagnostic lamps
+    ReadTrValues,          // TR1 and TR2 into their boxes and gauges
+    ReadSignedEncoders,    // two signed 32-bit encoders, high word first, shown as whole numbers
+    CommandWordReadBack,   // when ModeChanged: the controller's command word read, its test bits set, written
+    ReadOutputPoints,      // count / 3 outputs: every zero, then every gain, then every raw value
 };
 
 struct PollStep {
@@ -75,6 +79,17 @@ struct MonitorModel {
 
     std::array<AnalogOutput, 4> analogOutputs;
     std::array<QString, 16> diagnosticCaptions;
+
+    // Options of the later programs; the defaults keep the first program's window.
+    int16_t inputCount = 16; // 20: I17 to I20 from bits 0 to 3 of the second input word
+    QString inputsFrameCaption = QStringLiteral("Digital inputs I1..I16");
+    QString enableTestCaption = QStringLiteral("ENABLE TEST INPUT");
+    QString disableTestCaption = QStringLiteral("DISABLE TEST INPUT");
+    bool coldJunctionDisplay = true;
+    int16_t analogOutputCount = 4;
+    bool readBackWithinEntryRange = false; // a read-back shown limited to 0 .. the entry's limit
+    bool trGauges = false;                 // TR1 and TR2 with their gauges
+    QStringList analogInputCaptions;       // over the four value boxes; empty: "AI1" to "AI4"
 };
 
 } // namespace testtools

@@ -7,5 +7,7 @@ namespace testtools {
 
 const MonitorModel& mt560MonitorModel();
 const CalibrationModel& mt560CalibrationModel();
+const MonitorModel& kr470MonitorModel();
+const CalibrationModel& kr470CalibrationModel();
 
 } // namespace testtools
