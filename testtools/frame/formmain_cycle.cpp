@@ -90,6 +90,8 @@ bool FormMain::runStep(const testtools::PollStep& step)
             for (int n = 0; n < std::min<int>(count, 4); ++n)
                 buffer[n] = int16_t(ComboAI[size_t(n)]->currentIndex());
             write(step.first, count, buffer);
+            if (policy.typeWriteIgnored)
+                writeOk_ = true;
         }
         break;
     case K::ReadDigitalInputs:
@@ -157,11 +159,14 @@ bool FormMain::runStep(const testtools::PollStep& step)
                 continue;
             }
             const testtools::OutputPoints& p = s.OutputScale[size_t(n)];
-            const double raw = vb::RoundHalfEven(double(int64_t(p.Gain - p.Zero) * s.DacValue[size_t(n)]) / 1000.0 + p.Zero);
+            const double raw = vb::RoundHalfEven(double(int64_t(p.Gain - p.Zero) * s.DacValue[size_t(n)])
+                                                     / double(monitorModel().analogOutputFullScale)
+                                                 + p.Zero);
             // Points far apart can ask for more than a word holds: the nearest word, never a wrap.
             buffer[0] = int16_t(std::clamp(raw, -32768.0, 32767.0));
             write(step.first + n - 1, 1, buffer);
-            s.DacChanged[size_t(n)] = vb::False;
+            if (writeOk_ || !policy.failedOutputWriteStaysPending)
+                s.DacChanged[size_t(n)] = vb::False;
             if (!writeOk_ && policy.failedWriteEndsCycle)
                 return false;
         }
@@ -176,6 +181,7 @@ bool FormMain::runStep(const testtools::PollStep& step)
     case K::ReadSignedEncoders:
     case K::CommandWordReadBack:
     case K::ReadOutputPoints:
+    case K::ForcingMasks:
         if (!runLaterStep(step, buffer))
             return false;
         break;
@@ -206,7 +212,9 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
         break;
     }
     case K::ReadSignedEncoders: {
-        if (!read(step.first, 4, buffer))
+        // Two words: one request per encoder.
+        if (step.count == 2 ? !(read(step.first, 2, buffer) && read(step.first + 2, 2, buffer + 2))
+                            : !read(step.first, 4, buffer))
             return !failedReadEnds;
         auto encoder = [&](int high) {
             return int32_t(uint32_t(uint16_t(buffer[high])) << 16 | uint16_t(buffer[high + 1]));
@@ -239,6 +247,10 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
         }
         break;
     }
+    case K::ForcingMasks:
+        if (!runForcingStep())
+            return !monitorModel().failurePolicy.failedWriteEndsCycle;
+        break;
     default:
         break;
     }
@@ -281,7 +293,8 @@ void FormMain::showAnalogOutput(int n)
     testtools::FrameState& s = frameState();
     const testtools::OutputPoints& p = s.OutputScale[size_t(n)];
     if (p.Gain != p.Zero) {
-        const double v = vb::RoundHalfEven(double(p.Raw - p.Zero) * 1000.0 / double(p.Gain - p.Zero));
+        const double v = vb::RoundHalfEven(double(p.Raw - p.Zero) * double(monitorModel().analogOutputFullScale)
+                                           / double(p.Gain - p.Zero));
         s.DacValue[size_t(n)] = v < 0 ? 0 : int32_t(v);
         const int32_t limit = monitorModel().analogOutputs[size_t(n - 1)].limit;
         if (monitorModel().readBackWithinEntryRange && v > limit)

@@ -79,6 +79,10 @@ void FormTara::buildControls()
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(forms::pixelRect(0, 0, model.width, model.height).size());
+    if (model.sizeable) {
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 
     KeyEnterTar = new Button(QStringLiteral("ENTRA IN TARATURA"), this);
     KeyEscTar = new Button(QStringLiteral("ESCI DA TARATURA"), this);

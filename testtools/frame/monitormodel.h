@@ -33,6 +33,7 @@ enum class StepKind {
     ReadSignedEncoders,    // two signed 32-bit encoders, high word first, shown as whole numbers
     CommandWordReadBack,   // when ModeChanged: the controller's command word read, its test bits set, written
     ReadOutputPoints,      // count / 3 outputs: every zero, then every gain, then every raw value
+    ForcingMasks,          // first cycle, or a forcing box changed: the pairs of forcing masks
 };
 
 struct PollStep {
@@ -45,6 +46,10 @@ struct PollStep {
 struct FailurePolicy {
     bool failedReadEndsCycle = true;
     bool failedWriteEndsCycle = false;
+    // The input types' write ends no cycle, whatever the other writes do.
+    bool typeWriteIgnored = false;
+    // An analog output whose write failed stays pending and is written again next cycle.
+    bool failedOutputWriteStaysPending = false;
 };
 
 struct AnalogOutput {
@@ -90,6 +95,13 @@ struct MonitorModel {
     bool readBackWithinEntryRange = false; // a read-back shown limited to 0 .. the entry's limit
     bool trGauges = false;                 // TR1 and TR2 with their gauges
     QStringList analogInputCaptions;       // over the four value boxes; empty: "AI1" to "AI4"
+    // Forcing rows in place of the test inputs and the output boxes: each input and output can
+    // be forced to 1 or to 0 through four masks written to these registers (inputs off, inputs
+    // on, outputs off, outputs on).
+    bool forcing = false;
+    std::array<int32_t, 4> forcingRegisters{};
+    // The analog output entry that stands for the full scale of the output's points.
+    int32_t analogOutputFullScale = 1000;
 };
 
 } // namespace testtools

@@ -9,5 +9,9 @@ const MonitorModel& mt560MonitorModel();
 const CalibrationModel& mt560CalibrationModel();
 const MonitorModel& kr470MonitorModel();
 const CalibrationModel& kr470CalibrationModel();
+const MonitorModel& rcq900MonitorModel();
+const CalibrationModel& rcq900CalibrationModel();
+const MonitorModel& qkr303MonitorModel();
+const CalibrationModel& qkr303CalibrationModel();
 
 } // namespace testtools
