@@ -66,8 +66,8 @@ namespace {
 constexpr int kGridTop = 600;
 constexpr int kRowPitch = 360;
 constexpr int kButtonHeight = 330;
-constexpr int kColumnPitch = 2580;
-constexpr int kColumnWidth = 2500;
+constexpr int kColumnPitch = 2880;
+constexpr int kColumnWidth = 2800;
 constexpr int kWidth = 120 + 5 * kColumnPitch + 40;
 constexpr int kHeight = 9200;
 
@@ -269,8 +269,9 @@ const CalibrationModel& qkr303CalibrationModel()
         CalibrationModel m;
         m.width = kWidth;
         m.height = kHeight;
-        m.enterButton = QRect(120, 120, 6400, 375);
-        m.leaveButton = QRect(6640, 120, 6400, 375);
+        const int half = (kWidth - 360) / 2;
+        m.enterButton = QRect(120, 120, half, 375);
+        m.leaveButton = QRect(240 + half, 120, half, 375);
         m.points = points();
         const int underGrid = kGridTop + 15 * kRowPitch + 120;
         m.infoBox = QRect(120, underGrid, kWidth - 240, 540);
@@ -278,7 +279,7 @@ const CalibrationModel& qkr303CalibrationModel()
             m.liveBoxes.push_back(QRect(120 + (column - 1) * kColumnPitch, underGrid + 660, kColumnWidth, 900));
         m.liveRegisters = {64, 65, 66, 67};
         m.legend = QRect(120 + 4 * kColumnPitch, underGrid + 660, kColumnWidth, 800);
-        m.actionButtons = QRect(3000, underGrid + 1680, 7000, 1200);
+        m.actionButtons = QRect((kWidth - 7000) / 2, underGrid + 1680, 7000, 1200);
         m.hiddenBoxes = QRect(120, kHeight + 400, 3600, 300); // below the client area
         m.variants = {tenBits(), sixteenBits()};
         m.commandsSetReplyTimeout = false;
