@@ -41,6 +41,8 @@ struct ProgramCase {
     int lineSpeed;
     int maskRegister;
     int commandRegister;
+    // The test the first write of commandRegister passes: RUN on and test inputs off unless said.
+    bool (*commandWritten)(int16_t) = running;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -64,14 +66,14 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
     ASSERT_TRUE(program.started()) << program.error().toStdString();
 
     // Until the first cycle has written the mask and the command word.
-    auto done = [&] { return wrote(*sim, c.maskRegister, zero) && wrote(*sim, c.commandRegister, running); };
+    auto done = [&] { return wrote(*sim, c.maskRegister, zero) && wrote(*sim, c.commandRegister, c.commandWritten); };
     QDeadlineTimer deadline(15000);
     while (!done() && !deadline.hasExpired() && program.running())
         QTest::qWait(20);
     EXPECT_TRUE(program.end());
 
     EXPECT_TRUE(wrote(*sim, c.maskRegister, zero));
-    EXPECT_TRUE(wrote(*sim, c.commandRegister, running));
+    EXPECT_TRUE(wrote(*sim, c.commandRegister, c.commandWritten));
     const std::vector<ctlsim::LogEntry> log = sim->log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().first, 1); // the firmware version, read by the start
@@ -83,7 +85,10 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
 
 INSTANTIATE_TEST_SUITE_P(Programs, InstalledProgram,
                          ::testing::Values(ProgramCase{"testmt560", "MT560", "57600,n,8,1", 57600, 1120, 1000},
-                                           ProgramCase{"testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000}),
+                                           ProgramCase{"testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000},
+                                           // No command word: the first cycle's forcing masks, 20 first and 28 last.
+                                           ProgramCase{"testrcq900", "RCQ900", "19200,n,8,1", 19200, 20, 28, zero},
+                                           ProgramCase{"testqkr303", "QKR303", "19200,n,8,1", 19200, 2008, 2000}),
                          [](const auto& info) { return std::string(info.param.program); });
 
 } // namespace
