@@ -182,6 +182,7 @@ struct CommandWordCase {
     int16_t controllerWord;
     bool testInputs;
     int16_t written;
+    const testtools::MonitorModel& (*model)() = &testtools::kr470MonitorModel;
 };
 
 void PrintTo(const CommandWordCase& c, std::ostream* os)
@@ -194,7 +195,7 @@ class CommandWord : public TestProgram, public ::testing::WithParamInterface<Com
 TEST_P(CommandWord, KeepsRunOnAndSetsTheModeBit)
 {
     const CommandWordCase& c = GetParam();
-    testtools::setMonitorModel(testtools::kr470MonitorModel());
+    testtools::setMonitorModel(c.model());
     ScriptedLink link;
     link.registers[2000] = c.controllerWord;
     if (c.readFails)
@@ -216,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandWordCase{"failed_read_test_off", true, 0x0040, false, 1},
                       CommandWordCase{"read_test_on", false, 0x0040, true, 0x0061},
                       CommandWordCase{"read_test_off_clears_bit_5", false, 0x0020, false, 0x0001},
-                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, 0x0001}),
+                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, 0x0001},
+                      CommandWordCase{"qkr303_failed_read_test_on", true, 0x0140, true, 33, &testtools::qkr303MonitorModel},
+                      CommandWordCase{"qkr303_failed_read_test_off", true, 0x0140, false, 1, &testtools::qkr303MonitorModel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Screenshot ------------------------------------------------------------------------------

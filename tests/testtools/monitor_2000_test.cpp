@@ -1,7 +1,6 @@
 // The RCQ900 and QKR303 monitors over their simulated controllers paced at 19200 bit/s: what
 // the windows show of the registers, and what the QKR303's commands write.
 #include "testtools/frame/lamp.h"
-#include "tests/testtools/fakelink.h"
 #include "tests/testtools/simfixture.h"
 
 #include <QCheckBox>
@@ -250,26 +249,6 @@ INSTANTIATE_TEST_SUITE_P(Qkr303, Qkr303CommandWord,
                          ::testing::Values(CommandWordCase{"test_mode_cleared", 0x0021, false, 0x0001},
                                            CommandWordCase{"test_mode_set", 0x0100, true, 0x0121}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-using Qkr303Scripted = TestProgram;
-
-TEST_F(Qkr303Scripted, AFailedCommandWordReadWritesTheWordBuiltFromZeroWithRunSet)
-{
-    testtools::setMonitorModel(testtools::qkr303MonitorModel());
-    ScriptedLink link;
-    link.registers[2000] = 0x0140;
-    link.failingReads.insert(2000);
-    FormMain& form = load(QString(), &link);
-    form.StartStop_Click();
-    ASSERT_TRUE(form.InviaStringaIO()); // the failed read does not end the cycle
-    form.Command1_Click();
-    ASSERT_TRUE(form.InviaStringaIO());
-    std::vector<int16_t> written;
-    for (const Request& r : link.log)
-        if (r.first == 2000 && r.kind != Request::Read)
-            written.insert(written.end(), r.values.begin(), r.values.end());
-    EXPECT_EQ(written, (std::vector<int16_t>{1, 33}));
-}
 
 TEST_F(Qkr303, AFailedFirstTypeReadIsReadAgainAndNoTypeIsWrittenBefore)
 {
