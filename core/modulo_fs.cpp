@@ -581,7 +581,7 @@ void reportCutShort(const Plan& plan)
 
 QString caption()
 {
-    return core::model().PlcDescription + QStringLiteral(" - ") + core::project().ProjectFile;
+    return core::model().PlcDescription + QStringLiteral(" - ") + core::ShownProjectFile(core::project().ProjectFile);
 }
 
 } // namespace

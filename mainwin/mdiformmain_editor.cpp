@@ -94,8 +94,8 @@ void MDIFormMain::ShowEditor()
         if (p.ProjectUntitled) {
             MenuSaveFileAs_Click();
         } else if (ProjectCommands::SaveToProjectFile(QStringLiteral("ShowEditor: "))) {
-            setCaption(core::model().PlcDescription + QStringLiteral(" - ") + p.ProjectFile.left(p.ProjectFile.size() - 3)
-                       + QStringLiteral("lxp"));
+            setCaption(core::model().PlcDescription + QStringLiteral(" - ")
+                       + core::ShownProjectFile(p.ProjectFile.left(p.ProjectFile.size() - 3) + QStringLiteral("lxp")));
         }
     } catch (const vb::Error& e) {
         showMaximized();
