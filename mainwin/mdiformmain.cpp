@@ -428,11 +428,14 @@ void MDIFormMain::switchLanguage(int16_t target)
         return;
     const int16_t kept = language;
     language = target;
+    A_Main::UseInterfaceLanguage(language);
     const int answer = dialogs::current().MsgBox(Variabili_A::LangText(457), dialogs::vbOKCancel, Variabili_A::LangText(114));
-    if (answer == dialogs::vbOK)
+    if (answer == dialogs::vbOK) {
         MenuEsci_Click();
-    else
+    } else {
         language = kept;
+        A_Main::UseInterfaceLanguage(language);
+    }
 }
 
 void MDIFormMain::MenuItaliano_Click()
