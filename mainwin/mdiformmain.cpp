@@ -128,6 +128,7 @@ MDIFormMain::MDIFormMain()
     Client->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Client->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Client->installEventFilter(this);
+    connect(Client, &QMdiArea::subWindowActivated, this, &MDIFormMain::keysToSheet);
     setCentralWidget(Client);
 
     buildMenus();
@@ -386,6 +387,26 @@ bool MDIFormMain::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIFormMain::changeEvent(QEvent* event)
+{
+    // Qt sends this before it gives the window its focus back, which without a remembered
+    // focus widget goes to the first child that takes it (the project tree).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        keysToSheet();
+    QMainWindow::changeEvent(event);
+}
+
+void MDIFormMain::keysToSheet()
+{
+    FormSheet* sheet = FormSheet::instance();
+    if (!sheet || !SheetFrame || Client->currentSubWindow() != SheetFrame || !sheet->isVisible())
+        return;
+    const QWidget* focus = focusWidget();
+    if (focus && (focus == sheet || sheet->isAncestorOf(focus)))
+        return;
+    sheet->focusScrollBar();
 }
 
 // ---------------------------------------------------------------------------------------------
