@@ -16,9 +16,8 @@ namespace {
 
 constexpr int kPort = 14;
 
-void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, const char* controller)
+void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, const char* controller, int rate)
 {
-    const int rate = 57600;
     const auto sim = benchsupport::startController(state, controller, -1, kPort); // paced at the speed the program sets
     if (!sim)
         return;
@@ -64,10 +63,22 @@ void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, c
 
 void Mt560CyclePaced(benchmark::State& state)
 {
-    CyclePaced(state, testtools::mt560MonitorModel(), "MT560");
+    CyclePaced(state, testtools::mt560MonitorModel(), "MT560", 57600);
+}
+
+void Kr480CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr480MonitorModel(), "KR480x1", 19200);
+}
+
+void Kr310CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr310MonitorModel(), "KR310", 57600);
 }
 
 BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr480CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr310CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -150,6 +150,44 @@ void FormMain::buildControls()
     grid->addWidget(buildDigitalFrames(), 2, 0);
     grid->addWidget(buildDiagnosticFrame(), 0, 1, 3, 1, Qt::AlignTop);
     setCentralWidget(central);
+    applyModelOptions();
+}
+
+// What a model changes of the window the frame lays out.
+void FormMain::applyModelOptions()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    if (model.encoderFrameEnabled) {
+        for (QLabel* l : {Label1, Label2}) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, testtools::kBlue);
+            l->setPalette(p);
+        }
+    }
+    FrameAnalogOutputs->setTitle(model.analogOutputFrameCaption);
+    for (int n = std::max(model.analogOutputCount, 0); n < 4; ++n) {
+        LabelDac[size_t(n)]->hide();
+        TextDac[size_t(n)]->hide();
+    }
+    LabelGiunto->setVisible(model.coldJunctionBox);
+    ValoreGiunto->setVisible(model.coldJunctionBox);
+    const double twipsPerPixel = forms::screenTwipsPerPixel();
+    if (model.inputFrameWidth > 0)
+        FrameInputs->setMinimumWidth(int(vb::RoundHalfEven(model.inputFrameWidth / twipsPerPixel)));
+    if (model.testInputButtonWidth > 0) {
+        Command1->setFixedWidth(int(vb::RoundHalfEven(model.testInputButtonWidth / twipsPerPixel)));
+        FrameInputs->layout()->setAlignment(Command1, Qt::AlignRight);
+    }
+}
+
+void FormMain::fillTypeLists()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    for (size_t n = 0; n < ComboAI.size(); ++n) {
+        const QStringList& own = model.channelInputTypes[n];
+        ComboAI[n]->addItems(own.isEmpty() ? model.analogInputTypes : own);
+        ComboAI[n]->setCurrentIndex(0);
+    }
 }
 
 QWidget* FormMain::buildTopRow()
@@ -203,7 +241,8 @@ QWidget* FormMain::buildAnalogInputs()
     auto* area = new QWidget(this);
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 0, 0, 0);
-    g->addWidget(testtools::blueLabel(QStringLiteral("TEMP. GIUNTO"), area), 0, 0, Qt::AlignCenter);
+    LabelGiunto = testtools::blueLabel(QStringLiteral("TEMP. GIUNTO"), area);
+    g->addWidget(LabelGiunto, 0, 0, Qt::AlignCenter);
     ValoreGiunto = testtools::valueBox(area, 70);
     g->addWidget(ValoreGiunto, 1, 0, Qt::AlignCenter);
     for (int n = 0; n < 4; ++n) {
@@ -381,10 +420,7 @@ void FormMain::Form_Load()
     }
     ComboBaud->setCurrentIndex(baud);
 
-    for (QComboBox* types : ComboAI) {
-        types->addItems(model.analogInputTypes);
-        types->setCurrentIndex(0);
-    }
+    fillTypeLists();
 
     adjustSize();
     setFixedSize(sizeHint());

@@ -103,8 +103,7 @@ bool FormMain::runStep(const testtools::PollStep& step)
     case K::ReadEncoders:
         if (!readStep())
             return false;
-        ValoreENC1->setText(QStringLiteral("-"));
-        ValoreENC2->setText(QStringLiteral("-"));
+        showEncoders(buffer);
         break;
     case K::FirstCycleMask:
         if (s.FirstCycle) {
@@ -147,7 +146,7 @@ bool FormMain::runStep(const testtools::PollStep& step)
         }
         break;
     case K::AnalogOutputs:
-        for (int n = 1; n <= 4; ++n) {
+        for (int n = 1; n <= std::min(monitorModel().analogOutputCount, 4); ++n) {
             if (!s.DacChanged[size_t(n)]) {
                 showAnalogOutput(n);
                 continue;
@@ -210,6 +209,8 @@ void FormMain::showAnalogOutput(int n)
     if (p.Gain != p.Zero) {
         const double v = vb::RoundHalfEven(double(p.Raw - p.Zero) * 1000.0 / double(p.Gain - p.Zero));
         s.DacValue[size_t(n)] = v < 0 ? 0 : int32_t(v);
+        if (const std::optional<int32_t> limit = monitorModel().analogOutputs[size_t(n - 1)].readbackLimit)
+            s.DacValue[size_t(n)] = std::min(s.DacValue[size_t(n)], *limit);
     }
     TextDac[size_t(n - 1)]->setText(vb::Format(s.DacValue[size_t(n)] / 100.0, kTwoDecimals));
 }
@@ -246,4 +247,21 @@ QString FormMain::FormatHexWord(int32_t value, int16_t withoutPrefix)
         digits = digits.mid(4, 4);
     digits = digits.rightJustified(4, QLatin1Char('0'));
     return withoutPrefix ? digits : QStringLiteral("0x") + digits;
+}
+
+int32_t FormMain::JoinedWords(int16_t high, int16_t low)
+{
+    const QString digits = FormatHexWord(high, 1) + FormatHexWord(low, 1);
+    return int32_t(digits.toUInt(nullptr, 16));
+}
+
+void FormMain::showEncoders(const int16_t* words)
+{
+    if (!monitorModel().encodersAsNumbers) {
+        ValoreENC1->setText(QStringLiteral("-"));
+        ValoreENC2->setText(QStringLiteral("-"));
+        return;
+    }
+    ValoreENC1->setText(vb::Format(JoinedWords(words[0], words[1]), kWhole));
+    ValoreENC2->setText(vb::Format(JoinedWords(words[2], words[3]), kWhole));
 }

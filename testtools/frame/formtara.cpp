@@ -67,6 +67,7 @@ using testtools::frameState;
 FormTara::FormTara()
 {
     buildControls();
+    buildVariantOptions();
     connect(&TimerTaratura, &QTimer::timeout, this, &FormTara::TimerTaratura_Timer);
     connect(&TimerClose, &QTimer::timeout, this, &FormTara::TimerClose_Timer);
 }
@@ -167,7 +168,7 @@ void FormTara::buildBottom()
     for (int i = 0; i < 2; ++i) {
         const int top = l.y() + i * l.height() / 2;
         auto* swatch = new PointButton(this);
-        testtools::place(swatch, QRect(l.x(), top, 375, 375));
+        testtools::place(swatch, QRect(l.x(), top, model.legendSwatch.width(), model.legendSwatch.height()));
         swatch->setEnabled(false);
         swatch->setBackColor(*swatches[i]);
         auto* label = new forms::Placed<QLabel>(QString::fromUtf8(legendTexts[i]), this);
@@ -175,14 +176,16 @@ void FormTara::buildBottom()
         testtools::place(label, QRect(l.x() + 480, top, l.width() - 480, 375));
     }
 
-    const QRect& pic = model.pictureBox;
-    auto* dipLabel = new forms::Placed<QLabel>(QStringLiteral("POSIZIONE DIP"), this);
-    dipLabel->setFont(testtools::boldFont(font()));
-    testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
-    ImageDip = new forms::Placed<QLabel>(this);
-    ImageDip->setFrameShape(QFrame::Box);
-    ImageDip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    testtools::place(ImageDip, QRect(pic.x(), pic.y() + 270, pic.width(), pic.height() - 270));
+    if (model.pictureShown) {
+        const QRect& pic = model.pictureBox;
+        auto* dipLabel = new forms::Placed<QLabel>(QStringLiteral("POSIZIONE DIP"), this);
+        dipLabel->setFont(testtools::boldFont(font()));
+        testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
+        ImageDip = new forms::Placed<QLabel>(this);
+        ImageDip->setFrameShape(QFrame::Box);
+        ImageDip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        testtools::place(ImageDip, QRect(pic.x(), pic.y() + 270, pic.width(), pic.height() - 270));
+    }
 
     const QRect& h = model.hiddenBoxes;
     const int w = h.width() / 3;
@@ -194,12 +197,50 @@ void FormTara::buildBottom()
         testtools::place(b, QRect(h.x() + n++ * w, h.y(), w - 60, h.height()));
         b->setVisible(model.mirrorBoxesVisible);
     }
+    placeActionButtons();
+}
+
+void FormTara::placeActionButtons()
+{
+    const std::vector<QRect>& places = calibrationModel().actionButtonPlaces;
+    for (size_t i = 0; i < places.size() && i < KeyActionTar.size(); ++i) {
+        testtools::place(KeyActionTar[i], places[i]);
+        KeyActionTar[i]->setVisible(true);
+    }
+}
+
+// The options as the window is designed: the one selected and those enabled at each open.
+void FormTara::buildVariantOptions()
+{
+    const testtools::CalibrationModel& model = calibrationModel();
+    const testtools::VariantOptions& options = model.variantOptions;
+    QFont f(QStringLiteral("Tahoma"), 9.75);
+    f.setBold(true);
+    for (size_t i = 0; i < options.places.size() && i < model.variants.size(); ++i) {
+        auto* option = new forms::Placed<QRadioButton>(model.variants[i].caption, this);
+        option->setFont(f);
+        testtools::place(option, options.places[i]);
+        option->setVisible(options.visible);
+        option->setChecked(int(i) == options.selectedAtOpen);
+        option->setEnabled(options.enabledAtOpen.count(int(i)) != 0);
+        TipoKR470.push_back(option);
+    }
+}
+
+void FormTara::setVariantOptionsEnabled(bool enabled)
+{
+    for (QRadioButton* option : TipoKR470)
+        option->setEnabled(enabled);
 }
 
 const testtools::CalibrationVariant& FormTara::variant() const
 {
     static const testtools::CalibrationVariant none;
     const auto& variants = calibrationModel().variants;
+    // Read anew each time: the option chosen when there is a choice.
+    for (size_t i = 0; i < TipoKR470.size() && i < variants.size(); ++i)
+        if (TipoKR470[i]->isChecked())
+            return variants[i];
     return selectedVariant_ < int(variants.size()) ? variants[size_t(selectedVariant_)] : none;
 }
 
@@ -273,6 +314,7 @@ void FormTara::KeyEnterTar_Click()
     for (Button* b : KeyActionTar)
         b->setEnabled(true);
     setPointsEnabledForEntry();
+    setVariantOptionsEnabled(false);
     for (PointButton* b : KeyTipoTar)
         if (b)
             setBold(b, false);
@@ -313,6 +355,7 @@ void FormTara::KeyEscTar_Click()
         b->setBackColor(std::nullopt);
     }
     s.StopCalibration = vb::True;
+    setVariantOptionsEnabled(true);
 }
 
 void FormTara::KeyActionTar_Click(int Index)
@@ -357,7 +400,7 @@ void FormTara::KeyTipoTar_Click(int Index)
     setBold(KeyTipoTar[size_t(Index)], true);
     if (row->instruction)
         TextInfo->setPlainText(*row->instruction);
-    if (row->picture) {
+    if (row->picture && ImageDip) {
         // Read anew on every selection; a file that is missing or no picture leaves the box
         // empty rather than showing another point's switches.
         QImageReader reader(shell::joinPath(shell::exeDir(), *row->picture));
@@ -434,6 +477,8 @@ void FormTara::ShowCalibrationStatus(const std::map<int, int16_t>& words)
 {
     for (const auto& [point, calibrated] : testtools::pointsCalibrated(variant(), words)) {
         if (point < 0 || point >= int(KeyTipoTar.size()) || !KeyTipoTar[size_t(point)])
+            continue;
+        if (calibrationModel().colourOnlyEnabledPoints && !KeyTipoTar[size_t(point)]->isEnabled())
             continue;
         KeyTipoTar[size_t(point)]->setBackColor(calibrated ? testtools::colours::kCalibrated : testtools::colours::kNotCalibrated);
     }

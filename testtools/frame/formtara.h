@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
 #include <map>
@@ -70,6 +71,8 @@ public:
     forms::Placed<QLabel>* ImageDip = nullptr;
     QTimer TimerTaratura;
     QTimer TimerClose;
+    // The analog input variants, one option each; none for a model with one variant.
+    std::vector<forms::Placed<QRadioButton>*> TipoKR470;
 
 private:
     void buildControls();
@@ -77,6 +80,9 @@ private:
         void setPointsEnabledForEntry();
     void setBold(QPushButton* b, bool bold);
     void abandonEntry();
+    void buildVariantOptions();
+    void placeActionButtons();
+    void setVariantOptionsEnabled(bool enabled);
     int selectedVariant_ = 0;
     bool inTick_ = false;
 };

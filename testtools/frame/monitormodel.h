@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace testtools {
@@ -48,6 +49,8 @@ struct AnalogOutput {
     QString prompt; // of the entry box
     QString title;
     int32_t limit = 0; // highest entry, hundredths of a volt
+    // Highest read-back shown; nullopt: no upper bound.
+    std::optional<int32_t> readbackLimit;
 };
 
 struct MonitorModel {
@@ -75,6 +78,19 @@ struct MonitorModel {
 
     std::array<AnalogOutput, 4> analogOutputs;
     std::array<QString, 16> diagnosticCaptions;
+
+    // A type list of each input's own; an empty one takes analogInputTypes.
+    std::array<QStringList, 4> channelInputTypes;
+    // The encoders as signed 32-bit numbers, high word first; else "-".
+    bool encodersAsNumbers = false;
+    // The analog outputs the window has, from AQ1 on, and the caption of their frame.
+    int analogOutputCount = 4;
+    QString analogOutputFrameCaption = QStringLiteral("Analog outputs");
+    // The cold-junction box with its label.
+    bool coldJunctionBox = true;
+    // Widths in twips of the digital input frame and its test-input button; 0: as laid out.
+    int inputFrameWidth = 0;
+    int testInputButtonWidth = 0;
 };
 
 } // namespace testtools

@@ -7,5 +7,9 @@ namespace testtools {
 
 const MonitorModel& mt560MonitorModel();
 const CalibrationModel& mt560CalibrationModel();
+const MonitorModel& kr480MonitorModel();
+const CalibrationModel& kr480CalibrationModel();
+const MonitorModel& kr310MonitorModel();
+const CalibrationModel& kr310CalibrationModel();
 
 } // namespace testtools
