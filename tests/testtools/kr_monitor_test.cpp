@@ -215,6 +215,7 @@ TEST_P(KrCommands, AfterAStopTheFirstCycleWritesTheTickedInput16)
     ASSERT_TRUE(form.InviaStringaIO());
     form.Command1->click();
     form.ITest[15]->click();
+    ASSERT_TRUE(form.InviaStringaIO());
     form.StartStop->click();
     ASSERT_FALSE(state().Communicating);
     sim().clearLog();

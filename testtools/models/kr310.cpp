@@ -1,6 +1,9 @@
 // TestKR310: the KR310's monitor and calibration tables, and the program's start.
 #include "testtools/models/models.h"
 
+#include <iterator>
+#include <optional>
+
 #ifndef TESTTOOLS_TABLES_ONLY
 #include "testtools/frame/program.h"
 #endif
