@@ -69,6 +69,7 @@ TEST_F(KrCalibration, TheKr480OptionsStartAt16BitAtEachOpenAndAreFreeAfterTheFir
         EXPECT_FALSE(form.TipoKR470[0]->isEnabled());
         EXPECT_FALSE(form.TipoKR470[1]->isEnabled());
         form.KeyEscTar_Click();
+        form.TimerTaratura_Timer(); // the tick that closes the port
         EXPECT_TRUE(form.TipoKR470[0]->isEnabled());
         EXPECT_TRUE(form.TipoKR470[1]->isEnabled());
         form.TipoKR470[0]->click();

@@ -1,6 +1,7 @@
 // The monitor windows of TestKR480 and TestKR310 over their simulated controllers, paced at the
 // line's speed: what they show of the registers, the requests of their cycles, the entries of
 // their analog outputs and their speed presets.
+#include "testtools/frame/lamp.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/krfixture.h"
 
@@ -325,8 +326,9 @@ TEST_P(KrPreset, ChoosesTheModelsSpeedUnlessTheCommandLineNamesOne)
     ScriptedLink link;
     FormMain& form = load(QString::fromLatin1(c.commandLine), &link);
     EXPECT_EQ(form.ComboBaud->currentText(), QString::fromLatin1(c.speed));
-    if (state().Communicating)
+    if (state().Communicating) {
         EXPECT_EQ(link.settings, QStringLiteral("%1,n,8,1").arg(QLatin1String(c.speed)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kr, KrPreset,
@@ -392,9 +394,11 @@ TEST_P(KrMonitorPicture, Communicating)
     EXPECT_EQ(form.ValoreENC1->text(), QStringLiteral("65536"));
     EXPECT_EQ(form.ValoreENC2->text(), QStringLiteral("-1"));
     // Nothing of the window is cut off by its fixed size.
-    for (const QWidget* w : form.findChildren<QWidget*>())
-        if (w->isVisible() && w->parentWidget() == form.centralWidget())
-            EXPECT_TRUE(form.centralWidget()->rect().contains(w->geometry())) << w->metaObject()->className();
+    for (const QWidget* w : form.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->parentWidget() != form.centralWidget())
+            continue;
+        EXPECT_TRUE(form.centralWidget()->rect().contains(w->geometry())) << w->metaObject()->className();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kr, KrMonitorPicture,
