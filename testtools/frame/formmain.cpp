@@ -172,13 +172,12 @@ void FormMain::applyModelOptions()
     }
     LabelGiunto->setVisible(model.coldJunctionBox);
     ValoreGiunto->setVisible(model.coldJunctionBox);
-    const double twipsPerPixel = forms::screenTwipsPerPixel();
-    if (model.inputFrameWidth > 0)
-        FrameInputs->setMinimumWidth(int(vb::RoundHalfEven(model.inputFrameWidth / twipsPerPixel)));
-    if (model.testInputButtonWidth > 0) {
-        Command1->setFixedWidth(int(vb::RoundHalfEven(model.testInputButtonWidth / twipsPerPixel)));
+    // The window is laid out, not placed: a frame's width is its content's plus the model's extra.
+    if (model.inputFrameExtraWidth > 0)
+        FrameInputs->setMinimumWidth(FrameInputs->sizeHint().width()
+                                     + int(vb::RoundHalfEven(model.inputFrameExtraWidth / forms::screenTwipsPerPixel())));
+    if (model.testInputButtonAtRight)
         FrameInputs->layout()->setAlignment(Command1, Qt::AlignRight);
-    }
 }
 
 void FormMain::fillTypeLists()

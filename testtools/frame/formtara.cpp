@@ -173,7 +173,8 @@ void FormTara::buildBottom()
         swatch->setBackColor(*swatches[i]);
         auto* label = new forms::Placed<QLabel>(QString::fromUtf8(legendTexts[i]), this);
         label->setFont(testtools::boldFont(font()));
-        testtools::place(label, QRect(l.x() + 480, top, l.width() - 480, 375));
+        const int labelLeft = model.legendSwatch.width() + 105;
+        testtools::place(label, QRect(l.x() + labelLeft, top, l.width() - labelLeft, 375));
     }
 
     if (model.pictureShown) {

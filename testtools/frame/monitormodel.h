@@ -88,9 +88,10 @@ struct MonitorModel {
     QString analogOutputFrameCaption = QStringLiteral("Analog outputs");
     // The cold-junction box with its label.
     bool coldJunctionBox = true;
-    // Widths in twips of the digital input frame and its test-input button; 0: as laid out.
-    int inputFrameWidth = 0;
-    int testInputButtonWidth = 0;
+    // The digital input frame wider than laid out by this many twips, its test-input button at
+    // its right end.
+    int inputFrameExtraWidth = 0;
+    bool testInputButtonAtRight = false;
 };
 
 } // namespace testtools

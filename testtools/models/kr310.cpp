@@ -50,8 +50,8 @@ const MonitorModel& kr310MonitorModel()
         m.coldJunctionBox = false;
         m.analogOutputCount = 1;
         m.analogOutputFrameCaption = QStringLiteral("Analog output");
-        m.inputFrameWidth = 8415;
-        m.testInputButtonWidth = 1455;
+        m.inputFrameExtraWidth = 8415 - 6975; // against the MT560's frame
+        m.testInputButtonAtRight = true;
         m.diagnosticCaptions[9] = QStringLiteral("-");
         return m;
     }();
@@ -131,8 +131,9 @@ const CalibrationModel& kr310CalibrationModel()
         for (int left : {240, 2760, 5280, 7800})
             m.liveBoxes.push_back(QRect(left, 3360, 2295, 675));
         m.actionButtons = QRect(2760, 4440, 7335, 1335);
+        // "0 - NESSUNA TARATURA" wide enough for its caption in the window's bold font.
         m.actionButtonPlaces = {
-            QRect(840, 6600, 2175, 375),  QRect(2760, 4440, 3615, 375), QRect(6480, 4440, 3615, 375),
+            QRect(840, 6600, 2775, 375),  QRect(2760, 4440, 3615, 375), QRect(6480, 4440, 3615, 375),
             QRect(2760, 4920, 3615, 375), QRect(6480, 4920, 3615, 375), QRect(2760, 5400, 3615, 375),
             QRect(6480, 5400, 3615, 375),
         };

@@ -141,7 +141,8 @@ const CalibrationModel& kr480CalibrationModel()
             m.liveBoxes.push_back(QRect(3300 + 1700 * n, 8640, 1600, 600));
         m.actionButtons = QRect(3300, 9330, 6700, 1000);
         m.legend = QRect(120, 8700, 3100, 800);
-        m.pictureBox = QRect(10440, 8760, 2460, 2040);
+        // As wide as the MT560's, so the pictures are shown whole.
+        m.pictureBox = QRect(10320, 8760, 2790, 2040);
         m.hiddenBoxes = QRect(120, kHiddenTop, 3600, 300);
         m.points = points();
         // The option buttons' index is the variant's: 0 the 10-bit inputs, 1 the 16-bit ones.
