@@ -3,6 +3,7 @@
 // each, paced at the speed the program sets.
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fixture.h"
+#include "tests/testtools/simlog.h"
 
 #include <QString>
 #include <cstring>
@@ -51,25 +52,10 @@ protected:
         return cfg;
     }
 
-    // The values written to reg, in order.
-    std::vector<int16_t> writesTo(int reg)
-    {
-        std::vector<int16_t> out;
-        for (const ctlsim::LogEntry& e : sim_->log())
-            if (e.kind == ctlsim::LogEntry::Kind::Modbus && (e.function == 6 || e.function == 16) && e.first == reg)
-                for (uint16_t v : e.values)
-                    out.push_back(int16_t(v));
-        return out;
-    }
-
-    // The first registers of the requests received, and of the reads alone.
+    std::vector<int16_t> writesTo(int reg) { return testtoolstest::writesTo(*sim_, reg); }
     std::vector<int> requestedRegisters(bool readsOnly = false)
     {
-        std::vector<int> out;
-        for (const ctlsim::LogEntry& e : sim_->log())
-            if (e.kind == ctlsim::LogEntry::Kind::Modbus && (!readsOnly || e.function == 3))
-                out.push_back(e.first);
-        return out;
+        return testtoolstest::requestedRegisters(*sim_, readsOnly);
     }
 
     ctlsim::Simulator& sim() { return *sim_; }

@@ -3,6 +3,7 @@
 // (57600 bit/s unless the command line says otherwise).
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fixture.h"
+#include "tests/testtools/simlog.h"
 
 #include <QString>
 #include <vector>
@@ -18,26 +19,8 @@ protected:
         return load(QStringLiteral(" %1 %2").arg(kPort).arg(speed));
     }
 
-    // The values written to reg, in order, by writes of one or more words starting there.
-    std::vector<int16_t> writesTo(int reg)
-    {
-        std::vector<int16_t> out;
-        for (const ctlsim::LogEntry& e : sim_->log())
-            if (e.kind == ctlsim::LogEntry::Kind::Modbus && (e.function == 6 || e.function == 16) && e.first == reg)
-                for (uint16_t v : e.values)
-                    out.push_back(int16_t(v));
-        return out;
-    }
-
-    // The registers of the requests the controller received, in order.
-    std::vector<int> requestedRegisters()
-    {
-        std::vector<int> out;
-        for (const ctlsim::LogEntry& e : sim_->log())
-            if (e.kind == ctlsim::LogEntry::Kind::Modbus)
-                out.push_back(e.first);
-        return out;
-    }
+    std::vector<int16_t> writesTo(int reg) { return testtoolstest::writesTo(*sim_, reg); }
+    std::vector<int> requestedRegisters() { return testtoolstest::requestedRegisters(*sim_); }
 
     ctlsim::Simulator& sim() { return *sim_; }
 
