@@ -204,10 +204,8 @@ void FormTara::buildBottom()
 void FormTara::placeActionButtons()
 {
     const std::vector<QRect>& places = calibrationModel().actionButtonPlaces;
-    for (size_t i = 0; i < places.size() && i < KeyActionTar.size(); ++i) {
+    for (size_t i = 0; i < places.size() && i < KeyActionTar.size(); ++i)
         testtools::place(KeyActionTar[i], places[i]);
-        KeyActionTar[i]->setVisible(true);
-    }
 }
 
 // The options as the window is designed: the one selected and those enabled at each open.
@@ -215,7 +213,8 @@ void FormTara::buildVariantOptions()
 {
     const testtools::CalibrationModel& model = calibrationModel();
     const testtools::VariantOptions& options = model.variantOptions;
-    QFont f(QStringLiteral("Tahoma"), 9.75);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPointSizeF(9.75);
     f.setBold(true);
     for (size_t i = 0; i < options.places.size() && i < model.variants.size(); ++i) {
         auto* option = new forms::Placed<QRadioButton>(model.variants[i].caption, this);
