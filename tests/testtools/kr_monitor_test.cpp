@@ -80,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"kr480_encoder_high_word_one", Kr::Kr480, {{1020, 1}, {1021, 0}}, {}, enc1, "65536"},
         DisplayCase{"kr480_encoder_minus_one", Kr::Kr480, {{1022, 0xFFFF}, {1023, 0xFFFF}}, {}, enc2, "-1"},
         DisplayCase{"kr480_encoder_most_negative", Kr::Kr480, {{1020, 0x8000}, {1021, 0}}, {}, enc1, "-2147483648"},
+        DisplayCase{"kr480_encoder_low_word_top_bit", Kr::Kr480, {{1022, 0}, {1023, 0x8000}}, {}, enc2, "32768"},
         DisplayCase{"kr310_encoder_high_word_one", Kr::Kr310, {{1022, 1}, {1023, 0}}, {}, enc2, "65536"},
         DisplayCase{"kr310_encoder_minus_one", Kr::Kr310, {{1020, 0xFFFF}, {1021, 0xFFFF}}, {}, enc1, "-1"},
         DisplayCase{"kr310_encoder_most_negative", Kr::Kr310, {{1022, 0x8000}, {1023, 0}}, {}, enc2, "-2147483648"},
