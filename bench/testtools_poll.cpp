@@ -76,9 +76,16 @@ void Kr310CyclePaced(benchmark::State& state)
     CyclePaced(state, testtools::kr310MonitorModel(), "KR310", 57600);
 }
 
+// TestKR470 1.06: eight requests a cycle at the KR470's 19200 bit/s.
+void Kr470CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr470MonitorModel(), "KR470A", 19200);
+}
+
 BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr480CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr310CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr470CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

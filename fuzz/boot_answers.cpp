@@ -108,6 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int kernelLength = 1 + data[1] % 6;
     const int frames = 1 + data[2] % 3;
     policy.endAddress = (data[2] & 0x80) ? 0x10000 + comm::kBootFrameData : 0;
+    // An image of whole frames then ends with a frame of fill.
+    policy.endsOnShortFrame = data[1] & 0x40;
     Device device(data + 3, size - 3);
     policy.beforeTransmission = [&device] { device.answer(); };
 
@@ -127,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                   "the kernel upload failed on its own", kernel.detail);
     if (!kernel.ok())
         return 0;
-    const QByteArray image(frames * comm::kBootFrameData - 7, char(0x33));
+    const QByteArray image(frames * comm::kBootFrameData - (policy.endsOnShortFrame ? 0 : 7), char(0x33));
     const comm::BootResult sent = loader.sendImage(image, 0x10000);
-    const int framesDue = policy.endAddress ? 1 : frames;
+    const int framesDue = policy.endAddress ? 1 : frames + (policy.endsOnShortFrame ? 1 : 0);
     fuzz::require(loader.frameSends() <= framesDue * policy.frameSends, "a frame was sent more often than its bound");
     fuzz::require(loader.framesAcknowledged() <= framesDue, "more frames acknowledged than sent");
     fuzz::require(!sent.ok() || loader.framesAcknowledged() == framesDue, "the image went through with frames missing",

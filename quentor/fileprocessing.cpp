@@ -3,7 +3,9 @@
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace quentor {
@@ -52,8 +54,36 @@ ProcessOutcome processExportedFile(const QString& path, const QString& folder)
                          + (e.description().isEmpty() ? QString::fromUtf8(e.what()) : e.description());
             return out;
         }
+        out.written.push_back({QLatin1String(name), (*image)->size(),
+                               QCryptographicHash::hash(**image, QCryptographicHash::Sha256)});
     }
     out.kind = ProcessOutcome::Processed;
+    return out;
+}
+
+RecordedImage readRecordedImage(const QString& folder, const QString& name, const std::vector<ImageRecord>& records)
+{
+    RecordedImage out;
+    const ImageRecord* record = nullptr;
+    for (const ImageRecord& r : records)
+        if (r.name == name)
+            record = &r;
+    QFile file(QDir(folder).filePath(name));
+    if (!record) {
+        if (file.exists())
+            out.state = RecordedImage::Changed;
+        return out;
+    }
+    if (file.size() != record->size || !file.open(QIODevice::ReadOnly)) {
+        out.state = RecordedImage::Changed;
+        return out;
+    }
+    out.bytes = file.read(record->size + 1);
+    if (out.bytes.size() != record->size
+        || QCryptographicHash::hash(out.bytes, QCryptographicHash::Sha256) != record->sha256) {
+        out.bytes.clear();
+        out.state = RecordedImage::Changed;
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 #include "quentor/fileprocessing.h"
+#include "quentor/formloadh8s2134af.h"
 #include "quentor/icons.h"
 #include "quentor/modulo1.h"
 #include "quentor/texts.h"
@@ -424,6 +425,7 @@ void FormMain::ElaboraFile()
         return;
     case ProcessOutcome::WriteFailed:
         // Some images may be the new file's and some the earlier one's: nothing may be sent.
+        m.Images.clear();
         TastoScaricaFile->setEnabled(false);
         TastoInvia->setEnabled(false);
         dialogs::current().MsgBox(text(Text::CannotWriteImages) + QStringLiteral("\r\n") + outcome.reason,
@@ -433,6 +435,7 @@ void FormMain::ElaboraFile()
         break;
     }
     m.FileValid = true;
+    m.Images = outcome.written;
     m.FileDeviceId = outcome.trailer.deviceId;
     m.FileSpeedIndex = outcome.trailer.speedIndex;
     m.DeviceListIndex = outcome.row->listIndex;
@@ -553,7 +556,7 @@ void FormMain::openLoader()
         loaderOpener()();
         return;
     }
-    dialogs::current().MsgBox(text(Text::LoaderNotAvailable), dialogs::vbInformation, QLatin1String(kAppTitle));
+    FormLoadH8S2134AF::ShowModal(this);
 }
 
 } // namespace quentor

@@ -2,9 +2,19 @@
 // The downloader's shared state: what the main window, the search and the loader window hand
 // each other.
 #include <QString>
+#include <QByteArray>
 #include <cstdint>
+#include <vector>
 
 namespace quentor {
+
+// An image file as the last processing wrote it, to tell it from one written since (another
+// downloader in the same folder uses the same names).
+struct ImageRecord {
+    QString name;
+    qint64 size = 0;
+    QByteArray sha256;
+};
 
 struct Modulo1 {
     int16_t DownloaderLanguage = 0; // 0 English, 1 Italian
@@ -17,6 +27,8 @@ struct Modulo1 {
     int16_t LoadMode = 0;
     int16_t FastCable = 0; // 1 or 0
     int16_t LoaderSpeedIndex = 0;
+    // The images the last processed file was cut into.
+    std::vector<ImageRecord> Images;
 
     // The search's own.
     int16_t FoundPort = 0;

@@ -95,48 +95,54 @@ void PortSearch::RicercaPorteSeriali()
         m.ComPort = int16_t(ports_.front());
 }
 
-std::optional<int16_t> PortSearch::LeggiWord(int16_t Numero)
+std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Numero,
+                                const std::function<bool()>& aborted)
 {
     Modulo1& m = modulo1();
     m.ReplyValid = false;
     const QByteArray request = smrx::readRequest(0xFF, 3, uint16_t(Numero), 1);
-    comm::PortClaim claim(Com.CommPort(), &Com);
+    comm::PortClaim claim(com.CommPort(), &com);
     if (!claim)
         return std::nullopt; // another exchange runs on this port number
     for (int send = 0; send < kReadSends && !aborted(); ++send) {
-        Com.setInBufferCount(0);
-        Com.setOutput(request);
+        com.setInBufferCount(0);
+        com.setOutput(request);
         m.RxTimeout = false;
-        TimerRx.start(kReplyWaitMs);
+        timerRx.start(kReplyWaitMs);
         bool arrived = false;
         while (!aborted()) {
-            if (Com.InBufferCount() >= 7) {
+            if (com.InBufferCount() >= 7) {
                 arrived = true;
                 break;
             }
             if (m.RxTimeout)
                 break;
-            Com.waitForInput(comm::kWaitSliceMs);
-            const comm::WaitEnd end = Com.lastWaitEnd();
+            com.waitForInput(comm::kWaitSliceMs);
+            const comm::WaitEnd end = com.lastWaitEnd();
             if (end != comm::WaitEnd::Ready && end != comm::WaitEnd::TimedOut) {
-                TimerRx.stop();
+                timerRx.stop();
                 return std::nullopt;
             }
         }
         if (!arrived)
             continue;
-        TimerRx.stop();
-        Com.setInputLen(0);
-        const QByteArray reply = Com.InputBytes();
-        Com.setInputLen(1);
+        timerRx.stop();
+        com.setInputLen(0);
+        const QByteArray reply = com.InputBytes();
+        com.setInputLen(1);
         const uint16_t crc = smrx::crc16(reply.left(5));
         if (uint8_t(reply[5]) == (crc & 0xFF) && uint8_t(reply[6]) == (crc >> 8)) {
             m.ReplyValid = true;
             return int16_t(uint16_t(uint8_t(reply[3]) << 8 | uint8_t(reply[4])));
         }
     }
-    TimerRx.stop();
+    timerRx.stop();
     return std::nullopt;
+}
+
+std::optional<int16_t> PortSearch::LeggiWord(int16_t Numero)
+{
+    return readWord(Com, TimerRx, Numero, [this] { return aborted(); });
 }
 
 std::optional<int16_t> PortSearch::readOn(int port, int16_t reg)

@@ -26,6 +26,12 @@ int16_t Shift16(int16_t v);
 // ComSettings := the line settings of speed index baud; false (and nothing set) outside 0..11.
 bool TrovaImpostazioneSeriale(int16_t baud);
 
+// One read of register Numero on com's open port: up to kReadSends sends, each waited for
+// kReplyWaitMs on timerRx (whose tick sets RxTimeout); a reply with a bad check value counts as
+// none. Sets ReplyValid; empty when no valid reply came, the port failed or aborted() said so.
+std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Numero,
+                                const std::function<bool()>& aborted);
+
 class PortSearch : public QObject {
     Q_OBJECT
 public:

@@ -59,8 +59,6 @@ constexpr Pair kTexts[] = {
     {Text::ProgrammingError, "Programming error!", "Errore di programmazione!"},
     {Text::DeviceNotSupported, "Device not supported!", "Dispositivo non supportato!"},
     {Text::CannotWriteImages, "Cannot write the image files:", "Impossibile scrivere i file immagine:"},
-    {Text::LoaderNotAvailable, "The loader is not available in this version.",
-     "Il caricatore non \xC3\xA8 disponibile in questa versione."},
 };
 
 } // namespace

@@ -49,7 +49,6 @@ enum class Text {
     // Refusals the downloader adds of its own.
     DeviceNotSupported,
     CannotWriteImages,
-    LoaderNotAvailable,
 };
 
 // The text in language 0 (English) or 1 (Italian); any other language reads as English.

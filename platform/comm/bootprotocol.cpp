@@ -243,8 +243,15 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
         progress(0, kProgressMax);
         qsizetype offset = 0;
         uint32_t address = start;
-        while (offset < length && (policy_.endAddress == 0 || address < policy_.endAddress)) {
-            const QByteArray frame = bootFrame(address, image.mid(offset, kBootFrameData));
+        bool shortRead = false;
+        auto more = [&] {
+            const bool data = policy_.endsOnShortFrame ? !shortRead : offset < length;
+            return data && (policy_.endAddress == 0 || address < policy_.endAddress);
+        };
+        while (more()) {
+            const QByteArray chunk = image.mid(offset, kBootFrameData);
+            shortRead = chunk.size() < kBootFrameData;
+            const QByteArray frame = bootFrame(address, chunk);
             int sends = 0;
             for (;;) {
                 if (sends >= policy_.frameSends)
@@ -279,7 +286,7 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
                 break;
             }
             ++framesAcked_;
-            progress(static_cast<int>(static_cast<qint64>(offset) * kProgressMax / length), kProgressMax);
+            progress(static_cast<int>(std::min<qint64>(offset, length) * kProgressMax / length), kProgressMax);
             offset += kBootFrameData;
             address += kBootFrameData;
         }

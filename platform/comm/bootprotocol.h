@@ -49,6 +49,9 @@ struct BootPolicy {
     int frameSends = 10;       // sends of one frame at most
     // The transfer ends before the frame at this address (0: at the end of the image only).
     uint32_t endAddress = 0;
+    // The image ends after the frame whose read came short, so one of whole frames is followed
+    // by a frame of fill alone (the controller's kernel expects that frame).
+    bool endsOnShortFrame = false;
     BootTimes times;
     // Runs right before each transmission (a byte, or a frame); may be empty.
     std::function<void()> beforeTransmission;
@@ -97,6 +100,8 @@ public:
     int framesAcknowledged() const { return framesAcked_; }
     int frameSends() const { return frameSends_; }
     const BootPolicy& policy() const { return policy_; }
+    // For a loader whose images end at different addresses.
+    void setEndAddress(uint32_t address) { policy_.endAddress = address; }
 
 private:
     enum class Wait { Byte, TimedOut, Aborted, PortError };

@@ -193,10 +193,13 @@ bool LoaderDialog::setLineSpeed(const QString& settings)
     return true;
 }
 
-bool LoaderDialog::synchronise(const std::function<void()>& openPort, const QString& files)
+bool LoaderDialog::synchronise(const std::function<void()>& openPort, const QString& files,
+                               const std::function<bool()>& afterOpen)
 {
     try {
         openPort();
+        if (afterOpen && !afterOpen())
+            return false;
         Com.setInputLen(1);
     } catch (const vb::Error&) {
         return portFailed();

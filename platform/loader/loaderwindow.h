@@ -100,7 +100,10 @@ protected:
     void closeFile1();
 
     // Opens the port through openPort (which may throw the port's error), then synchronises.
-    bool synchronise(const std::function<void()>& openPort, const QString& files);
+    // afterOpen, when given, runs on the open port first (its errors are the port's too); false
+    // from it ends the phase with nothing sent and the status line as it left it.
+    bool synchronise(const std::function<void()>& openPort, const QString& files,
+                     const std::function<bool()>& afterOpen = {});
     // The kernel, at speed when one is given (else at the synchronisation's).
     bool uploadKernel(const QString& name, const QString& speed, const QString& files);
     bool setLineSpeed(const QString& settings);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +125,51 @@ TEST_F(BootProtocol, APortLostDuringTheKernelEndsItAsAPortError)
     EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
     EXPECT_FALSE(r.detail.isEmpty());
     EXPECT_LT((*sim)->kernel().size(), 20000);
+}
+
+// One loader's kernel expects a frame of fill after an image of whole frames; the others end
+// with the image's last byte.
+TEST_F(BootProtocol, WhereTheImageEnds)
+{
+    struct Case {
+        bool endsOnShortFrame;
+        qsizetype bytes;
+        int frames;
+    };
+    start(testsupport::pacedConfig("KR470A"));
+    for (const Case& c : {Case{false, 256, 2}, Case{false, 200, 2}, Case{true, 256, 3}, Case{true, 200, 2}, Case{true, 1000, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.endsOnShortFrame << " " << c.bytes);
+        comm::BootPolicy p = quick();
+        p.endsOnShortFrame = c.endsOnShortFrame;
+        std::vector<int> progress;
+        p.progress = [&](int value, int max) {
+            if (max == 32767)
+                progress.push_back(value);
+        };
+        comm::BootLoaderProtocol boot(com, p);
+        ASSERT_TRUE(boot.sync().ok());
+        ASSERT_TRUE(boot.uploadKernel(QByteArray(16, char(0x42))).ok());
+        const QByteArray image(c.bytes, char(0x3C));
+        ASSERT_TRUE(boot.sendImage(image, 0).ok());
+        EXPECT_EQ(boot.framesAcknowledged(), c.frames);
+        EXPECT_EQ((*sim)->transfers().back().frames, c.frames);
+        const QByteArray memory = (*sim)->memory();
+        EXPECT_TRUE(memory.left(c.bytes) == image);
+        EXPECT_TRUE(memory.mid(c.bytes, c.frames * 128 - c.bytes) == QByteArray(c.frames * 128 - c.bytes, char(0xFF)));
+        // One frame behind, full at the end, never past it.
+        EXPECT_EQ(progress.front(), 0);
+        EXPECT_EQ(progress.back(), 32767);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+        EXPECT_EQ(progress[1], 0);
+        if (c.bytes == 1000) {
+            // After the n-th frame: (n - 1) × 128 × 32767 / 1000.
+            EXPECT_EQ(progress, (std::vector<int>{0, 0, 4194, 8388, 12582, 16776, 20970, 25165, 29359, 32767}));
+        }
+        // A fresh controller in its main program for the next case.
+        com.setPortOpen(false);
+        sim.reset();
+        start(testsupport::pacedConfig("KR470A"));
+    }
 }
 
 TEST_F(BootProtocol, NothingGoesOutForAnEmptyOrOverlongKernelOrAnEmptyImage)

@@ -116,7 +116,7 @@ TEST_F(QuentorStart, LanguageSwitchOverEveryText)
 // Every text exists in both languages; the few the window shows with their own blanks keep them.
 TEST_F(QuentorStart, TextTableInBothLanguages)
 {
-    for (int t = int(Text::OpenFile); t <= int(Text::LoaderNotAvailable); ++t) {
+    for (int t = int(Text::OpenFile); t <= int(Text::CannotWriteImages); ++t) {
         SCOPED_TRACE(t);
         EXPECT_FALSE(text(Text(t), 0).isEmpty());
         EXPECT_FALSE(text(Text(t), 1).isEmpty());

@@ -1,8 +1,7 @@
 // Exported files as the programming environment writes them, over memory images its build
 // assembles, cut by the downloader into the images its loader sends.
-#include "compiler/image_files.h"
-#include "core/lxbin_export.h"
 #include "quentor/fileprocessing.h"
+#include "tests/quentor/exported.h"
 #include "tests/support/tempdir.h"
 
 #include <QDir>
@@ -13,41 +12,8 @@ using namespace quentor;
 
 namespace {
 
-QByteArray pattern(qsizetype n, int seed)
-{
-    QByteArray out(n, '\0');
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = char((i * 13 + seed + i / 509) % 251);
-    return out;
-}
-
-// A program region as the build makes it: its header, then the program.
-QByteArray programRegion(qsizetype programBytes)
-{
-    QByteArray region = QByteArray(8, '\0') + pattern(programBytes, 5);
-    EXPECT_TRUE(ImageFiles::WriteImageHeader(region, ImageFiles::WholeFile));
-    return region;
-}
-
-struct Exported {
-    QByteArray file;
-    QByteArray region;
-    QByteArray logic;
-};
-
-Exported exportFor(const char* model, int id, const ImageFiles::FlashLayout& layout, qsizetype programBytes,
-                   qsizetype logicBytes = 0)
-{
-    Exported out;
-    out.region = programRegion(programBytes);
-    out.logic = pattern(logicBytes, 9);
-    const QByteArray image = ImageFiles::FlashImageLayout(pattern(0x800, 1), pattern(layout.firmwareArea - 1, 3),
-                                                          out.region, layout, logicBytes ? &out.logic : nullptr);
-    const core::LxbinFile exported = core::MakeLxbinFile(image, QLatin1String(model), id);
-    EXPECT_EQ(exported.refusedText, 0);
-    out.file = exported.bytes;
-    return out;
-}
+using quentortest::Exported;
+using quentortest::exportFor;
 
 class RoundTrip : public ::testing::Test {
 protected:

@@ -164,11 +164,8 @@ TEST_F(CalibrationPicture, InCalibrationWithAPointSelected)
     link.registers[65] = -12;
     form.KeyTipoTar_Click(88);
     form.TimerTaratura_Timer();
-    form.show();
-    const QImage shot = form.grab().toImage();
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("testmt560-calibration.png"))));
+    const QImage shot = screenshot(form, "testmt560-calibration.png");
+    ASSERT_FALSE(shot.isNull());
 
     auto centre = [&](QWidget* w) { return w->mapTo(&form, QPoint(4, w->height() / 2)) * shot.devicePixelRatio(); };
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[2])), kNotCalibrated);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace testtoolstest {
@@ -23,6 +24,8 @@ public:
     std::map<int, int16_t> registers;
     // Result code of request i (from 0) when listed; 0 otherwise.
     std::map<size_t, int16_t> failures;
+    // Registers whose reads time out, whenever they are asked for.
+    std::set<int> failingReads;
     int16_t openStatus = 0;
     std::function<void()> duringRequest;
     std::vector<Request> log;
@@ -36,7 +39,9 @@ public:
 
     int16_t ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data) override
     {
-        const int16_t status = request({Request::Read, slave, uint16_t(first), count, {}});
+        int16_t status = request({Request::Read, slave, uint16_t(first), count, {}});
+        if (status == 0 && open && failingReads.count(uint16_t(first)) != 0)
+            status = smrx::ErrTimeout;
         if (status == 0)
             for (int i = 0; i < count; ++i)
                 data[i] = registers[uint16_t(first) + i];

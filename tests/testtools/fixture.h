@@ -12,12 +12,38 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QGroupBox>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 
 namespace testtoolstest {
+
+// Shows the window, grabs it and saves the picture under build/tests/screenshots; a null image
+// when it cannot be saved.
+inline QImage screenshot(QWidget& window, const char* file)
+{
+    window.show();
+    const QImage shot = window.grab().toImage();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    if (!QDir().mkpath(folder) || !shot.save(QDir(folder).filePath(QString::fromLatin1(file))))
+        return QImage();
+    return shot;
+}
+
+// A picture installed beside the programs, and the one a calibration window shows, alike in format
+// so that they compare pixel by pixel; null when the file is missing.
+inline QImage installedPicture(const char* name)
+{
+    return QImage(QDir(testsupport::installedFileInc()).filePath(QString::fromLatin1(name))).convertToFormat(QImage::Format_RGB888);
+}
+
+inline QImage pictureOf(const FormTara& form)
+{
+    return form.ImageDip->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+}
 
 class TestProgram : public testsupport::ProgramTest {
 protected:

@@ -8,7 +8,6 @@
 #include "tests/testtools/krfixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,11 +221,6 @@ void PrintTo(const SelectionCase& c, std::ostream* os)
     *os << c.name;
 }
 
-QImage installedPicture(const char* name)
-{
-    return QImage(QDir(testsupport::installedFileInc()).filePath(QString::fromLatin1(name))).convertToFormat(QImage::Format_RGB888);
-}
-
 class KrSelection : public KrCalibration, public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(KrSelection, ShowsTheRowsTextAndPictureAndMarksOneButton)
@@ -245,7 +239,7 @@ TEST_P(KrSelection, ShowsTheRowsTextAndPictureAndMarksOneButton)
     if (c.picture) {
         const QImage expected = installedPicture(c.picture);
         ASSERT_FALSE(expected.isNull()) << c.picture;
-        EXPECT_EQ(form.ImageDip->pixmap().toImage().convertToFormat(QImage::Format_RGB888), expected);
+        EXPECT_EQ(pictureOf(form), expected);
     } else {
         EXPECT_EQ(form.ImageDip, nullptr);
     }
@@ -436,11 +430,8 @@ TEST_P(KrPicture, InCalibrationWithAPointSelected)
     link.registers[65] = -12;
     form.KeyTipoTar_Click(c.point);
     form.TimerTaratura_Timer();
-    form.show();
-    const QImage shot = form.grab().toImage();
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(shot.save(QDir(folder).filePath(QString::fromLatin1(c.file))));
+    const QImage shot = screenshot(form, c.file);
+    ASSERT_FALSE(shot.isNull());
     auto centre = [&](QWidget* w) { return w->mapTo(&form, QPoint(4, w->height() / 2)) * shot.devicePixelRatio(); };
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[size_t(c.point)])), kNotCalibrated);
 }

@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -387,11 +386,8 @@ TEST_P(KrMonitorPicture, Communicating)
     form.TimerTx_Timer();
     form.TimerTx_Timer();
     ASSERT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampBright);
-    form.show();
-    const QImage shot = form.grab().toImage();
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(shot.save(QDir(folder).filePath(QString::fromLatin1(GetParam().file))));
+    const QImage shot = screenshot(form, GetParam().file);
+    ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(form.ValoreENC1->text(), QStringLiteral("65536"));
     EXPECT_EQ(form.ValoreENC2->text(), QStringLiteral("-1"));
     // Nothing of the window is cut off by its fixed size.

@@ -1,13 +1,9 @@
 #pragma once
 // TestKR480 and TestKR310: their tables in place of the MT560's, and the simulated controller of
 // each, paced at the speed the program sets.
-#include "tests/support/simcontroller.h"
-#include "tests/testtools/fixture.h"
-#include "tests/testtools/simlog.h"
+#include "tests/testtools/simfixture.h"
 
-#include <QString>
 #include <cstring>
-#include <vector>
 
 namespace testtoolstest {
 
@@ -32,18 +28,16 @@ inline const char* speedOf(Kr model)
 }
 
 // A KR program on COM3 wired to its simulated controller.
-class KrOnSimulator : public CalibrationProgram {
+class KrOnSimulator : public OnSimulatorOf<CalibrationProgram> {
 protected:
-    static constexpr int kPort = 3;
-
     explicit KrOnSimulator(Kr model, ctlsim::AnalogInputs inputs = ctlsim::AnalogInputs::Bits16)
-        : model_(model)
-        , sim_(config(model, inputs), kPort)
+        : OnSimulatorOf(config(model, inputs),
+                        model == Kr::Kr480 ? testtools::kr480MonitorModel() : testtools::kr310MonitorModel(),
+                        speedOf(model))
+        , model_(model)
     {
         useTables(model);
     }
-
-    FormMain& start() { return load(QStringLiteral(" %1 %2").arg(kPort).arg(QLatin1String(speedOf(model_)))); }
 
     static ctlsim::Config config(Kr model, ctlsim::AnalogInputs inputs)
     {
@@ -52,16 +46,7 @@ protected:
         return cfg;
     }
 
-    std::vector<int16_t> writesTo(int reg) { return testtoolstest::writesTo(*sim_, reg); }
-    std::vector<int> requestedRegisters(bool readsOnly = false)
-    {
-        return testtoolstest::requestedRegisters(*sim_, readsOnly);
-    }
-
-    ctlsim::Simulator& sim() { return *sim_; }
-
     Kr model_;
-    testsupport::SimulatedController sim_;
 };
 
 } // namespace testtoolstest

@@ -360,11 +360,8 @@ TEST_F(OnSimulator, ScreenshotOfTheMonitorCommunicating)
     form.TimerTx_Timer();
     form.TimerTx_Timer();
     ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
-    form.show();
-    const QImage shot = form.grab().toImage();
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("testmt560-monitor.png"))));
+    const QImage shot = screenshot(form, "testmt560-monitor.png");
+    ASSERT_FALSE(shot.isNull());
 
     // The lamps it drew: the communication lamp and input I1 lit, input I2 dark.
     auto centre = [&](QWidget* w) { return w->mapTo(&form, w->rect().center()); };

@@ -1,6 +1,7 @@
 #pragma once
-// The test program on COM3, wired to a simulated MT560 paced at the speed the program sets
-// (57600 bit/s unless the command line says otherwise).
+// The test program on COM3 with a model's table, wired to its simulated controller paced at the
+// speed the program sets: the MT560 at 57600 bit/s, the KR470A at 19200, unless the command line
+// says otherwise.
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fixture.h"
 #include "tests/testtools/simlog.h"
@@ -10,21 +11,55 @@
 
 namespace testtoolstest {
 
-class OnSimulator : public TestProgram {
+// Base: TestProgram, or CalibrationProgram for the programs tested with their calibration window.
+template <class Base = TestProgram>
+class OnSimulatorOf : public Base {
 protected:
     static constexpr int kPort = 3;
 
-    FormMain& start(const QString& speed = QStringLiteral("57600,n,8,1"))
+    OnSimulatorOf(const char* controller, const testtools::MonitorModel& model, const char* speed)
+        : OnSimulatorOf(testsupport::pacedConfig(controller), model, speed)
     {
-        return load(QStringLiteral(" %1 %2").arg(kPort).arg(speed));
+    }
+
+    OnSimulatorOf(const ctlsim::Config& controller, const testtools::MonitorModel& model, const char* speed)
+        : speed_(QString::fromLatin1(speed))
+        , sim_{controller, kPort}
+    {
+        testtools::setMonitorModel(model);
+    }
+
+    FormMain& start(const QString& speed = QString())
+    {
+        return this->load(QStringLiteral(" %1 %2").arg(kPort).arg(speed.isEmpty() ? speed_ : speed));
     }
 
     std::vector<int16_t> writesTo(int reg) { return testtoolstest::writesTo(*sim_, reg); }
-    std::vector<int> requestedRegisters() { return testtoolstest::requestedRegisters(*sim_); }
+    std::vector<int> requestedRegisters(bool readsOnly = false)
+    {
+        return testtoolstest::requestedRegisters(*sim_, readsOnly);
+    }
 
     ctlsim::Simulator& sim() { return *sim_; }
 
-    testsupport::SimulatedController sim_{testsupport::pacedConfig("MT560"), kPort};
+    QString speed_;
+    testsupport::SimulatedController sim_;
+};
+
+class OnSimulator : public OnSimulatorOf<> {
+protected:
+    OnSimulator()
+        : OnSimulatorOf("MT560", testtools::mt560MonitorModel(), "57600,n,8,1")
+    {
+    }
+};
+
+class OnKr470 : public OnSimulatorOf<> {
+protected:
+    OnKr470()
+        : OnSimulatorOf("KR470A", testtools::kr470MonitorModel(), "19200,n,8,1")
+    {
+    }
 };
 
 } // namespace testtoolstest

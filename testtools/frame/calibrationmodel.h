@@ -46,6 +46,7 @@ struct VariantOptions {
     bool visible = true;       // false: they lie below the client area
     int selectedAtOpen = 0;
     std::set<int> enabledAtOpen; // leaving calibration enables every option
+    double pointSize = 0;        // bold; 0: the window's own size
 };
 
 struct CalibrationModel {
@@ -78,12 +79,18 @@ struct CalibrationModel {
 
     // Only the point buttons enabled while calibrating take a status colour.
     bool colourOnlyEnabledPoints = false;
-    // The DIP-switch picture with its label; without it a selection shows no picture.
+    // The DIP-switch picture with its caption; without it a selection shows no picture.
     bool pictureShown = true;
+    QString pictureCaption = QStringLiteral("POSIZIONE DIP");
     // KeyActionTar(0) to (6) one by one; empty: the two columns of actionButtons.
     std::vector<QRect> actionButtonPlaces;
     QSize legendSwatch{375, 375};
     VariantOptions variantOptions;
+    int liveBoxFontPoints = 24;
+    // The live boxes show "-----" while the window is out of calibration.
+    bool noValueOutsideCalibration = false;
+    // The two trace boxes with their captions, side by side in this rectangle (none when empty).
+    QRect traceBoxes;
 };
 
 } // namespace testtools

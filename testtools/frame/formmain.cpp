@@ -6,6 +6,7 @@
 #include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 #include "testtools/frame/formtara.h"
+#include "testtools/frame/gauge.h"
 #include "testtools/frame/lamp.h"
 
 #include <QAction>
@@ -150,6 +151,8 @@ void FormMain::buildControls()
     grid->addWidget(buildAnalogInputs(), 1, 0);
     grid->addWidget(buildDigitalFrames(), 2, 0);
     grid->addWidget(buildDiagnosticFrame(), 0, 1, 3, 1, Qt::AlignTop);
+    if (monitorModel().trGauges)
+        grid->addWidget(buildTrGauges(), 3, 0, 1, 2);
     setCentralWidget(central);
     applyModelOptions();
 }
@@ -158,20 +161,6 @@ void FormMain::buildControls()
 void FormMain::applyModelOptions()
 {
     const testtools::MonitorModel& model = monitorModel();
-    if (model.encoderFrameEnabled) {
-        for (QLabel* l : {Label1, Label2}) {
-            QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, testtools::kBlue);
-            l->setPalette(p);
-        }
-    }
-    FrameAnalogOutputs->setTitle(model.analogOutputFrameCaption);
-    for (int n = std::max(model.analogOutputCount, 0); n < 4; ++n) {
-        LabelDac[size_t(n)]->hide();
-        TextDac[size_t(n)]->hide();
-    }
-    LabelGiunto->setVisible(model.coldJunctionBox);
-    ValoreGiunto->setVisible(model.coldJunctionBox);
     // The window is laid out, not placed: a frame's width is its content's plus the model's extra.
     if (model.inputFrameExtraWidth > 0)
         FrameInputs->setMinimumWidth(FrameInputs->sizeHint().width()
@@ -245,9 +234,12 @@ QWidget* FormMain::buildAnalogInputs()
     g->addWidget(LabelGiunto, 0, 0, Qt::AlignCenter);
     ValoreGiunto = testtools::valueBox(area, 70);
     g->addWidget(ValoreGiunto, 1, 0, Qt::AlignCenter);
+    LabelGiunto->setVisible(model.coldJunctionBox);
+    ValoreGiunto->setVisible(model.coldJunctionBox);
     for (int n = 0; n < 4; ++n) {
         const int col = n + 1;
-        g->addWidget(testtools::blueLabel(QStringLiteral("AI%1").arg(n + 1), area), 0, col, Qt::AlignCenter);
+        const QString caption = n < model.analogInputCaptions.size() ? model.analogInputCaptions[n] : QStringLiteral("AI%1").arg(n + 1);
+        g->addWidget(testtools::blueLabel(caption, area), 0, col, Qt::AlignCenter);
         ValoreAN[size_t(n)] = testtools::valueBox(area, 90);
         g->addWidget(ValoreAN[size_t(n)], 1, col, Qt::AlignCenter);
         DecimalPoint[size_t(n)] = new QCheckBox(QStringLiteral("Decimal point"), area);
@@ -284,10 +276,11 @@ QWidget* FormMain::buildDigitalFrames()
     auto* h = new QHBoxLayout(area);
     h->setContentsMargins(0, 0, 0, 0);
 
-    FrameInputs = new QGroupBox(QStringLiteral("Digital inputs I1..I16"), area);
+    FrameInputs = new QGroupBox(model.inputsFrameCaption, area);
     QGridLayout* inputs = buildLampRows(FrameInputs, I, ITest, "I");
-    Command1 = new QPushButton(QStringLiteral("ENABLE TEST INPUT"), FrameInputs);
-    inputs->addWidget(Command1, 6, 0, 1, 8);
+    buildHighInputs(inputs);
+    Command1 = new QPushButton(model.enableTestCaption, FrameInputs);
+    inputs->addWidget(Command1, model.inputCount > 16 ? 9 : 6, 0, 1, 8);
     connect(Command1, &QPushButton::clicked, this, &FormMain::Command1_Click);
     for (int k = 0; k < 16; ++k) {
         ITest[size_t(k)]->setEnabled(false);
@@ -306,10 +299,15 @@ QWidget* FormMain::buildDigitalFrames()
     auto* enc = new QGridLayout(Frame2);
     Label1 = new QLabel(model.encoder1Label, Frame2);
     Label2 = new QLabel(model.encoder2Label, Frame2);
+    // The labels of encoders the model shows are blue like the window's others; the others grey.
     for (QLabel* l : {Label1, Label2}) {
         QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
+        if (model.encoderFrameEnabled) {
+            p.setColor(QPalette::WindowText, testtools::kBlue);
+        } else {
+            p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
+            p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
+        }
         l->setPalette(p);
     }
     ValoreENC1 = testtools::valueBox(Frame2, 100);
@@ -321,7 +319,7 @@ QWidget* FormMain::buildDigitalFrames()
     Frame2->setEnabled(model.encoderFrameEnabled);
     side->addWidget(Frame2);
 
-    FrameAnalogOutputs = new QGroupBox(QStringLiteral("Analog outputs"), area);
+    FrameAnalogOutputs = new QGroupBox(model.analogOutputFrameCaption, area);
     auto* ao = new QGridLayout(FrameAnalogOutputs);
     for (int n = 0; n < 4; ++n) {
         LabelDac[size_t(n)] = testtools::blueLabel(model.analogOutputs[size_t(n)].label, FrameAnalogOutputs);
@@ -331,6 +329,8 @@ QWidget* FormMain::buildDigitalFrames()
         TextDac[size_t(n)]->setText(QStringLiteral("0.00"));
         ao->addWidget(LabelDac[size_t(n)], n, 0);
         ao->addWidget(TextDac[size_t(n)], n, 1);
+        LabelDac[size_t(n)]->setVisible(n < model.analogOutputCount);
+        TextDac[size_t(n)]->setVisible(n < model.analogOutputCount);
         connect(TextDac[size_t(n)], &testtools::EntryBox::clicked, this, [this, n] { TextDac_Click(n + 1); });
     }
     side->addWidget(FrameAnalogOutputs);
@@ -357,6 +357,51 @@ QGridLayout* FormMain::buildLampRows(QGroupBox* frame, std::array<testtools::Lam
         g->addWidget(boxes[size_t(k)], row + 2, col, Qt::AlignCenter);
     }
     return g;
+}
+
+// A third row of lamps and check boxes for I17 to I20.
+void FormMain::buildHighInputs(QGridLayout* inputs)
+{
+    for (int k = 16; k < std::min<int>(monitorModel().inputCount, 20); ++k) {
+        const size_t h = size_t(k - 16);
+        inputs->addWidget(testtools::blueLabel(QStringLiteral("I%1").arg(k + 1), FrameInputs), 6, int(h), Qt::AlignCenter);
+        IHigh[h] = new testtools::Lamp(14, FrameInputs);
+        IHigh[h]->setFillColor(testtools::colours::kLedOff);
+        inputs->addWidget(IHigh[h], 7, int(h), Qt::AlignCenter);
+        ITestHigh[h] = new QCheckBox(FrameInputs);
+        ITestHigh[h]->setEnabled(false);
+        inputs->addWidget(ITestHigh[h], 8, int(h), Qt::AlignCenter);
+        connect(ITestHigh[h], &QCheckBox::clicked, this, [this, k] { ITest_Click(k); });
+    }
+}
+
+std::vector<QCheckBox*> FormMain::testBoxes() const
+{
+    std::vector<QCheckBox*> boxes(ITest.begin(), ITest.end());
+    for (QCheckBox* box : ITestHigh)
+        if (box)
+            boxes.push_back(box);
+    return boxes;
+}
+
+QWidget* FormMain::buildTrGauges()
+{
+    auto* area = new QWidget(this);
+    auto* h = new QHBoxLayout(area);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto one = [&](const char* caption, QLineEdit*& box, testtools::Gauge*& gauge) {
+        auto* v = new QVBoxLayout;
+        v->addWidget(testtools::blueLabel(QString::fromLatin1(caption), area), 0, Qt::AlignHCenter);
+        gauge = new testtools::Gauge(area);
+        v->addWidget(gauge, 0, Qt::AlignHCenter);
+        box = testtools::valueBox(area, 90);
+        v->addWidget(box, 0, Qt::AlignHCenter);
+        h->addLayout(v);
+    };
+    one("TR1 (SM69)", ValoreTR1, GaugeTR1);
+    one("TR2 (SM70)", ValoreTR2, GaugeTR2);
+    h->addStretch();
+    return area;
 }
 
 QWidget* FormMain::buildDiagnosticFrame()
@@ -580,8 +625,8 @@ void FormMain::Command1_Click()
     testtools::FrameState& s = frameState();
     const bool on = !s.TestInputsEnabled;
     s.TestInputsEnabled = vb::Flag(on);
-    Command1->setText(on ? QStringLiteral("DISABLE TEST INPUT") : QStringLiteral("ENABLE TEST INPUT"));
-    for (QCheckBox* box : ITest)
+    Command1->setText(on ? monitorModel().disableTestCaption : monitorModel().enableTestCaption);
+    for (QCheckBox* box : testBoxes())
         box->setEnabled(on);
     s.ModeChanged = vb::True;
     if (!s.Communicating)
@@ -592,8 +637,9 @@ void FormMain::ITest_Click(int Index)
 {
     testtools::FrameState& s = frameState();
     s.MaskChanged = vb::True;
-    for (int k = 0; k < int(ITest.size()); ++k) {
-        const bool ticked = ITest[size_t(k)]->isChecked();
+    const std::vector<QCheckBox*> boxes = testBoxes();
+    for (int k = 0; k < int(boxes.size()); ++k) {
+        const bool ticked = boxes[size_t(k)]->isChecked();
         int32_t& mask = k < 16 ? s.TestInputMask : s.TestInputMask2;
         const int32_t bit = int32_t(1) << (k < 16 ? k : k - 16);
         mask = ticked ? (mask | bit) : (mask & ~bit);

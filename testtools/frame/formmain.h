@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -28,6 +29,7 @@ class QPushButton;
 
 namespace testtools {
 
+class Gauge;
 class Lamp;
 
 // The model the monitor window is built from; set before the window loads.
@@ -154,6 +156,14 @@ public:
     std::array<QLabel*, 16> Label24{};
     QMenu* MenuUtility = nullptr;
     QAction* MenuTaratura = nullptr;
+    // Inputs I17 to I20 of the programs with 20 (nullptr otherwise), TR1 and TR2 with their
+    // gauges (nullptr without), the cold junction's caption.
+    std::array<testtools::Lamp*, 4> IHigh{};
+    std::array<QCheckBox*, 4> ITestHigh{};
+    QLineEdit* ValoreTR1 = nullptr;
+    QLineEdit* ValoreTR2 = nullptr;
+    testtools::Gauge* GaugeTR1 = nullptr;
+    testtools::Gauge* GaugeTR2 = nullptr;
     QLabel* LabelGiunto = nullptr;
 
 private:
@@ -162,6 +172,11 @@ private:
     QWidget* buildAnalogInputs();
     QWidget* buildDigitalFrames();
     QWidget* buildDiagnosticFrame();
+    QWidget* buildTrGauges();
+    void buildHighInputs(QGridLayout* inputs);
+    // The test-input check boxes the window has, I1 first.
+    std::vector<QCheckBox*> testBoxes() const;
+    bool runLaterStep(const testtools::PollStep& step, int16_t* buffer);
     QGridLayout* buildLampRows(QGroupBox* frame, std::array<testtools::Lamp*, 16>& lamps, std::array<QCheckBox*, 16>& boxes,
                                const char* prefix);
     void setStartStopLook(bool communicating);

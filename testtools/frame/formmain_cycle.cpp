@@ -2,7 +2,9 @@
 // lamps.
 #include "platform/vb/format.h"
 #include "platform/vb/numeric.h"
+#include "testtools/frame/commandword.h"
 #include "testtools/frame/formmain.h"
+#include "testtools/frame/gauge.h"
 #include "testtools/frame/lamp.h"
 
 #include <QCheckBox>
@@ -94,6 +96,8 @@ bool FormMain::runStep(const testtools::PollStep& step)
         if (!readStep())
             return false;
         s.InputWord = buffer[0];
+        if (count >= 2)
+            s.InputWord2 = buffer[1];
         break;
     case K::ReadDigitalOutputs:
         if (!readStep())
@@ -146,7 +150,7 @@ bool FormMain::runStep(const testtools::PollStep& step)
         }
         break;
     case K::AnalogOutputs:
-        for (int n = 1; n <= std::min(monitorModel().analogOutputCount, 4); ++n) {
+        for (int n = 1; n <= std::clamp<int>(monitorModel().analogOutputCount, 0, 4); ++n) {
             if (!s.DacChanged[size_t(n)]) {
                 showAnalogOutput(n);
                 continue;
@@ -167,8 +171,66 @@ bool FormMain::runStep(const testtools::PollStep& step)
         s.DiagnosticWord = buffer[0];
         ShowDiagnosticFlags();
         break;
+    case K::ReadTrValues:
+    case K::CommandWordReadBack:
+    case K::ReadOutputPoints:
+        if (!runLaterStep(step, buffer))
+            return false;
+        break;
     }
     return writeOk_ || !policy.failedWriteEndsCycle;
+}
+
+// The steps of the programs whose registers start at 2000.
+bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
+{
+    using K = testtools::StepKind;
+    testtools::FrameState& s = frameState();
+    const bool failedReadEnds = monitorModel().failurePolicy.failedReadEndsCycle;
+    const int16_t count = std::clamp<int16_t>(step.count, 1, 8);
+    switch (step.kind) {
+    case K::ReadTrValues: {
+        if (!read(step.first, count, buffer))
+            return !failedReadEnds;
+        QLineEdit* boxes[] = {ValoreTR1, ValoreTR2};
+        testtools::Gauge* gauges[] = {GaugeTR1, GaugeTR2};
+        for (int n = 0; n < std::min<int>(count, 2); ++n) {
+            s.TrValues[size_t(n + 1)] = buffer[n];
+            if (boxes[n])
+                boxes[n]->setText(vb::Format(buffer[n], kWhole));
+            if (gauges[n])
+                gauges[n]->setValue(double(buffer[n]));
+        }
+        break;
+    }
+    case K::CommandWordReadBack: {
+        if (!s.ModeChanged)
+            break;
+        s.ModeChanged = vb::False;
+        // A failed read does not end the cycle: the mode is still written, RUN kept on.
+        std::optional<int16_t> word;
+        if (read(step.first, 1, buffer))
+            word = buffer[0];
+        buffer[0] = testtools::commandWordFor(word, s.TestInputsEnabled != 0);
+        write(step.first, 1, buffer);
+        break;
+    }
+    case K::ReadOutputPoints: {
+        if (!read(step.first, count, buffer))
+            return !failedReadEnds;
+        const int outputs = std::min(count / 3, 4);
+        for (int n = 1; n <= outputs; ++n) {
+            testtools::OutputPoints& p = s.OutputScale[size_t(n)];
+            p.Zero = buffer[n - 1];
+            p.Gain = buffer[outputs + n - 1];
+            p.Raw = buffer[2 * outputs + n - 1];
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
 }
 
 QString FormMain::analogText(int32_t v, int n, bool openShort) const
@@ -228,6 +290,10 @@ void paint(std::array<testtools::Lamp*, 16>& lamps, int32_t word, const QColor& 
 void FormMain::ShowInputLeds()
 {
     paint(I, frameState().InputWord, testtools::colours::kLampBright, testtools::colours::kLedOff);
+    for (size_t k = 0; k < IHigh.size(); ++k)
+        if (IHigh[k])
+            IHigh[k]->setFillColor((frameState().InputWord2 >> k) & 1 ? testtools::colours::kLampBright
+                                                                       : testtools::colours::kLedOff);
 }
 
 void FormMain::ShowOutputLeds()

@@ -12,6 +12,7 @@
 #include "testtools/frame/registerlink.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
@@ -67,7 +68,6 @@ using testtools::frameState;
 FormTara::FormTara()
 {
     buildControls();
-    buildVariantOptions();
     connect(&TimerTaratura, &QTimer::timeout, this, &FormTara::TimerTaratura_Timer);
     connect(&TimerClose, &QTimer::timeout, this, &FormTara::TimerClose_Timer);
 }
@@ -118,6 +118,8 @@ void FormTara::buildControls()
         TextInfo->setPalette(p);
     }
     buildBottom();
+    buildVariantOptions();
+    buildTraces();
 }
 
 void FormTara::buildBottom()
@@ -129,7 +131,7 @@ void FormTara::buildBottom()
         testtools::place(box, r);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont f(QStringLiteral("Tahoma"), 24);
+        QFont f(QStringLiteral("Tahoma"), model.liveBoxFontPoints);
         f.setBold(true);
         box->setFont(f);
         box->setTextMargins(0, 0, 0, 0);
@@ -179,7 +181,7 @@ void FormTara::buildBottom()
 
     if (model.pictureShown) {
         const QRect& pic = model.pictureBox;
-        auto* dipLabel = new forms::Placed<QLabel>(QStringLiteral("POSIZIONE DIP"), this);
+        auto* dipLabel = new forms::Placed<QLabel>(model.pictureCaption, this);
         dipLabel->setFont(testtools::boldFont(font()));
         testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
         ImageDip = new forms::Placed<QLabel>(this);
@@ -208,21 +210,22 @@ void FormTara::placeActionButtons()
         testtools::place(KeyActionTar[i], places[i]);
 }
 
-// The options as the window is designed: the one selected and those enabled at each open.
+// The options as the window is designed, one group; which is selected and which enabled is set at
+// each open.
 void FormTara::buildVariantOptions()
 {
     const testtools::CalibrationModel& model = calibrationModel();
     const testtools::VariantOptions& options = model.variantOptions;
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
+    QFont f = testtools::boldFont(font());
+    if (options.pointSize > 0)
+        f.setPointSizeF(options.pointSize);
+    auto* group = new QButtonGroup(this);
     for (size_t i = 0; i < options.places.size() && i < model.variants.size(); ++i) {
         auto* option = new forms::Placed<QRadioButton>(model.variants[i].caption, this);
         option->setFont(f);
         testtools::place(option, options.places[i]);
         option->setVisible(options.visible);
-        option->setChecked(int(i) == options.selectedAtOpen);
-        option->setEnabled(options.enabledAtOpen.count(int(i)) != 0);
+        group->addButton(option);
         TipoKR470.push_back(option);
     }
 }
@@ -233,6 +236,32 @@ void FormTara::setVariantOptionsEnabled(bool enabled)
         option->setEnabled(enabled);
 }
 
+void FormTara::buildTraces()
+{
+    const testtools::CalibrationModel& model = calibrationModel();
+    if (!model.traceBoxes.isEmpty()) {
+        const QRect& t = model.traceBoxes;
+        const int w = t.width() / 2;
+        const char* const captions[] = {"Buffer trasmissione:", "Buffer ricezione:"};
+        Box** boxes[] = {&Tx, &Rx};
+        for (int i = 0; i < 2; ++i) {
+            auto* label = new forms::Placed<QLabel>(QString::fromUtf8(captions[i]), this);
+            testtools::place(label, QRect(t.x() + i * w, t.y(), w - 60, 255));
+            auto* box = new Box(this);
+            box->setReadOnly(true);
+            testtools::place(box, QRect(t.x() + i * w, t.y() + 270, w - 60, t.height() - 270));
+            *boxes[i] = box;
+        }
+    }
+}
+
+void FormTara::showNoValue()
+{
+    if (calibrationModel().noValueOutsideCalibration)
+        for (Box* box : ValoreTar)
+            box->setText(testtools::kNoValue);
+}
+
 const testtools::CalibrationVariant& FormTara::variant() const
 {
     static const testtools::CalibrationVariant none;
@@ -241,7 +270,7 @@ const testtools::CalibrationVariant& FormTara::variant() const
     for (size_t i = 0; i < TipoKR470.size() && i < variants.size(); ++i)
         if (TipoKR470[i]->isChecked())
             return variants[i];
-    return selectedVariant_ < int(variants.size()) ? variants[size_t(selectedVariant_)] : none;
+    return variants.empty() ? none : variants.front();
 }
 
 void FormTara::setBold(QPushButton* b, bool bold)
@@ -262,6 +291,13 @@ void FormTara::Form_Load()
         if (b)
             b->setEnabled(false);
     KeyEnterTar->setEnabled(true);
+    const testtools::CalibrationModel& model = calibrationModel();
+    const testtools::VariantOptions& options = model.variantOptions;
+    for (size_t i = 0; i < TipoKR470.size(); ++i) {
+        TipoKR470[i]->setChecked(int(i) == options.selectedAtOpen);
+        TipoKR470[i]->setEnabled(options.enabledAtOpen.count(int(i)) != 0);
+    }
+    showNoValue();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -356,6 +392,7 @@ void FormTara::KeyEscTar_Click()
     }
     s.StopCalibration = vb::True;
     setVariantOptionsEnabled(true);
+    showNoValue();
 }
 
 void FormTara::KeyActionTar_Click(int Index)

@@ -73,16 +73,19 @@ public:
     QTimer TimerClose;
     // The analog input variants, one option each; none for a model with one variant.
     std::vector<forms::Placed<QRadioButton>*> TipoKR470;
+    Box* Tx = nullptr; // trace boxes, when the model has them
+    Box* Rx = nullptr;
 
 private:
     void buildControls();
     void buildBottom();
-        void setPointsEnabledForEntry();
+    void buildTraces();
+    void showNoValue();
+    void setPointsEnabledForEntry();
     void setBold(QPushButton* b, bool bold);
     void abandonEntry();
     void buildVariantOptions();
     void placeActionButtons();
     void setVariantOptionsEnabled(bool enabled);
-    int selectedVariant_ = 0;
     bool inTick_ = false;
 };

@@ -63,6 +63,10 @@ struct FrameState {
     // window far onto a second screen is still remembered and polled.
     int32_t LastLeft = 0;
     int32_t LastTop = 0;
+
+    // The second input word (I17 to I20 in bits 0 to 3) and TR1, TR2 (1, 2).
+    int32_t InputWord2 = 0;
+    std::array<int32_t, 3> TrValues{};
 };
 
 FrameState& frameState();

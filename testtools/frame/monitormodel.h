@@ -19,7 +19,7 @@ enum class StepKind {
     InputTypes,            // read into the type lists on the first cycle, else written from them
     ReadDigitalInputs,     // first word kept for the input lamps
     ReadDigitalOutputs,    // the outputs as the controller has them
-    ReadEncoders,          // read; the encoder boxes show "-"
+    ReadEncoders,          // read; shown as the model's encodersAsNumbers says
     FirstCycleMask,        // first cycle only: ends it, writes the test-input mask, asks for the command word
     CommandWord,           // when ModeChanged: the model's command word for the test-input mode
     ChangedMask,           // when MaskChanged: the test-input mask
@@ -30,6 +30,9 @@ enum class StepKind {
     ReadOutputRaws,        // OutputScale(n).Raw
     AnalogOutputs,         // per output: a new entry written to first + n - 1, else its read-back shown
     ReadDiagnosticWord,    // DiagnosticWord, then the diagnostic lamps
+    ReadTrValues,          // TR1 and TR2 into their boxes and gauges
+    CommandWordReadBack,   // when ModeChanged: the controller's command word read, its test bits set, written
+    ReadOutputPoints,      // count / 3 outputs: every zero, then every gain, then every raw value
 };
 
 struct PollStep {
@@ -79,6 +82,7 @@ struct MonitorModel {
     std::array<AnalogOutput, 4> analogOutputs;
     std::array<QString, 16> diagnosticCaptions;
 
+    // Options of the later programs; the defaults keep the first program's window.
     // A type list of each input's own; an empty one takes analogInputTypes.
     std::array<QStringList, 4> channelInputTypes;
     // The encoders as signed 32-bit numbers, high word first; else "-".
@@ -92,6 +96,12 @@ struct MonitorModel {
     // its right end.
     int inputFrameExtraWidth = 0;
     bool testInputButtonAtRight = false;
+    int16_t inputCount = 16; // 20: I17 to I20 from bits 0 to 3 of the second input word
+    QString inputsFrameCaption = QStringLiteral("Digital inputs I1..I16");
+    QString enableTestCaption = QStringLiteral("ENABLE TEST INPUT");
+    QString disableTestCaption = QStringLiteral("DISABLE TEST INPUT");
+    bool trGauges = false;             // TR1 and TR2 with their gauges
+    QStringList analogInputCaptions;   // over the four value boxes; empty: "AI1" to "AI4"
 };
 
 } // namespace testtools

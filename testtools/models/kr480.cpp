@@ -151,6 +151,7 @@ const CalibrationModel& kr480CalibrationModel()
         m.variantOptions.visible = false;
         m.variantOptions.selectedAtOpen = 1;
         m.variantOptions.enabledAtOpen = {1};
+        m.variantOptions.pointSize = 9.75;
         m.liveRegisters = {64, 65, 66, 67};
         m.commandsSetReplyTimeout = false;
         return m;

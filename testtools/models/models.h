@@ -11,5 +11,7 @@ const MonitorModel& kr480MonitorModel();
 const CalibrationModel& kr480CalibrationModel();
 const MonitorModel& kr310MonitorModel();
 const CalibrationModel& kr310CalibrationModel();
+const MonitorModel& kr470MonitorModel();
+const CalibrationModel& kr470CalibrationModel();
 
 } // namespace testtools

@@ -1,0 +1,719 @@
+// The downloader's loader window against simulated controllers on pseudo-terminals, paced at the
+// speed of each phase: exported files processed and sent in every load mode, the faults of the
+// line with the text each leaves and the time it takes, the stop in every phase, and the checks
+// made before the first byte goes out.
+#include "quentor/formloadh8s2134af.h"
+#include "quentor/search.h"
+#include "tests/quentor/exported.h"
+#include "tests/quentor/quentortest.h"
+#include "tests/support/simcontroller.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProgressBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace quentor;
+using testsupport::SimulatedController;
+
+namespace {
+
+const QString kConnection = QStringLiteral("Connection...");
+const QString kKernel = QStringLiteral("Kernel file trasmission...");
+const QString kProgramming = QStringLiteral("Programming...");
+const QString kExternal = QStringLiteral("External flash programming...");
+const QString kExpansion = QStringLiteral("Expansion flash programming...");
+const QString kCompleted = QStringLiteral("Program completed");
+
+// What one opening of the loader window did, taken before it unloaded.
+struct LoaderRun {
+    bool succeeded = false;
+    comm::BootOutcome outcome = comm::BootOutcome::Ok;
+    std::vector<QString> texts;
+    QString label; // the status line at the end
+    QString button;
+    qint64 ms = 0;
+    int frameSends = 0;
+    std::vector<int> frameProgress; // progress values while images were sent
+    bool closedByItself = false;    // unloaded without the button
+};
+
+std::vector<QString> texts(std::initializer_list<QString> list)
+{
+    return list;
+}
+
+class QuentorLoader : public quentortest::WindowTest {
+protected:
+    static constexpr int kCom = 5;
+
+    QuentorLoader()
+    {
+        for (int n = 1; n <= kHighestComPort; ++n)
+            qputenv(comName(n).constData(), dir.file(QStringLiteral("no-such-tty%1").arg(n)).toLocal8Bit());
+        writeKernels();
+    }
+    ~QuentorLoader() override
+    {
+        for (int n = 1; n <= kHighestComPort; ++n)
+            qunsetenv(comName(n).constData());
+    }
+    static QByteArray comName(int n) { return QStringLiteral("LADRIX_COM%1").arg(n).toLatin1(); }
+
+    void writeKernels()
+    {
+        int seed = 0;
+        for (const char* name : {"Kernel6", "Kernel7", "Kernel18", "Kernel22", "Kernel26"}) {
+            ++seed;
+            put(QStringLiteral("program/") + QLatin1String(name), quentortest::pattern(300 + seed, seed * 17));
+        }
+    }
+    QByteArray programFile(const QString& name) const { return image(name.toLatin1().constData()); }
+
+    // The next case of a table: a fresh program with its own boxes, the kernels, short waits.
+    void nextCase()
+    {
+        scripted_.reset();
+        freshProgram();
+        scripted_.emplace();
+        writeKernels();
+        quickWaits();
+    }
+    // The boxes of the case now running.
+    dialogs::ScriptedDialogs& box() { return scripted_ ? **scripted_ : *dialogs; }
+
+    // The window's waits shortened for the fault cases (the modes run with the real ones).
+    static void quickWaits()
+    {
+        comm::BootTimes& t = FormLoadH8S2134AF::timing().boot;
+        t.eraseAnswerMs = 50;
+        t.kernelAnswerMs = 150;
+        t.kernelEndMs = 200;
+        t.pauseBeforeFramesMs = 20;
+        t.frameAnswerMs = 100;
+        t.lateAnswerQuietMs = 200;
+    }
+
+    // Runs the window as its start timer does; onPhase runs as each phase starts.
+    LoaderRun drive(FormLoadH8S2134AF& form, const std::function<void(FormLoadH8S2134AF&, int)>& onPhase = {},
+              const std::function<void(FormLoadH8S2134AF&)>& atEnd = {})
+    {
+        LoaderRun r;
+        form.TimerStart->stop();
+        int phase = -1;
+        form.onPhaseStart = [&](int p) {
+            phase = p;
+            if (onPhase)
+                onPhase(form, p);
+        };
+        const QMetaObject::Connection progress =
+            QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, [&](int v) {
+                if (phase >= 2)
+                    r.frameProgress.push_back(v);
+            });
+        QElapsedTimer t;
+        t.start();
+        form.StartTransfer();
+        r.ms = t.elapsed();
+        QObject::disconnect(progress);
+        form.onPhaseStart = nullptr;
+        r.succeeded = form.succeeded();
+        r.outcome = form.lastOutcome();
+        r.texts = form.statusTexts();
+        r.label = form.Label1->text();
+        r.button = form.Command1->text();
+        if (atEnd)
+            atEnd(form);
+        if (form.protocol())
+            r.frameSends = form.protocol()->frameSends();
+        r.closedByItself = form.IsAborted();
+        if (!r.closedByItself)
+            form.Command1_Click();
+        form.WaitForEndAndUnload();
+        EXPECT_FALSE(FormLoadH8S2134AF::IsLoaded());
+        return r;
+    }
+
+    // The loader opened directly, with the shared state as it stands.
+    LoaderRun open(const std::function<void(FormLoadH8S2134AF&, int)>& onPhase = {},
+             const std::function<void(FormLoadH8S2134AF&)>& atEnd = {})
+    {
+        return drive(FormLoadH8S2134AF::Load(), onPhase, atEnd);
+    }
+
+    // A file processed by the main window, the loader set up by hand at kCom.
+    FormMain& prepared(const QByteArray& file, int mode, int fastCable)
+    {
+        FormMain& form = load();
+        box().answerFile(put(QStringLiteral("plant.lxbin"), file));
+        form.TastoApriFile_Click();
+        EXPECT_TRUE(modulo1().FileValid);
+        Modulo1& m = modulo1();
+        m.LoadMode = int16_t(mode);
+        m.ComPort = kCom;
+        m.LoaderSpeedIndex = 11;
+        m.FastCable = int16_t(fastCable);
+        return form;
+    }
+
+    static std::vector<int> speeds(SimulatedController& sim, ctlsim::LogEntry::Kind kind)
+    {
+        std::vector<int> out;
+        for (const ctlsim::LogEntry& e : sim->log())
+            if (e.kind == kind)
+                out.push_back(e.lineSpeed);
+        return out;
+    }
+    std::optional<dialogs::ScopedScriptedDialogs> scripted_;
+
+    static bool anyBoot(SimulatedController& sim)
+    {
+        for (const ctlsim::LogEntry& e : sim->log())
+            if (e.kind != ctlsim::LogEntry::Kind::Modbus)
+                return true;
+        return false;
+    }
+};
+
+// Bytes from `at` in memory: the image, then 0xFF up to the end of its last frame.
+void expectImageAt(const QByteArray& memory, qsizetype at, const QByteArray& image, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_GE(memory.size(), at + image.size());
+    EXPECT_TRUE(memory.mid(at, image.size()) == image);
+    const qsizetype fill = 128 - image.size() % 128;
+    EXPECT_TRUE(memory.mid(at + image.size(), fill) == QByteArray(fill, char(0xFF)));
+}
+
+// ---- Every load mode, from the export to the controller's memory ----
+
+struct ModeCase {
+    const char* name;
+    const char* model;
+    int id;
+    ImageFiles::FlashLayout layout;
+    qsizetype logic;
+    bool fastCable, expansion;
+    int mode;
+    const char* kernel;
+    int transferSpeed;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuentorLoaderModes : public QuentorLoader, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
+{
+    const ModeCase& c = GetParam();
+    const quentortest::Exported e = quentortest::exportFor(c.model, c.id, c.layout, 0x1234, c.logic);
+    ctlsim::Config cfg = testsupport::pacedConfig(c.model);
+    cfg.fastCable = c.fastCable;
+    cfg.expansion = c.expansion;
+    SimulatedController sim(cfg, kCom);
+    const int idle = sim.terminalDescriptors();
+
+    FormMain& form = load();
+    process(form, QStringLiteral("plant.lxbin"), e.file);
+    FormMain::setLoaderOpener({}); // the loader itself
+    LoaderRun r;
+    forms::setModalHookForTests([&](QWidget& w) { r = drive(static_cast<FormLoadH8S2134AF&>(w)); });
+    sim->clearLog();
+    form.TastoScaricaFile_Click();
+    forms::setModalHookForTests({});
+
+    const Modulo1& m = modulo1();
+    EXPECT_EQ(m.LoadMode, c.mode);
+    ASSERT_TRUE(r.succeeded) << int(r.outcome);
+    std::vector<QString> want = {kConnection, kConnection, kKernel, kProgramming};
+    if (c.mode == 13 || c.mode == 17 || c.mode == 22)
+        want.push_back(kExternal);
+    if (c.mode == 22)
+        want.push_back(kExpansion);
+    want.push_back(kCompleted);
+    EXPECT_EQ(r.texts, want);
+    EXPECT_EQ(r.button, QStringLiteral("End"));
+    EXPECT_EQ(form.Risultato->text(), QStringLiteral("True"));
+    EXPECT_TRUE(box().unexpected().empty());
+
+    EXPECT_TRUE(sim->kernel() == programFile(QLatin1String(c.kernel)));
+    const QByteArray memory = sim->memory();
+    expectImageAt(memory, 0, programFile(QLatin1String(kPrgFile)), "program image");
+    if (c.mode == 13 || c.mode == 17)
+        expectImageAt(memory, 0x20000, programFile(QLatin1String(kPrgExtFile)), "external flash");
+    if (c.mode == 22) {
+        const QByteArray all = programFile(QLatin1String(kPrgExtFFFile));
+        ASSERT_EQ(all.size(), 0x60000);
+        expectImageAt(memory, 0x20000, all, "whole program area");
+        expectImageAt(sim->expansionMemory(), 0, programFile(QLatin1String(kFpgaFile)), "expansion");
+    }
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
+    sim->stop(); // ends the last transfer: its header is checked
+    const std::vector<ctlsim::TransferRecord> transfers = sim->transfers();
+    ASSERT_EQ(transfers.size(), size_t(c.mode == 1 ? 1 : c.mode == 22 ? 3 : 2));
+    for (const ctlsim::TransferRecord& t : transfers) {
+        if (!t.expansion) {
+            EXPECT_EQ(t.header, ctlsim::TransferRecord::Valid) << t.start;
+        }
+    }
+    if (c.mode == 22) {
+        // The program image stops below 0x1F000; the whole program area ends with a frame of fill.
+        EXPECT_EQ(transfers[0].frames, 0x1F000 / 128);
+        EXPECT_EQ(transfers[1].frames, 0x60000 / 128 + 1);
+        EXPECT_TRUE(memory.mid(0x80000, 128) == QByteArray(128, char(0xFF)));
+    }
+
+    // Each phase at its speed: the search's for the synchronisation, the transfer speed after.
+    const int connect = speedRates()[m.LoaderSpeedIndex].toInt();
+    EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Sync), std::vector<int>{connect});
+    EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Kernel), std::vector<int>{c.transferSpeed});
+    EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Transfer), std::vector<int>(transfers.size(), c.transferSpeed));
+    // The progress of the frames stays in its range (0x60000 × 32767 does not fit 32 bits), only
+    // runs back to 0 for the next image, and ends full.
+    ASSERT_FALSE(r.frameProgress.empty());
+    for (size_t i = 0; i < r.frameProgress.size(); ++i) {
+        EXPECT_GE(r.frameProgress[i], 0);
+        EXPECT_LE(r.frameProgress[i], 32767);
+        if (i > 0 && r.frameProgress[i] != 0) {
+            EXPECT_GE(r.frameProgress[i], r.frameProgress[i - 1]);
+        }
+    }
+    EXPECT_EQ(r.frameProgress.back(), 32767);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, QuentorLoaderModes,
+    ::testing::Values(ModeCase{"KR470A", "KR470A", 2, ImageFiles::kLayout64, 0, false, false, 1, "Kernel7", 57600},
+                      ModeCase{"MT640", "MT640", 40, ImageFiles::kLayoutMT640, 0, false, false, 13, "Kernel18", 57600},
+                      ModeCase{"MT560", "MT560", 41, ImageFiles::kLayoutMT560, 0, false, false, 17, "Kernel22", 57600},
+                      ModeCase{"MT560FastCableExpansion", "MT560", 41, ImageFiles::kLayoutMT560, 0x3000, true, true, 22,
+                               "Kernel26", 625000}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+// Mode 0 keeps the connecting speed for the kernel and sends the program at 57600.
+TEST_F(QuentorLoader, ModeZeroSetDirectly)
+{
+    SimulatedController sim(testsupport::pacedConfig("KR470A"), kCom);
+    const int idle = sim.terminalDescriptors();
+    FormMain& form = prepared(quentortest::exportFor("KR470A", 2, ImageFiles::kLayout64, 0x800).file, 0, 0);
+    modulo1().LoaderSpeedIndex = 8; // 19200
+    const LoaderRun r = open();
+    ASSERT_TRUE(r.succeeded);
+    EXPECT_EQ(r.texts, texts({kConnection, kConnection, kKernel, kProgramming, kCompleted}));
+    EXPECT_TRUE(sim->kernel() == programFile(QStringLiteral("Kernel6")));
+    expectImageAt(sim->memory(), 0, programFile(QLatin1String(kPrgFile)), "program image");
+    EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Sync), std::vector<int>{19200});
+    EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Kernel), std::vector<int>{19200});
+    EXPECT_EQ(speeds(sim, ctlsim::LogEntry::Kind::Transfer), std::vector<int>{57600});
+    EXPECT_EQ(form.Risultato->text(), QStringLiteral("True"));
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
+}
+
+// ---- Faults of the line ----
+
+struct FaultCase {
+    const char* name;
+    std::function<void(ctlsim::Faults&)> fault;
+    bool mt560; // else an MT640 file
+    QString text; // empty: completes
+    qint64 minMs, maxMs;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class QuentorLoaderFaults : public QuentorLoader, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(QuentorLoaderFaults, EachEndsWithItsTextInTime)
+{
+    const FaultCase& c = GetParam();
+    quickWaits();
+    ctlsim::Config cfg = testsupport::pacedConfig(c.mt560 ? "MT560" : "MT640");
+    cfg.fastCable = true;
+    cfg.expansion = c.mt560;
+    c.fault(cfg.faults);
+    SimulatedController sim(cfg, kCom);
+    const int idle = sim.terminalDescriptors();
+    const QByteArray file = c.mt560 ? quentortest::exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x900, 0x1000).file
+                                    : quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    FormMain& form = prepared(file, c.mt560 ? 22 : 13, 1);
+    const LoaderRun r = open();
+    if (c.text.isEmpty()) {
+        EXPECT_TRUE(r.succeeded) << int(r.outcome);
+        EXPECT_EQ(r.texts.back(), kCompleted);
+        EXPECT_EQ(form.Risultato->text(), QStringLiteral("True"));
+    } else {
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.texts.back(), c.text);
+        EXPECT_EQ(r.button, QStringLiteral("Cancel"));
+        EXPECT_FALSE(r.closedByItself); // the window waits for its button
+        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+    }
+    EXPECT_GE(r.ms, c.minMs);
+    EXPECT_LE(r.ms, c.maxMs);
+    EXPECT_TRUE(box().unexpected().empty());
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
+}
+
+const QString kConnectionFail = QStringLiteral("Connection fail!");
+const QString kKernelError = QStringLiteral("Kernel upload error!");
+const QString kProgrammingError = QStringLiteral("Programming error!");
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, QuentorLoaderFaults,
+    ::testing::Values(
+        // 101 tries of 100 ms.
+        FaultCase{"NoSyncAnswer", [](ctlsim::Faults& f) { f.ignoreSync = -1; }, false, kConnectionFail, 9500, 13000},
+        // Each silent 0x55 fails a try.
+        FaultCase{"EraseIgnored", [](ctlsim::Faults& f) { f.ignoreErase = -1; }, false, kConnectionFail, 5000, 12000},
+        FaultCase{"EraseRefused", [](ctlsim::Faults& f) { f.refuseErase = true; }, false,
+                  QStringLiteral("Erasing error!"), 0, 1000},
+        FaultCase{"LengthNotEchoed", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; }, false, kKernelError, 0, 1000},
+        FaultCase{"KernelRefused", [](ctlsim::Faults& f) { f.refuseKernel = true; }, false, kKernelError, 0, 1500},
+        FaultCase{"KernelFallsSilent", [](ctlsim::Faults& f) { f.silentFromKernelByte = 10; }, false, kKernelError,
+                  150, 1500},
+        FaultCase{"FirstFrameRefused", [](ctlsim::Faults& f) { f.refuseFrameNumber = 0; }, false, kProgrammingError, 0,
+                  1500},
+        // The fourth frame of the external flash, after the 992 of the program image.
+        FaultCase{"ExternalFlashFrameRefused", [](ctlsim::Faults& f) { f.refuseFrameNumber = 992 + 3; }, true,
+                  kProgrammingError, 0, 8000},
+        FaultCase{"AcksWithheldThreeTimes", [](ctlsim::Faults& f) { f.withholdAcks = 3; }, false, QString(), 300,
+                  8000},
+        // Ten sends of 100 ms.
+        FaultCase{"AcksAlwaysWithheld", [](ctlsim::Faults& f) { f.withholdAcks = -1; }, false, kProgrammingError,
+                  1000, 3000},
+        FaultCase{"LateAck", [](ctlsim::Faults& f) {
+                      f.lateAcks = 1;
+                      f.lateAckMs = 150;
+                  },
+                  false, QString(), 100, 8000}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// What the faults above leave on the line besides the text.
+TEST_F(QuentorLoader, WhatTheFaultsSend)
+{
+    quickWaits();
+    const QByteArray file = quentortest::exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x900, 0x1000).file;
+    struct Case {
+        const char* what;
+        std::function<void(ctlsim::Faults&)> fault;
+        std::function<void(SimulatedController&, const LoaderRun&)> check;
+    } const cases[] = {
+        {"length byte changed: nothing further", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; },
+         [](SimulatedController& sim, const LoaderRun&) { EXPECT_TRUE(sim->kernel().isEmpty()); }},
+        {"refusal inside the external flash: no expansion image",
+         [](ctlsim::Faults& f) { f.refuseFrameNumber = 992 + 3; },
+         [](SimulatedController& sim, const LoaderRun& r) {
+             EXPECT_EQ(r.texts, texts({kConnection, kConnection, kKernel, kProgramming, kExternal, kProgrammingError}));
+             EXPECT_TRUE(sim->expansionMemory().isEmpty());
+             EXPECT_EQ(sim->stats().framesRefused, 1);
+         }},
+        {"first frame refused: progress 0, one send",
+         [](ctlsim::Faults& f) { f.refuseFrameNumber = 0; },
+         [](SimulatedController&, const LoaderRun& r) {
+             EXPECT_EQ(r.frameSends, 1);
+             EXPECT_EQ(*std::max_element(r.frameProgress.begin(), r.frameProgress.end()), 0);
+         }},
+        {"acks withheld three times: three sends more",
+         [](ctlsim::Faults& f) { f.withholdAcks = 3; },
+         [](SimulatedController& sim, const LoaderRun& r) {
+             EXPECT_EQ(sim->stats().acksWithheld, 3);
+             EXPECT_EQ(sim->stats().framesRepeated, 3);
+         }},
+        {"acks always withheld: ten sends of the first frame",
+         [](ctlsim::Faults& f) { f.withholdAcks = -1; },
+         [](SimulatedController&, const LoaderRun& r) { EXPECT_EQ(r.frameSends, 10); }},
+        {"a late ack: the same frame twice",
+         [](ctlsim::Faults& f) {
+             f.lateAcks = 1;
+             f.lateAckMs = 150;
+         },
+         [](SimulatedController& sim, const LoaderRun&) { EXPECT_EQ(sim->stats().framesRepeated, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT560");
+        cfg.fastCable = true;
+        cfg.expansion = true;
+        c.fault(cfg.faults);
+        SimulatedController sim(cfg, kCom);
+        prepared(file, 22, 1);
+        const LoaderRun r = open();
+        c.check(sim, r);
+    }
+}
+
+// The fast link register before the synchronisation: set, the box and the window waits on
+// "Connection..."; clear, or unreadable after three sends (a beep), the synchronisation goes on.
+TEST_F(QuentorLoader, FastLinkCheck)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    struct Case {
+        const char* what;
+        int value;
+        bool badCrc;
+        bool refused;
+        int reads;
+        int beeps;
+    } const cases[] = {
+        {"set", 1, false, true, 1, 0},
+        {"clear", 0, false, false, 1, 0},
+        {"every reply with a bad check value", 1, true, false, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+        cfg.fastCable = true;
+        cfg.faults.corruptCrc = c.badCrc ? -1 : 0;
+        SimulatedController sim(cfg, kCom);
+        sim->setReg(FastLinkRegister, int16_t(c.value));
+        prepared(file, 13, 1);
+        sim->clearLog();
+        if (c.refused)
+            box().answerMsgBox(dialogs::vbOK);
+        const int beeps = box().beeps();
+        // Past the check, the stop at the kernel ends the run.
+        const LoaderRun r = open([](FormLoadH8S2134AF& w, int phase) {
+            if (phase == 1)
+                w.Command1_Click();
+        });
+        EXPECT_FALSE(r.succeeded);
+        int reads = 0;
+        for (const ctlsim::LogEntry& e : sim->log())
+            reads += e.kind == ctlsim::LogEntry::Kind::Modbus && e.first == FastLinkRegister;
+        EXPECT_EQ(reads, c.reads);
+        EXPECT_EQ(box().beeps() - beeps, c.beeps);
+        EXPECT_EQ(anyBoot(sim), !c.refused);
+        EXPECT_TRUE(box().unexpected().empty());
+        if (c.refused) {
+            ASSERT_FALSE(box().calls().empty());
+            EXPECT_EQ(box().calls().back().prompt, QStringLiteral("Errore impostazione alta velocita"));
+            EXPECT_EQ(box().calls().back().title, QStringLiteral("Burn2134AF"));
+            EXPECT_EQ(box().calls().back().buttons, dialogs::vbOKOnly);
+            EXPECT_EQ(r.label, kConnection);
+            EXPECT_FALSE(r.closedByItself);
+        } else {
+            EXPECT_EQ(r.texts.back(), kKernel);
+        }
+    }
+}
+
+// A port another program holds, and one that goes away in the middle of the program image: the
+// port's box, then the window closes by itself.
+TEST_F(QuentorLoader, PortBusyOrGone)
+{
+    quickWaits();
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "unplugged" : "busy");
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+        cfg.fastCable = true;
+        SimulatedController sim(cfg, kCom);
+        comm::MSComm other;
+        if (!gone) {
+            other.setCommPort(kCom);
+            other.setPortOpen(true);
+        }
+        FormMain& form = prepared(file, 13, 1);
+        box().answerMsgBox(dialogs::vbOK);
+        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
+            // The port closes under the wait, as the serial layer reports an adapter pulled out.
+            if (gone && phase == 2)
+                QTimer::singleShot(300, &w, [&w] { w.Com.setPortOpen(false); });
+        });
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_TRUE(r.closedByItself);
+        ASSERT_FALSE(box().calls().empty());
+        EXPECT_EQ(box().calls().back().prompt, QStringLiteral("Serial port busy"));
+        EXPECT_EQ(box().calls().back().title, QStringLiteral("Error message"));
+        EXPECT_EQ(r.label, QStringLiteral("End"));
+        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+        if (!gone)
+            other.setPortOpen(false);
+    }
+}
+
+// The stop in each phase, by the button and by the window manager's close: the phase ends at its
+// next wait, nothing of a later phase goes out, the window closes at once.
+TEST_F(QuentorLoader, StopInEachPhase)
+{
+    quickWaits();
+    const QByteArray file = quentortest::exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x900, 0x1000).file;
+    for (const bool byClose : {false, true}) {
+        for (int stopAt = 0; stopAt <= 4; ++stopAt) {
+            SCOPED_TRACE(testing::Message() << (byClose ? "close " : "button ") << stopAt);
+            nextCase();
+                ctlsim::Config cfg = testsupport::pacedConfig("MT560");
+            cfg.fastCable = true;
+            cfg.expansion = true;
+            SimulatedController sim(cfg, kCom);
+            const int idle = sim.terminalDescriptors();
+            FormMain& form = prepared(file, 22, 1);
+            QElapsedTimer sinceStop;
+            const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
+                if (phase != stopAt)
+                    return;
+                sinceStop.start();
+                if (byClose)
+                    w.close();
+                else
+                    w.Command1_Click();
+            });
+            EXPECT_FALSE(r.succeeded);
+            EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
+            EXPECT_EQ(r.label, QStringLiteral("End"));
+            EXPECT_TRUE(r.closedByItself);
+            EXPECT_LT(sinceStop.elapsed(), 1500);
+            EXPECT_EQ(sim->kernel().isEmpty(), stopAt <= 1);
+            EXPECT_EQ(sim->transfers().size(), size_t(std::max(0, stopAt - 2)));
+            EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+            EXPECT_EQ(sim.terminalDescriptors(), idle);
+        }
+    }
+}
+
+// A stop in the middle of the frames ends the transfer at the next wait.
+TEST_F(QuentorLoader, StopDuringTheFrames)
+{
+    quickWaits();
+    SimulatedController sim(
+        [] {
+            ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+            cfg.fastCable = true;
+            return cfg;
+        }(),
+        kCom);
+    prepared(quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file, 13, 1);
+    const LoaderRun r = open([](FormLoadH8S2134AF& w, int phase) {
+        if (phase == 2)
+            QTimer::singleShot(400, &w, [&w] { w.Command1_Click(); });
+    });
+    EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
+    ASSERT_EQ(sim->transfers().size(), 1u);
+    EXPECT_GT(sim->transfers()[0].frames, 0);
+    EXPECT_LT(sim->transfers()[0].frames, 0x1F000 / 128);
+}
+
+// What is checked before the synchronisation: nothing goes out, and no file is made.
+TEST_F(QuentorLoader, FilesCheckedBeforeAnythingIsSent)
+{
+    const QByteArray mt640 = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        QString text;
+        bool absentKernel = false;
+    } const cases[] = {
+        {"kernel absent", [this] { QFile::remove(program + QStringLiteral("/Kernel18")); }, kKernelError,
+         true},
+        {"kernel empty", [this] { put(QStringLiteral("program/Kernel18"), QByteArray()); }, kKernelError},
+        {"kernel over 32767 bytes",
+         [this] { put(QStringLiteral("program/Kernel18"), QByteArray(32768, 'k')); }, kKernelError},
+        {"program image emptied", [this] { put(QStringLiteral("program/Prg.bin"), QByteArray()); },
+         kProgrammingError},
+        {"program image written by another downloader",
+         [this] {
+             QByteArray other = image(kPrgFile);
+             other[100] = char(other[100] ^ 1);
+             put(QStringLiteral("program/Prg.bin"), other);
+         },
+         QStringLiteral("Invalid file!")},
+        {"external flash image written by another downloader",
+         [this] { put(QStringLiteral("program/PrgExt.bin"), QByteArray(300, 'x')); },
+         QStringLiteral("Invalid file!")},
+    };
+    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+    cfg.fastCable = true;
+    SimulatedController sim(cfg, kCom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nextCase();
+        prepared(mt640, 13, 1);
+        c.spoil();
+        sim->clearLog();
+        const size_t boxes = box().calls().size();
+        const LoaderRun r = open();
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.texts.back(), c.text);
+        EXPECT_TRUE(sim->log().empty());
+        EXPECT_EQ(box().calls().size(), boxes);
+        if (c.absentKernel) {
+            EXPECT_FALSE(QFile::exists(program + QStringLiteral("/Kernel18")));
+        }
+    }
+}
+
+// ---- The window as the user sees it ----
+
+TEST_F(QuentorLoader, Screenshots)
+{
+    quickWaits();
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    for (const int language : {0, 1}) {
+        const QString suffix = language ? QStringLiteral("_it.png") : QStringLiteral("_en.png");
+        for (const bool refuse : {false, true}) {
+            nextCase();
+                ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+            cfg.fastCable = true;
+            if (refuse)
+                cfg.faults.refuseFrameNumber = 0;
+            SimulatedController sim(cfg, kCom);
+            prepared(file, 13, 1);
+            modulo1().DownloaderLanguage = int16_t(language);
+            int shotProgress = -1;
+            const LoaderRun r = open(
+                [&](FormLoadH8S2134AF& w, int phase) {
+                    if (refuse)
+                        return;
+                    if (phase == 0)
+                        screenshot(w, QStringLiteral("quentor_loader_connection") + suffix);
+                    if (phase == 2)
+                        QTimer::singleShot(900, &w, [&w, &shotProgress, suffix] {
+                            shotProgress = w.ProgressBar1->value();
+                            screenshot(w, QStringLiteral("quentor_loader_programming") + suffix);
+                        });
+                },
+                [&](FormLoadH8S2134AF& w) {
+                    screenshot(w, (refuse ? QStringLiteral("quentor_loader_error") : QStringLiteral("quentor_loader_completed"))
+                                      + suffix);
+                });
+            EXPECT_EQ(r.succeeded, !refuse);
+            if (!refuse) {
+                EXPECT_GT(shotProgress, 0);
+                EXPECT_EQ(r.button, language ? QStringLiteral("Esci") : QStringLiteral("End"));
+            } else {
+                EXPECT_EQ(r.texts.back(), language ? QStringLiteral("Errore di programmazione!") : kProgrammingError);
+                EXPECT_EQ(r.button, language ? QStringLiteral("Annulla") : QStringLiteral("Cancel"));
+            }
+        }
+    }
+}
+
+// The window: no close box, its caption, centred, Esc ignored.
+TEST_F(QuentorLoader, WindowFrame)
+{
+    FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
+    w.TimerStart->stop();
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Quentor  1.1"));
+    EXPECT_EQ(w.Label1->text(), kConnection);
+    EXPECT_EQ(w.Command1->text(), QStringLiteral("Cancel"));
+    w.reject();
+    EXPECT_TRUE(FormLoadH8S2134AF::IsLoaded());
+    w.Command1_Click();
+    w.WaitForEndAndUnload();
+    EXPECT_FALSE(FormLoadH8S2134AF::IsLoaded());
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+// The KR470 monitor (version 1.06) over a simulated KR470A paced at 19200 bit/s: what the window
+// shows of the 2000-family registers, what the operator's commands write, and the command word
+// when its read fails.
+#include "testtools/frame/gauge.h"
+#include "testtools/frame/lamp.h"
+#include "tests/testtools/fakelink.h"
+#include "tests/testtools/simfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+
+namespace testtoolstest {
+namespace {
+
+using testtools::colours::kLampBright;
+using testtools::colours::kLedOff;
+
+// The inputs whose lamps are lit, "I1 I17".
+QString litInputs(FormMain& f)
+{
+    QStringList lit;
+    for (int k = 0; k < 16; ++k)
+        if (f.I[size_t(k)]->FillColor() == kLampBright)
+            lit << QStringLiteral("I%1").arg(k + 1);
+        else
+            EXPECT_EQ(f.I[size_t(k)]->FillColor(), kLedOff);
+    for (int k = 0; k < 4; ++k)
+        if (f.IHigh[size_t(k)]->FillColor() == kLampBright)
+            lit << QStringLiteral("I%1").arg(k + 17);
+        else
+            EXPECT_EQ(f.IHigh[size_t(k)]->FillColor(), kLedOff);
+    return lit.join(QLatin1Char(' '));
+}
+
+// A TR box and where its gauge's needle stands: "1234 at 1000".
+QString tr(const QLineEdit* box, const testtools::Gauge* gauge)
+{
+    return QStringLiteral("%1 at %2").arg(box->text()).arg(gauge->needleValue());
+}
+
+struct Kr470DisplayCase {
+    const char* name;
+    std::vector<std::pair<int, int>> registers; // set before the start
+    QString (*control)(FormMain&);
+    QString expected;
+    bool decimalPoint = true;
+};
+
+void PrintTo(const Kr470DisplayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Kr470Display : public OnKr470, public ::testing::WithParamInterface<Kr470DisplayCase> {};
+
+TEST_P(Kr470Display, ShowsTheControllersRegisters)
+{
+    const Kr470DisplayCase& c = GetParam();
+    for (auto [reg, value] : c.registers)
+        sim().setReg(reg, uint16_t(value));
+    FormMain& form = start();
+    ASSERT_TRUE(state().Communicating);
+    for (QCheckBox* box : form.DecimalPoint)
+        box->setChecked(c.decimalPoint);
+    ASSERT_TRUE(form.InviaStringaIO());
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(c.control(form), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kr470, Kr470Display,
+    ::testing::Values(
+        Kr470DisplayCase{"open_with_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); }, "OPEN"},
+        Kr470DisplayCase{"open_without_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); },
+                         "OPEN", false},
+        Kr470DisplayCase{"short", {{2063, -32768}}, [](FormMain& f) { return f.ValoreAN[3]->text(); }, "SHORT", false},
+        Kr470DisplayCase{"tenths", {{2060, 235}}, [](FormMain& f) { return f.ValoreAN[0]->text(); }, "23.5"},
+        Kr470DisplayCase{"inputs_17_to_20", {{100, 0}, {101, 0x000F}}, litInputs, "I17 I18 I19 I20"},
+        Kr470DisplayCase{"upper_bits_of_101_light_nothing", {{100, 0}, {101, 0xFFF0}}, litInputs, ""},
+        Kr470DisplayCase{"inputs_1_16_and_20", {{100, 0x8001}, {101, 0x0008}}, litInputs, "I1 I16 I20"},
+        Kr470DisplayCase{"encoder_minus_two", {{2020, 0xFFFF}, {2021, 0xFFFE}},
+                         [](FormMain& f) { return f.ValoreENC1->text(); }, "-2"},
+        Kr470DisplayCase{"encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}},
+                         [](FormMain& f) { return f.ValoreENC2->text(); }, "65536"},
+        Kr470DisplayCase{"tr1_within_the_dial", {{2069, 420}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
+                         "420 at 420"},
+        Kr470DisplayCase{"tr1_beyond_the_dial", {{2069, 1234}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
+                         "1234 at 1000"},
+        Kr470DisplayCase{"tr2_below_the_dial", {{2070, -5}}, [](FormMain& f) { return tr(f.ValoreTR2, f.GaugeTR2); },
+                         "-5 at 0"},
+        // The simulated outputs have zero 100 and gain 3100.
+        Kr470DisplayCase{"aq1_half_way", {{2014, 1600}}, [](FormMain& f) { return f.TextDac[0]->text(); }, "5.00"},
+        Kr470DisplayCase{"aq2_below_zero", {{2015, 50}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "0.00"},
+        Kr470DisplayCase{"aq2_above_gain", {{2015, 4000}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "10.00"},
+        Kr470DisplayCase{"type_read", {{2042, 13}}, [](FormMain& f) { return f.ComboAI[2]->currentText(); }, "13 - PT100"},
+        Kr470DisplayCase{"type_15_keeps_the_entry", {{2041, 15}}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
+                         "0 - Digital Input"},
+        Kr470DisplayCase{"firmware_version", {{1, 106}}, [](FormMain& f) { return f.SoftVer->text(); }, "1.06"},
+        Kr470DisplayCase{"diagnostic_bit_11", {{2001, 0x0800}},
+                         [](FormMain& f) { return f.Flag[11]->FillColor().name() + " " + f.Flag[10]->FillColor().name(); },
+                         testtools::colours::kRed.name() + " " + kLampBright.name()}),
+    [](const ::testing::TestParamInfo<Kr470DisplayCase>& info) { return std::string(info.param.name); });
+
+// ---- Commands to registers -------------------------------------------------------------------
+
+using Kr470Commands = OnKr470;
+
+TEST_F(Kr470Commands, TestModeAndI16AfterANewStartWriteBothMasksThenTheCommandWord)
+{
+    sim().setReg(2000, 0x0041); // RUN and a bit of the controller's own
+    FormMain& form = load(QString());
+    form.ComboCom->setCurrentIndex(kPort - 1);
+    ASSERT_EQ(form.ComboBaud->currentText(), QStringLiteral("19200"));
+    ASSERT_EQ(form.Command1->text(), QStringLiteral("    ENABLE TEST INPUT"));
+    ASSERT_FALSE(state().Communicating);
+
+    form.Command1->click(); // stopped: starts the link
+    EXPECT_TRUE(state().Communicating);
+    EXPECT_EQ(form.Command1->text(), QStringLiteral("   DISABLE TEST INPUT"));
+    EXPECT_TRUE(form.ITestHigh[3]->isEnabled());
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2000), std::vector<int16_t>{0x0061});
+
+    form.ITest[15]->click();
+    form.ITestHigh[3]->click(); // I20
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(sim().reg(2008), 0x8000);
+    EXPECT_EQ(sim().reg(2009), 8);
+
+    form.ITestHigh[3]->click();
+    ASSERT_TRUE(form.InviaStringaIO());
+    form.StartStop->click();
+    form.StartStop->click();
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2008), (std::vector<int16_t>{-32768, 0})); // one request, both masks
+    EXPECT_EQ(writesTo(2000), std::vector<int16_t>{0x0061});
+    const std::vector<int> regs = requestedRegisters();
+    const auto mask = std::find(regs.begin(), regs.end(), 2008);
+    ASSERT_NE(mask, regs.end());
+    EXPECT_EQ(std::vector<int>(mask, mask + 3), (std::vector<int>{2008, 2000, 2000})); // masks, read, write
+
+    form.Command1->click();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2000).back(), 0x0041);
+    EXPECT_FALSE(form.ITest[0]->isEnabled());
+    EXPECT_FALSE(form.ITestHigh[0]->isEnabled());
+}
+
+TEST_F(Kr470Commands, FiveVoltsBetweenZero100AndGain3100Writes1600ToAq1)
+{
+    FormMain& form = start();
+    ASSERT_TRUE(form.InviaStringaIO());
+    scripted->answerInput(QStringLiteral("5.00"));
+    form.TextDac1_Click();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2014), std::vector<int16_t>{1600});
+    EXPECT_TRUE(writesTo(2015).empty());
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(form.TextDac[0]->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(scripted->calls()[0].prompt, QStringLiteral("Input the AQ1 value between 0.00 to 10.00 Volt"));
+    EXPECT_EQ(scripted->calls()[0].title, QStringLiteral("AQ1 0..10V output value"));
+}
+
+TEST_F(Kr470Commands, ACycleReadsEachBlockOnceAndWritesTheTypes)
+{
+    FormMain& form = start();
+    ASSERT_TRUE(form.InviaStringaIO());
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(requestedRegisters(), (std::vector<int>{2060, 2040, 2069, 100, 110, 2020, 2010, 2001}));
+}
+
+// ---- The command word when its read fails ------------------------------------------------------
+
+struct CommandWordCase {
+    const char* name;
+    bool readFails;
+    int16_t controllerWord;
+    bool testInputs;
+    int16_t written;
+};
+
+void PrintTo(const CommandWordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CommandWord : public TestProgram, public ::testing::WithParamInterface<CommandWordCase> {};
+
+TEST_P(CommandWord, KeepsRunOnAndSetsTheModeBit)
+{
+    const CommandWordCase& c = GetParam();
+    testtools::setMonitorModel(testtools::kr470MonitorModel());
+    ScriptedLink link;
+    link.registers[2000] = c.controllerWord;
+    if (c.readFails)
+        link.failingReads.insert(2000);
+    FormMain& form = load(QString(), &link);
+    form.StartStop_Click();
+    state().TestInputsEnabled = c.testInputs ? int16_t(-1) : int16_t(0);
+    EXPECT_TRUE(form.InviaStringaIO()); // a failed read of the command word does not end the cycle
+    std::vector<int16_t> written;
+    for (const Request& r : link.log)
+        if (r.first == 2000 && r.kind != Request::Read)
+            written.insert(written.end(), r.values.begin(), r.values.end());
+    EXPECT_EQ(written, std::vector<int16_t>{c.written});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kr470, CommandWord,
+    ::testing::Values(CommandWordCase{"failed_read_test_on", true, 0x0040, true, 33},
+                      CommandWordCase{"failed_read_test_off", true, 0x0040, false, 1},
+                      CommandWordCase{"read_test_on", false, 0x0040, true, 0x0061},
+                      CommandWordCase{"read_test_off_clears_bit_5", false, 0x0020, false, 0x0001},
+                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, 0x0001}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Screenshot ------------------------------------------------------------------------------
+
+TEST_F(OnKr470, ScreenshotOfTheMonitorWithGaugesAnd20Inputs)
+{
+    sim().setReg(2060, 235);
+    sim().setReg(2061, 32767);
+    sim().setReg(2069, 250);
+    sim().setReg(2070, 750);
+    sim().setReg(100, 0x0005);
+    sim().setReg(101, 0x0009);
+    sim().setReg(110, 0x0003);
+    sim().setReg(2014, 1600);
+    sim().setReg(1, 106);
+    FormMain& form = start();
+    form.TimerTx_Timer(); // records the window's place
+    // A reply the busy machine delays past the time-out leaves one tick dark; the next one polls.
+    for (int tick = 0; tick < 3 && form.ShpComm->FillColor() != kLampBright; ++tick)
+        form.TimerTx_Timer();
+    ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("TestKR470 1.6 - Monitor"));
+    const QImage shot = screenshot(form, "testkr470-monitor.png");
+    ASSERT_FALSE(shot.isNull());
+
+    auto centre = [&](QWidget* w) { return w->mapTo(&form, w->rect().center()) * shot.devicePixelRatio(); };
+    EXPECT_EQ(shot.pixelColor(centre(form.IHigh[0])), kLampBright);
+    EXPECT_EQ(shot.pixelColor(centre(form.IHigh[1])), kLedOff);
+    EXPECT_EQ(shot.pixelColor(centre(form.IHigh[3])), kLampBright);
+    for (QWidget* w : std::initializer_list<QWidget*>{form.GaugeTR1, form.GaugeTR2, form.ValoreTR1, form.IHigh[3]})
+        EXPECT_TRUE(form.rect().contains(w->mapTo(&form, w->rect().bottomRight()))) << "clipped";
+    EXPECT_FALSE(form.ValoreGiunto->isVisible());
+    EXPECT_FALSE(form.TextDac[2]->isVisible());
+}
+
+} // namespace
+} // namespace testtoolstest
