@@ -66,6 +66,16 @@ void Mt560CyclePaced(benchmark::State& state)
     CyclePaced(state, testtools::mt560MonitorModel(), "MT560", 57600);
 }
 
+void Kr480CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr480MonitorModel(), "KR480x1", 19200);
+}
+
+void Kr310CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr310MonitorModel(), "KR310", 57600);
+}
+
 // TestKR470 1.06: eight requests a cycle at the KR470's 19200 bit/s.
 void Kr470CyclePaced(benchmark::State& state)
 {
@@ -73,6 +83,8 @@ void Kr470CyclePaced(benchmark::State& state)
 }
 
 BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr480CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr310CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr470CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -307,21 +306,18 @@ INSTANTIATE_TEST_SUITE_P(Kr470, Kr470Live,
 TEST_F(Kr470Scripted, SelectingAPointShowsItsInstructionAndJumperPicture)
 {
     FormTara& form = entered(Bits10);
-    auto installed = [](const char* name) {
-        return QImage(QDir(testsupport::installedFileInc()).filePath(QString::fromLatin1(name)));
-    };
-    const QImage voltage = installed("SW1-V.bmp");
+    const QImage voltage = installedPicture("SW1-V.bmp");
     ASSERT_FALSE(voltage.isNull());
     for (const char* name : {"SW1-mA.bmp", "SW1-TC.bmp", "SW1-PT.bmp"})
-        ASSERT_NE(installed(name), voltage) << name;
+        ASSERT_NE(installedPicture(name), voltage) << name;
 
     form.KeyTipoTar_Click(1);
     EXPECT_EQ(form.TextInfo->toPlainText(),
               QStringLiteral("Applicare 10.00 V tra la massa analogica e [AI1]-[AI2]-[AI3]-[AI4]"));
-    EXPECT_EQ(form.ImageDip->pixmap().toImage().convertToFormat(voltage.format()), voltage);
+    EXPECT_EQ(pictureOf(form), voltage);
     form.KeyTipoTar_Click(43);
     EXPECT_EQ(form.TextInfo->toPlainText(), QStringLiteral("Applicare 20.00 mA tra [AI1] e la massa analogica"));
-    EXPECT_EQ(form.ImageDip->pixmap().toImage().convertToFormat(voltage.format()), voltage);
+    EXPECT_EQ(pictureOf(form), voltage);
     form.KeyTipoTar_Click(0);
     EXPECT_TRUE(form.TextInfo->toPlainText().isEmpty());
 
@@ -331,7 +327,7 @@ TEST_F(Kr470Scripted, SelectingAPointShowsItsInstructionAndJumperPicture)
     form.KeyEnterTar_Click();
     form.KeyTipoTar_Click(18);
     EXPECT_EQ(form.TextInfo->toPlainText(), QStringLiteral("Applicare 100.0 ohm tra [AI1]-[AI2] e la massa analogica"));
-    EXPECT_EQ(form.ImageDip->pixmap().toImage().convertToFormat(voltage.format()), installed("SW1-PT.bmp"));
+    EXPECT_EQ(pictureOf(form), installedPicture("SW1-PT.bmp"));
 }
 
 TEST_F(Kr470Scripted, ReopeningStartsWithTenBitsAndNoValueAndKeepsPendingSteps)

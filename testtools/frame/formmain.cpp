@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -153,6 +154,29 @@ void FormMain::buildControls()
     if (monitorModel().trGauges)
         grid->addWidget(buildTrGauges(), 3, 0, 1, 2);
     setCentralWidget(central);
+    applyModelOptions();
+}
+
+// What a model changes of the window the frame lays out.
+void FormMain::applyModelOptions()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    // The window is laid out, not placed: a frame's width is its content's plus the model's extra.
+    if (model.inputFrameExtraWidth > 0)
+        FrameInputs->setMinimumWidth(FrameInputs->sizeHint().width()
+                                     + int(vb::RoundHalfEven(model.inputFrameExtraWidth / forms::screenTwipsPerPixel())));
+    if (model.testInputButtonAtRight)
+        FrameInputs->layout()->setAlignment(Command1, Qt::AlignRight);
+}
+
+void FormMain::fillTypeLists()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    for (size_t n = 0; n < ComboAI.size(); ++n) {
+        const QStringList& own = model.channelInputTypes[n];
+        ComboAI[n]->addItems(own.isEmpty() ? model.analogInputTypes : own);
+        ComboAI[n]->setCurrentIndex(0);
+    }
 }
 
 QWidget* FormMain::buildTopRow()
@@ -210,8 +234,8 @@ QWidget* FormMain::buildAnalogInputs()
     g->addWidget(LabelGiunto, 0, 0, Qt::AlignCenter);
     ValoreGiunto = testtools::valueBox(area, 70);
     g->addWidget(ValoreGiunto, 1, 0, Qt::AlignCenter);
-    LabelGiunto->setVisible(model.coldJunctionDisplay);
-    ValoreGiunto->setVisible(model.coldJunctionDisplay);
+    LabelGiunto->setVisible(model.coldJunctionBox);
+    ValoreGiunto->setVisible(model.coldJunctionBox);
     for (int n = 0; n < 4; ++n) {
         const int col = n + 1;
         const QString caption = n < model.analogInputCaptions.size() ? model.analogInputCaptions[n] : QStringLiteral("AI%1").arg(n + 1);
@@ -275,13 +299,15 @@ QWidget* FormMain::buildDigitalFrames()
     auto* enc = new QGridLayout(Frame2);
     Label1 = new QLabel(model.encoder1Label, Frame2);
     Label2 = new QLabel(model.encoder2Label, Frame2);
-    // The labels of encoders the model does not show are grey; shown ones keep their colour.
+    // The labels of encoders the model shows are blue like the window's others; the others grey.
     for (QLabel* l : {Label1, Label2}) {
-        if (model.encoderFrameEnabled)
-            break;
         QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
+        if (model.encoderFrameEnabled) {
+            p.setColor(QPalette::WindowText, testtools::kBlue);
+        } else {
+            p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
+            p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
+        }
         l->setPalette(p);
     }
     ValoreENC1 = testtools::valueBox(Frame2, 100);
@@ -293,7 +319,7 @@ QWidget* FormMain::buildDigitalFrames()
     Frame2->setEnabled(model.encoderFrameEnabled);
     side->addWidget(Frame2);
 
-    FrameAnalogOutputs = new QGroupBox(QStringLiteral("Analog outputs"), area);
+    FrameAnalogOutputs = new QGroupBox(model.analogOutputFrameCaption, area);
     auto* ao = new QGridLayout(FrameAnalogOutputs);
     for (int n = 0; n < 4; ++n) {
         LabelDac[size_t(n)] = testtools::blueLabel(model.analogOutputs[size_t(n)].label, FrameAnalogOutputs);
@@ -439,10 +465,7 @@ void FormMain::Form_Load()
     }
     ComboBaud->setCurrentIndex(baud);
 
-    for (QComboBox* types : ComboAI) {
-        types->addItems(model.analogInputTypes);
-        types->setCurrentIndex(0);
-    }
+    fillTypeLists();
 
     adjustSize();
     setFixedSize(sizeHint());

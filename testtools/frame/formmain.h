@@ -88,6 +88,8 @@ public:
     void ShowOutputLeds();
     void ShowDiagnosticFlags();
     static QString FormatHexWord(int32_t value, int16_t withoutPrefix);
+    // Two words read as one signed 32-bit number, the high word's hexadecimal digits first.
+    static int32_t JoinedWords(int16_t high, int16_t low);
 
     // ---- operator commands ----
     void Command1_Click();
@@ -187,6 +189,9 @@ private:
     QString analogText(int32_t v, int n, bool openShort) const;
     int32_t windowLeftTwips() const;
     int32_t windowTopTwips() const;
+    void applyModelOptions();
+    void fillTypeLists();
+    void showEncoders(const int16_t* words);
 
     testtools::SmrxLink smrxLink_{SMRX1};
     bool inTick_ = false;

@@ -107,8 +107,7 @@ bool FormMain::runStep(const testtools::PollStep& step)
     case K::ReadEncoders:
         if (!readStep())
             return false;
-        ValoreENC1->setText(QStringLiteral("-"));
-        ValoreENC2->setText(QStringLiteral("-"));
+        showEncoders(buffer);
         break;
     case K::FirstCycleMask:
         if (s.FirstCycle) {
@@ -173,7 +172,6 @@ bool FormMain::runStep(const testtools::PollStep& step)
         ShowDiagnosticFlags();
         break;
     case K::ReadTrValues:
-    case K::ReadSignedEncoders:
     case K::CommandWordReadBack:
     case K::ReadOutputPoints:
         if (!runLaterStep(step, buffer))
@@ -203,16 +201,6 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
             if (gauges[n])
                 gauges[n]->setValue(double(buffer[n]));
         }
-        break;
-    }
-    case K::ReadSignedEncoders: {
-        if (!read(step.first, 4, buffer))
-            return !failedReadEnds;
-        auto encoder = [&](int high) {
-            return int32_t(uint32_t(uint16_t(buffer[high])) << 16 | uint16_t(buffer[high + 1]));
-        };
-        ValoreENC1->setText(vb::Format(encoder(0), kWhole));
-        ValoreENC2->setText(vb::Format(encoder(2), kWhole));
         break;
     }
     case K::CommandWordReadBack: {
@@ -283,9 +271,8 @@ void FormMain::showAnalogOutput(int n)
     if (p.Gain != p.Zero) {
         const double v = vb::RoundHalfEven(double(p.Raw - p.Zero) * 1000.0 / double(p.Gain - p.Zero));
         s.DacValue[size_t(n)] = v < 0 ? 0 : int32_t(v);
-        const int32_t limit = monitorModel().analogOutputs[size_t(n - 1)].limit;
-        if (monitorModel().readBackWithinEntryRange && v > limit)
-            s.DacValue[size_t(n)] = limit;
+        if (const std::optional<int32_t> limit = monitorModel().analogOutputs[size_t(n - 1)].readbackLimit)
+            s.DacValue[size_t(n)] = std::min(s.DacValue[size_t(n)], *limit);
     }
     TextDac[size_t(n - 1)]->setText(vb::Format(s.DacValue[size_t(n)] / 100.0, kTwoDecimals));
 }
@@ -326,4 +313,21 @@ QString FormMain::FormatHexWord(int32_t value, int16_t withoutPrefix)
         digits = digits.mid(4, 4);
     digits = digits.rightJustified(4, QLatin1Char('0'));
     return withoutPrefix ? digits : QStringLiteral("0x") + digits;
+}
+
+int32_t FormMain::JoinedWords(int16_t high, int16_t low)
+{
+    const QString digits = FormatHexWord(high, 1) + FormatHexWord(low, 1);
+    return int32_t(digits.toUInt(nullptr, 16));
+}
+
+void FormMain::showEncoders(const int16_t* words)
+{
+    if (!monitorModel().encodersAsNumbers) {
+        ValoreENC1->setText(QStringLiteral("-"));
+        ValoreENC2->setText(QStringLiteral("-"));
+        return;
+    }
+    ValoreENC1->setText(vb::Format(JoinedWords(words[0], words[1]), kWhole));
+    ValoreENC2->setText(vb::Format(JoinedWords(words[2], words[3]), kWhole));
 }

@@ -7,6 +7,10 @@ namespace testtools {
 
 const MonitorModel& mt560MonitorModel();
 const CalibrationModel& mt560CalibrationModel();
+const MonitorModel& kr480MonitorModel();
+const CalibrationModel& kr480CalibrationModel();
+const MonitorModel& kr310MonitorModel();
+const CalibrationModel& kr310CalibrationModel();
 const MonitorModel& kr470MonitorModel();
 const CalibrationModel& kr470CalibrationModel();
 
