@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
+#include "link/displayformats.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/grid/flexgrid.h"
@@ -16,6 +17,7 @@
 #include "platform/vb/numeric.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -188,8 +190,16 @@ void FormLeggiDatiPLC::placeRowEditor()
     place(cmdQuitUserDataForm, commandLeft, bottomOf(cmdEliminaRecord) + 80, widthOf(cmdQuitUserDataForm),
           heightOf(cmdQuitUserDataForm));
     const int32_t writeTop = forms::screenTwips(cmdEliminaRecord->y()) - 50;
-    place(frmWriteDato, forms::screenTwips(txtIdWord->x()), writeTop, widthOf(txtIdWord), bottomOf(cmdQuitUserDataForm) - forms::screenTwips(cmdEliminaRecord->y()) + 50);
-    place(txtbox1, 50, 200, widthOf(frmWriteDato) - 100, heightOf(txtbox1));
+    // Sized from a label alone the value box cuts the longest value it shows, a 16-bit binary
+    // value: the box is at least that wide, and its frame and button with it.
+    const int32_t longestValue =
+        forms::screenTwips(txtbox1->fontMetrics().horizontalAdvance(plclink::BinaryText(0, 16) + QLatin1Char('b')) + 12);
+    const int32_t valueWidth = std::max(widthOf(txtIdWord) - 100, longestValue);
+    place(frmWriteDato, forms::screenTwips(txtIdWord->x()), writeTop, valueWidth + 100,
+          bottomOf(cmdQuitUserDataForm) - forms::screenTwips(cmdEliminaRecord->y()) + 50);
+    // The frame's title takes more than 200 twips in our fonts: the box stands below it.
+    const int32_t valueTop = std::max<int32_t>(200, forms::screenTwips(frmWriteDato->fontMetrics().height()) + 60);
+    place(txtbox1, 50, valueTop, valueWidth, heightOf(txtbox1));
     place(cmdWriteDato, 50, bottomOf(txtbox1) + 50, widthOf(txtbox1), heightOf(cmdWriteDato));
     // Our boxes and buttons stand taller than the twips above allow: the frame grows to hold
     // its button rather than hide it.

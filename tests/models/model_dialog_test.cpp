@@ -6,6 +6,8 @@
 #include "core/c_file.h"
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -430,6 +432,35 @@ TEST_F(ModelDialog, LoadTakesTheDataTableWindowOffLine)
     load();
     EXPECT_TRUE(tables.OfflineFlag);
     EXPECT_EQ(tables.NomeDatabase, QStringLiteral("DatiKR470A_ita.mdb"));
+}
+
+// The model dialog and the access-code dialog in each language: every caption fits, nothing of
+// the model dialog is cut at its bottom, the titles show whole.
+TEST_F(ModelDialog, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormNuovoPlc& form = load();
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::clippedTexts(form), QStringList());
+        for (const QWidget* w : form.findChildren<QWidget*>()) {
+            if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
+                EXPECT_LE(w->geometry().bottom(), form.height()) << w->metaObject()->className();
+            }
+        }
+        const std::string file = "model-dialog-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(form.grab().toImage(), file.c_str()));
+        FormNuovoPlc::Unload();
+
+        DlgEnableInternal& access = DlgEnableInternal::Load();
+        access.show();
+        EXPECT_EQ(testsupport::clippedTexts(access), QStringList());
+        const std::string accessFile = "access-code-dialog-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(access.grab().toImage(), accessFile.c_str()));
+        DlgEnableInternal::Unload();
+    }
 }
 
 } // namespace

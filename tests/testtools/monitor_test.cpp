@@ -1,6 +1,7 @@
 // The MT560 monitor over a simulated controller paced at the line's speed: what the window
 // shows of the registers, what the operator's commands write, and the link's faults.
 #include "testtools/frame/lamp.h"
+#include "tests/support/clipping.h"
 #include "tests/support/scopedenv.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/simfixture.h"
@@ -365,6 +366,7 @@ TEST_F(OnSimulator, ScreenshotOfTheMonitorCommunicating)
     const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("testmt560-monitor.png"))));
+    EXPECT_EQ(testsupport::clippedTexts(form), QStringList());
 
     // The lamps it drew: the communication lamp and input I1 lit, input I2 dark.
     auto centre = [&](QWidget* w) { return w->mapTo(&form, w->rect().center()); };
