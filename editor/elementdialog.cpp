@@ -291,7 +291,9 @@ void ElementDialog::focusKinds()
     if (!current)
         return;
     keepInTabChain(current);
-    current->setFocus(Qt::OtherFocusReason);
+    // Shown as the keyboard's place from the start, as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange, true);
+    current->setFocus(Qt::TabFocusReason);
     KindsArea->ensureWidgetVisible(current);
 }
 

@@ -445,9 +445,15 @@ TEST_F(ModelDialog, EveryTextFitsInEachLanguage)
         form.show();
         QCoreApplication::processEvents();
         EXPECT_EQ(testsupport::clippedTexts(form), QStringList());
-        for (const QWidget* w : form.findChildren<QWidget*>()) {
-            if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
-                EXPECT_LE(w->geometry().bottom(), form.height()) << w->metaObject()->className();
+        // Each model shows its own ports: the dialog holds them all, whichever comes first.
+        for (int entry = int(form.Entries.size()) - 1; entry >= 0; --entry) {
+            form.ComboTipoPlc->setCurrentIndex(entry);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::clippedTexts(form), QStringList()) << form.Entries[size_t(entry)].folder.toStdString();
+            for (const QWidget* w : form.findChildren<QWidget*>()) {
+                if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
+                    EXPECT_LT(w->geometry().bottom(), form.height()) << form.Entries[size_t(entry)].folder.toStdString();
+                }
             }
         }
         const std::string file = "model-dialog-" + std::to_string(language) + ".png";

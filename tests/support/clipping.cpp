@@ -18,8 +18,18 @@
 namespace testsupport {
 namespace {
 
-// What a title bar takes beside its text: the window's icon and its buttons.
-constexpr int kTitleBarReserve = 90;
+// What a title bar takes beside its text: margins, the window's icon and each of its buttons.
+int titleBarReserve(const QWidget& window)
+{
+    const Qt::WindowFlags flags = window.windowFlags();
+    int buttons = 0;
+    if (flags.testFlag(Qt::CustomizeWindowHint))
+        buttons = int(flags.testFlag(Qt::WindowCloseButtonHint)) + int(flags.testFlag(Qt::WindowMinimizeButtonHint))
+                  + int(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    else
+        buttons = (window.windowType() == Qt::Window) ? 3 : 1;
+    return 40 + 28 * buttons;
+}
 
 QString nameOf(const QWidget& w)
 {
@@ -145,9 +155,11 @@ void check(const QWidget& w, const QWidget& window, QStringList& out)
             for (const QWidget* inner : group->findChildren<const QWidget*>()) {
                 if (!isControl(*inner) || !inner->isVisibleTo(&window) || inner->isWindow())
                     continue;
-                const QRect shown = shownPart(*inner, window);
+                // Where the control draws: its text is as high as its font, centred.
+                const int inset = qMax(0, (inner->height() - inner->fontMetrics().height()) / 2);
+                const QRect shown = shownPart(*inner, window) & inner->rect().adjusted(0, inset, 0, -inset);
                 const QRect inGroup(inner->mapTo(group, shown.topLeft()), shown.size());
-                if (inGroup.intersects(title))
+                if ((inGroup & title).height() > 1)
                     out << QStringLiteral("%1: title run over by %2").arg(what, nameOf(*inner));
             }
         }
@@ -165,8 +177,9 @@ QStringList clippedTexts(const QWidget& window)
     QFont titleFont = window.font();
     titleFont.setBold(true);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(window.windowTitle());
-    if (!window.windowTitle().isEmpty() && titleWidth + kTitleBarReserve > window.width())
-        out << QStringLiteral("window title \"%1\": needs %2 px across, has %3").arg(window.windowTitle()).arg(titleWidth + kTitleBarReserve).arg(window.width());
+    const int reserve = titleBarReserve(window);
+    if (!window.windowTitle().isEmpty() && titleWidth + reserve > window.width())
+        out << QStringLiteral("window title \"%1\": needs %2 px across, has %3").arg(window.windowTitle()).arg(titleWidth + reserve).arg(window.width());
     for (const QObject* o : window.children())
         if (const auto* child = qobject_cast<const QWidget*>(o); child && !child->isWindow())
             check(*child, window, out);

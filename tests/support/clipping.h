@@ -3,6 +3,8 @@
 // past what its parents show, a frame's title run over by a control inside it, a window title
 // longer than its title bar can show. Boxes the user types into are not looked at: they scroll. One line per text, naming the control and its text;
 // empty when every text fits.
+#include "tests/support/qstringprint.h"
+
 #include <QStringList>
 
 class QWidget;
