@@ -175,7 +175,14 @@ void FormLeggiDatiPLC::placeRowEditor()
     const int32_t windowHeight = forms::screenTwips(height());
     place(frmUserData, 0, 0, windowWidth - 100, windowHeight - 320);
     const int32_t frameWidth = widthOf(frmUserData);
-    place(lblTitolo, (windowWidth - widthOf(lblTitolo)) / 2, 80, widthOf(lblTitolo), heightOf(lblTitolo));
+    // The frame's own title takes more than 80 twips in our fonts: in a window too narrow for
+    // both side by side, the editor's title stands below it.
+    int32_t titleTop = 80;
+    const int32_t titleLeft = (windowWidth - widthOf(lblTitolo)) / 2;
+    const int32_t frameTitleRight = forms::screenTwips(frmUserData->fontMetrics().horizontalAdvance(frmUserData->title()) + 16);
+    if (titleLeft < frameTitleRight)
+        titleTop = std::max<int32_t>(titleTop, forms::screenTwips(frmUserData->fontMetrics().height()) + 40);
+    place(lblTitolo, titleLeft, titleTop, widthOf(lblTitolo), heightOf(lblTitolo));
     place(lblDescr, 50, bottomOf(lblTitolo) + 80, widthOf(lblDescr), heightOf(lblDescr));
     const int32_t boxWidth = frameWidth - 200;
     const int32_t boxLeft = frameWidth - boxWidth - 100;
@@ -184,7 +191,11 @@ void FormLeggiDatiPLC::placeRowEditor()
     place(cmbVisual, boxLeft, bottomOf(lblVisual) + 80, boxWidth, heightOf(cmbVisual));
     place(lblIndirizzo, 50, bottomOf(cmbVisual) + 80, widthOf(lblIndirizzo), heightOf(lblIndirizzo));
     place(txtIdWord, boxLeft, bottomOf(lblIndirizzo) + 80, widthOf(lblIndirizzo), heightOf(txtIdWord));
-    const int32_t commandLeft = frameWidth / 2 + (frameWidth / 2 - widthOf(cmdQuitUserDataForm)) / 2;
+    // The commands stand where the close command is centred in the right half, moved left as
+    // far as the widest of them needs to end inside the frame.
+    const int32_t widestCommand = std::max({widthOf(cmdCopia), widthOf(cmdEliminaRecord), widthOf(cmdQuitUserDataForm)});
+    const int32_t commandLeft =
+        std::min(frameWidth / 2 + (frameWidth / 2 - widthOf(cmdQuitUserDataForm)) / 2, frameWidth - widestCommand - 100);
     place(cmdCopia, commandLeft, forms::screenTwips(txtIdWord->y()), widthOf(cmdCopia), heightOf(cmdCopia));
     place(cmdEliminaRecord, commandLeft, bottomOf(cmdCopia) + 80, widthOf(cmdEliminaRecord), heightOf(cmdEliminaRecord));
     place(cmdQuitUserDataForm, commandLeft, bottomOf(cmdEliminaRecord) + 80, widthOf(cmdQuitUserDataForm),

@@ -303,7 +303,7 @@ TEST_F(CommentDialogTest, EveryTextFitsInEachLanguage)
         core::settings().LanguageIndex = language;
         FormDescrizione& dialog = openOn(4, 1);
         dialog.show();
-        EXPECT_EQ(testsupport::clippedTexts(dialog), QStringList());
+        EXPECT_EQ(testsupport::clipped(dialog), "");
         const std::string file = "comment-dialog-" + std::to_string(language) + ".png";
         EXPECT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(), file.c_str()));
         FormDescrizione::Unload();

@@ -878,14 +878,14 @@ TEST_F(ElementDialogs, EveryTextFitsInEachLanguage)
         newCell("NA");
         FormInserisciContatti& d = open<FormInserisciContatti>();
         d.show();
-        EXPECT_EQ(testsupport::clippedTexts(d), QStringList());
+        EXPECT_EQ(testsupport::clipped(d), "");
         EXPECT_FALSE(d.KindsArea->horizontalScrollBar()->isVisible());
         choose(d, 8);
         subRange(d, 0, 1);
         typeValue(d, 0, QStringLiteral("5"));
         subRange(d, 1, 4);
         subRange(d, 2, 0);
-        EXPECT_EQ(testsupport::clippedTexts(d), QStringList());
+        EXPECT_EQ(testsupport::clipped(d), "");
         const std::string contact = "contact-" + std::to_string(language) + ".png";
         EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), contact.c_str()));
         FormInserisciContatti::Unload();
@@ -894,7 +894,7 @@ TEST_F(ElementDialogs, EveryTextFitsInEachLanguage)
         FormInserisciBobine& c = open<FormInserisciBobine>();
         c.show();
         choose(c, 3);
-        EXPECT_EQ(testsupport::clippedTexts(c), QStringList());
+        EXPECT_EQ(testsupport::clipped(c), "");
         const std::string coil = "coil-" + std::to_string(language) + ".png";
         EXPECT_TRUE(testsupport::saveScreenshot(c.grab().toImage(), coil.c_str()));
         FormInserisciBobine::Unload();
@@ -917,12 +917,12 @@ TEST_F(ElementDialogs, EveryInstalledKindShowsItsWholeCaptionInEachLanguage)
             newCell("NA");
             FormInserisciContatti& d = open<FormInserisciContatti>();
             d.show();
-            EXPECT_EQ(testsupport::clippedTexts(d), QStringList());
+            EXPECT_EQ(testsupport::clipped(d), "");
             FormInserisciContatti::Unload();
             newCell("BOB");
             FormInserisciBobine& c = open<FormInserisciBobine>();
             c.show();
-            EXPECT_EQ(testsupport::clippedTexts(c), QStringList());
+            EXPECT_EQ(testsupport::clipped(c), "");
             FormInserisciBobine::Unload();
         }
     }

@@ -267,7 +267,7 @@ TEST_F(FindWindowTest, EveryTextFitsInEachLanguage)
         SCOPED_TRACE(language);
         core::settings().LanguageIndex = language;
         FormFindE& find = FormFindE::Show();
-        EXPECT_EQ(testsupport::clippedTexts(find), QStringList());
+        EXPECT_EQ(testsupport::clipped(find), "");
         const std::string file = "find-window-" + std::to_string(language) + ".png";
         EXPECT_TRUE(testsupport::saveScreenshot(find.grab().toImage(), file.c_str()));
         FormFindE::Unload();

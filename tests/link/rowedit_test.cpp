@@ -601,7 +601,7 @@ TEST_F(RowEditor, A16BitBinaryValueShowsWholeInEachLanguage)
         ASSERT_EQ(w.txtbox1->text(), QStringLiteral("0000000000000101b"));
         const int textWidth = w.txtbox1->fontMetrics().horizontalAdvance(w.txtbox1->text());
         EXPECT_LE(textWidth + 8, w.txtbox1->width());
-        EXPECT_EQ(testsupport::clippedTexts(w), QStringList());
+        EXPECT_EQ(testsupport::clipped(w), "");
         const QString file = QStringLiteral(LADRIX_SCREENSHOT_DIR "/rowedit-binary16-%1.png").arg(language);
         EXPECT_TRUE(QDir().mkpath(QStringLiteral(LADRIX_SCREENSHOT_DIR)) && w.grab().toImage().save(file));
         w.cmdQuitUserDataForm_Click();

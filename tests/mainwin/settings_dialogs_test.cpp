@@ -463,7 +463,7 @@ TEST_F(ProgramFolder, SettingsDialogsFitTheirTextsInEachLanguage)
         const auto look = [language](QWidget& d, const char* name) {
             d.show();
             QCoreApplication::processEvents();
-            EXPECT_EQ(testsupport::clippedTexts(d), QStringList()) << name;
+            EXPECT_EQ(testsupport::clipped(d), "") << name;
             const std::string file = std::string(name) + "-" + std::to_string(language) + ".png";
             EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), file.c_str()));
         };

@@ -444,12 +444,12 @@ TEST_F(ModelDialog, EveryTextFitsInEachLanguage)
         FormNuovoPlc& form = load();
         form.show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(testsupport::clippedTexts(form), QStringList());
+        EXPECT_EQ(testsupport::clipped(form), "");
         // Each model shows its own ports: the dialog holds them all, whichever comes first.
         for (int entry = int(form.Entries.size()) - 1; entry >= 0; --entry) {
             form.ComboTipoPlc->setCurrentIndex(entry);
             QCoreApplication::processEvents();
-            EXPECT_EQ(testsupport::clippedTexts(form), QStringList()) << form.Entries[size_t(entry)].folder.toStdString();
+            EXPECT_EQ(testsupport::clipped(form), "") << form.Entries[size_t(entry)].folder.toStdString();
             for (const QWidget* w : form.findChildren<QWidget*>()) {
                 if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
                     EXPECT_LT(w->geometry().bottom(), form.height()) << form.Entries[size_t(entry)].folder.toStdString();
@@ -462,7 +462,7 @@ TEST_F(ModelDialog, EveryTextFitsInEachLanguage)
 
         DlgEnableInternal& access = DlgEnableInternal::Load();
         access.show();
-        EXPECT_EQ(testsupport::clippedTexts(access), QStringList());
+        EXPECT_EQ(testsupport::clipped(access), "");
         const std::string accessFile = "access-code-dialog-" + std::to_string(language) + ".png";
         EXPECT_TRUE(testsupport::saveScreenshot(access.grab().toImage(), accessFile.c_str()));
         DlgEnableInternal::Unload();

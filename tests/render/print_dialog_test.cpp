@@ -241,7 +241,7 @@ TEST_F(PrintSettingsDialog, EveryTextFitsInEachLanguage)
         answer = [language](FormConfiguraStampa& d) {
             d.show();
             QCoreApplication::processEvents();
-            EXPECT_EQ(testsupport::clippedTexts(d).join(QLatin1Char('\n')).toStdString(), "");
+            EXPECT_EQ(testsupport::clipped(d), "");
             const std::string file = "print-settings-dialog-" + std::to_string(language) + ".png";
             EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), file.c_str()));
             d.CmdOK_Click();

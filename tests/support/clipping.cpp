@@ -186,4 +186,9 @@ QStringList clippedTexts(const QWidget& window)
     return out;
 }
 
+std::string clipped(const QWidget& window)
+{
+    return clippedTexts(window).join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace testsupport

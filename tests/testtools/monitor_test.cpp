@@ -366,7 +366,7 @@ TEST_F(OnSimulator, ScreenshotOfTheMonitorCommunicating)
     const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("testmt560-monitor.png"))));
-    EXPECT_EQ(testsupport::clippedTexts(form), QStringList());
+    EXPECT_EQ(testsupport::clipped(form), "");
 
     // The lamps it drew: the communication lamp and input I1 lit, input I2 dark.
     auto centre = [&](QWidget* w) { return w->mapTo(&form, w->rect().center()); };
