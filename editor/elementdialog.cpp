@@ -291,8 +291,6 @@ void ElementDialog::focusKinds()
     if (!current)
         return;
     keepInTabChain(current);
-    // Shown as the keyboard's place from the start, as after a Tab.
-    setAttribute(Qt::WA_KeyboardFocusChange, true);
     current->setFocus(Qt::TabFocusReason);
     KindsArea->ensureWidgetVisible(current);
 }
@@ -656,6 +654,13 @@ void ElementDialog::focusMoved(QWidget* from, QWidget* to)
         else if (within(s.TextValoreParametro, from) && !within(s.TextValoreParametro, to))
             TextValoreParametro_LostFocus(n);
     }
+}
+
+void ElementDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The kind that has the keyboard is marked from the start, as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange, true);
 }
 
 bool ElementDialog::eventFilter(QObject* watched, QEvent* event)

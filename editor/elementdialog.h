@@ -127,6 +127,7 @@ protected:
     // A control of this dialog lost the focus to another control of this dialog.
     void focusMoved(QWidget* from, QWidget* to);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Places a control of a frame at a place given in twips of the form.
     template <class W>
     static void place(W* control, const Frame* frame, int32_t left, int32_t top, int32_t width, int32_t height)
