@@ -27,6 +27,14 @@ char cp1252Byte(QChar c)
     return '?';
 }
 
+bool holdsCp1252(const QString& text)
+{
+    for (QChar c : text)
+        if (c != QLatin1Char('?') && cp1252Byte(c) == '?')
+            return false;
+    return true;
+}
+
 QByteArray toCp1252(const QString& text)
 {
     QByteArray out;

@@ -14,4 +14,7 @@ QString fromCp1252(const char* data, qsizetype size);
 // Byte of one character, or '?' when the code page lacks it.
 char cp1252Byte(QChar c);
 
+// Whether every character of the text has its own byte in the code page.
+bool holdsCp1252(const QString& text);
+
 } // namespace vb

@@ -4,6 +4,8 @@
 #include "monitor/monitor_ui.h"
 #include "monitor/page_view.h"
 #include "platform/dialogs/qtdialogs.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/simcontroller.h"
 
 #include <QAbstractButton>
@@ -744,6 +746,32 @@ TEST_F(MainWindow, StandardDialogsInTheInterfaceLanguage)
     main.MenuSaveFileAs_Click();
     EXPECT_FALSE(buttons->isEmpty());
     dialogs::exchange(std::move(kept));
+}
+
+// The main window with its sheet, and the splash window, in each language: every caption fits.
+TEST_F(MainWindow, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language : {0, 1, 2, 3}) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        MDIFormMain& main = loadMainWindow();
+        FormSheet::Load();
+        main.showNormal();
+        main.resize(1024, 768);
+        main.setStatusText(Variabili_A::LangText(315));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::clipped(main), "");
+        const std::string file = "mainwin-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(main.grab().toImage(), file.c_str()));
+        MDIFormMain::Discard();
+
+        FormSplash& splash = FormSplash::Load();
+        splash.Timer1->stop();
+        splash.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::clipped(splash), "");
+        FormSplash::Unload();
+    }
 }
 
 } // namespace
