@@ -91,7 +91,7 @@ void DownloadThroughput(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(DownloadThroughput)->Arg(57600)->Arg(625000)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(DownloadThroughput)->Arg(57600)->Arg(625000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
