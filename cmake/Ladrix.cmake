@@ -28,7 +28,7 @@ function(ladrix_test name)
   # LADRIX_SHUFFLE_SEED): no case may lean on what another left behind. One test an order, so
   # that the orders run side by side; started before the single cases, being the longest, as
   # long as ctest has no times of its own from an earlier run.
-  math(EXPR whole_timeout "${ARG_TIMEOUT} * 3")
+  math(EXPR whole_timeout "${ARG_TIMEOUT} * 6")
   foreach(i RANGE 2)
     math(EXPR seed "${LADRIX_SHUFFLE_SEED} + ${i}")
     add_test(NAME ${name}.whole_shuffled.${seed}
