@@ -3,6 +3,7 @@
 // tick) and on 18 rows of spread registers (18 requests a tick). Registers shown per second
 // against what the line could carry for the same requests.
 #include "bench/benchmain.h"
+#include "bench/simbench.h"
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/state.h"
