@@ -91,7 +91,8 @@ void DownloadThroughput(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(DownloadThroughput)->Arg(57600)->Arg(625000)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Both loaders take turns for some seconds, so that a busy spell of the machine falls on either.
+BENCHMARK(DownloadThroughput)->Arg(57600)->Arg(625000)->UseRealTime()->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
