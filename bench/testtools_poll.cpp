@@ -1,6 +1,6 @@
 // Poll cycles of the test programs over a simulated controller paced at the line's speed,
 // against the line time of the very frames each cycle exchanged (requests, replies and the
-// 3.5-character silence before each, 10 bits a byte). The ratio is the figure: how much of a
+// frame gap before each, 10 bits a byte). The ratio is the figure: how much of a
 // cycle is the line's and how much the program's.
 #include "bench/benchmain.h"
 #include "bench/simbench.h"
@@ -45,7 +45,7 @@ void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, c
     for (const ctlsim::LogEntry& e : sim->log()) {
         if (e.kind != ctlsim::LogEntry::Kind::Modbus)
             continue;
-        lineSeconds += (double(e.frame.size()) + 3.5 + double(e.reply.size()) + 3.5) * 10.0 / rate;
+        lineSeconds += benchsupport::modbusExchangeSeconds(int(e.frame.size()), int(e.reply.size()), rate);
         ++requests;
     }
     const double cycles = double(state.iterations());

@@ -281,6 +281,9 @@ TEST_F(LoaderTest, FaultsOfTheLine)
 
 TEST_F(LoaderTest, UnansweredSynchronisationEndsAfter101Tries)
 {
+    // The tries are counted here, not their time: each a little above the silence after which
+    // the controller takes a lone 0x00 for a boot request.
+    FormLoadH8S2134A::timing().syncAnswerMs = 25;
     writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
     ctlsim::Config cfg = testsupport::modelConfig("KR470A");
     cfg.faults.ignoreSync = -1;
