@@ -2,12 +2,12 @@
 
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
-#include "platform/vb/fixedstring.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -70,7 +70,11 @@ RecordWriter& RecordWriter::f64(double v)
 
 RecordWriter& RecordWriter::fixedText(const QString& text, qsizetype length)
 {
-    bytes_.append(toCp1252(padFixed(text, length)));
+    // Straight into the record: a save writes hundreds of thousands of these fields.
+    const qsizetype kept = length < 0 ? text.size() : std::min(text.size(), length);
+    appendCp1252(bytes_, QStringView(text).left(kept));
+    if (length > kept)
+        bytes_.append(length - kept, ' ');
     return *this;
 }
 
