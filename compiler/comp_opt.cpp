@@ -161,8 +161,14 @@ void graphEdge(int r, int c, bool rising)
     const int32_t b = k % 16;
     const int16_t left = nodeAt(r, c - 1);
     const int16_t right = nodeAt(r, c + 1);
-    AddAction(graph().NodeActions, left,
-              QStringLiteral("StatoNodi[") + QString::number(w) + QStringLiteral("] |= ") + maskText(b) + QLatin1Char(';'));
+    QString set;
+    set.reserve(32);
+    set += QLatin1StringView("StatoNodi[");
+    appendDecimal(set, w);
+    set += QLatin1StringView("] |= ");
+    appendMask(set, b);
+    set += QLatin1Char(';');
+    AddAction(graph().NodeActions, left, set);
     QString condition;
     if (left <= 0) {
         // An edge of the always-on rail has nothing to close its call with.
@@ -223,16 +229,28 @@ QString BistableContactNA(int32_t n) { return bitTest("ContattiReleBistabili", n
 QString BistableContactNC(int32_t n) { return bitTest("ContattiReleBistabili", n, false); }
 QString BistableCoil(int32_t n) { return bitSet("BobineReleBistabili", n); }
 
+namespace {
+QString edgeCall(int32_t word, int32_t mask, const char* rising)
+{
+    QString call;
+    call.reserve(32);
+    call += QLatin1StringView("Fronte(");
+    appendDecimal(call, word);
+    call += QLatin1StringView(", ");
+    appendDecimal(call, mask);
+    call += QLatin1StringView(rising);
+    return call;
+}
+} // namespace
+
 QString RisingEdgeCall(int32_t word, int32_t mask)
 {
-    return QStringLiteral("Fronte(") + QString::number(word) + QStringLiteral(", ") + QString::number(mask)
-        + QStringLiteral(", 1, ");
+    return edgeCall(word, mask, ", 1, ");
 }
 
 QString FallingEdgeCall(int32_t word, int32_t mask)
 {
-    return QStringLiteral("Fronte(") + QString::number(word) + QStringLiteral(", ") + QString::number(mask)
-        + QStringLiteral(", 0, ");
+    return edgeCall(word, mask, ", 0, ");
 }
 
 bool StripCode(QString& code)
