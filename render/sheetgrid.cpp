@@ -362,8 +362,13 @@ void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dir
     const QPoint at(toPixelsX(label.left()), toPixelsY(label.top()));
     if (!QRect(at, QSize(label.widthPx_, label.heightPx_)).intersects(dirty))
         return;
-    p.setFont(label.font());
-    p.setPen(colorOf(label.foreColor()));
+    // Most labels share the font and colour of the one before: setting them again costs the
+    // painter as much as a change.
+    if (p.font() != label.font())
+        p.setFont(label.font());
+    const QColor color = colorOf(label.foreColor());
+    if (p.pen().color() != color || p.pen().style() != Qt::SolidLine)
+        p.setPen(color);
     // Plain text drawing: an ampersand stays an ampersand. The shaped caption is drawn from its
     // top left and gives the same pixels as the plain drawing on its baseline; a painter that
     // scales or turns draws the plain way.
