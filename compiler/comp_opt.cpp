@@ -161,14 +161,8 @@ void graphEdge(int r, int c, bool rising)
     const int32_t b = k % 16;
     const int16_t left = nodeAt(r, c - 1);
     const int16_t right = nodeAt(r, c + 1);
-    QString set;
-    set.reserve(32);
-    set += QLatin1StringView("StatoNodi[");
-    appendDecimal(set, w);
-    set += QLatin1StringView("] |= ");
-    appendMask(set, b);
-    set += QLatin1Char(';');
-    AddAction(graph().NodeActions, left, set);
+    // The edge's own bit k: operand k + 1 of the node state words.
+    AddAction(graph().NodeActions, left, bitSet("StatoNodi", k + 1));
     QString condition;
     if (left <= 0) {
         // An edge of the always-on rail has nothing to close its call with.

@@ -152,6 +152,31 @@ void addNodeSet(Line& out, int16_t node, bool inl)
     }
 }
 
+// The test of the node on the cell's left that starts a statement: a coil's closes its
+// condition, a contact's goes on with the contact's own. A cell on the rail has none.
+void addGuard(Line& out, int16_t left, bool inl, bool coil)
+{
+    if (left == 0) {
+        if (coil)
+            out += "    ";
+        else
+            out += "    if (";
+        return;
+    }
+    if (inl) {
+        out += "    if (";
+        addNodeBit(out, left, false);
+    } else {
+        out += "    if (Nodo(";
+        addNum(out, left);
+        out += ')';
+    }
+    if (coil)
+        out += ") ";
+    else
+        out += " &&  ";
+}
+
 // The statement of one cell into out (emptied first); empty for cells that are not elements.
 void statementOf(Line& out, Line& code, const Sheet& s, int r, int c, Mode mode)
 {
@@ -210,17 +235,7 @@ void statementOf(Line& out, Line& code, const Sheet& s, int r, int c, Mode mode)
     const bool hasParams = s.AuxALParametro_NRC0(0, r, c) != -1;
 
     if (kind == BOB) {
-        if (left != 0 && inl) {
-            out += "    if (";
-            addNodeBit(out, left, false);
-            out += ") ";
-        } else if (left != 0) {
-            out += "    if (Nodo(";
-            addNum(out, left);
-            out += ")) ";
-        } else {
-            out += "    ";
-        }
+        addGuard(out, left, inl, true);
         if (!hasParams) {
             if (code.bytes() == QByteArrayView("c")) {
                 addText(out, TrimBlanks(s.TestoDescrizioneCella_RC(r, c).str()));
@@ -255,17 +270,7 @@ void statementOf(Line& out, Line& code, const Sheet& s, int r, int c, Mode mode)
     }
 
     // Contacts.
-    if (left != 0 && inl) {
-        out += "    if (";
-        addNodeBit(out, left, false);
-        out += " &&  ";
-    } else if (left != 0) {
-        out += "    if (Nodo(";
-        addNum(out, left);
-        out += ") &&  ";
-    } else {
-        out += "    if (";
-    }
+    addGuard(out, left, inl, false);
     const int16_t right = nodeAt(s, r, c + 1);
     const char* const x = kind == NC ? "nc(" : "na(";
     if (!hasParams) {
