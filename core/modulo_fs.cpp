@@ -786,21 +786,40 @@ QByteArray BuildProjectFile()
         vb::raise(vb::ErrPathNotFound, kSaveSource, QStringLiteral("The model folder of \"%1\" is missing.").arg(plcType));
 
     const core::Sheet& s = core::sheet();
-    vb::RecordWriter w(qsizetype(s.SheetRows) * core::SheetColumns * 64);
-    w.bytes(QByteArray(Magic, MagicLength));
-    WriteVersionRecord(w);
     const QString blankComment(64, QLatin1Char(' '));
     const QString blankCommentEnd(16, QLatin1Char(' '));
+    // A cell's record: a blank cell keeps only a comment, or the comment's end in the code
+    // field, which shows on the page even under a blank comment (an older file can hold one);
+    // it is not dropped unseen.
+    enum class Kept { Nothing, Cell, Description };
+    auto keptOf = [&](int row, int col) {
+        if (s.IndiceBitMapCella_RC(row, col) != core::BLANK)
+            return Kept::Cell;
+        if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment
+            || s.TestoFunzioneLogicaEnumero_RC(row, col).str() != blankCommentEnd)
+            return Kept::Description;
+        return Kept::Nothing;
+    };
+    // The sheet's records are nearly all of the file: room for them up front, so that a large
+    // sheet is not copied again each time the buffer would grow.
+    constexpr qsizetype kHeader = 7;
+    qsizetype sheetBytes = 0;
+    for (int row = 0; row < s.SheetRows; ++row)
+        for (int col = 0; col < core::SheetColumns; ++col)
+            switch (keptOf(row, col)) {
+            case Kept::Cell: sheetBytes += kHeader + CellRecordLength; break;
+            case Kept::Description: sheetBytes += kHeader + DescriptionRecordLength; break;
+            case Kept::Nothing: break;
+            }
+    vb::RecordWriter w(MagicLength + sheetBytes + 64 * 1024);
+    w.bytes(QByteArray(Magic, MagicLength));
+    WriteVersionRecord(w);
     for (int row = 0; row < s.SheetRows; ++row) {
         for (int col = 0; col < core::SheetColumns; ++col) {
-            if (s.IndiceBitMapCella_RC(row, col) == core::BLANK) {
-                // The comment's end in the code field shows on the page even under a blank
-                // comment (an older file can hold one); it is not dropped unseen.
-                if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment
-                    || s.TestoFunzioneLogicaEnumero_RC(row, col).str() != blankCommentEnd)
-                    WriteDescriptionRecord(w, row, col);
-            } else {
-                WriteCellRecord(w, row, col);
+            switch (keptOf(row, col)) {
+            case Kept::Cell: WriteCellRecord(w, row, col); break;
+            case Kept::Description: WriteDescriptionRecord(w, row, col); break;
+            case Kept::Nothing: break;
             }
         }
     }
