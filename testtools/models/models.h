@@ -9,5 +9,7 @@ const MonitorModel& mt560MonitorModel();
 const CalibrationModel& mt560CalibrationModel();
 const MonitorModel& kr470MonitorModel();
 const CalibrationModel& kr470CalibrationModel();
+// The build variant with the program's own RTU master.
+const MonitorModel& kr470v102MonitorModel();
 
 } // namespace testtools
