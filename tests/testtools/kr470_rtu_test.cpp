@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <optional>
 
 namespace testtoolstest {
 namespace {
@@ -200,6 +202,26 @@ protected:
     }
 
     // Runs ticks as the timer would until the tick finds the link stopped and the port closed.
+    // Runs what once a request waits for its reply and when() holds, inside that wait as a
+    // click would, within ms.
+    static void whileWaiting(FormMain& form, const std::function<bool()>& when, const std::function<void()>& what,
+                             int ms = 5000)
+    {
+        bool done = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!done && form.Master.busy() && when()) {
+                done = true;
+                what();
+            }
+        });
+        poll.start(1);
+        QElapsedTimer clock;
+        clock.start();
+        while (!done && clock.elapsed() < ms)
+            QTest::qWait(5);
+    }
+
     static void untilClosed(FormMain& form, int ms = 5000)
     {
         QElapsedTimer clock;
@@ -335,21 +357,19 @@ TEST_F(Kr470v102, AStopInsideACycleSendsNothingMoreAndTheTickClosesThePort)
 {
     FormMain& form = started();
     form.TimerTx.start();
-    // Stopped while the third request of a cycle waits for its reply.
-    std::chrono::steady_clock::time_point stoppedAt;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000 && !(form.Master.busy() && sim().log().size() >= 30))
-        QTest::qWait(1);
-    ASSERT_TRUE(form.Master.busy());
-    form.StartStop_Click();
-    stoppedAt = std::chrono::steady_clock::now();
+    // Stopped while a request of the second cycle waits for its reply.
+    std::optional<std::chrono::steady_clock::time_point> stoppedAt;
+    whileWaiting(form, [&] { return sim().log().size() >= 30; }, [&] {
+        form.StartStop_Click();
+        stoppedAt = std::chrono::steady_clock::now();
+    });
+    ASSERT_TRUE(stoppedAt);
     untilClosed(form);
     EXPECT_FALSE(form.Master.PortOpen());
     EXPECT_FALSE(form.TimerTx.isActive());
     int after = 0;
     for (const ctlsim::LogEntry& e : sim().log())
-        after += e.at > stoppedAt;
+        after += e.at > *stoppedAt;
     EXPECT_LE(after, 1); // at most the request on its way
     EXPECT_TRUE((*scripted).calls().empty());
 }
@@ -375,12 +395,13 @@ TEST_F(Kr470v102, AQuickStopAndStartShowsNoBoxAndKeepsOneCycleAtATime)
 {
     FormMain& form = started();
     form.TimerTx.start();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000 && !form.tickRunning())
-        QTest::qWait(1);
-    form.StartStop_Click();
-    form.StartStop_Click();
+    bool restarted = false;
+    whileWaiting(form, [] { return true; }, [&] {
+        form.StartStop_Click();
+        form.StartStop_Click();
+        restarted = true;
+    });
+    ASSERT_TRUE(restarted);
     QTest::qWait(1500);
     EXPECT_TRUE(state().Communicating);
     EXPECT_TRUE(form.Master.PortOpen());
@@ -531,13 +552,14 @@ TEST_F(Kr470v102Calibration, TheMenuInsideAPendingRequestOpensTheWindowAfterTheT
         EXPECT_FALSE(main.Master.busy());
         EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
     });
+    bool asked = false;
+    whileWaiting(main, [] { return true; }, [&] {
+        asked = true;
+        main.MenuTaratura->trigger();
+    });
+    ASSERT_TRUE(asked);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000 && !main.Master.busy())
-        QTest::qWait(1);
-    ASSERT_TRUE(main.Master.busy());
-    main.MenuTaratura->trigger();
-    clock.restart();
     while (clock.elapsed() < 5000 && !shown)
         QTest::qWait(5);
     ASSERT_TRUE(shown);
