@@ -428,19 +428,42 @@ TEST_F(Kr470v102, ClosingTheProgramAbandonsAPendingWait)
     EXPECT_EQ(programEnds, 1);
 }
 
-TEST_F(Kr470v102, PortOpenErrorsHaveTheirMessages)
+struct OpenErrorCase {
+    const char* name;
+    int port;
+    const char* message;
+};
+
+void PrintTo(const OpenErrorCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class Kr470v102OpenError : public Kr470v102, public ::testing::WithParamInterface<OpenErrorCase> {};
+
+TEST_P(Kr470v102OpenError, TheStartSaysWhyAndStaysStopped)
+{
+    const OpenErrorCase& c = GetParam();
     const testsupport::ScopedEnv missing("LADRIX_COM9", QStringLiteral("/nonexistent/tty"));
+    comm::MSComm holder; // another program holding the controller's port
+    holder.setCommPort(kPort);
+    holder.setPortOpen(true);
     FormMain& form = load(QString());
-    form.ComboCom->setCurrentIndex(8);
+    form.ComboCom->setCurrentIndex(c.port - 1);
     form.StartStop_Click();
     EXPECT_FALSE(state().Communicating);
+    EXPECT_FALSE(form.Master.PortOpen());
     EXPECT_TRUE(form.Frame1->isEnabled());
     ASSERT_EQ((*scripted).calls().size(), 2u);
     EXPECT_EQ((*scripted).calls()[0].kind, QStringLiteral("Beep"));
-    EXPECT_EQ((*scripted).calls()[1].prompt, QStringLiteral("Porta seriale inesistente!"));
+    EXPECT_EQ((*scripted).calls()[1].prompt, QString::fromUtf8(c.message));
     EXPECT_EQ((*scripted).calls()[1].title, QStringLiteral("Errore nell'apertura della porta seriale"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Kr470, Kr470v102OpenError,
+                         ::testing::Values(OpenErrorCase{"missing", 9, "Porta seriale inesistente!"},
+                                           OpenErrorCase{"in_use", 3, "Porta seriale già aperta!"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Kr470v102, ScreenshotWithTrafficInTheTraces)
 {
