@@ -250,6 +250,7 @@ TEST_F(Kr470v102, CyclesAskOneRegisterPerRequestInTheirOrder)
 {
     FormMain& form = started();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("TestKR470 1.2 - Monitor"));
+    EXPECT_FALSE(form.Master.Com.DTREnable()); // only the calibration raises them
     EXPECT_TRUE(requests().isEmpty()); // the start reads nothing
     form.InviaStringaIO();
     EXPECT_EQ(requests(), sequence({"r1", "r2060-2063", "r2040-2043", "r2069-2070", "r100", "r110", "r2020-2023",

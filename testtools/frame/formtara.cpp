@@ -322,6 +322,7 @@ void FormTara::KeyEnterTar_Click()
     if (!l.PortOpen()) {
         l.setCommPort(s.PortNumber);
         l.setSettings(FormMain::SettingsText(s.BaudIndex));
+        l.raiseHandshakeLines();
         l.setPortOpen(true);
         // The serial control tells a missing port from one in use: say which, and give up.
         const int16_t error = l.LastError();

@@ -45,14 +45,18 @@ void RtuMaster::setPortOpen(bool open)
                 Com.setPortOpen(false);
             return;
         }
-        Com.setDTREnable(true);
-        Com.setRTSEnable(true);
         Com.setPortOpen(true);
         Com.setInBufferCount(0);
         Com.setInputLen(1);
     } catch (const vb::Error& e) {
         lastError_ = int16_t(e.number());
     }
+}
+
+void RtuMaster::raiseHandshakeLines()
+{
+    Com.setDTREnable(true);
+    Com.setRTSEnable(true);
 }
 
 void RtuMaster::setTrace(std::function<void(const QString&)> tx, std::function<void(const QString&)> rx)

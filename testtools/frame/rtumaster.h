@@ -29,8 +29,9 @@ public:
     void setSettings(const QString& settings) override;
     void setReplyTimeout(int32_t) override {} // fixed at kReplyTimeoutMs
     bool PortOpen() const override;
-    // Opening also raises DTR and RTS, drops stale input and reads one byte at a time.
+    // Opening drops stale input and reads one byte at a time.
     void setPortOpen(bool open) override;
+    void raiseHandshakeLines() override;
     // The control's error number of the last port call (8002 no port, 8005 already open), 0 if
     // it went through.
     int16_t LastError() const override { return lastError_; }
