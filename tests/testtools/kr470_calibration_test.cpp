@@ -1,6 +1,6 @@
 // The KR470 calibration window: a run against a simulated KR470A paced at 19200 bit/s (in both
-// versions), and over a scripted link the two options' points, status words and lamps, the live value, the pictures
-// and what a new opening starts with.
+// versions), and over a scripted link the two options' points, status words and lamps, the live
+// value, the pictures and what a new opening starts with.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
 #include "tests/support/simcontroller.h"
