@@ -82,10 +82,17 @@ void Kr470CyclePaced(benchmark::State& state)
     CyclePaced(state, testtools::kr470MonitorModel(), "KR470A", 19200);
 }
 
+// TestKR470 1.02: its own RTU master, 24 single-register requests a cycle at 19200 bit/s.
+void Kr470v102CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr470v102MonitorModel(), "KR470A", 19200);
+}
+
 BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr480CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr310CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr470CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr470v102CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,6 @@
-// The KR470 calibration window: a run against a simulated KR470A paced at 19200 bit/s, and over
-// a scripted link the two options' points, status words and lamps, the live value, the pictures
-// and what a new opening starts with.
+// The KR470 calibration window: a run against a simulated KR470A paced at 19200 bit/s (in both
+// versions), and over a scripted link the two options' points, status words and lamps, the live
+// value, the pictures and what a new opening starts with.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
 #include "tests/support/simcontroller.h"
@@ -69,22 +69,33 @@ protected:
     }
 };
 
-TEST_F(Kr470CalibrationRun, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGreen)
+// Both versions: 1.06 over the Modbus control, 1.02 over its own RTU master.
+class Kr470CalibrationRunOf : public Kr470CalibrationRun, public ::testing::WithParamInterface<bool> {
+protected:
+    static bool ownMaster() { return GetParam(); }
+};
+
+TEST_P(Kr470CalibrationRunOf, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGreen)
 {
     testsupport::SimulatedController sim{config(ctlsim::AnalogInputs::Bits16), kPort};
+    if (ownMaster())
+        testtools::setMonitorModel(testtools::kr470v102MonitorModel());
     FormMain& main = monitor();
+    if (ownMaster())
+        main.ComboAddress->setCurrentIndex(0);
     bool shown = false;
     forms::setModalHookForTests([&](QWidget& w) {
         shown = true;
         auto& form = static_cast<FormTara&>(w);
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("TestKR470 1.6 - Taratura"));
+        EXPECT_EQ(form.windowTitle(), ownMaster() ? QStringLiteral("TestKR470 1.2 - Taratura")
+                                                  : QStringLiteral("TestKR470 1.6 - Taratura"));
         ASSERT_EQ(form.TipoKR470.size(), 2u);
         EXPECT_TRUE(form.TipoKR470[Bits10]->isChecked());
         EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-----"));
         form.TipoKR470[Bits16]->click();
 
         form.KeyEnterTar_Click();
-        ASSERT_TRUE(main.SMRX1.PortOpen());
+        ASSERT_TRUE(main.link().PortOpen());
         EXPECT_EQ(sim->reg(63), uint16_t(smrx::calibrationAccessCode()));
         EXPECT_FALSE(form.TipoKR470[Bits10]->isEnabled());
         form.TimerTaratura_Timer();
@@ -111,13 +122,13 @@ TEST_F(Kr470CalibrationRun, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGre
         EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-----"));
         EXPECT_TRUE(form.TipoKR470[Bits10]->isEnabled());
         form.TimerTaratura_Timer();
-        EXPECT_FALSE(main.SMRX1.PortOpen());
+        EXPECT_FALSE(main.link().PortOpen());
         EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
     });
     main.MenuTaratura->trigger();
     ASSERT_TRUE(shown);
 
-    const std::vector<std::pair<int, int>> expected = {
+    std::vector<std::pair<int, int>> expected = {
         {60, 0},                                                                    // the first tick
         {60, 2}, {61, 5}, {60, 2}, {61, 5}, {60, 2}, {61, 3}, {60, 2}, {61, 3}, {60, 2}, {61, 3}, {60, 2}, {61, 3},
         {60, 2}, {61, 3}, {60, 2},                                                  // +25
@@ -125,11 +136,16 @@ TEST_F(Kr470CalibrationRun, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGre
         {60, 2}, {61, 1}, {60, 2},                                                  // execute
         {60, 2}, {61, 3}, {60, 2},                                                  // the step
         {60, 2}, {61, 2},                                                           // save
-        {60, 2},                                                                    // the closing tick
     };
+    // 1.06's closing tick still writes the point; 1.02's master sends nothing once leaving.
+    if (!ownMaster())
+        expected.emplace_back(60, 2);
     EXPECT_EQ(pointAndCommandWrites(*sim), expected);
     EXPECT_EQ(requested(*sim).count(258), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, Kr470CalibrationRunOf, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "v102" : "v106"); });
 
 TEST_F(Kr470CalibrationRun, TenBitsReadsOnly258AndSavesPoint43)
 {

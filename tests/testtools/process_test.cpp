@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QTest>
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace testtoolstest {
@@ -79,9 +80,18 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
 INSTANTIATE_TEST_SUITE_P(Programs, InstalledProgram,
                          ::testing::Values(ProgramCase{"testmt560", "MT560", "57600,n,8,1", 57600, 1120, 1000, 1123, -1},
                                            ProgramCase{"testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000, 2040, -1},
+                                           // The build variant with its own master reads the
+                                           // version in every cycle, the first one included.
+                                           ProgramCase{"kr470-1.02/testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000, 2040, -1},
                                            ProgramCase{"testkr480", "KR480x1", "19200,n,8,1", 19200, 1037, 1000, 1040, 1060},
                                            ProgramCase{"testkr310", "KR310", "57600,n,8,1", 57600, 1037, 1000, 1040, 1070}),
-                         [](const auto& info) { return std::string(info.param.program); });
+                         [](const auto& info) {
+                             std::string name = info.param.program;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace testtoolstest

@@ -9,6 +9,7 @@
 #include "testtools/frame/module1.h"
 #include "testtools/frame/monitormodel.h"
 #include "testtools/frame/registerlink.h"
+#include "testtools/frame/rtumaster.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -35,6 +36,10 @@ class Lamp;
 // The model the monitor window is built from; set before the window loads.
 void setMonitorModel(const MonitorModel& model);
 const MonitorModel& monitorModel();
+
+// The message of the serial control's error on opening a port: 8002 no such port, 8005 already
+// open; a beep for any other.
+void reportPortOpenError(int16_t error);
 
 // The end of the program: the process ends at once (tests install a recorder).
 void EndProgram();
@@ -165,6 +170,10 @@ public:
     testtools::Gauge* GaugeTR1 = nullptr;
     testtools::Gauge* GaugeTR2 = nullptr;
     QLabel* LabelGiunto = nullptr;
+    // The RTU master's last request and reply (programs with their own master).
+    QLabel* Tx = nullptr;
+    QLabel* Rx = nullptr;
+    testtools::RtuMaster Master; // its serial control is Master.Com
 
 private:
     void buildControls();
@@ -197,4 +206,10 @@ private:
     bool inTick_ = false;
     bool inCycle_ = false;
     bool writeOk_ = true; // the last write of the step running
+    void startStopOverRtu();
+    void tickOverRtu();
+    void showTrace(QLabel* monitorBox, bool tx, const QString& text);
+    bool typesUnread_ = false;        // a type read of the first cycle failed: the cycle stays first
+    bool outputPointsUnread_ = false; // the output points of this cycle failed: pending entries wait
+    bool calibrationAsked_ = false;   // the calibration window opens once the running tick ends
 };

@@ -81,8 +81,14 @@ bool FormMain::runStep(const testtools::PollStep& step)
         break;
     case K::InputTypes:
         if (s.FirstCycle) {
-            if (!readStep())
+            // A type that failed to read keeps its list's entry, and the cycle stays the first
+            // until all were read: a zero taken for it would be written over the controller's type.
+            const bool ok = read(step.first, count, buffer);
+            typesUnread_ = !ok;
+            if (!ok && policy.failedReadEndsCycle)
                 return false;
+            if (!ok)
+                break;
             for (int n = 0; n < std::min<int>(count, 4); ++n)
                 if (buffer[n] >= 0 && buffer[n] < ComboAI[size_t(n)]->count())
                     ComboAI[size_t(n)]->setCurrentIndex(buffer[n]);
@@ -111,7 +117,8 @@ bool FormMain::runStep(const testtools::PollStep& step)
         break;
     case K::FirstCycleMask:
         if (s.FirstCycle) {
-            s.FirstCycle = vb::False;
+            if (!typesUnread_)
+                s.FirstCycle = vb::False;
             writeMask(step.first);
             s.ModeChanged = vb::True;
         }
@@ -155,6 +162,10 @@ bool FormMain::runStep(const testtools::PollStep& step)
                 showAnalogOutput(n);
                 continue;
             }
+            // Without this cycle's points the raw value would be computed from zeros: the entry
+            // waits for a cycle that reads them.
+            if (outputPointsUnread_)
+                continue;
             const testtools::OutputPoints& p = s.OutputScale[size_t(n)];
             const double raw = vb::RoundHalfEven(double(int64_t(p.Gain - p.Zero) * s.DacValue[size_t(n)]) / 1000.0 + p.Zero);
             // Points far apart can ask for more than a word holds: the nearest word, never a wrap.
@@ -171,6 +182,14 @@ bool FormMain::runStep(const testtools::PollStep& step)
         s.DiagnosticWord = buffer[0];
         ShowDiagnosticFlags();
         break;
+    case K::ReadFirmwareVersion:
+        if (read(step.first, 1, buffer) || !policy.failedReadEndsCycle)
+            SoftVer->setText(vb::Format(uint16_t(buffer[0]) / 100.0, kTwoDecimals));
+        else
+            return false;
+        break;
+    case K::EndUnlessCommunicating:
+        return s.Communicating != 0;
     case K::ReadTrValues:
     case K::CommandWordReadBack:
     case K::ReadOutputPoints:
@@ -190,8 +209,8 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
     const int16_t count = std::clamp<int16_t>(step.count, 1, 8);
     switch (step.kind) {
     case K::ReadTrValues: {
-        if (!read(step.first, count, buffer))
-            return !failedReadEnds;
+        if (!read(step.first, count, buffer) && failedReadEnds)
+            return false;
         QLineEdit* boxes[] = {ValoreTR1, ValoreTR2};
         testtools::Gauge* gauges[] = {GaugeTR1, GaugeTR2};
         for (int n = 0; n < std::min<int>(count, 2); ++n) {
@@ -216,8 +235,9 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
         break;
     }
     case K::ReadOutputPoints: {
-        if (!read(step.first, count, buffer))
-            return !failedReadEnds;
+        outputPointsUnread_ = !read(step.first, count, buffer);
+        if (outputPointsUnread_ && failedReadEnds)
+            return false;
         const int outputs = std::min(count / 3, 4);
         for (int n = 1; n <= outputs; ++n) {
             testtools::OutputPoints& p = s.OutputScale[size_t(n)];

@@ -79,6 +79,13 @@ void FormTara::buildControls()
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(forms::pixelRect(0, 0, model.width, model.height).size());
+    if (testtools::monitorModel().rtuLink) {
+        // The variant with its own master has a sizeable window; it never shrinks below its
+        // controls.
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                       | Qt::WindowMinimizeButtonHint);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 
     KeyEnterTar = new Button(QStringLiteral("ENTRA IN TARATURA"), this);
     KeyEscTar = new Button(QStringLiteral("ESCI DA TARATURA"), this);
@@ -330,7 +337,15 @@ void FormTara::KeyEnterTar_Click()
     if (!l.PortOpen()) {
         l.setCommPort(s.PortNumber);
         l.setSettings(FormMain::SettingsText(s.BaudIndex));
+        l.raiseHandshakeLines();
         l.setPortOpen(true);
+        // The serial control tells a missing port from one in use: say which, and give up.
+        const int16_t error = l.LastError();
+        if (!l.PortOpen() && (error == comm::ErrInvalidPort || error == comm::ErrPortAlreadyOpen)) {
+            testtools::reportPortOpenError(error);
+            abandonEntry();
+            return;
+        }
     }
     // A port that did not open fails this write too: the entry is given up rather than ticking
     // on a dead link with calibration shown as on.

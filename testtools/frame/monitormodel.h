@@ -33,6 +33,8 @@ enum class StepKind {
     ReadTrValues,          // TR1 and TR2 into their boxes and gauges
     CommandWordReadBack,   // when ModeChanged: the controller's command word read, its test bits set, written
     ReadOutputPoints,      // count / 3 outputs: every zero, then every gain, then every raw value
+    ReadFirmwareVersion,   // the firmware version into its box, every cycle
+    EndUnlessCommunicating, // the cycle ends here once the user has stopped the link
 };
 
 struct PollStep {
@@ -102,6 +104,10 @@ struct MonitorModel {
     QString disableTestCaption = QStringLiteral("DISABLE TEST INPUT");
     bool trGauges = false;             // TR1 and TR2 with their gauges
     QStringList analogInputCaptions;   // over the four value boxes; empty: "AI1" to "AI4"
+    // The program's own RTU master over the serial control instead of the Modbus control: no
+    // communication lamp but the request and reply traces, the port opened by the start and
+    // closed by the tick after the stop, a one-shot tick.
+    bool rtuLink = false;
 };
 
 } // namespace testtools

@@ -79,6 +79,36 @@ const MonitorModel& kr470MonitorModel()
     return model;
 }
 
+const MonitorModel& kr470v102MonitorModel()
+{
+    static const MonitorModel model = [] {
+        MonitorModel m = kr470MonitorModel();
+        m.versionMinor = 2;
+        m.rtuLink = true;
+        m.tickIntervalMs = 10;
+        // One register per request; a failed read gives 0 and the cycle goes on, up to the
+        // points where a stop ends it.
+        m.failurePolicy = {false, false};
+        using K = StepKind;
+        const PollStep end{K::EndUnlessCommunicating};
+        m.cycle = {
+            {K::ReadFirmwareVersion, 1, 1}, end,
+            {K::ReadAnalogInputs, 2060, 4}, end,
+            {K::InputTypes, 2040, 4}, end,
+            {K::ReadTrValues, 2069, 2}, end,
+            {K::ReadDigitalInputs, 100, 1}, end,
+            {K::ReadDigitalOutputs, 110, 1}, end,
+            {K::ReadEncoders, 2020, 4}, end,
+            {K::FirstCycleMask, 2008, 2}, {K::CommandWord, 2000, 1}, {K::ChangedMask, 2008, 2}, end,
+            {K::RefreshDisplays}, {K::Outputs, 110, 1}, end,
+            {K::ReadOutputPoints, 2010, 6}, end,
+            {K::AnalogOutputs, 2014, 1}, {K::ReadDiagnosticWord, 2001, 1},
+        };
+        return m;
+    }();
+    return model;
+}
+
 namespace {
 
 // The point grid: rows 0 to 11 from the top, columns 1 to 4 (AI1 to AI4), in twips.
@@ -263,6 +293,10 @@ const CalibrationModel& kr470CalibrationModel()
 #ifndef TESTTOOLS_TABLES_ONLY
 int main(int argc, char** argv)
 {
+#ifdef KR470_VERSION_102
+    return testtools::runTestProgram(argc, argv, testtools::kr470v102MonitorModel(), testtools::kr470CalibrationModel());
+#else
     return testtools::runTestProgram(argc, argv, testtools::kr470MonitorModel(), testtools::kr470CalibrationModel());
+#endif
 }
 #endif

@@ -13,5 +13,7 @@ const MonitorModel& kr310MonitorModel();
 const CalibrationModel& kr310CalibrationModel();
 const MonitorModel& kr470MonitorModel();
 const CalibrationModel& kr470CalibrationModel();
+// The build variant with the program's own RTU master.
+const MonitorModel& kr470v102MonitorModel();
 
 } // namespace testtools
