@@ -1,5 +1,5 @@
 // Generating the C sources of a 10,000-row sheet in each compile mode, against writing the
-// same number of bytes to the same folder.
+// same number of bytes to the same folder, measured in the same run.
 #include "bench/laddersheet.h"
 #include "compiler/b_compiler.h"
 #include "core/model_state.h"
@@ -16,6 +16,10 @@
 #include "bench/benchmain.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -56,22 +60,70 @@ Setup& setup()
 
 const char* const kModes[] = {"", "O-SPEED", "O-ROW", "O-SEQ"};
 
+// Seconds of processor time and of the clock.
+struct Seconds {
+    double cpu = 0;
+    double wall = 0;
+};
+
+// The quickest of repeated runs, each part on its own: on a shared machine the other programs
+// only ever add time, so the minimum is the figure that repeats.
+class Fastest {
+public:
+    template <class Work>
+    void time(Work work)
+    {
+        const std::clock_t cpu = std::clock();
+        const auto wall = std::chrono::steady_clock::now();
+        work();
+        best_.cpu = std::min(best_.cpu, double(std::clock() - cpu) / CLOCKS_PER_SEC);
+        best_.wall = std::min(best_.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+    }
+    Seconds best() const { return best_; }
+
+private:
+    Seconds best_{1e9, 1e9};
+};
+
+// The reference: the same number of bytes written the same way, in five files.
+void writeSameBytes(Setup& s, qint64 bytes)
+{
+    const QByteArray part(bytes / 5, 'x');
+    const QString dir = s.root.path() + QStringLiteral("/Vostek/KR470A/");
+    for (int i = 0; i < 5; ++i)
+        vb::writeFileAtomically(dir + QStringLiteral("copy%1.c").arg(i), part);
+}
+
+// vs_write is the processor time against the reference's: both wait alike for the disk (the
+// generation writes its files the same way), which the clock ratio vs_write_wall includes.
+// Each iteration also writes the reference once, so both are measured side by side.
 void BM_GenerateLadderC(benchmark::State& state)
 {
     Setup& s = setup();
     core::sheet().TestoDescrizioneCella_RC(1, 0) = QString::fromLatin1(kModes[state.range(0)]);
-    for (auto _ : state) {
-        B_Compiler::NumberNodes();
-        B_Compiler::GenerateLadderC();
-    }
+    B_Compiler::NumberNodes();
+    B_Compiler::GenerateLadderC();
     const qint64 bytes = s.generatedBytes();
+    Fastest generation;
+    Fastest reference;
+    for (auto _ : state) {
+        generation.time([] {
+            B_Compiler::NumberNodes();
+            B_Compiler::GenerateLadderC();
+        });
+        state.PauseTiming();
+        reference.time([&] { writeSameBytes(s, bytes); });
+        state.ResumeTiming();
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["bytes"] = double(bytes);
+    state.counters["vs_write"] = generation.best().cpu / reference.best().cpu;
+    state.counters["vs_write_wall"] = generation.best().wall / reference.best().wall;
     state.SetLabel(state.range(0) == 0 ? "default" : kModes[state.range(0)]);
 }
 BENCHMARK(BM_GenerateLadderC)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// The reference: the same number of bytes written the same way, in five files.
+// The reference alone.
 void BM_WriteSameBytes(benchmark::State& state)
 {
     Setup& s = setup();
@@ -79,13 +131,10 @@ void BM_WriteSameBytes(benchmark::State& state)
     B_Compiler::NumberNodes();
     B_Compiler::GenerateLadderC();
     const qint64 bytes = s.generatedBytes();
-    const QByteArray part(bytes / 5, 'x');
-    const QString dir = s.root.path() + QStringLiteral("/Vostek/KR470A/");
     for (auto _ : state)
-        for (int i = 0; i < 5; ++i)
-            vb::writeFileAtomically(dir + QStringLiteral("copy%1.c").arg(i), part);
-    state.SetBytesProcessed(int64_t(state.iterations()) * part.size() * 5);
-    state.counters["bytes"] = double(part.size() * 5);
+        writeSameBytes(s, bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * (bytes / 5) * 5);
+    state.counters["bytes"] = double((bytes / 5) * 5);
     state.SetLabel(state.range(0) == 0 ? "default" : kModes[state.range(0)]);
 }
 BENCHMARK(BM_WriteSameBytes)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

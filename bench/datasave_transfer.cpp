@@ -17,12 +17,6 @@ namespace {
 constexpr int16_t kStart = 4000;
 constexpr int16_t kCount = 2000;
 
-// Characters on the line for one request and its reply, with the 3.5-character silences.
-double lineChars(double request, double reply)
-{
-    return 3.5 + request + 3.5 + reply;
-}
-
 void BackupPaced(benchmark::State& state)
 {
     const bool write = state.range(0) != 0;
@@ -49,8 +43,10 @@ void BackupPaced(benchmark::State& state)
         }
     }
     const double requests = write ? kCount / 10.0 : (kCount + 14) / 15;
-    const double chars = write ? requests * lineChars(9 + 20, 8) : requests * lineChars(8, 5 + 30);
-    const double lineSeconds = (chars + lineChars(8, 8)) * 10.0 / rate; // with the reply-delay write
+    const double each = write ? benchsupport::modbusExchangeSeconds(9 + 20, 8, rate)
+                              : benchsupport::modbusExchangeSeconds(8, 5 + 30, rate);
+    // With the reply-delay write.
+    const double lineSeconds = requests * each + benchsupport::modbusExchangeSeconds(8, 8, rate);
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9 / static_cast<double>(state.iterations());
     state.counters["line_limit_s"] = lineSeconds;
     state.counters["of_line_limit"] = lineSeconds / seconds;

@@ -3,6 +3,7 @@
 // tick) and on 18 rows of spread registers (18 requests a tick). Registers shown per second
 // against what the line could carry for the same requests.
 #include "bench/benchmain.h"
+#include "bench/simbench.h"
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/state.h"
@@ -69,10 +70,10 @@ void tearDown()
     delete g_folder;
 }
 
-// Line characters of one request of n registers: request, reply, and the silence before each.
-double lineChars(int n)
+// Line seconds of one request of n registers: request, reply, and the frame gap before each.
+double lineSeconds(int n)
 {
-    return 8 + 3.5 + (5 + 2 * n) + 3.5;
+    return benchsupport::modbusExchangeSeconds(8, 5 + 2 * n, kRate);
 }
 
 void Ticks(benchmark::State& state)
@@ -90,7 +91,7 @@ void Ticks(benchmark::State& state)
     w.SetOnLine();
     w.TmrRefresh->stop(); // back to back, not every 200 ms
     const bool contiguous = (kRows - 1) * step + 1 <= 20;
-    const double charsPerTick = contiguous ? lineChars(kRows) : kRows * lineChars(1);
+    const double lineSecondsPerTick = contiguous ? lineSeconds(kRows) : kRows * lineSeconds(1);
     QElapsedTimer clock;
     clock.start();
     for (auto _ : state) {
@@ -102,7 +103,7 @@ void Ticks(benchmark::State& state)
     }
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     const double regs = static_cast<double>(state.iterations()) * kRows;
-    const double lineLimit = kRows * kRate / (charsPerTick * 10.0);
+    const double lineLimit = kRows / lineSecondsPerTick;
     state.counters["regs_per_s"] = benchmark::Counter(regs, benchmark::Counter::kIsRate);
     state.counters["line_limit_regs_per_s"] = lineLimit;
     state.counters["of_line_limit"] = seconds > 0 ? regs / seconds / lineLimit : 0;

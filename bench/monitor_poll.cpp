@@ -1,6 +1,6 @@
 // Poll ticks of the online monitor over a simulated controller that paces its bytes at the line
 // rate: registers read per second against what the line itself could carry for the same mix of
-// requests (each n-register read: request, reply and the silence before each, 10 bits a byte).
+// requests (each n-register read: request, reply and the frame gap before each, 10 bits a byte).
 // And the redraw of one tick in which every watched cell of a full page changes (marks, pictures,
 // live labels, and the grid's paint of what they invalidated) against a bare full repaint of
 // the same page, measured in the same run.
@@ -162,11 +162,15 @@ void MonitorTicksPaced(benchmark::State& state)
     const auto sim = benchsupport::startController(state, "KR480x1", rate, 13);
     if (!sim)
         return;
+    // The window opens its port from these when it loads.
+    core::settings().ComPortNumber = 13;
+    core::project().SerialSettings = QStringLiteral("%1,n,8,1").arg(rate);
     FormDebug& form = FormDebug::Load();
-    form.SMRXDebug.setCommPort(13);
-    form.SMRXDebug.setSettings(QStringLiteral("%1,n,8,1").arg(rate));
-    form.SMRXDebug.setReplyTimeout(150);
-    form.SMRXDebug.setPortOpen(true);
+    if (!form.SMRXDebug.PortOpen()) {
+        state.SkipWithError("the monitor did not open the simulated controller's port");
+        FormDebug::Discard();
+        return;
+    }
     form.AreaMap = areaMap();
     form.ModelAreaBases = monitor::basesOf(QStringLiteral("KR480x1"));
     drawPage(form);
@@ -180,7 +184,7 @@ void MonitorTicksPaced(benchmark::State& state)
     double lineSecondsPerTick = 0;
     int registersPerTick = 0;
     for (int n : widths) {
-        lineSecondsPerTick += (8 + 3.5 + 5 + 2 * n + 3.5) * 10.0 / rate;
+        lineSecondsPerTick += benchsupport::modbusExchangeSeconds(8, 5 + 2 * n, rate);
         registersPerTick += n;
     }
 
@@ -205,7 +209,8 @@ void MonitorTicksPaced(benchmark::State& state)
     qunsetenv("LADRIX_COM13");
 }
 
-BENCHMARK(MonitorTicksPaced)->Arg(19200)->Arg(115200)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A tick reads ten times; two seconds give the steady state some dozens of ticks.
+BENCHMARK(MonitorTicksPaced)->Arg(19200)->Arg(115200)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 // The sheet window's grid as the monitor labels and marks it, with the light picture list.
 class GridPage : public monitor::SheetGridView {

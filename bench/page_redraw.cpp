@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -75,19 +76,29 @@ void BM_FillPageImage(benchmark::State& state)
     }
 }
 
+// vs_fill: the mean page against the mean fill, as measured; vs_fill_best: the quickest page
+// against the quickest fill, the figure that repeats on a shared machine (other programs only
+// ever add time).
 void BM_RedrawPage(benchmark::State& state)
 {
     FormSheet& form = *FormSheet::instance();
     QImage image = pageImage();
     const double fill = benchsupport::secondsPerFill(image, 200);
+    double bestFill = 1e9;
+    for (int i = 0; i < 200; ++i)
+        bestFill = std::min(bestFill, benchsupport::secondsPerFill(image, 1));
     form.PageScrol->setValue(100);
+    double bestPage = 1e9;
     const auto from = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         form.WritePage();
         form.Grid->render(&image);
+        bestPage = std::min(bestPage, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
     state.counters["vs_fill"] = each / fill;
+    state.counters["vs_fill_best"] = bestPage / bestFill;
 }
 
 // From the first row to the last, one page at a time, each page written and painted.

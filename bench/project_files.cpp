@@ -26,6 +26,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 constexpr int kRows = 10000;
@@ -157,14 +160,31 @@ void setUp()
     writeLx4();
 }
 
+// The copy of the same bytes (read whole, written through a temporary file, synced and renamed
+// as the save writes) runs beside each save: vs_copy is the quickest save against the quickest
+// copy, the figure that repeats on a shared machine.
 void BM_SaveProject(benchmark::State& state)
 {
+    const QString copy = QDir(g_folder->path()).filePath(QStringLiteral("copy.bin"));
+    double bestSave = 1e9;
+    double bestCopy = 1e9;
+    auto seconds = [](auto work) {
+        const auto from = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    };
     for (auto _ : state) {
-        core::project().ProjectFile = projectPath();
-        ModuloFS::SaveFileLxp();
+        bestSave = std::min(bestSave, seconds([] {
+            core::project().ProjectFile = projectPath();
+            ModuloFS::SaveFileLxp();
+        }));
+        state.PauseTiming();
+        bestCopy = std::min(bestCopy, seconds([&] { vb::writeFileAtomically(copy, vb::readWholeFile(projectPath())); }));
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
     state.counters["file_MB"] = double(QFileInfo(projectPath()).size()) / 1e6;
+    state.counters["vs_copy"] = bestSave / bestCopy;
 }
 
 void BM_OpenProject(benchmark::State& state)

@@ -1,5 +1,6 @@
 #pragma once
 // A simulated controller for the benchmarks that talk to one over a line paced like a real one.
+#include "platform/smrx/rtu.h"
 #include "tools/ctlsim/simulator.h"
 
 #include <QString>
@@ -26,6 +27,15 @@ inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& stat
     if (comPort != 0)
         qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim->slavePath().toLocal8Bit());
     return sim;
+}
+
+// Seconds the line itself takes for one Modbus exchange at rate, 10 bits a byte: the request,
+// the reply, and the frame gap a master and a controller keep before each (3.5 characters, at
+// least 1.75 ms).
+inline double modbusExchangeSeconds(int requestBytes, int replyBytes, int rate)
+{
+    const int64_t charUs = (10'000'000LL + rate - 1) / rate;
+    return (requestBytes + replyBytes) * 10.0 / rate + 2.0 * static_cast<double>(smrx::frameGapUs(charUs)) / 1e6;
 }
 
 } // namespace benchsupport

@@ -1,5 +1,6 @@
 // Registers read per second through the Modbus master over a simulated controller that paces
-// its bytes at the line rate, against what the line itself could carry for the same frames.
+// its bytes at the line rate, against what the line itself could carry for the same frames with
+// the frame gap before each (of_line_limit).
 #include "platform/smrx/smrx.h"
 #include "tools/ctlsim/simulator.h"
 
@@ -32,10 +33,7 @@ void ReadRegistersPaced(benchmark::State& state)
         if (m.ReadRegisters(255, 1000, static_cast<int16_t>(count), buf.data()) != 0)
             ++failures;
     }
-    // The line's own limit: request, reply and the 3.5-character silence before each, 10 bits
-    // per byte.
-    const double charsPerRequest = 8 + 3.5 + (5 + 2 * count) + 3.5;
-    const double lineLimit = count * rate / (charsPerRequest * 10.0);
+    const double lineLimit = count / benchsupport::modbusExchangeSeconds(8, 5 + 2 * count, rate);
     state.counters["regs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate);
     state.counters["line_limit_regs_per_s"] = lineLimit;
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;

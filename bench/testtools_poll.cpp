@@ -1,6 +1,6 @@
 // Poll cycles of the test programs over a simulated controller paced at the line's speed,
 // against the line time of the very frames each cycle exchanged (requests, replies and the
-// 3.5-character silence before each, 10 bits a byte). The ratio is the figure: how much of a
+// frame gap before each, 10 bits a byte). The ratio is the figure: how much of a
 // cycle is the line's and how much the program's.
 #include "bench/benchmain.h"
 #include "bench/simbench.h"
@@ -45,7 +45,7 @@ void CyclePaced(benchmark::State& state, const testtools::MonitorModel& model, c
     for (const ctlsim::LogEntry& e : sim->log()) {
         if (e.kind != ctlsim::LogEntry::Kind::Modbus)
             continue;
-        lineSeconds += (double(e.frame.size()) + 3.5 + double(e.reply.size()) + 3.5) * 10.0 / rate;
+        lineSeconds += benchsupport::modbusExchangeSeconds(int(e.frame.size()), int(e.reply.size()), rate);
         ++requests;
     }
     const double cycles = double(state.iterations());
@@ -66,10 +66,26 @@ void Mt560CyclePaced(benchmark::State& state)
     CyclePaced(state, testtools::mt560MonitorModel(), "MT560", 57600);
 }
 
+void Kr480CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr480MonitorModel(), "KR480x1", 19200);
+}
+
+void Kr310CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr310MonitorModel(), "KR310", 57600);
+}
+
 // TestKR470 1.06: eight requests a cycle at the KR470's 19200 bit/s.
 void Kr470CyclePaced(benchmark::State& state)
 {
     CyclePaced(state, testtools::kr470MonitorModel(), "KR470A", 19200);
+}
+
+// TestKR470 1.02: its own RTU master, 24 single-register requests a cycle at 19200 bit/s.
+void Kr470v102CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::kr470v102MonitorModel(), "KR470A", 19200);
 }
 
 // TestRCQ900: eight requests a cycle at 19200 bit/s, the forcing masks only when changed.
@@ -85,7 +101,10 @@ void Qkr303CyclePaced(benchmark::State& state)
 }
 
 BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr480CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr310CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr470CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Kr470v102CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Rcq900CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Qkr303CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 

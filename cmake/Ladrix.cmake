@@ -24,13 +24,18 @@ function(ladrix_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
-  # The whole program in one process, in three shuffled orders: no case may lean on what
-  # another left behind.
+  # The whole program in one process, in three shuffled orders (the seeds that follow
+  # LADRIX_SHUFFLE_SEED): no case may lean on what another left behind. One test an order, so
+  # that the orders run side by side; started before the single cases, being the longest, as
+  # long as ctest has no times of its own from an earlier run.
   math(EXPR whole_timeout "${ARG_TIMEOUT} * 6")
-  add_test(NAME ${name}.whole_shuffled
-    COMMAND ${name} --gtest_shuffle --gtest_repeat=3 --gtest_random_seed=${LADRIX_SHUFFLE_SEED})
-  set_tests_properties(${name}.whole_shuffled PROPERTIES
-    TIMEOUT ${whole_timeout} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  foreach(i RANGE 2)
+    math(EXPR seed "${LADRIX_SHUFFLE_SEED} + ${i}")
+    add_test(NAME ${name}.whole_shuffled.${seed}
+      COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed})
+    set_tests_properties(${name}.whole_shuffled.${seed} PROPERTIES
+      TIMEOUT ${whole_timeout} COST 1000 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endforeach()
 endfunction()
 
 # ladrix_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; built with the rest,

@@ -1,6 +1,7 @@
 #pragma once
 // The ladder compiler: node numbering and connection check of the sheet, the program checksum,
 // and the C sources of the four compile modes. Everything reads the shared sheet arrays.
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -46,8 +47,13 @@ bool CheckConnections();
 
 // ---- Checksum primitives ----
 int32_t ChecksumText(int16_t& ordinal, const QString& line, int16_t& stepState);
+// The same over the line's bytes in the file's code page.
+int32_t ChecksumBytes(int16_t& ordinal, QByteArrayView bytes, int16_t& stepState);
 int32_t ChecksumFile(const QString& path);
 QString StripDigits(const QString& code);
+// Appends the code without its digits and blanks, as StripDigits gives it; true when digits
+// were dropped. DigitFlag is left alone.
+bool AppendStrippedCode(QString& out, QStringView code);
 // " [ChkSum: XXXX]" of a 16-bit sum.
 QString ChecksumTextOf(int32_t sum);
 // The four upper-case hexadecimal digits of a sum.
@@ -134,5 +140,7 @@ bool IsPanelModel();
 
 // Numbered output files while a generation runs (1 to 5).
 void WriteLine(int16_t fileNo, const QString& line);
+// A line already in the file's code page.
+void WriteLineBytes(int16_t fileNo, QByteArrayView bytes);
 
 } // namespace B_Compiler

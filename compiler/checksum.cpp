@@ -14,10 +14,14 @@ CompilerState& state()
 
 int32_t ChecksumText(int16_t& ordinal, const QString& line, int16_t& stepState)
 {
+    // Characters count as the bytes the file will hold.
+    return ChecksumBytes(ordinal, vb::toCp1252(line), stepState);
+}
+
+int32_t ChecksumBytes(int16_t& ordinal, QByteArrayView bytes, int16_t& stepState)
+{
     stepState = int16_t((stepState + 1) % 5);
     const int k = stepState + 1;
-    // Characters count as the bytes the file will hold.
-    const QByteArray bytes = vb::toCp1252(line);
     uint32_t s = 0;
     for (qsizetype p = 0; p < bytes.size(); p += k)
         s = (s + static_cast<unsigned char>(bytes[p])) & 0xFFFF;
@@ -53,15 +57,27 @@ int32_t ChecksumFile(const QString& path)
     return int32_t(sum & 0xFFFF);
 }
 
+bool AppendStrippedCode(QString& out, QStringView code)
+{
+    const qsizetype at = out.size();
+    out.resize(at + code.size());
+    QChar* p = out.data() + at;
+    bool digits = false;
+    for (const QChar ch : code) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digits = true;
+        else if (ch != QLatin1Char(' '))
+            *p++ = ch;
+    }
+    out.truncate(p - out.constData());
+    return digits;
+}
+
 QString StripDigits(const QString& code)
 {
     QString out;
     out.reserve(code.size());
-    for (QChar ch : code)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            out += ch;
-    state().DigitFlag = out.size() < code.size();
-    out.remove(QLatin1Char(' '));
+    state().DigitFlag = AppendStrippedCode(out, code);
     return out;
 }
 

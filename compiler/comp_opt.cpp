@@ -7,8 +7,10 @@
 #include "core/sheet.h"
 #include "core/texts.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/vb/cp1252.h"
 #include "platform/vb/programstate.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace Mod_CompOpt {
@@ -23,20 +25,52 @@ QString maskText(int32_t bit)
     return QString::number(std::ldexp(1.0, bit));
 }
 
+// The texts below are built in one string each: the sequential mode makes one or two for every
+// element of the sheet.
+void appendDecimal(QString& out, int64_t value)
+{
+    char digits[24];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(QLatin1StringView(digits, end - digits));
+}
+
+void appendMask(QString& out, int32_t bit)
+{
+    if (bit >= 0)
+        appendDecimal(out, int64_t(uint32_t(1) << (bit & 31)));
+    else
+        out += maskText(bit);
+}
+
+// array[w] of operand n's 0-based bit n - 1, and the bit's mask after infix.
+void appendBit(QString& out, const char* array, int32_t n, const char* infix)
+{
+    const int32_t bit = n - 1;
+    out += QLatin1StringView(array);
+    out += QLatin1Char('[');
+    appendDecimal(out, bit / 16);
+    out += QLatin1StringView(infix);
+    appendMask(out, bit % 16);
+}
+
 // (array[w] & m) of operand n; the word and the mask from the 0-based bit n - 1.
 QString bitTest(const char* array, int32_t n, bool open)
 {
-    const int32_t bit = n - 1;
-    const QString t = QLatin1String(array) + QLatin1Char('[') + QString::number(bit / 16) + QStringLiteral("] & ")
-        + maskText(bit % 16);
-    return open ? QLatin1Char('(') + t + QLatin1Char(')') : QStringLiteral("(!(") + t + QStringLiteral("))");
+    QString t;
+    t.reserve(48);
+    t += QLatin1StringView(open ? "(" : "(!(");
+    appendBit(t, array, n, "] & ");
+    t += QLatin1StringView(open ? ")" : "))");
+    return t;
 }
 
 QString bitSet(const char* array, int32_t n)
 {
-    const int32_t bit = n - 1;
-    return QLatin1String(array) + QLatin1Char('[') + QString::number(bit / 16) + QStringLiteral("] |= ")
-        + maskText(bit % 16) + QLatin1Char(';');
+    QString t;
+    t.reserve(48);
+    appendBit(t, array, n, "] |= ");
+    t += QLatin1Char(';');
+    return t;
 }
 
 int16_t nodeAt(int r, int c)
@@ -127,8 +161,8 @@ void graphEdge(int r, int c, bool rising)
     const int32_t b = k % 16;
     const int16_t left = nodeAt(r, c - 1);
     const int16_t right = nodeAt(r, c + 1);
-    AddAction(graph().NodeActions, left,
-              QStringLiteral("StatoNodi[") + QString::number(w) + QStringLiteral("] |= ") + maskText(b) + QLatin1Char(';'));
+    // The edge's own bit k: operand k + 1 of the node state words.
+    AddAction(graph().NodeActions, left, bitSet("StatoNodi", k + 1));
     QString condition;
     if (left <= 0) {
         // An edge of the always-on rail has nothing to close its call with.
@@ -189,28 +223,35 @@ QString BistableContactNA(int32_t n) { return bitTest("ContattiReleBistabili", n
 QString BistableContactNC(int32_t n) { return bitTest("ContattiReleBistabili", n, false); }
 QString BistableCoil(int32_t n) { return bitSet("BobineReleBistabili", n); }
 
+namespace {
+QString edgeCall(int32_t word, int32_t mask, const char* rising)
+{
+    QString call;
+    call.reserve(32);
+    call += QLatin1StringView("Fronte(");
+    appendDecimal(call, word);
+    call += QLatin1StringView(", ");
+    appendDecimal(call, mask);
+    call += QLatin1StringView(rising);
+    return call;
+}
+} // namespace
+
 QString RisingEdgeCall(int32_t word, int32_t mask)
 {
-    return QStringLiteral("Fronte(") + QString::number(word) + QStringLiteral(", ") + QString::number(mask)
-        + QStringLiteral(", 1, ");
+    return edgeCall(word, mask, ", 1, ");
 }
 
 QString FallingEdgeCall(int32_t word, int32_t mask)
 {
-    return QStringLiteral("Fronte(") + QString::number(word) + QStringLiteral(", ") + QString::number(mask)
-        + QStringLiteral(", 0, ");
+    return edgeCall(word, mask, ", 0, ");
 }
 
 bool StripCode(QString& code)
 {
-    const qsizetype before = code.size();
     QString out;
-    out.reserve(before);
-    for (QChar ch : code)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            out += ch;
-    const bool digits = out.size() < before;
-    out.remove(QLatin1Char(' '));
+    out.reserve(code.size());
+    const bool digits = B_Compiler::AppendStrippedCode(out, code);
     code = out;
     return digits;
 }
@@ -339,32 +380,36 @@ int32_t EmitStatements(int16_t fileNo, bool write)
         AddAction(local, g.GroupNode, QStringLiteral("if(") + e + QStringLiteral(")   ") + a.Statement);
     }
 
+    // Each line is turned into the file's bytes once: the checksum counts the bytes written.
     int16_t counter = 0;
     int64_t sum = 0;
-    auto checksum = [&](const QString& line) {
-        int16_t step = 0;
-        sum = (sum + B_Compiler::ChecksumText(counter, line, step)) % 65536;
+    QByteArray bytes;
+    auto put = [&](QStringView prefix, const QString& line, bool counted) {
+        bytes.truncate(0);
+        vb::appendCp1252(bytes, prefix);
+        vb::appendCp1252(bytes, line);
+        if (counted) {
+            int16_t step = 0;
+            sum = (sum + B_Compiler::ChecksumBytes(counter, bytes, step)) % 65536;
+        }
+        if (write)
+            B_Compiler::WriteLineBytes(fileNo, bytes);
     };
     size_t i = 0;
     while (i < local.size()) {
         const int16_t node = local[i].Node;
         if (node == 0) {
-            checksum(local[i].Statement);
+            put({}, local[i].Statement, true);
             counter = int16_t(counter + 1);
-            writeLine(write, fileNo, local[i].Statement);
             ++i;
             continue;
         }
         bool fresh = false;
-        const QString header = QStringLiteral("if(") + NodeExpression(node, fresh) + QLatin1Char(')');
-        checksum(header);
+        put(u"if(", NodeExpression(node, fresh) + QLatin1Char(')'), true);
         counter = int16_t(counter + 1);
-        writeLine(write, fileNo, header);
         writeLine(write, fileNo, QStringLiteral("{"));
         while (i < local.size() && local[i].Node == node) {
-            const QString line = QLatin1Char('\t') + local[i].Statement;
-            checksum(line);
-            writeLine(write, fileNo, line);
+            put(u"\t", local[i].Statement, true);
             ++i;
         }
         writeLine(write, fileNo, QStringLiteral("}"));

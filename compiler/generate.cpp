@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace B_Compiler {
@@ -37,9 +38,10 @@ std::array<std::optional<OutFile>, 6>& files()
     return vb::programWide<GenerationFiles>().files;
 }
 
-void openFile(int16_t no, const QString& path)
+void openFile(int16_t no, const QString& path, qsizetype expected = 0)
 {
     files()[size_t(no)] = OutFile{path, QByteArray()};
+    files()[size_t(no)]->bytes.reserve(expected);
 }
 
 void closeFile(int16_t no)
@@ -163,13 +165,32 @@ void splitLongMain(const QByteArray& tmp)
 
 } // namespace
 
-void WriteLine(int16_t fileNo, const QString& line)
+namespace {
+QByteArray& openFileBytes(int16_t fileNo)
 {
     auto& f = files()[size_t(fileNo)];
     if (!f)
         vb::raise(52, QStringLiteral("WriteLine"), QStringLiteral("Output file %1 is not open.").arg(fileNo));
-    f->bytes += vb::toCp1252(line);
-    f->bytes += kCrLf;
+    return f->bytes;
+}
+} // namespace
+
+void WriteLine(int16_t fileNo, const QString& line)
+{
+    QByteArray& bytes = openFileBytes(fileNo);
+    vb::appendCp1252(bytes, line);
+    bytes += kCrLf;
+}
+
+void WriteLineBytes(int16_t fileNo, QByteArrayView line)
+{
+    QByteArray& bytes = openFileBytes(fileNo);
+    const qsizetype at = bytes.size();
+    bytes.resize(at + line.size() + 2); // grows the buffer as appending does, without its checks
+    char* const p = bytes.data() + at;
+    std::memcpy(p, line.data(), size_t(line.size()));
+    p[line.size()] = '\r';
+    p[line.size() + 1] = '\n';
 }
 
 QString NumText(int64_t value)
@@ -321,7 +342,7 @@ int32_t EmitArea(const QString& name, int16_t firstRow, int16_t endRow, int32_t&
     if (int32_t(endRow) <= int32_t(firstRow) + 1000) {
         emitInto(2);
     } else {
-        openFile(5, modelFile(QStringLiteral("LadderMain_TMP.c")));
+        openFile(5, modelFile(QStringLiteral("LadderMain_TMP.c")), qsizetype(endRow - firstRow) * SheetColumns * 16);
         emitInto(5);
         const QByteArray tmp = files()[5]->bytes;
         closeFile(5);
@@ -378,8 +399,8 @@ void WriteLadderC(int32_t& sum, const QString& mode)
     core::project().ProgramChecksumText = ChecksumTextOf(sum);
 
     const QString bodyPath = a.AppPath + QStringLiteral("/ladder.c");
-    out += vb::readWholeFile(bodyPath);
-    vb::writeFileAtomically(modelFile(QStringLiteral("ladder.c")), out);
+    const QByteArray body = vb::readWholeFile(bodyPath);
+    vb::writeFileAtomically(modelFile(QStringLiteral("ladder.c")), {QByteArrayView(out), QByteArrayView(body)});
 }
 
 namespace {
@@ -454,7 +475,9 @@ void GenerateLadderC()
                   QStringLiteral("The model folder %1 does not exist.").arg(ModelFolder()));
 
     try {
-        openFile(1, app().AppPath + QStringLiteral("/ladder.c"));
+        // Room for the rungs up front (pages not written cost nothing), so that a long sheet's
+        // text is not copied again each time the buffer grows.
+        openFile(1, app().AppPath + QStringLiteral("/ladder.c"), qsizetype(sheet().SheetRows) * SheetColumns * 16);
         for (int16_t f = 2; f <= 4; ++f) {
             openFile(f, modelFile(QStringLiteral("ladder%1.c").arg(f - 1)));
             for (const QString& inc : kIncludes)

@@ -149,7 +149,7 @@ void load(const Generation& g)
     ui.redrawPage();
     core::project().BuildState = core::NotBuilt;
     if (g.blankRule)
-        ui.setCaption(core::model().PlcDescription + QStringLiteral(" - ") + core::project().ProjectFile);
+        ui.setCaption(core::model().PlcDescription + QStringLiteral(" - ") + core::ShownProjectFile(core::project().ProjectFile));
 }
 
 } // namespace

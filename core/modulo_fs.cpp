@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #ifndef LADRIX_FILE_VERSION
@@ -44,6 +45,8 @@ const QString kDbSwapTmp = QStringLiteral("DBswapTMP.mdb");
 const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
 const QString kMessagesFile = QStringLiteral("messaggi.s20");
 const QString kDefVarFile = QStringLiteral("DefVar.h");
+// The writer counts an entry's length in 16 bits.
+constexpr int32_t MaxVarTableRecordLength = 32767;
 
 [[noreturn]] void reject(const QString& why)
 {
@@ -129,6 +132,10 @@ struct Plan {
     QString plcType;
     QString extension;
     QString projectExtension;
+    // The file ends inside a record: its data was completed with zeros (when it is kept) and
+    // it is the last record read. The position is that of the record cut short.
+    bool cutShort = false;
+    qsizetype cutAt = 0;
 };
 
 QByteArray dataOf(const QByteArray& file, const Record& r)
@@ -222,7 +229,10 @@ EmbeddedDb checkUserDb(const QByteArray& d, qsizetype at)
 // Splits the file into records and checks all of them against the sheet, the catalogue and the
 // installation, before anything is changed. The controller type and extension are followed here
 // only; the steps that change things read them from the plan.
-Plan examine(const QByteArray& file)
+// A file cut short (a copy broken off, a full disk) keeps every record before the cut: the
+// record the file ends in is completed with zeros in file and becomes the last one read. A
+// header cut short holds no data, so the records end before it.
+Plan examine(QByteArray& file)
 {
     Plan plan;
     const qsizetype size = file.size();
@@ -231,17 +241,29 @@ Plan examine(const QByteArray& file)
     while (pos + 1 < size) {
         if (file[pos] != '#')
             break;
-        if (size - pos < RecordHeaderLength)
-            reject(QStringLiteral("The record at byte %1 is cut short.").arg(pos));
+        if (size - pos < RecordHeaderLength) {
+            plan.cutShort = true;
+            plan.cutAt = pos;
+            break;
+        }
         const int16_t type = GetInt16(file, pos + 1);
         const int32_t length = GetInt32(file, pos + 3);
         const qsizetype at = pos + RecordHeaderLength;
         const bool modelFileType = type == ModelFileRecord || type == MessagesRecord || type == DefVarRecord;
         if (length < 0 || (length == 0 && !modelFileType))
             reject(QStringLiteral("The record at byte %1 (type %2) has the length %3.").arg(pos).arg(type).arg(length));
-        if (length > size - at)
-            reject(QStringLiteral("The record at byte %1 (type %2) claims %3 bytes, but only %4 are left in the file.")
-                       .arg(pos).arg(type).arg(length).arg(size - at));
+        if (length > size - at) {
+            plan.cutShort = true;
+            plan.cutAt = pos;
+            // An embedded file cut short would replace a whole one with a damaged copy, and more
+            // missing bytes than a variable entry holds make no record of ours: both are left out.
+            const bool embeddedFile = modelFileType || type == UserDbRecord;
+            if (!embeddedFile && length <= MaxVarTableRecordLength) {
+                file.append(QByteArray(length - (size - at), '\0'));
+                plan.records.push_back({type, at, length, QString(), QString()});
+            }
+            break;
+        }
         plan.records.push_back({type, at, length, QString(), QString()});
         pos = at + length;
     }
@@ -252,7 +274,7 @@ Plan examine(const QByteArray& file)
     plan.projectExtension = extension;
     bool plcRecordSeen = false;
     int varEntries = 0;
-    for (Record& r : plan.records) {
+    auto check = [&](Record& r) {
         const QByteArray d = dataOf(file, r);
         const qsizetype at = r.at - RecordHeaderLength;
         auto atLeast = [&](int32_t n) {
@@ -290,7 +312,7 @@ Plan examine(const QByteArray& file)
         case VarTableRecord:
             atLeast(8);
             // One entry's data never passes the 16-bit length the writer counts it in.
-            if (r.length > 32767)
+            if (r.length > MaxVarTableRecordLength)
                 reject(QStringLiteral("The variable table record at byte %1 is %2 bytes long; an entry holds at most 32767.")
                            .arg(at).arg(r.length));
             checkVarTableRecord(d, at);
@@ -328,6 +350,26 @@ Plan examine(const QByteArray& file)
         }
         r.plcType = plcType;
         r.extension = extension;
+    };
+    for (Record& r : plan.records) {
+        const bool cutRecord = plan.cutShort && &r == &plan.records.back() && r.at - RecordHeaderLength == plan.cutAt;
+        if (!cutRecord) {
+            check(r);
+            continue;
+        }
+        // The record cut short, once its zeros make it one the reader refuses, is left out: the
+        // records before it still load.
+        const auto before = std::make_tuple(plcType, extension, plan.projectExtension, plcRecordSeen, varEntries, plan.userDbs);
+        try {
+            check(r);
+        } catch (const vb::Error& e) {
+            if (e.number() != ErrInvalidFileFormat)
+                throw;
+            C_File::LogLine(QStringLiteral("LoadFileLxp() record cut short left out: ") + e.description());
+            std::tie(plcType, extension, plan.projectExtension, plcRecordSeen, varEntries, plan.userDbs) = before;
+            plan.records.pop_back();
+            break;
+        }
     }
     plan.plcType = plcType;
     plan.extension = extension;
@@ -519,9 +561,27 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
                                   dialogs::vbCritical);
 }
 
+// The project is not taken for whole: the user learns where the file ends, and the project
+// stays modified so that the next save writes a whole file.
+void reportCutShort(const Plan& plan)
+{
+    core::project().SheetModified = true;
+    QString last = Variabili_A::LangText(TextNoRecordRead);
+    if (!plan.records.empty()) {
+        const Record& r = plan.records.back();
+        last = Variabili_A::LangText(TextLastRecordRead)
+                   .arg(plan.records.size())
+                   .arg(r.type)
+                   .arg(r.at - RecordHeaderLength);
+    }
+    C_File::LogLine(QStringLiteral("LoadFileLxp() file cut short at byte %1").arg(plan.cutAt));
+    dialogs::current().MsgBox(Variabili_A::LangText(TextFileCutShort) + QLatin1Char(' ') + last,
+                              dialogs::vbExclamation);
+}
+
 QString caption()
 {
-    return core::model().PlcDescription + QStringLiteral(" - ") + core::project().ProjectFile;
+    return core::model().PlcDescription + QStringLiteral(" - ") + core::ShownProjectFile(core::project().ProjectFile);
 }
 
 } // namespace
@@ -726,21 +786,40 @@ QByteArray BuildProjectFile()
         vb::raise(vb::ErrPathNotFound, kSaveSource, QStringLiteral("The model folder of \"%1\" is missing.").arg(plcType));
 
     const core::Sheet& s = core::sheet();
-    vb::RecordWriter w(qsizetype(s.SheetRows) * core::SheetColumns * 64);
-    w.bytes(QByteArray(Magic, MagicLength));
-    WriteVersionRecord(w);
     const QString blankComment(64, QLatin1Char(' '));
     const QString blankCommentEnd(16, QLatin1Char(' '));
+    // A cell's record: a blank cell keeps only a comment, or the comment's end in the code
+    // field, which shows on the page even under a blank comment (an older file can hold one);
+    // it is not dropped unseen.
+    enum class Kept { Nothing, Cell, Description };
+    auto keptOf = [&](int row, int col) {
+        if (s.IndiceBitMapCella_RC(row, col) != core::BLANK)
+            return Kept::Cell;
+        if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment
+            || s.TestoFunzioneLogicaEnumero_RC(row, col).str() != blankCommentEnd)
+            return Kept::Description;
+        return Kept::Nothing;
+    };
+    // The sheet's records are nearly all of the file: room for them up front, so that a large
+    // sheet is not copied again each time the buffer would grow.
+    constexpr qsizetype kHeader = 7;
+    qsizetype sheetBytes = 0;
+    for (int row = 0; row < s.SheetRows; ++row)
+        for (int col = 0; col < core::SheetColumns; ++col)
+            switch (keptOf(row, col)) {
+            case Kept::Cell: sheetBytes += kHeader + CellRecordLength; break;
+            case Kept::Description: sheetBytes += kHeader + DescriptionRecordLength; break;
+            case Kept::Nothing: break;
+            }
+    vb::RecordWriter w(MagicLength + sheetBytes + 64 * 1024);
+    w.bytes(QByteArray(Magic, MagicLength));
+    WriteVersionRecord(w);
     for (int row = 0; row < s.SheetRows; ++row) {
         for (int col = 0; col < core::SheetColumns; ++col) {
-            if (s.IndiceBitMapCella_RC(row, col) == core::BLANK) {
-                // The comment's end in the code field shows on the page even under a blank
-                // comment (an older file can hold one); it is not dropped unseen.
-                if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment
-                    || s.TestoFunzioneLogicaEnumero_RC(row, col).str() != blankCommentEnd)
-                    WriteDescriptionRecord(w, row, col);
-            } else {
-                WriteCellRecord(w, row, col);
+            switch (keptOf(row, col)) {
+            case Kept::Cell: WriteCellRecord(w, row, col); break;
+            case Kept::Description: WriteDescriptionRecord(w, row, col); break;
+            case Kept::Nothing: break;
             }
         }
     }
@@ -793,7 +872,7 @@ void LoadFileLxp()
 {
     core::ProjectUi& ui = core::projectUi();
     ShowStatusText(QString());
-    const QByteArray file = vb::readWholeFile(shell::resolvePath(core::project().ProjectFile));
+    QByteArray file = vb::readWholeFile(shell::resolvePath(core::project().ProjectFile));
 
     ui.unloadVariableWindow();
     ui.releaseSymbolView();
@@ -818,6 +897,8 @@ void LoadFileLxp()
 
     if (std::find(plan.userDbs.begin(), plan.userDbs.end(), EmbeddedDb::Access) != plan.userDbs.end())
         dialogs::current().MsgBox(Variabili_A::LangText(903), dialogs::vbExclamation);
+    if (plan.cutShort)
+        reportCutShort(plan);
 }
 
 } // namespace ModuloFS

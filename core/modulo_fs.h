@@ -38,6 +38,11 @@ constexpr int16_t FirstIntegerVersion = 456;
 // A MaxTypeRecord of this or more comes from a newer program.
 constexpr int16_t FirstUnknownRecordType = 11;
 
+// Texts telling the user that a project file ends inside a record.
+constexpr int16_t TextFileCutShort = 906;   // the file is cut short, read up to the last record
+constexpr int16_t TextLastRecordRead = 907; // record %1 (type %2) at byte %3
+constexpr int16_t TextNoRecordRead = 908;   // no record could be read
+
 // Errors of the reader for a file it will not take, and of the writer for a name it cannot use.
 constexpr int32_t ErrInvalidFileFormat = 321;
 constexpr int32_t ErrFileAlreadyExists = 58;
@@ -56,8 +61,12 @@ void SaveFileLxp();
 QByteArray BuildProjectFile();
 
 // Reads ProjectFile into the shared state; the caller has cleared the sheet. A file without the
-// magic goes to the older-format reader. The whole file is checked before anything changes: a
-// file that is cut short, has a record longer than what is left, a cell outside the sheet or its
+// magic goes to the older-format reader. A file that ends inside a record loads up to it: that
+// record is read with zeros for the missing bytes (left out when the zeros make it unreadable,
+// as are a header and an embedded file cut short), the user is told which record was read
+// last, and the project stays
+// modified. The whole file is checked before anything changes: a
+// file that has a record of length 0 or less, a cell outside the sheet or its
 // row limit, a parameter identifier outside the parameter definitions, a variable entry that
 // does not fit its record, a controller type the catalogue lacks, or an embedded database that
 // is neither one we can read nor an Access file is refused with error 321 and nothing changed.

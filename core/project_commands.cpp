@@ -17,6 +17,7 @@
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <optional>
@@ -57,7 +58,7 @@ QString failureText(int16_t n, const vb::Error& e)
 
 void showCaption()
 {
-    ui().setCaption(model().PlcDescription + QStringLiteral(" - ") + core::project().ProjectFile);
+    ui().setCaption(model().PlcDescription + QStringLiteral(" - ") + core::ShownProjectFile(core::project().ProjectFile));
 }
 
 void logError(const QString& prefix, const vb::Error& e)
@@ -271,6 +272,27 @@ QString untitledProjectFile()
     if (sep < 0)
         return QStringLiteral("c:\\Ladrix40\\*.lxp");
     return last.left(sep + 1) + QStringLiteral("*.lxp");
+}
+
+// The save dialog works in this system's folders: it offers the file name alone, in its own
+// folder when that exists here, else in the last project's folder, else in the home folder. An
+// untitled project's "*.lxp" offers no name and no folder (it may be the Windows installation
+// folder).
+void offerSaveName(dialogs::FileRequest& request, const QString& offered)
+{
+    auto existingFolderOf = [](const QString& path) {
+        const QString native = shell::resolvePath(path);
+        const QString folder = QFileInfo(native).path();
+        return QDir::isAbsolutePath(native) && QFileInfo(folder).isDir() ? folder : QString();
+    };
+    const QString name = QFileInfo(shell::resolvePath(offered)).fileName();
+    const bool untitled = name.contains(QLatin1Char('*'));
+    request.fileName = untitled ? QString() : name;
+    request.initDir = untitled ? QString() : existingFolderOf(offered);
+    if (request.initDir.isEmpty())
+        request.initDir = existingFolderOf(core::settings().LastProjectPath);
+    if (request.initDir.isEmpty())
+        request.initDir = QDir::homePath();
 }
 
 // A backup's project name: plant.bkp_lxp (or .bkp_lx5) becomes plant_bkp.lxp.
@@ -528,9 +550,10 @@ void MenuSaveFileAs_Click()
     }
     dialogs::FileRequest request;
     request.filter = kProjectFilter;
-    request.fileName = core::project().CommonDialogFileName;
-    if (request.fileName.contains(QLatin1String("lx")))
-        request.fileName = request.fileName.left(request.fileName.size() - 3) + QStringLiteral("lxp");
+    QString offered = core::project().CommonDialogFileName;
+    if (offered.contains(QLatin1String("lx")))
+        offered = offered.left(offered.size() - 3) + QStringLiteral("lxp");
+    offerSaveName(request, offered);
     const std::optional<QString> chosen = dialogs::current().ShowSave(request);
     if (!chosen)
         return;

@@ -2,6 +2,8 @@
 
 #include "platform/vb/programstate.h"
 
+#include <algorithm>
+
 namespace core {
 
 Settings& settings()
@@ -27,6 +29,13 @@ SheetView& sheetView()
 VariableWindowState& variableWindow()
 {
     return vb::programWide<VariableWindowState>();
+}
+
+QString ShownProjectFile(const QString& projectFile)
+{
+    const qsizetype sep = std::max(projectFile.lastIndexOf(QLatin1Char('\\')), projectFile.lastIndexOf(QLatin1Char('/')));
+    const QString name = projectFile.mid(sep + 1);
+    return name.startsWith(QLatin1Char('*')) ? name : projectFile;
 }
 
 } // namespace core

@@ -134,4 +134,9 @@ ProjectState& project();
 SheetView& sheetView();
 VariableWindowState& variableWindow();
 
+// ProjectFile as the window caption shows it. An untitled project is stored as a folder and
+// "*.lxp" (or "*.lx5"), where the folder may be the fixed Windows installation folder: it is
+// shown by that name alone.
+QString ShownProjectFile(const QString& projectFile);
+
 } // namespace core

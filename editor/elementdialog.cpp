@@ -8,11 +8,13 @@
 #include "editor/formsheet.h"
 #include "editor/main_link.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/cp1252text.h"
 #include "platform/vb/err.h"
 #include "platform/vb/numeric.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <cmath>
@@ -104,7 +106,10 @@ ElementDialog::ElementDialog(QWidget* parent)
     Frame1 = new Frame(this);
     KindsArea = new QScrollArea(Frame1);
     KindsArea->setFrameShape(QFrame::NoFrame);
-    KindsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The kinds take the arrow keys and the focus, not the area around them; a caption never
+    // scrolls them sideways out of sight.
+    KindsArea->setFocusPolicy(Qt::NoFocus);
+    KindsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     KindsArea->setWidgetResizable(false);
     KindsPane = new QWidget;
     KindsArea->setWidget(KindsPane);
@@ -114,9 +119,12 @@ ElementDialog::ElementDialog(QWidget* parent)
     Frame2 = new Frame(this);
     Sigla = new Text(Frame2);
     Sigla->setReadOnly(true);
+    Sigla->setFocusPolicy(Qt::ClickFocus);
     ComboNumero = new Combo(Frame2);
     ComboNumero->setEditable(true);
     ComboNumero->setInsertPolicy(QComboBox::NoInsert);
+    // An operand number is digits only.
+    ComboNumero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ComboNumero));
 
     Frame3 = new Frame(this);
     for (int n = 0; n < 4; ++n) {
@@ -142,6 +150,7 @@ ElementDialog::ElementDialog(QWidget* parent)
     Frame5 = new Frame(this);
     TextDescrizione = new Text(Frame5);
     TextDescrizione->installEventFilter(this);
+    forms::acceptOnlyCp1252(TextDescrizione);
 
     TastoOk = new Button(this);
     TastoAnnulla = new Button(this);
@@ -263,6 +272,50 @@ void ElementDialog::loadCell()
         return;
     }
     Caricato = true;
+    focusKinds();
+}
+
+void ElementDialog::focusKinds()
+{
+    Option* current = nullptr;
+    for (Option* o : OptionTipo)
+        if (o->isChecked())
+            current = o;
+    // With no kind chosen yet, the one chosen last time, else the first the user may choose.
+    const int16_t remembered = selectedRow();
+    if (!current && remembered >= 0 && size_t(remembered) < OptionTipo.size() && OptionTipo[size_t(remembered)]->isEnabled())
+        current = OptionTipo[size_t(remembered)];
+    for (size_t i = 0; !current && i < OptionTipo.size(); ++i)
+        if (OptionTipo[i]->isEnabled())
+            current = OptionTipo[i];
+    if (!current)
+        return;
+    keepInTabChain(current);
+    current->setFocus(Qt::TabFocusReason);
+    KindsArea->ensureWidgetVisible(current);
+}
+
+void ElementDialog::keepInTabChain(QAbstractButton* current)
+{
+    for (QObject* o : current->parent()->children())
+        if (auto* button = qobject_cast<QRadioButton*>(o))
+            button->setFocusPolicy(button == current ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void ElementDialog::moveAmongKinds(Option* from, int step)
+{
+    const auto at = std::find(OptionTipo.begin(), OptionTipo.end(), from);
+    if (at == OptionTipo.end())
+        return;
+    for (auto i = (at - OptionTipo.begin()) + step; i >= 0 && size_t(i) < OptionTipo.size(); i += step) {
+        Option* o = OptionTipo[size_t(i)];
+        if (!o->isEnabled())
+            continue;
+        o->setFocus(step < 0 ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        KindsArea->ensureWidgetVisible(o);
+        o->click();
+        return;
+    }
 }
 
 void ElementDialog::failLoad(const QString& reason)
@@ -286,24 +339,33 @@ void ElementDialog::failLoad(const QString& reason)
 void ElementDialog::makeOptionButtons()
 {
     const std::array<int16_t, 3>& enabledBySer = core::model().EnabledCoilSer;
-    int32_t paneWidth = 3960;
+    // The kinds span the frame; the catalogue's descriptions are worded to fit it.
+    const int32_t paneWidth = Frame1->Width();
     for (size_t p = 0; p < Rows.size(); ++p) {
         auto* o = new Option(KindsPane);
         o->setText(Rows[p].caption);
-        // A long description widens the pane, which then scrolls sideways.
-        const int32_t width = std::max<int32_t>(3800, int32_t(o->sizeHint().width() * forms::screenTwipsPerPixel()));
-        paneWidth = std::max(paneWidth, width + 120);
-        o->Move(120, int32_t(250 * (p + 1)), width, 250);
+        o->Move(120, int32_t(250 * (p + 1)), paneWidth - 120 - 30, 250);
         bool enabled = Rows[p].enabled;
         // A port's protocol makes its coil kind available even when the catalogue does not.
         if (coilRules() && std::find(enabledBySer.begin(), enabledBySer.end(), int16_t(p)) != enabledBySer.end())
             enabled = true;
         o->setEnabled(enabled);
         o->show();
+        o->installEventFilter(this);
         connect(o, &QRadioButton::clicked, this, [this, p] { OptionTipo_Click(int16_t(p)); });
+        connect(o, &QRadioButton::toggled, this, [this, o](bool on) {
+            if (on)
+                keepInTabChain(o);
+        });
         OptionTipo.push_back(o);
     }
-    const int32_t paneHeight = std::max<int32_t>(int32_t(250 * (Rows.size() + 2)), Frame1->Height() - 60);
+    // The kinds come before the operand number; of them Tab reaches only the chosen one.
+    for (size_t p = 0; p + 1 < OptionTipo.size(); ++p)
+        setTabOrder(OptionTipo[p], OptionTipo[p + 1]);
+    if (!OptionTipo.empty())
+        setTabOrder(OptionTipo.back(), ComboNumero);
+    // As high as the kinds need, so that a full catalogue shows without a scroll bar.
+    const int32_t paneHeight = std::max<int32_t>(int32_t(250 * (Rows.size() + 1) + 60), Frame1->Height() - 60);
     const QRect pane = forms::pixelRect(0, 0, paneWidth, paneHeight);
     KindsPane->resize(pane.size());
 }
@@ -594,8 +656,26 @@ void ElementDialog::focusMoved(QWidget* from, QWidget* to)
     }
 }
 
+void ElementDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The kind that has the keyboard is marked from the start, as after a Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange, true);
+}
+
 bool ElementDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* option = dynamic_cast<Option*>(watched); option && option->parent() == KindsPane) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left: moveAmongKinds(option, -1); return true;
+            case Qt::Key_Down:
+            case Qt::Key_Right: moveAmongKinds(option, +1); return true;
+            default: break;
+            }
+        }
+    }
     if (watched == TextDescrizione && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -117,9 +117,17 @@ protected:
 
     // The whole load after Caricato is cleared: captions, the cell, the catalogue, the mode.
     void loadCell();
+    // The keyboard starts on the kinds: on the chosen one, else on the one to choose.
+    void focusKinds();
+    // Of a group of option buttons only the chosen one (or the one the arrows reached) stands
+    // in the Tab chain; the arrows move within the group.
+    static void keepInTabChain(QAbstractButton* current);
+    // The arrows move to the next kind the user may choose and choose it.
+    void moveAmongKinds(Option* from, int step);
     // A control of this dialog lost the focus to another control of this dialog.
     void focusMoved(QWidget* from, QWidget* to);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Places a control of a frame at a place given in twips of the form.
     template <class W>
     static void place(W* control, const Frame* frame, int32_t left, int32_t top, int32_t width, int32_t height)

@@ -5,6 +5,7 @@
 #include "core/texts.h"
 #include "editor/formsheet.h"
 #include "editor/main_link.h"
+#include "platform/forms/cp1252text.h"
 #include "platform/vb/fixedstring.h"
 
 #include <QGuiApplication>
@@ -37,6 +38,7 @@ FormDescrizione::FormDescrizione()
     Text1 = new forms::Placed<QLineEdit>(this);
     // The cell keeps 80 characters; the box takes no more, so nothing typed is lost unseen.
     Text1->setMaxLength(MaxLength);
+    forms::acceptOnlyCp1252(Text1);
     Text1->Move(60, 300, 6555, 375);
     CancelButton = new forms::Placed<QPushButton>(this);
     CancelButton->Move(6720, 90, 1215, 375);

@@ -74,12 +74,13 @@ FormFindE::FormFindE()
     FrameCerca = new forms::Placed<QGroupBox>(this);
     FrameCerca->setFont(small);
     CheckIstr = new forms::Placed<QCheckBox>(FrameCerca);
-    CheckIstr->Move(120, 240, 1575, 255);
+    // As wide as the frame allows: the captions are longer in some languages.
+    CheckIstr->Move(120, 240, 1755, 255);
     CheckIstr->setChecked(true);
     CheckArg = new forms::Placed<QCheckBox>(FrameCerca);
-    CheckArg->Move(120, 600, 1215, 255);
+    CheckArg->Move(120, 600, 1755, 255);
     CheckDescr = new forms::Placed<QCheckBox>(FrameCerca);
-    CheckDescr->Move(120, 960, 1215, 255);
+    CheckDescr->Move(120, 960, 1755, 255);
     Text1 = new forms::Placed<QLineEdit>(this);
     Text1->setFont(small);
     BttnFind = new forms::Placed<QPushButton>(this);

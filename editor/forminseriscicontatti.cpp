@@ -47,6 +47,10 @@ FormInserisciContatti::FormInserisciContatti()
         OptionNa[size_t(i)]->setText(QString::fromLatin1(captions[i]));
         place(OptionNa[size_t(i)], FrameNaNc, 7350, 270 + 300 * i, 900, 255);
         connect(OptionNa[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptionNa_Click(int16_t(i)); });
+        connect(OptionNa[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                keepInTabChain(OptionNa[size_t(i)]);
+        });
     }
     render::addElementPictures(ImageList1, render::PictureSet::Light);
     ToolbarContatti = new QToolBar(FrameNaNc);

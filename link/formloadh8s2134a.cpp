@@ -130,6 +130,7 @@ comm::BootPolicy FormLoadH8S2134A::policy()
 {
     comm::BootPolicy p = LoaderForm::policy();
     p.times = timing().boot;
+    p.syncAnswerMs = timing().syncAnswerMs;
     p.endAddress = kLoaderEndAddress;
     p.waitEraseTimeBeforeFrames = true;
     p.beforeTransmission = [this] { DelayLoop(RITARDOTRASMISSIONE); };

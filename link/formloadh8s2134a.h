@@ -24,10 +24,11 @@ bool loaderModeFiles(int mode, LoaderModeFiles& out);
 class FormLoadH8S2134A : public loader::LoaderForm<FormLoadH8S2134A> {
     Q_OBJECT
 public:
-    // The waits above the 100 ms of a synchronisation try, in one place so that tests may
-    // shorten them; the program keeps these values.
+    // The waits of the transfer, in one place so that tests may shorten them; the program keeps
+    // these values.
     struct Timing {
         comm::BootTimes boot;
+        int syncAnswerMs = comm::BootPolicy{}.syncAnswerMs; // each synchronisation try
         int closeMs = 3000;
         int closeLongMs = 5000; // KR480x1, QKR303, KR480x2 and KR310
     };

@@ -146,6 +146,7 @@ comm::BootPolicy FormLoadH8S2134AF_1AD::policy()
 {
     comm::BootPolicy p = LoaderForm::policy();
     p.times = timing().boot;
+    p.syncAnswerMs = timing().syncAnswerMs;
     p.resyncOnEraseSilence = true;
     // Each silent 0x55 is a failed try of its own, so the tries bound it.
     p.eraseSends = p.syncTries;

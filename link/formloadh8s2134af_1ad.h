@@ -29,9 +29,10 @@ bool panelModeFiles(int mode, const QString& plcType, PanelModeFiles& out);
 class FormLoadH8S2134AF_1AD : public loader::LoaderForm<FormLoadH8S2134AF_1AD> {
     Q_OBJECT
 public:
-    // The waits above the 100 ms of a synchronisation try; tests shorten them.
+    // The waits of the transfer; tests shorten them.
     struct Timing {
         comm::BootTimes boot = panelTimes();
+        int syncAnswerMs = comm::BootPolicy{}.syncAnswerMs; // each synchronisation try
         int closeMs = 11000;
         static comm::BootTimes panelTimes()
         {

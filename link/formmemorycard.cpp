@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/link_ui.h"
+#include "platform/forms/windowfunctions.h"
 #include "platform/shell/paths.h"
 
 #include <QLabel>
@@ -35,7 +36,9 @@ QString memoryCardPicture(const QString& plcType)
 FormMemoryCard::FormMemoryCard()
 {
     setObjectName(QStringLiteral("FormMemoryCard"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The user closes it with its close box; it has no minimise or maximise button.
+    setWindowFlags(Qt::Dialog);
+    forms::setWindowFunctions(*this, forms::WindowFunction::Close | forms::WindowFunction::Move);
     Label1 = new QLabel(this);
     Label1->setStyleSheet(QStringLiteral("color: red"));
     Label1->setWordWrap(true);

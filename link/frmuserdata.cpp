@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
+#include "link/displayformats.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/grid/flexgrid.h"
@@ -16,6 +17,7 @@
 #include "platform/vb/numeric.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -173,7 +175,14 @@ void FormLeggiDatiPLC::placeRowEditor()
     const int32_t windowHeight = forms::screenTwips(height());
     place(frmUserData, 0, 0, windowWidth - 100, windowHeight - 320);
     const int32_t frameWidth = widthOf(frmUserData);
-    place(lblTitolo, (windowWidth - widthOf(lblTitolo)) / 2, 80, widthOf(lblTitolo), heightOf(lblTitolo));
+    // The frame's own title takes more than 80 twips in our fonts: in a window too narrow for
+    // both side by side, the editor's title stands below it.
+    int32_t titleTop = 80;
+    const int32_t titleLeft = (windowWidth - widthOf(lblTitolo)) / 2;
+    const int32_t frameTitleRight = forms::screenTwips(frmUserData->fontMetrics().horizontalAdvance(frmUserData->title()) + 16);
+    if (titleLeft < frameTitleRight)
+        titleTop = std::max<int32_t>(titleTop, forms::screenTwips(frmUserData->fontMetrics().height()) + 40);
+    place(lblTitolo, titleLeft, titleTop, widthOf(lblTitolo), heightOf(lblTitolo));
     place(lblDescr, 50, bottomOf(lblTitolo) + 80, widthOf(lblDescr), heightOf(lblDescr));
     const int32_t boxWidth = frameWidth - 200;
     const int32_t boxLeft = frameWidth - boxWidth - 100;
@@ -182,14 +191,26 @@ void FormLeggiDatiPLC::placeRowEditor()
     place(cmbVisual, boxLeft, bottomOf(lblVisual) + 80, boxWidth, heightOf(cmbVisual));
     place(lblIndirizzo, 50, bottomOf(cmbVisual) + 80, widthOf(lblIndirizzo), heightOf(lblIndirizzo));
     place(txtIdWord, boxLeft, bottomOf(lblIndirizzo) + 80, widthOf(lblIndirizzo), heightOf(txtIdWord));
-    const int32_t commandLeft = frameWidth / 2 + (frameWidth / 2 - widthOf(cmdQuitUserDataForm)) / 2;
+    // The commands stand where the close command is centred in the right half, moved left as
+    // far as the widest of them needs to end inside the frame.
+    const int32_t widestCommand = std::max({widthOf(cmdCopia), widthOf(cmdEliminaRecord), widthOf(cmdQuitUserDataForm)});
+    const int32_t commandLeft =
+        std::min(frameWidth / 2 + (frameWidth / 2 - widthOf(cmdQuitUserDataForm)) / 2, frameWidth - widestCommand - 100);
     place(cmdCopia, commandLeft, forms::screenTwips(txtIdWord->y()), widthOf(cmdCopia), heightOf(cmdCopia));
     place(cmdEliminaRecord, commandLeft, bottomOf(cmdCopia) + 80, widthOf(cmdEliminaRecord), heightOf(cmdEliminaRecord));
     place(cmdQuitUserDataForm, commandLeft, bottomOf(cmdEliminaRecord) + 80, widthOf(cmdQuitUserDataForm),
           heightOf(cmdQuitUserDataForm));
     const int32_t writeTop = forms::screenTwips(cmdEliminaRecord->y()) - 50;
-    place(frmWriteDato, forms::screenTwips(txtIdWord->x()), writeTop, widthOf(txtIdWord), bottomOf(cmdQuitUserDataForm) - forms::screenTwips(cmdEliminaRecord->y()) + 50);
-    place(txtbox1, 50, 200, widthOf(frmWriteDato) - 100, heightOf(txtbox1));
+    // Sized from a label alone the value box cuts the longest value it shows, a 16-bit binary
+    // value: the box is at least that wide, and its frame and button with it.
+    const int32_t longestValue =
+        forms::screenTwips(txtbox1->fontMetrics().horizontalAdvance(plclink::BinaryText(0, 16) + QLatin1Char('b')) + 12);
+    const int32_t valueWidth = std::max(widthOf(txtIdWord) - 100, longestValue);
+    place(frmWriteDato, forms::screenTwips(txtIdWord->x()), writeTop, valueWidth + 100,
+          bottomOf(cmdQuitUserDataForm) - forms::screenTwips(cmdEliminaRecord->y()) + 50);
+    // The frame's title takes more than 200 twips in our fonts: the box stands below it.
+    const int32_t valueTop = std::max<int32_t>(200, forms::screenTwips(frmWriteDato->fontMetrics().height()) + 60);
+    place(txtbox1, 50, valueTop, valueWidth, heightOf(txtbox1));
     place(cmdWriteDato, 50, bottomOf(txtbox1) + 50, widthOf(txtbox1), heightOf(cmdWriteDato));
     // Our boxes and buttons stand taller than the twips above allow: the frame grows to hold
     // its button rather than hide it.

@@ -6,6 +6,7 @@
 #include "mainwin/formsplash.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/translations.h"
 #include "platform/shell/paths.h"
 #include "platform/shell/standin_settings.h"
 #include "platform/shell/system.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 namespace A_Main {
@@ -109,6 +111,8 @@ void Main()
                     return;
                 }
                 a.ItalianSystem = shell::isItalianSystem();
+                // Until the settings name the language, boxes follow the system's.
+                UseInterfaceLanguage(a.ItalianSystem ? 0 : 1);
                 if (!QDir(shell::exeDir()).entryList({QStringLiteral("*.vbp")}, QDir::Files).isEmpty()) {
                     a.AppPath = shell::installRoot();
                     a.DevMode = true;
@@ -117,6 +121,7 @@ void Main()
             if (!CheckScreenDpi())
                 return;
             LoadSettings();
+            UseInterfaceLanguage(core::settings().LanguageIndex);
             MakeDbWorkingCopies();
             C_File::LogError(QStringLiteral("START LADRIX (fine Sub Main)"));
             a.NeedsDosBox = ProcessorNeedsDosBox();
@@ -135,6 +140,13 @@ void Main()
     }
     vb::Err().Clear();
     FormSplash::ShowModal();
+}
+
+void UseInterfaceLanguage(int16_t languageIndex)
+{
+    static const QLocale::Language kLanguages[] = {QLocale::Italian, QLocale::English, QLocale::French, QLocale::German};
+    const bool known = languageIndex >= 0 && languageIndex < int16_t(std::size(kLanguages));
+    dialogs::useQtTranslations(QLocale(known ? kLanguages[languageIndex] : QLocale::English));
 }
 
 QString ScreenWarningText(bool italian)

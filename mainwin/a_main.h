@@ -22,6 +22,10 @@ constexpr int32_t HKEY_DYN_DATA = int32_t(0x80000006u);
 // the program runs on in the message loop; otherwise it ends.
 void Main();
 
+// Qt's own texts (standard buttons of boxes and dialogs) in the interface language of the
+// language index (0 Italian, 1 English, 2 French, 3 German; any other: Qt's English).
+void UseInterfaceLanguage(int16_t languageIndex);
+
 // The command line of the program, as the open-project command reads it: the project path in
 // double quotes, or empty.
 void SetCommandLine(const QStringList& arguments);

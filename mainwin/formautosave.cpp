@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,7 +67,12 @@ void FormAutoSave::Form_Load()
     if (MDIFormMain* main = MDIFormMain::instance())
         setParent(main, windowFlags());
     adjustSize();
-    setFixedSize(size());
+    // Wide enough for its whole title, also under a window manager that puts its icon and
+    // buttons on the title bar all the same.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 130;
+    setFixedSize(qMax(width(), titleWidth), height());
 }
 
 int FormAutoSave::EntryOf(int16_t seconds)

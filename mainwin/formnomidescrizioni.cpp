@@ -9,6 +9,7 @@
 #include "mainwin/toolbaricons.h"
 #include "monitor/formdebug.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/cp1252text.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/vb/err.h"
 #include "platform/vb/runtime.h"
@@ -184,6 +185,7 @@ FormNomiDescrizioni::FormNomiDescrizioni()
     TxtMobile = new MobileEdit(*this, this);
     TxtMobile->setObjectName(QStringLiteral("TxtMobile"));
     TxtMobile->setFrame(false);
+    forms::acceptOnlyCp1252(TxtMobile);
     TxtMobile->hide();
     CmdUpdate = new QPushButton(QStringLiteral("Aggiorna"), this);
     CmdUpdate->hide();

@@ -128,6 +128,7 @@ MDIFormMain::MDIFormMain()
     Client->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Client->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Client->installEventFilter(this);
+    connect(Client, &QMdiArea::subWindowActivated, this, &MDIFormMain::keysToSheet);
     setCentralWidget(Client);
 
     buildMenus();
@@ -388,6 +389,26 @@ bool MDIFormMain::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MDIFormMain::changeEvent(QEvent* event)
+{
+    // Qt sends this before it gives the window its focus back, which without a remembered
+    // focus widget goes to the first child that takes it (the project tree).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        keysToSheet();
+    QMainWindow::changeEvent(event);
+}
+
+void MDIFormMain::keysToSheet()
+{
+    FormSheet* sheet = FormSheet::instance();
+    if (!sheet || !SheetFrame || Client->currentSubWindow() != SheetFrame || !sheet->isVisible())
+        return;
+    const QWidget* focus = focusWidget();
+    if (focus && (focus == sheet || sheet->isAncestorOf(focus)))
+        return;
+    sheet->focusScrollBar();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Exit and language
 
@@ -428,11 +449,14 @@ void MDIFormMain::switchLanguage(int16_t target)
         return;
     const int16_t kept = language;
     language = target;
+    A_Main::UseInterfaceLanguage(language);
     const int answer = dialogs::current().MsgBox(Variabili_A::LangText(457), dialogs::vbOKCancel, Variabili_A::LangText(114));
-    if (answer == dialogs::vbOK)
+    if (answer == dialogs::vbOK) {
         MenuEsci_Click();
-    else
+    } else {
         language = kept;
+        A_Main::UseInterfaceLanguage(language);
+    }
 }
 
 void MDIFormMain::MenuItaliano_Click()

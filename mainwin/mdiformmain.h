@@ -238,9 +238,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool keepsLoadedWhenLoadFails() const override { return true; }
 
 private:
+    // Whenever the sheet is the current child and the program active, its keys work: the sheet
+    // takes the focus unless one of its own controls has it.
+    void keysToSheet();
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();

@@ -42,17 +42,23 @@ std::vector<QByteArray> contentsOf(const QStringList& files)
     return contents;
 }
 
-// The editor of the settings with the files to open; no program when none is set or found.
-ModuloAPI::CommandLine editorCommand(const QStringList& files)
+// The editor of the settings with the files to open; no program when none is set or found, and
+// then what was tried, for the user.
+struct EditorStart {
+    ModuloAPI::CommandLine command;
+    QString tried;
+};
+
+EditorStart editorCommand(const QStringList& files)
 {
-    const QStringList editor = shell::editorCommand();
-    return ModuloAPI::CommandLine{editor.value(0), editor.mid(1) + files};
+    const shell::EditorChoice editor = shell::findEditor();
+    return {ModuloAPI::CommandLine{editor.command.value(0), editor.command.mid(1) + files}, editor.tried};
 }
 
-void startCheck(const ModuloAPI::CommandLine& command)
+void startCheck(const EditorStart& start)
 {
-    if (command.program.isEmpty())
-        vb::raise(ModuloAPI::ErrProgramNotStarted, QStringLiteral("ShowEditor"), QStringLiteral("LADRIX_EDITOR"));
+    if (start.command.program.isEmpty())
+        vb::raise(ModuloAPI::ErrProgramNotStarted, QStringLiteral("ShowEditor"), start.tried);
 }
 
 } // namespace
@@ -71,12 +77,13 @@ void MDIFormMain::ShowEditor()
             MsgOpenEditor::ShowModal(this);
 
         const QStringList files{modelFile(QStringLiteral("DefVar.h")), modelFile(core::model().PlcFileExtension)};
-        const ModuloAPI::CommandLine command = editorCommand(files);
+        const EditorStart editor = editorCommand(files);
+        const ModuloAPI::CommandLine& command = editor.command;
         const std::vector<QByteArray> before = contentsOf(files);
         QElapsedTimer clock;
         clock.start();
         try {
-            startCheck(command);
+            startCheck(editor);
             ModuloAPI::ShellWait(command, ModuloAPI::vbNormalNoFocus);
         } catch (const vb::Error& e) {
             // Nothing was edited: the project is not saved.
@@ -94,8 +101,8 @@ void MDIFormMain::ShowEditor()
         if (p.ProjectUntitled) {
             MenuSaveFileAs_Click();
         } else if (ProjectCommands::SaveToProjectFile(QStringLiteral("ShowEditor: "))) {
-            setCaption(core::model().PlcDescription + QStringLiteral(" - ") + p.ProjectFile.left(p.ProjectFile.size() - 3)
-                       + QStringLiteral("lxp"));
+            setCaption(core::model().PlcDescription + QStringLiteral(" - ")
+                       + core::ShownProjectFile(p.ProjectFile.left(p.ProjectFile.size() - 3) + QStringLiteral("lxp")));
         }
     } catch (const vb::Error& e) {
         showMaximized();
@@ -107,10 +114,10 @@ void MDIFormMain::ShowGeneratedProgram()
 {
     if (!core::app().DevMode)
         return;
-    const ModuloAPI::CommandLine command = editorCommand({modelFile(QStringLiteral("ladder.c"))});
+    const EditorStart editor = editorCommand({modelFile(QStringLiteral("ladder.c"))});
     try {
-        startCheck(command);
-        ModuloAPI::Shell(command, ModuloAPI::vbNormalFocus);
+        startCheck(editor);
+        ModuloAPI::Shell(editor.command, ModuloAPI::vbNormalFocus);
     } catch (const vb::Error& e) {
         dialogs::current().MsgBox(Variabili_A::ProgramFailureText(e), dialogs::vbOKOnly | dialogs::vbCritical,
                                   Variabili_A::LangText(837));

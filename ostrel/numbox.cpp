@@ -4,9 +4,15 @@
 #include "ostrel/numbertext.h"
 #include "platform/dialogs/dialogs.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
@@ -23,8 +29,11 @@ class numBox::TextBox final : public QLineEdit {
 public:
     explicit TextBox(numBox* owner) : QLineEdit(owner), owner_(owner)
     {
-        // Every character must come as a key press, where the filter sees it.
+        // Every character must come as a key press, where the filter sees it: no input method,
+        // no drops, no paste or cut by menu, key or middle button.
         setAttribute(Qt::WA_InputMethodEnabled, false);
+        setAcceptDrops(false);
+        setDragEnabled(false);
     }
     // The control is going: no more events reach it.
     void detach() { owner_ = nullptr; }
@@ -34,6 +43,11 @@ protected:
     {
         const std::optional<qint16> code = owner_ ? characterCode(*event) : std::nullopt;
         if (!code) {
+            // Shift+Insert and Shift+Delete paste and cut without a character to filter.
+            if (changesTextPastTheFilter(*event)) {
+                event->accept();
+                return;
+            }
             QLineEdit::keyPressEvent(event); // editing keys: Delete, arrows, Home, End
             return;
         }
@@ -63,7 +77,9 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        QLineEdit::mouseReleaseEvent(event);
+        // The middle button pastes the selection where the system has one.
+        if (event->button() != Qt::MiddleButton)
+            QLineEdit::mouseReleaseEvent(event);
         if (owner_)
             owner_->txtBox_MouseUp(mouseButton(event->button()), shiftState(event->modifiers()),
                                    float(event->position().x()), float(event->position().y()));
@@ -85,7 +101,31 @@ protected:
             handling_ = false;
     }
 
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        // The menu copies and selects; what would change the text is there but disabled.
+        QMenu* menu = createStandardContextMenu();
+        // The entries are known by the texts Qt gives them, in the interface's language.
+        static const char* const changing[] = {"&Undo", "&Redo", "Cu&t", "&Paste", "Delete"};
+        for (QAction* action : menu->actions())
+            for (const char* entry : changing)
+                if (action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", entry))
+                    action->setEnabled(false);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+
+    void dragEnterEvent(QDragEnterEvent* event) override { event->ignore(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->ignore(); }
+    void dropEvent(QDropEvent* event) override { event->ignore(); }
+
 private:
+    static bool changesTextPastTheFilter(const QKeyEvent& event)
+    {
+        return event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Undo)
+            || event.matches(QKeySequence::Redo);
+    }
+
     numBox* owner_;
     bool handling_ = false;
 };

@@ -67,7 +67,8 @@ FormConfiguraStampa::FormConfiguraStampa()
     };
     cmdOK = button(0, 735, &FormConfiguraStampa::CmdOK_Click);
     cmdConfigStampante = button(840, 1695, &FormConfiguraStampa::cmdConfigStampante_Click);
-    cmdAnnulla = button(2640, 735, &FormConfiguraStampa::cmdAnnulla_Click);
+    // Wider to the left than designed, so that its caption fits in every language.
+    cmdAnnulla = button(2580, 795, &FormConfiguraStampa::cmdAnnulla_Click);
 }
 
 QCheckBox* FormConfiguraStampa::chkConfig(int Index) const

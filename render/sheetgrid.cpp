@@ -98,6 +98,13 @@ void GridLabel::measure()
     widthPx_ = metrics.horizontalAdvance(caption_);
     heightPx_ = metrics.height();
     ascentPx_ = metrics.ascent();
+    // A page paints some 500 labels; shaping each caption again every time was most of it.
+    useShaped_ = !caption_.isEmpty()
+                 && std::none_of(caption_.cbegin(), caption_.cend(), [](QChar ch) {
+                        return ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+                    });
+    shaped_ = useShaped_ ? QStaticText(caption_) : QStaticText();
+    shaped_.setTextFormat(Qt::PlainText);
 }
 
 QRect GridLabel::extent() const
@@ -355,10 +362,20 @@ void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dir
     const QPoint at(toPixelsX(label.left()), toPixelsY(label.top()));
     if (!QRect(at, QSize(label.widthPx_, label.heightPx_)).intersects(dirty))
         return;
-    p.setFont(label.font());
-    p.setPen(colorOf(label.foreColor()));
-    // Plain text drawing: an ampersand stays an ampersand.
-    p.drawText(at.x(), at.y() + label.ascentPx_, label.caption());
+    // Most labels share the font and colour of the one before: setting them again costs the
+    // painter as much as a change.
+    if (p.font() != label.font())
+        p.setFont(label.font());
+    const QColor color = colorOf(label.foreColor());
+    if (p.pen().color() != color || p.pen().style() != Qt::SolidLine)
+        p.setPen(color);
+    // Plain text drawing: an ampersand stays an ampersand. The shaped caption is drawn from its
+    // top left and gives the same pixels as the plain drawing on its baseline; a painter that
+    // scales or turns draws the plain way.
+    if (label.useShaped_ && p.transform().type() <= QTransform::TxTranslate)
+        p.drawStaticText(at, label.shaped_);
+    else
+        p.drawText(at.x(), at.y() + label.ascentPx_, label.caption());
 }
 
 void SheetGrid::paintEvent(QPaintEvent* event)

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QRegion>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -111,6 +112,10 @@ private:
     int widthPx_ = 0;
     int heightPx_ = 0;
     int ascentPx_ = 0;
+    // The caption shaped once for every paint until it or the font changes; empty where a
+    // laid-out text would not look as the plain drawing does (a line separator).
+    QStaticText shaped_;
+    bool useShaped_ = false;
 };
 
 // The monitor's mark of a page cell (`Shape`): a filled square painted over the cell's picture

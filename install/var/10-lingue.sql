@@ -1,6 +1,6 @@
 -- Numbered user-visible texts of the main program, one row per text number.
 -- Columns by language index: 0 Italiano, 1 Inglese, 2 Francese, 3 Tedesco; French and German
--- carry the English wording until they are translated. Captions with "&" are menu-only: the
+-- are translated where the text is our own (9xx, 20xx to 23xx); the other texts repeat the English wording until they are translated. Captions with "&" are menu-only: the
 -- character marks the accelerator, so texts shown as titles, tooltips or labels carry none.
 -- Texts that are joined with numbers or other texts keep their leading or trailing blanks.
 BEGIN;
@@ -180,7 +180,7 @@ INSERT INTO Lingue VALUES (400, 'Lettura dal PLC non riuscita: la finestra è pa
 INSERT INTO Lingue VALUES (401, 'La porta seriale non è disponibile (inesistente o usata da un altro programma). Controllare le impostazioni della porta COM.', 'The serial port cannot be used (it does not exist or another program holds it). Check the COM port settings.', 'The serial port cannot be used (it does not exist or another program holds it). Check the COM port settings.', 'The serial port cannot be used (it does not exist or another program holds it). Check the COM port settings.');
 INSERT INTO Lingue VALUES (405, 'Valore non previsto', 'Unexpected value', 'Unexpected value', 'Unexpected value');
 INSERT INTO Lingue VALUES (414, 'Dati PLC', 'PLC data', 'PLC data', 'PLC data');
-INSERT INTO Lingue VALUES (2240, 'Impossibile aprire la tabella dati:', 'The data table cannot be opened:', 'The data table cannot be opened:', 'The data table cannot be opened:');
+INSERT INTO Lingue VALUES (2240, 'Impossibile aprire la tabella dati:', 'The data table cannot be opened:', 'La table de données ne peut pas être ouverte :', 'Die Datentabelle kann nicht geöffnet werden:');
 INSERT INTO Lingue VALUES (666, 'Carattere non visualizzabile sul display a 7 segmenti. Caratteri ammessi:', 'This character cannot be shown on the 7-segment display. Characters it can show:', 'This character cannot be shown on the 7-segment display. Characters it can show:', 'This character cannot be shown on the 7-segment display. Characters it can show:');
 
 -- Messages and questions

@@ -15,8 +15,8 @@ INSERT INTO Lingue VALUES (368, 'Errore porta seriale', 'Serial port error', 'Se
 INSERT INTO Lingue VALUES (369, 'Errore di comunicazione', 'Communication error', 'Communication error', 'Communication error');
 INSERT INTO Lingue VALUES (370, 'Il PLC non ha avviato il kernel', 'The PLC did not start the kernel', 'The PLC did not start the kernel', 'The PLC did not start the kernel');
 INSERT INTO Lingue VALUES (371, 'Il PLC ha rifiutato un blocco del programma', 'The PLC refused a block of the program', 'The PLC refused a block of the program', 'The PLC refused a block of the program');
-INSERT INTO Lingue VALUES (2230, 'Il PLC non ha restituito la lunghezza del kernel', 'The PLC did not echo the kernel length', 'The PLC did not echo the kernel length', 'The PLC did not echo the kernel length');
-INSERT INTO Lingue VALUES (2231, 'Il PLC ha smesso di rispondere durante l''invio del kernel', 'The PLC stopped answering while the kernel was sent', 'The PLC stopped answering while the kernel was sent', 'The PLC stopped answering while the kernel was sent');
-INSERT INTO Lingue VALUES (2232, 'Il PLC non conferma un blocco del programma', 'The PLC does not acknowledge a block of the program', 'The PLC does not acknowledge a block of the program', 'The PLC does not acknowledge a block of the program');
-INSERT INTO Lingue VALUES (2233, 'File mancante, vuoto o troppo lungo: ', 'File missing, empty or too long: ', 'File missing, empty or too long: ', 'File missing, empty or too long: ');
+INSERT INTO Lingue VALUES (2230, 'Il PLC non ha restituito la lunghezza del kernel', 'The PLC did not echo the kernel length', 'L''automate n''a pas renvoyé la longueur du noyau', 'Die SPS hat die Länge des Kernels nicht zurückgesendet');
+INSERT INTO Lingue VALUES (2231, 'Il PLC ha smesso di rispondere durante l''invio del kernel', 'The PLC stopped answering while the kernel was sent', 'L''automate a cessé de répondre pendant l''envoi du noyau', 'Die SPS hat während der Übertragung des Kernels aufgehört zu antworten');
+INSERT INTO Lingue VALUES (2232, 'Il PLC non conferma un blocco del programma', 'The PLC does not acknowledge a block of the program', 'L''automate ne confirme pas un bloc du programme', 'Die SPS bestätigt einen Block des Programms nicht');
+INSERT INTO Lingue VALUES (2233, 'File mancante, vuoto o troppo lungo: ', 'File missing, empty or too long: ', 'Fichier absent, vide ou trop long : ', 'Datei fehlt, ist leer oder zu lang: ');
 COMMIT;

@@ -1,8 +1,8 @@
 -- Link errors of the online monitor, by the code its Modbus master reports (code 1 has text
 -- 2301, 2 to 11 texts 761 to 770, 20 to 27 texts 771 to 778), and its own messages.
--- French and German carry the English wording.
+-- French and German are translated where the text is our own (9xx, 20xx to 23xx); the other texts repeat the English wording.
 BEGIN;
-INSERT INTO Lingue VALUES (2301, 'Il PLC risponde con l''eccezione 1: funzione non ammessa', 'The PLC answers with exception 1: illegal function', 'The PLC answers with exception 1: illegal function', 'The PLC answers with exception 1: illegal function');
+INSERT INTO Lingue VALUES (2301, 'Il PLC risponde con l''eccezione 1: funzione non ammessa', 'The PLC answers with exception 1: illegal function', 'L''automate répond par l''exception 1 : fonction non autorisée', 'Die SPS antwortet mit Ausnahme 1: unzulässige Funktion');
 INSERT INTO Lingue VALUES (761, 'Il PLC risponde con l''eccezione 2: indirizzo non ammesso', 'The PLC answers with exception 2: illegal data address', 'The PLC answers with exception 2: illegal data address', 'The PLC answers with exception 2: illegal data address');
 INSERT INTO Lingue VALUES (762, 'Il PLC risponde con l''eccezione 3: valore non ammesso', 'The PLC answers with exception 3: illegal data value', 'The PLC answers with exception 3: illegal data value', 'The PLC answers with exception 3: illegal data value');
 INSERT INTO Lingue VALUES (763, 'Il PLC risponde con l''eccezione 4: guasto del dispositivo', 'The PLC answers with exception 4: slave device failure', 'The PLC answers with exception 4: slave device failure', 'The PLC answers with exception 4: slave device failure');
@@ -21,5 +21,5 @@ INSERT INTO Lingue VALUES (775, 'Risposta da un altro PLC: controllare l''indiri
 INSERT INTO Lingue VALUES (776, 'Risposta del PLC con un altro codice funzione', 'Reply from the PLC with another function code', 'Reply from the PLC with another function code', 'Reply from the PLC with another function code');
 INSERT INTO Lingue VALUES (777, 'Risposta del PLC incompleta o non valida', 'Incomplete or malformed reply from the PLC', 'Incomplete or malformed reply from the PLC', 'Incomplete or malformed reply from the PLC');
 INSERT INTO Lingue VALUES (778, 'Richiesta non inviata: argomento o impostazione fuori campo', 'Request not sent: argument or setting out of range', 'Request not sent: argument or setting out of range', 'Request not sent: argument or setting out of range');
-INSERT INTO Lingue VALUES (2302, 'Impossibile avviare il monitor: la tabella delle aree di memoria del PLC manca o non è utilizzabile.', 'The monitor cannot start: the controller''s memory-area table is missing or unusable.', 'The monitor cannot start: the controller''s memory-area table is missing or unusable.', 'The monitor cannot start: the controller''s memory-area table is missing or unusable.');
+INSERT INTO Lingue VALUES (2302, 'Impossibile avviare il monitor: la tabella delle aree di memoria del PLC manca o non è utilizzabile.', 'The monitor cannot start: the controller''s memory-area table is missing or unusable.', 'Le moniteur ne peut pas démarrer : la table des zones mémoire de l''automate est absente ou inutilisable.', 'Der Monitor kann nicht starten: Die Speicherbereichstabelle der Steuerung fehlt oder ist unbrauchbar.');
 COMMIT;

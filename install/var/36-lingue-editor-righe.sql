@@ -18,6 +18,6 @@ INSERT INTO Lingue VALUES (419, 'Scrivi valore', 'Write value', 'Write value', '
 INSERT INTO Lingue VALUES (420, 'Copia in tabella utente', 'Copy to user table', 'Copy to user table', 'Copy to user table');
 INSERT INTO Lingue VALUES (421, 'Elimina riga', 'Delete row', 'Delete row', 'Delete row');
 INSERT INTO Lingue VALUES (422, 'Chiudi', 'Close', 'Close', 'Close');
-INSERT INTO Lingue VALUES (2220, 'Il PLC non ha confermato la scrittura:', 'The PLC did not acknowledge the write:', 'The PLC did not acknowledge the write:', 'The PLC did not acknowledge the write:');
-INSERT INTO Lingue VALUES (2250, 'Inserire un numero da -32768 a 65535.', 'Enter a number from -32768 to 65535.', 'Enter a number from -32768 to 65535.', 'Enter a number from -32768 to 65535.');
+INSERT INTO Lingue VALUES (2220, 'Il PLC non ha confermato la scrittura:', 'The PLC did not acknowledge the write:', 'L''automate n''a pas confirmé l''écriture :', 'Die SPS hat das Schreiben nicht bestätigt:');
+INSERT INTO Lingue VALUES (2250, 'Inserire un numero da -32768 a 65535.', 'Enter a number from -32768 to 65535.', 'Entrez un nombre de -32768 à 65535.', 'Geben Sie eine Zahl von -32768 bis 65535 ein.');
 COMMIT;

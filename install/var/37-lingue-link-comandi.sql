@@ -1,7 +1,7 @@
 -- The controller commands: send, firmware and boot-loader update, RUN, STOP and the clock.
 -- The boot-loader update's texts are the steps the user follows before and after the
--- transfer; the loader window shows how the transfer ended. French and German carry the
--- English wording.
+-- transfer; the loader window shows how the transfer ended. French and German are translated
+-- where the text is our own (9xx, 20xx to 23xx); the other texts repeat the English wording.
 BEGIN;
 INSERT INTO Lingue VALUES (304, 'Aggiornamento del boot loader del PLC: seguire le istruzioni che seguono.', 'Updating the PLC''s boot loader: follow the instructions that come next.', 'Updating the PLC''s boot loader: follow the instructions that come next.', 'Updating the PLC''s boot loader: follow the instructions that come next.');
 INSERT INTO Lingue VALUES (305, 'Spegnere il PLC e collegarlo al PC con il cavo di programmazione.', 'Switch the PLC off and connect it to the PC with the programming cable.', 'Switch the PLC off and connect it to the PC with the programming cable.', 'Switch the PLC off and connect it to the PC with the programming cable.');
@@ -27,6 +27,6 @@ INSERT INTO Lingue VALUES (888, 'Spegnere il PLC KR310 e inserire il ponticello 
 INSERT INTO Lingue VALUES (889, 'Riaccendere il PLC.', 'Switch the PLC on again.', 'Switch the PLC on again.', 'Switch the PLC on again.');
 INSERT INTO Lingue VALUES (890, 'Dopo il trasferimento: spegnere il PLC e togliere il ponticello BOOT.', 'After the transfer: switch the PLC off and remove its BOOT jumper.', 'After the transfer: switch the PLC off and remove its BOOT jumper.', 'After the transfer: switch the PLC off and remove its BOOT jumper.');
 INSERT INTO Lingue VALUES (891, 'Riaccendere il PLC, poi inviare di nuovo firmware e programma.', 'Switch the PLC on again, then send the firmware and the program again.', 'Switch the PLC on again, then send the firmware and the program again.', 'Switch the PLC on again, then send the firmware and the program again.');
-INSERT INTO Lingue VALUES (2221, 'Un file dell''installazione manca o non si può leggere: il comando non è stato eseguito.', 'A file of the installation is missing or cannot be read: the command was not carried out.', 'A file of the installation is missing or cannot be read: the command was not carried out.', 'A file of the installation is missing or cannot be read: the command was not carried out.');
-INSERT INTO Lingue VALUES (2222, 'Il PLC non ha risposto: il comando non è stato eseguito.', 'The PLC did not answer: the command was not carried out.', 'The PLC did not answer: the command was not carried out.', 'The PLC did not answer: the command was not carried out.');
+INSERT INTO Lingue VALUES (2221, 'Un file dell''installazione manca o non si può leggere: il comando non è stato eseguito.', 'A file of the installation is missing or cannot be read: the command was not carried out.', 'Un fichier de l''installation est absent ou illisible : la commande n''a pas été exécutée.', 'Eine Datei der Installation fehlt oder ist nicht lesbar: Der Befehl wurde nicht ausgeführt.');
+INSERT INTO Lingue VALUES (2222, 'Il PLC non ha risposto: il comando non è stato eseguito.', 'The PLC did not answer: the command was not carried out.', 'L''automate n''a pas répondu : la commande n''a pas été exécutée.', 'Die SPS hat nicht geantwortet: Der Befehl wurde nicht ausgeführt.');
 COMMIT;

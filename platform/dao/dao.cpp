@@ -135,6 +135,15 @@ struct RecordsetData {
     QString indexName;
     std::vector<KeyColumn> keys;
     bool noMatch = false;
+    // What the database looked like when SetIndex last ordered the rows: the same index asked
+    // again of an unchanged database keeps that order instead of sorting every row again.
+    struct Stamp {
+        qint64 ownChanges = -1;  // rows written through this connection
+        qint64 dataVersion = -1; // commits by any other connection
+        qint64 schemaVersion = -1;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp orderStamp;
 
     enum Mode { None, Editing, Adding } mode = None;
     QVariantList buffer;
@@ -151,6 +160,19 @@ struct RecordsetData {
     }
 
     void checkOpen() const { (void)database(); }
+
+    Stamp stamp() const
+    {
+        QSqlQuery query(database());
+        prepareOrFail(query,
+                      QStringLiteral("SELECT total_changes(), (SELECT data_version FROM pragma_data_version), "
+                                     "(SELECT schema_version FROM pragma_schema_version)"),
+                      {}, kRs);
+        execOrFail(query, kRs);
+        if (!query.next())
+            return Stamp{};
+        return Stamp{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong()};
+    }
 
     Row* current() const
     {
@@ -687,6 +709,13 @@ void Recordset::SetIndex(const QString& indexName)
     if (!d->tableType)
         fail(ErrNotSupported, kRs, QStringLiteral("Operation is not supported for this type of object (Index)"));
     d->cancelEdit();
+    const RecordsetData::Stamp now = d->stamp();
+    if (!indexName.isEmpty() && indexName == d->indexName && now == d->orderStamp && now != RecordsetData::Stamp{}) {
+        d->currentDeleted = false;
+        d->pos = 0;
+        return;
+    }
+    d->orderStamp = RecordsetData::Stamp{};
     if (indexName.isEmpty()) {
         d->indexName.clear();
         d->keys.clear();
@@ -744,6 +773,7 @@ void Recordset::SetIndex(const QString& indexName)
     d->currentDeleted = false;
     d->rebuildOrder();
     d->pos = 0; // a new order starts at its first row
+    d->orderStamp = now;
 }
 
 QString Recordset::Index() const

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 
 namespace dialogs {
@@ -19,6 +20,17 @@ QTranslator* loadQtTranslations(const QLocale& language)
     }
     QCoreApplication::installTranslator(translator);
     return translator;
+}
+
+QTranslator* useQtTranslations(const QLocale& language)
+{
+    static QPointer<QTranslator> current;
+    if (current) {
+        QCoreApplication::removeTranslator(current);
+        delete current;
+    }
+    current = loadQtTranslations(language);
+    return current;
 }
 
 } // namespace dialogs

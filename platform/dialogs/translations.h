@@ -12,4 +12,8 @@ namespace dialogs {
 // when none was found.
 QTranslator* loadQtTranslations(const QLocale& language);
 
+// As loadQtTranslations, in place of the translations this call installed before: for a program
+// whose interface language changes while it runs.
+QTranslator* useQtTranslations(const QLocale& language);
+
 } // namespace dialogs

@@ -1,6 +1,7 @@
 #include "platform/loader/loaderwindow.h"
 
 #include "platform/comm/portwait.h"
+#include "platform/forms/windowfunctions.h"
 #include "platform/vb/err.h"
 #include "platform/vb/runtime.h"
 
@@ -17,7 +18,9 @@ namespace loader {
 LoaderDialog::LoaderDialog(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // No control box and not movable: the window manager offers nothing to do with it.
+    setWindowFlags(Qt::Dialog);
+    forms::setWindowFunctions(*this, {});
     setModal(true);
     Label1 = new QLabel(this);
     Label1->setAlignment(Qt::AlignCenter);

@@ -42,6 +42,13 @@ QByteArray readRequest(uint8_t slave, uint8_t function, uint16_t first, uint16_t
 QByteArray writeOneRequest(uint8_t slave, uint16_t reg, uint16_t value);
 QByteArray writeManyRequest(uint8_t slave, uint16_t first, const std::vector<uint16_t>& values);
 
+// The silence that tells RTU frames apart, in microseconds: 3.5 character times of charUs,
+// and at least 1.75 ms (what they come to at 19200 bit/s; faster lines keep that time).
+constexpr int64_t frameGapUs(int64_t charUs)
+{
+    return charUs * 35 / 10 > 1750 ? charUs * 35 / 10 : 1750;
+}
+
 // Length of the normal reply to request (an exception reply is 5 bytes).
 int expectedReplyLength(const QByteArray& request);
 

@@ -136,7 +136,7 @@ int64_t SMRX::charTimeUs() const
 int16_t SMRX::waitLineIdle()
 {
     constexpr int64_t kShortSleepUs = 3000;
-    const int64_t gapUs = std::max<int64_t>(charTimeUs() * 35 / 10, 1750);
+    const int64_t gapUs = frameGapUs(charTimeUs());
     for (;;) {
         const int64_t elapsedUs = lineIdleSince_.isValid() ? lineIdleSince_.nsecsElapsed() / 1000 : gapUs;
         const int64_t leftUs = gapUs - elapsedUs;

@@ -16,23 +16,35 @@ constexpr std::array<char16_t, 32> kHigh = {
 
 } // namespace
 
-char cp1252Byte(QChar c)
+char cp1252HighByte(char16_t u)
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return static_cast<char>(u);
     for (size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == u)
             return static_cast<char>(0x80 + i);
     return '?';
 }
 
+bool holdsCp1252(const QString& text)
+{
+    for (QChar c : text)
+        if (c != QLatin1Char('?') && cp1252Byte(c) == '?')
+            return false;
+    return true;
+}
+
+void appendCp1252(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    for (const QChar c : text)
+        *p++ = cp1252Byte(c);
+}
+
 QByteArray toCp1252(const QString& text)
 {
     QByteArray out;
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = cp1252Byte(text[i]);
+    appendCp1252(out, text);
     return out;
 }
 

@@ -2,12 +2,12 @@
 
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
-#include "platform/vb/fixedstring.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -70,7 +70,11 @@ RecordWriter& RecordWriter::f64(double v)
 
 RecordWriter& RecordWriter::fixedText(const QString& text, qsizetype length)
 {
-    bytes_.append(toCp1252(padFixed(text, length)));
+    // Straight into the record: a save writes hundreds of thousands of these fields.
+    const qsizetype kept = length < 0 ? text.size() : std::min(text.size(), length);
+    appendCp1252(bytes_, QStringView(text).left(kept));
+    if (length > kept)
+        bytes_.append(length - kept, ' ');
     return *this;
 }
 
@@ -157,6 +161,11 @@ QByteArray readFileHead(const QString& path, qint64 maxBytes)
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    writeFileAtomically(path, {QByteArrayView(bytes)});
+}
+
+void writeFileAtomically(const QString& path, std::initializer_list<QByteArrayView> parts)
+{
     QSaveFile f(path);
     // Unbuffered: a buffered write of a small file reports every byte taken, and the flush that
     // then fails inside commit() is not reported, so commit() would rename an empty or cut
@@ -168,11 +177,13 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
         raise(ErrPathFileAccess, path, why);
     };
     // A write that stops short gives no reason; the next one gives the system's.
-    for (qsizetype done = 0; done < bytes.size();) {
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
-            fail(f.errorString());
-        done += qsizetype(n);
+    for (const QByteArrayView bytes : parts) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0)
+                fail(f.errorString());
+            done += qsizetype(n);
+        }
     }
     if (!f.flush() || f.error() != QFileDevice::NoError)
         fail(f.errorString());

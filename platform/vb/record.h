@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 namespace vb {
 
@@ -60,6 +61,9 @@ QByteArray readFileHead(const QString& path, qint64 maxBytes);
 // Replaces the file's content through a temporary file, renamed over the file once all of it is
 // on disk; raises error 75 on any failure (a full disk included), the old file left as it was.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
+// The same with the content given in parts, written one after the other: a large file made of a
+// head and a body is not copied into one buffer first.
+void writeFileAtomically(const QString& path, std::initializer_list<QByteArrayView> parts);
 
 // Writes bytes at a 0-based offset, keeping the rest of the file as it was (a file shorter than
 // the offset is extended with zero bytes); the file is created when missing. Same error rules.

@@ -4,6 +4,7 @@
 #include "compiler/frmbmptoasm.h"
 #include "core/texts.h"
 #include "tests/bitmap/bitmaptest.h"
+#include "tests/support/clipping.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scripted_dialogs.h"
@@ -127,6 +128,7 @@ TEST_F(Converter, LoadingLogoShowsItAndNamesTheTableAndTheFileBesideIt)
     EXPECT_EQ(coloursOf(form->Figura->pixmap().toImage()), coloursOf(QImage::fromData(source, "BMP")));
     EXPECT_TRUE(scripted->unexpected().empty());
 
+    EXPECT_EQ(testsupport::clipped(*form), "");
     EXPECT_TRUE(testsupport::saveScreenshot(form->grab().toImage(), "bitmap-loaded.png"));
 }
 
@@ -264,6 +266,7 @@ TEST_F(Converter, AfterConvertTheWindowShowsTheSizeAndTheStatus)
     load(picture(QStringLiteral("Logo.bmp"), stripes(64, 48)));
     form->ConvertiFile_Click();
     EXPECT_TRUE(form->LblResult->text().startsWith(QStringLiteral("N° bytes = ")));
+    EXPECT_EQ(testsupport::clipped(*form), "");
     EXPECT_TRUE(testsupport::saveScreenshot(form->grab().toImage(), "bitmap-converted.png"));
 }
 

@@ -13,7 +13,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using ctlsimtest::openMaster;
 using ctlsimtest::pattern;
@@ -495,24 +498,36 @@ TEST(CtlsimLine, RequestLogHoldsEveryFrameAsItCameOffTheLine)
 
 TEST(CtlsimPacing, RepliesTakeTheTimeOfTheLine)
 {
-    for (int rate : {19200, 9600}) {
+    // The silence before the reply: 3.5 characters, 1.75 ms on the faster lines.
+    struct Case {
+        int rate;
+        int paceBaud; // fixed, or the speed the port is set to
+        double gapMs;
+    };
+    for (const Case c : {Case{19200, 19200, 1.823}, Case{9600, -1, 3.646}, Case{115200, -1, 1.75}}) {
         ctlsim::Config cfg = testsupport::modelConfig("KR310");
-        cfg.paceBaud = rate == 19200 ? 19200 : -1; // fixed, or the speed the port is set to
+        cfg.paceBaud = c.paceBaud;
         SimulatedController sim(cfg);
         smrx::SMRX m;
         m.setCommPort(static_cast<int16_t>(sim.comPort()));
-        m.setSettings(QStringLiteral("%1,n,8,1").arg(rate));
+        m.setSettings(QStringLiteral("%1,n,8,1").arg(c.rate));
         m.setReplyTimeout(300);
         m.setPortOpen(true);
-        EXPECT_EQ(sim->lineRate(), rate);
+        EXPECT_EQ(sim->lineRate(), c.rate);
         int16_t w[10] = {};
-        QElapsedTimer t;
-        t.start();
-        ASSERT_EQ(m.ReadRegisters(255, 0, 10, w), 0);
-        // 8 request bytes, a 3.5-character gap and 25 reply bytes at 10 bits a byte.
-        const double lineMs = (8 + 4 + 25) * 10.0 * 1000.0 / rate;
-        EXPECT_GE(t.nsecsElapsed() / 1e6, lineMs * 0.95) << rate;
-        EXPECT_LT(t.nsecsElapsed() / 1e6, lineMs + 150) << rate;
+        // The quickest of a few reads: a busy machine only ever makes one slower.
+        double quickestMs = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            QThread::msleep(10); // the master's own gap before the request is over
+            QElapsedTimer t;
+            t.start();
+            ASSERT_EQ(m.ReadRegisters(255, 0, 10, w), 0);
+            quickestMs = std::min(quickestMs, t.nsecsElapsed() / 1e6);
+        }
+        // 8 request bytes and 25 reply bytes at 10 bits a byte, and the gap.
+        const double lineMs = (8 + 25) * 10.0 * 1000.0 / c.rate + c.gapMs;
+        EXPECT_GE(quickestMs, lineMs * 0.95) << c.rate;
+        EXPECT_LT(quickestMs, lineMs + 150) << c.rate;
     }
 }
 

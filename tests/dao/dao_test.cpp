@@ -4,6 +4,7 @@
 #include "tests/support/vberror.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
@@ -183,6 +184,50 @@ TEST_F(DaoTest, MovesFollowTheIndexAfterSeekAndStoredOrderWithoutIndex)
     // The index's collation orders the rows: "Dieci" among the lower-case words.
     rs->SetIndex(QStringLiteral("Parola"));
     EXPECT_EQ(keys(*rs), (QList<int>{40, 15, 50, 10, 20})); // equal keys (Null) in stored order
+}
+
+// Setting the index that is already set keeps its order only while nothing changed the table:
+// rows or indexes changed through this database, another handle on the file, or the schema
+// all give the order of what the file now holds.
+TEST_F(DaoTest, TheSameIndexSetAgainFollowsChangesMadeMeanwhile)
+{
+    struct Case {
+        const char* name;
+        bool otherHandle;
+        QStringList statements;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, {}, {50, 10, 30, 20}},
+        {"a key written through the same database", false,
+         {QStringLiteral("UPDATE Lingue SET Italiano = 'aaa' WHERE Indice = 20")}, {20, 50, 10, 30}},
+        {"a key written through another handle", true,
+         {QStringLiteral("UPDATE Lingue SET Italiano = 'zzz' WHERE Indice = 50")}, {10, 30, 20, 50}},
+        {"the index made again in the other direction", false,
+         {QStringLiteral("DROP INDEX \"Lingue_Parola\""),
+          QStringLiteral("CREATE INDEX \"Lingue_Parola\" ON Lingue(Italiano COLLATE NOCASE DESC)")},
+         {20, 30, 10, 50}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.file(QStringLiteral("case%1.mdb").arg(++n)); // a fresh copy each
+        ASSERT_TRUE(QFile::copy(path, file));
+        auto db = Database::Open(file);
+        auto rs = db->OpenTable(QStringLiteral("Lingue"));
+        rs->SetIndex(QStringLiteral("Parola"));
+        EXPECT_EQ(keys(*rs), (QList<int>{50, 10, 30, 20}));
+        {
+            std::unique_ptr<Database> other = c.otherHandle ? Database::Open(file) : nullptr;
+            for (const QString& sql : c.statements)
+                (other ? *other : *db).Execute(sql);
+        }
+        rs->Seek(QStringLiteral("="), {QStringLiteral("trenta")});
+        rs->SetIndex(QStringLiteral("Parola"));
+        // A new order starts at its first row, also when it is the old one.
+        EXPECT_EQ(rs->Field(QStringLiteral("Indice")).toInt(), c.expected.first());
+        EXPECT_EQ(keys(*rs), c.expected);
+    }
 }
 
 TEST_F(DaoTest, PrimaryKeyIndexAndCompositeKeys)

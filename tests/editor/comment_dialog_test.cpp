@@ -6,9 +6,12 @@
 
 #include "editor/formdescrizione.h"
 #include "editor/formsheet.h"
+#include "platform/vb/cp1252.h"
+#include "tests/support/clipping.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/typing.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -276,6 +279,35 @@ TEST_F(CommentDialogTest, Screenshot)
     dialog.show();
     EXPECT_EQ(dialog.Text1->text().size(), 80);
     ASSERT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(), "comment-dialog.png"));
+}
+
+// A character the stored comment cannot hold is refused as it is typed: what the dialog shows
+// is what the cell keeps and what the next opening shows.
+TEST_F(CommentDialogTest, TakesOnlyWhatTheCellCanStore)
+{
+    FormDescrizione& dialog = openOn(4, 1);
+    dialog.show();
+    dialog.Text1->setFocus();
+    testsupport::typeCharacters(dialog.Text1, QStringLiteral("R1 10k") + QChar(0x03A9) + QStringLiteral(" – 5 €"));
+    EXPECT_EQ(dialog.Text1->text(), QStringLiteral("R1 10k – 5 €"));
+    dialog.OKButton_Click();
+    EXPECT_EQ(vb::fromCp1252(vb::toCp1252(first(4, 1))).trimmed(), QStringLiteral("R1 10k – 5 €"));
+    EXPECT_EQ(openOn(4, 1).Text1->text(), QStringLiteral("R1 10k – 5 €"));
+    FormDescrizione::Unload();
+}
+
+TEST_F(CommentDialogTest, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormDescrizione& dialog = openOn(4, 1);
+        dialog.show();
+        EXPECT_EQ(testsupport::clipped(dialog), "");
+        const std::string file = "comment-dialog-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(dialog.grab().toImage(), file.c_str()));
+        FormDescrizione::Unload();
+    }
 }
 
 } // namespace

@@ -10,8 +10,11 @@
 #include "editor/forminseriscibobine.h"
 #include "editor/forminseriscicontatti.h"
 #include "platform/shell/paths.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/typing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -449,7 +452,7 @@ TEST_F(ElementDialogs, ProtocolsEnableTheirCoilKinds)
         EXPECT_EQ(d.OptionTipoBobina(int(p))->Top(), int32_t(250 * (p + 1)));
         EXPECT_EQ(d.OptionTipoBobina(int(p))->isEnabled(), p != 9) << p;
     }
-    EXPECT_EQ(d.OptionTipoBobina(8)->text(), QStringLiteral("TX (..)  Send the comment on the free port"));
+    EXPECT_EQ(d.OptionTipoBobina(8)->text(), QStringLiteral("TX (..)  Send comment on the free port"));
     EXPECT_EQ(d.OptionTipoBobina(0)->text(), QStringLiteral("Q (1..16)  Digital output"));
     FormInserisciBobine::Unload();
 
@@ -603,6 +606,120 @@ TEST_F(ElementDialogs, TheSheetOpensEachDialogModallyAndEscCancels)
     forms::setModalHookForTests({});
 }
 
+// Keys to the control that has the keyboard, each followed by where the keyboard went: a kind,
+// the number, NA, NC, the comment, a parameter slot, OK, Cancel or "closed".
+struct KeyStep {
+    QString keys; // Down, Up, Tab, Enter, Esc, or text typed
+    QString focus;
+};
+
+QString focusName(editor::ElementDialog& d)
+{
+    if (!d.isVisible())
+        return QStringLiteral("closed");
+    QWidget* f = QApplication::focusWidget();
+    for (size_t i = 0; i < d.OptionTipo.size(); ++i)
+        if (f == d.OptionTipo[i])
+            return QStringLiteral("kind %1").arg(i);
+    if (f && (f == d.ComboNumero || d.ComboNumero->isAncestorOf(f)))
+        return QStringLiteral("number");
+    if (f == d.TextDescrizione)
+        return QStringLiteral("comment");
+    if (auto* contact = qobject_cast<FormInserisciContatti*>(&d)) {
+        if (f == contact->OptionNa[0])
+            return QStringLiteral("NA");
+        if (f == contact->OptionNa[1])
+            return QStringLiteral("NC");
+    }
+    for (int n = 0; n < 4; ++n)
+        if (f && (f == d.Slots[size_t(n)].ComboTipoParametro || d.Slots[size_t(n)].ComboTipoParametro->isAncestorOf(f)))
+            return QStringLiteral("slot %1").arg(n);
+    if (f == d.TastoOk)
+        return QStringLiteral("OK");
+    if (f == d.TastoAnnulla)
+        return QStringLiteral("Cancel");
+    return f ? QString::fromLatin1(f->metaObject()->className()) : QStringLiteral("nothing");
+}
+
+void press(const QString& keys)
+{
+    static const QMap<QString, Qt::Key> named{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},         {"Tab", Qt::Key_Tab},
+                                              {"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape}};
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr);
+    if (named.contains(keys))
+        QTest::keyClick(target, named[keys]);
+    else
+        testsupport::typeCharacters(target, keys);
+}
+
+TEST_F(ElementDialogs, TheKeyboardAloneFillsANewCell)
+{
+    struct Case {
+        const char* cell;
+        std::vector<KeyStep> steps;
+        const char* number; // the number box before the comment
+        const char* written; // the row as words, then the comment; empty: the cell as it was
+    };
+    const Case cases[] = {
+        // Insert mode starts on the first kind without choosing it; the arrows choose.
+        {"NA",
+         {{"", "kind 0"}, {"Down", "kind 1"}, {"Down", "kind 2"}, {"Up", "kind 1"}, {"Tab", "number"}, {"1x2", "number"},
+          {"Tab", "NA"}, {"Down", "NC"}, {"Tab", "comment"}, {QStringLiteral("Pompa ") + QChar(0x03A9) + "1", "comment"},
+          {"Enter", "closed"}},
+         "12", "_ _ _ NC:Q12 | Pompa 1"},
+        {"BOB",
+         {{"", "kind 0"}, {"Down", "kind 1"}, {"Tab", "number"}, {"5", "number"}, {"Tab", "comment"}, {"Luce", "comment"},
+          {"Enter", "closed"}},
+         "5", "_ _ _ BOB:M5 | Luce"},
+        // Esc leaves the cell as it was, wherever the keyboard is.
+        // The next opening starts on the kind chosen last (Q).
+        {"NA", {{"", "kind 1"}, {"Down", "kind 2"}, {"Tab", "number"}, {"Esc", "closed"}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " " + c.written);
+        newCell(c.cell);
+        const std::string before = record();
+        QStringList trail, expected;
+        QString number;
+        forms::setModalHookForTests([&](QWidget& w) {
+            auto& d = static_cast<editor::ElementDialog&>(w);
+            d.show();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            if (&c == &cases[0]) {
+                EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), "contact-after-enter.png"));
+            }
+            for (const KeyStep& step : c.steps) {
+                if (!step.keys.isEmpty())
+                    press(step.keys);
+                if (step.keys == QLatin1String("Tab") && focusName(d) == QLatin1String("comment"))
+                    number = d.ComboNumero->currentText();
+                trail << focusName(d);
+                expected << step.focus;
+            }
+            if (d.isVisible())
+                d.close();
+        });
+        core::sheetView().CellDialogOpen = true;
+        if (std::string(c.cell) == "BOB")
+            sheetWindow->showCoilDialog();
+        else
+            sheetWindow->showContactDialog();
+        forms::setModalHookForTests({});
+        EXPECT_EQ(trail, expected);
+        EXPECT_FALSE(core::sheetView().CellDialogOpen);
+        if (*c.written == 0) {
+            EXPECT_EQ(record(), before);
+            continue;
+        }
+        EXPECT_EQ(number, QString::fromLatin1(c.number));
+        const core::Sheet& s = core::sheet();
+        const std::string written = str(testsupport::rowWords(kRow)) + " | " + str(s.TestoDescrizioneCella_RC(kRow, kCol).str().trimmed());
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 TEST_F(ElementDialogs, ADoubleClickOnTheCursorCellOpensTheDialogOfItsKind)
 {
     struct Case {
@@ -749,6 +866,66 @@ TEST_F(ElementDialogs, Screenshots)
     subRange(c, 1, 0);
     ASSERT_TRUE(c.grab().save(QDir(folder).filePath(QStringLiteral("coil_protocol.png"))));
     FormInserisciBobine::Unload();
+}
+
+// Every caption of both dialogs fits in each language, with the longest kinds of the installed
+// catalogues and a contact whose parameters are all shown.
+TEST_F(ElementDialogs, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        newCell("NA");
+        FormInserisciContatti& d = open<FormInserisciContatti>();
+        d.show();
+        EXPECT_EQ(testsupport::clipped(d), "");
+        EXPECT_FALSE(d.KindsArea->horizontalScrollBar()->isVisible());
+        choose(d, 8);
+        subRange(d, 0, 1);
+        typeValue(d, 0, QStringLiteral("5"));
+        subRange(d, 1, 4);
+        subRange(d, 2, 0);
+        EXPECT_EQ(testsupport::clipped(d), "");
+        const std::string contact = "contact-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), contact.c_str()));
+        FormInserisciContatti::Unload();
+
+        newCell("BOB");
+        FormInserisciBobine& c = open<FormInserisciBobine>();
+        c.show();
+        choose(c, 3);
+        EXPECT_EQ(testsupport::clipped(c), "");
+        const std::string coil = "coil-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(c.grab().toImage(), coil.c_str()));
+        FormInserisciBobine::Unload();
+    }
+}
+
+// Every kind of every installed catalogue shows its whole caption, in each language.
+TEST_F(ElementDialogs, EveryInstalledKindShowsItsWholeCaptionInEachLanguage)
+{
+    const QStringList suffixes = {QStringLiteral("KR470"), QStringLiteral("KR480"), QStringLiteral("MT"),
+                                  QStringLiteral("RCQ900"), QStringLiteral("JB700")};
+    const QStringList tables = core::model().VarDatabase->TableNames();
+    for (int16_t language = 0; language < 4; ++language) {
+        core::settings().LanguageIndex = language;
+        for (const QString& suffix : suffixes) {
+            SCOPED_TRACE(suffix.toStdString() + " language " + std::to_string(language));
+            const QString params = tables.contains(QStringLiteral("Parametri_") + suffix) ? suffix : QStringLiteral("KR470");
+            const QString coils = tables.contains(QStringLiteral("Bobine_") + suffix) ? suffix : QStringLiteral("KR470");
+            useTables(QStringLiteral("Contatti_") + suffix, QStringLiteral("Bobine_") + coils, QStringLiteral("Parametri_") + params);
+            newCell("NA");
+            FormInserisciContatti& d = open<FormInserisciContatti>();
+            d.show();
+            EXPECT_EQ(testsupport::clipped(d), "");
+            FormInserisciContatti::Unload();
+            newCell("BOB");
+            FormInserisciBobine& c = open<FormInserisciBobine>();
+            c.show();
+            EXPECT_EQ(testsupport::clipped(c), "");
+            FormInserisciBobine::Unload();
+        }
+    }
 }
 
 } // namespace

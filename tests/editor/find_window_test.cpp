@@ -10,6 +10,7 @@
 #include "editor/sheet_input.h"
 #include "platform/shell/moduloapi.h"
 #include "platform/shell/windows.h"
+#include "tests/support/clipping.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sheetgrid.h"
@@ -257,6 +258,20 @@ TEST_F(FindWindowTest, Screenshot)
     find.MSFlexGridFind->Refresh();
     find.MSFlexGridFind2->Refresh();
     ASSERT_TRUE(testsupport::saveScreenshot(find.grab().toImage(), "find-window.png"));
+}
+
+TEST_F(FindWindowTest, EveryTextFitsInEachLanguage)
+{
+    open(28);
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormFindE& find = FormFindE::Show();
+        EXPECT_EQ(testsupport::clipped(find), "");
+        const std::string file = "find-window-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(find.grab().toImage(), file.c_str()));
+        FormFindE::Unload();
+    }
 }
 
 } // namespace

@@ -292,6 +292,14 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"EndsAtTheHighestByteHeldNotAtTheRangeEnd",
                 record(2, 0x10000, QByteArray(4, '\0')) + record(2, 0x1FFFE, "\x7E") + record(2, 0x1FFFF, "\x7F"),
                 "10000", "1FFFF", 0, QByteArray(4, '\0') + QByteArray(0xFFFE - 4, char(0xFF)) + "\x7E"},
+        // A later record's byte replaces an earlier one's at the same address.
+        HexCase{"ALaterRecordWins", record(1, 0x1000, "\x01\x02\x03") + record(1, 0x1001, "\xEE"), "1000", "2000", 0,
+                QByteArray("\x01\xEE\x03", 3)},
+        // Only the part of a record inside the range counts, at both ends.
+        HexCase{"ARecordAcrossBothEnds", record(1, 0x0FFE, "\x0E\x0F\x10\x11\x12\x13"), "1000", "1003", 0,
+                QByteArray("\x10\x11\x12", 3)},
+        // Addresses run on past the top of the 32-bit range from 0.
+        HexCase{"AddressesWrapAtTheTop", record(3, 0xFFFFFFFF, "\x5A\xA5\x77"), "0", "10", 0, QByteArray("\xA5\x77", 2)},
         HexCase{"BadChecksum", record(1, 0x1000, "\x01") + record(1, 0x1001, "\x02", 1), "1000", "2000", 1, std::nullopt},
         HexCase{"BadDigits", QByteArray("S1051000GG0000\r\n"), "1000", "2000", 1, std::nullopt},
         HexCase{"NoDataInTheRange", record(1, 0x3000, "\x01"), "1000", "2000", 1, std::nullopt}),

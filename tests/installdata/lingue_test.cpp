@@ -150,6 +150,22 @@ TEST_F(InstalledTexts, EveryRowIsWordedInEveryLanguage)
                 << "text " << n << " has no " << kLanguages[lang].toStdString() << " wording";
 }
 
+// The messages this suite adds of its own (9xx, 20xx to 23xx) speak French and German, not the
+// English wording repeated.
+TEST_F(InstalledTexts, OurOwnTextsAreTranslatedIntoFrenchAndGerman)
+{
+    const auto texts = allTexts();
+    int own = 0;
+    for (const auto& [n, fields] : texts) {
+        if (!((n >= 900 && n <= 999) || (n >= 2000 && n <= 2399)))
+            continue;
+        ++own;
+        EXPECT_NE(fields[2], fields[1]) << "text " << n << " has English in its French column";
+        EXPECT_NE(fields[3], fields[1]) << "text " << n << " has English in its German column";
+    }
+    EXPECT_GT(own, 0);
+}
+
 TEST_F(InstalledTexts, OnlyMenuCaptionsCarryAcceleratorsAndThoseAreDistinctPerMenu)
 {
     const auto texts = allTexts();

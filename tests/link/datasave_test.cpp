@@ -10,6 +10,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/smrx/smrx.h"
 #include "tests/link/fixture.h"
+#include "tests/support/clipping.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
@@ -520,6 +521,21 @@ TEST_F(DataSave, Screenshot)
         for (int x = cells.left(); x < cells.right(); ++x)
             dark += qGray(shot.pixel(x, y)) < 100;
     EXPECT_GT(dark, 50);
+}
+
+TEST_F(DataSave, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormDataSave& form = FormDataSave::Load();
+        form.show();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::clipped(form), "");
+        const QString file = QStringLiteral(LADRIX_SCREENSHOT_DIR "/datasave-%1.png").arg(language);
+        EXPECT_TRUE(QDir().mkpath(QStringLiteral(LADRIX_SCREENSHOT_DIR)) && form.grab().toImage().save(file));
+        FormDataSave::Unload();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
+#include "tests/support/clipping.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -502,6 +503,23 @@ TEST_F(DataTables, Screenshots)
     ASSERT_EQ(system.SSTabPrinc->Caption(), QStringLiteral("System"));
     ASSERT_GT(visibleButtons(system), 0);
     ASSERT_TRUE(system.grab().toImage().save(QDir(folder).filePath(QStringLiteral("datatables_kr470a_system.png"))));
+}
+
+TEST_F(DataTables, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormLeggiDatiPLC& w = window(2); // KR470A
+        w.resize(420, 330);
+        w.show();
+        w.SetOffLine();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::clipped(w), "");
+        const QString file = QStringLiteral(LADRIX_SCREENSHOT_DIR "/datatables-%1.png").arg(language);
+        EXPECT_TRUE(QDir().mkpath(QStringLiteral(LADRIX_SCREENSHOT_DIR)) && w.grab().toImage().save(file));
+        FormLeggiDatiPLC::Unload();
+    }
 }
 
 } // namespace

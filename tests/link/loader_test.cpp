@@ -5,9 +5,11 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/formloadh8s2134a.h"
+#include "link/formmemorycard.h"
 #include "link/link_services.h"
 #include "link/transmitdelay.h"
 #include "platform/forms/form.h"
+#include "platform/forms/windowfunctions.h"
 #include "tests/link/fixture.h"
 #include "tests/support/loaderfixture.h"
 #include "tests/support/scopedenv.h"
@@ -279,6 +281,9 @@ TEST_F(LoaderTest, FaultsOfTheLine)
 
 TEST_F(LoaderTest, UnansweredSynchronisationEndsAfter101Tries)
 {
+    // The tries are counted here, not their time: each a little above the silence after which
+    // the controller takes a lone 0x00 for a boot request.
+    FormLoadH8S2134A::timing().syncAnswerMs = 25;
     writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
     ctlsim::Config cfg = testsupport::modelConfig("KR470A");
     cfg.faults.ignoreSync = -1;
@@ -441,6 +446,43 @@ TEST_F(LoaderTest, Screenshots)
     failed.StartTransfer();
     EXPECT_TRUE(failed.grab().toImage().save(QDir(folder).filePath(QStringLiteral("loader_failed.png"))));
     finish(failed);
+}
+
+// The windows as the user gets them: the loader, shown modally over its owner, offers the window
+// manager nothing (no control box, not movable); the memory card keeps its close box and can be
+// moved, but is neither minimised nor maximised.
+TEST_F(LoaderTest, TheShownWindowsOfferOnlyWhatTheirUserMayDo)
+{
+    using forms::WindowFunction;
+    const Qt::WindowFlags buttons = Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowSystemMenuHint;
+    QWidget owner;
+    owner.show();
+
+    FormLoadH8S2134A& loader = FormLoadH8S2134A::Load();
+    loader.TimerStart->stop();
+    Qt::WindowFlags shownFlags;
+    forms::WindowFunctions shownFunctions = WindowFunction::Close;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = loader.isVisible() && loader.isModal() && loader.parentWidget() == &owner;
+        shownFlags = loader.windowFlags();
+        shownFunctions = forms::windowFunctions(loader);
+        finish(loader);
+    });
+    forms::showModal(loader, &owner);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(shownFlags & buttons, Qt::WindowFlags());
+    EXPECT_TRUE(shownFlags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(shownFlags.testFlag(Qt::WindowTitleHint));
+    EXPECT_EQ(shownFunctions, forms::WindowFunctions()) << "nothing to close, move, minimise or maximise";
+
+    FormMemoryCard::Show();
+    FormMemoryCard& card = *FormMemoryCard::instance();
+    EXPECT_TRUE(card.isVisible());
+    EXPECT_EQ(card.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint), Qt::WindowCloseButtonHint);
+    EXPECT_EQ(forms::windowFunctions(card), WindowFunction::Close | WindowFunction::Move);
+    FormMemoryCard::Unload();
 }
 
 // The whole run with the program's own waits: shown modally, started by its timer, closed by

@@ -9,6 +9,7 @@
 #include "link/link_services.h"
 #include "platform/forms/form.h"
 #include "tests/link/fixture.h"
+#include "tests/support/clipping.h"
 #include "tests/support/loaderfixture.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/tempdir.h"
@@ -376,6 +377,22 @@ TEST_F(PanelLoaderTest, Screenshots)
         FormMemoryCard& card = FormMemoryCard::Load();
         card.show();
         EXPECT_TRUE(card.grab().toImage().save(QDir(folder).filePath(QStringLiteral("memorycard_%1.png").arg(QLatin1String(model)))));
+        card.Unload();
+    }
+}
+
+TEST_F(MemoryCardTest, EveryTextFitsInEachLanguage)
+{
+    ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("memokr470.jpg")}), QString());
+    core::settings().PlcType = QStringLiteral("KR470A");
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormMemoryCard& card = FormMemoryCard::Load();
+        card.show();
+        EXPECT_EQ(testsupport::clipped(card), "");
+        const QString file = QStringLiteral(LADRIX_SCREENSHOT_DIR "/memorycard-%1.png").arg(language);
+        EXPECT_TRUE(QDir().mkpath(QStringLiteral(LADRIX_SCREENSHOT_DIR)) && card.grab().toImage().save(file));
         card.Unload();
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
+#include "tests/support/clipping.h"
 #include "tests/support/simcontroller.h"
 
 #include <QComboBox>
@@ -582,6 +583,30 @@ TEST_F(RowEditor, Screenshot)
     ASSERT_FALSE(w.frmUserData->isHidden());
     ASSERT_FALSE(w.txtbox1->text().isEmpty());
     ASSERT_TRUE(w.grab().toImage().save(QDir(folder).filePath(QStringLiteral("rowedit_system_row.png"))));
+}
+
+// The value box holds the longest value of its formats, a 16-bit binary value, whole, and the
+// frame's title stands clear of the box, in each language.
+TEST_F(RowEditor, A16BitBinaryValueShowsWholeInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormLeggiDatiPLC& w = window(kSystem);
+        exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 63, TabellaAll = '', IDWord = 4000, Visualizzazione = ? WHERE IndiceOrdinamento = 1"),
+             {w.DisplayModeNames[3]});
+        sim->setReg(4000, 5);
+        openRow(w, 1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w.txtbox1->text(), QStringLiteral("0000000000000101b"));
+        const int textWidth = w.txtbox1->fontMetrics().horizontalAdvance(w.txtbox1->text());
+        EXPECT_LE(textWidth + 8, w.txtbox1->width());
+        EXPECT_EQ(testsupport::clipped(w), "");
+        const QString file = QStringLiteral(LADRIX_SCREENSHOT_DIR "/rowedit-binary16-%1.png").arg(language);
+        EXPECT_TRUE(QDir().mkpath(QStringLiteral(LADRIX_SCREENSHOT_DIR)) && w.grab().toImage().save(file));
+        w.cmdQuitUserDataForm_Click();
+        FormLeggiDatiPLC::Unload();
+    }
 }
 
 } // namespace

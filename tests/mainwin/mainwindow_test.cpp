@@ -3,9 +3,16 @@
 #include "fixture.h"
 #include "monitor/monitor_ui.h"
 #include "monitor/page_view.h"
+#include "platform/dialogs/qtdialogs.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/simcontroller.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -682,6 +689,89 @@ TEST_F(MainWindow, Screenshot)
     splash.Timer1->stop();
     ASSERT_TRUE(splash.grab().save(QDir(folder).filePath(QStringLiteral("splash.png"))));
     FormSplash::Unload();
+}
+
+// The boxes and dialogs as the user sees them, with Qt's standard buttons in the interface
+// language: the exit question in each of the four languages, and the Save As dialog of an
+// untitled project, which opens in a folder of this system and offers no Windows name.
+TEST_F(MainWindow, StandardDialogsInTheInterfaceLanguage)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.show();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    // Grabs the first modal window that appears, then closes it as Cancel does.
+    auto grabAndCancel = [&](const QString& name) {
+        auto shot = std::make_shared<QStringList>();
+        auto* closer = new QTimer;
+        closer->setInterval(50);
+        QObject::connect(closer, &QTimer::timeout, [closer, shot, folder, name] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            closer->stop();
+            modal->grab().save(QDir(folder).filePath(name));
+            for (QAbstractButton* b : modal->findChildren<QAbstractButton*>())
+                *shot << b->text();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            closer->deleteLater();
+        });
+        closer->start();
+        return shot;
+    };
+
+    const char* const names[] = {"question_ita.png", "question_eng.png", "question_frn.png", "question_ted.png"};
+    const QString cancelWords[] = {QStringLiteral("Annulla"), QStringLiteral("Cancel"), QStringLiteral("Annuler"),
+                                   QStringLiteral("Abbrechen")};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        core::project().SheetModified = true;
+        const auto buttons = grabAndCancel(QString::fromLatin1(names[language]));
+        main.MenuEsci_Click(); // asks whether to save; Cancel keeps the program running
+        EXPECT_TRUE(buttons->join(QLatin1Char('|')).remove(QLatin1Char('&')).contains(cancelWords[language]))
+            << buttons->join(QLatin1Char('|')).toStdString();
+    }
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+
+    core::project().ProjectUntitled = true;
+    core::project().PlcChosen = true;
+    core::project().CommonDialogFileName = QStringLiteral("c:\\Ladrix40\\*.lx5");
+    core::settings().LastProjectPath = dir.file(QStringLiteral("plant.lxp"));
+    const auto buttons = grabAndCancel(QStringLiteral("saveas_untitled.png"));
+    main.MenuSaveFileAs_Click();
+    EXPECT_FALSE(buttons->isEmpty());
+    dialogs::exchange(std::move(kept));
+}
+
+// The main window with its sheet, and the splash window, in each language: every caption fits.
+TEST_F(MainWindow, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language : {0, 1, 2, 3}) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        MDIFormMain& main = loadMainWindow();
+        FormSheet::Load();
+        main.showNormal();
+        main.resize(1024, 768);
+        main.setStatusText(Variabili_A::LangText(315));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::clipped(main), "");
+        const std::string file = "mainwin-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(main.grab().toImage(), file.c_str()));
+        MDIFormMain::Discard();
+
+        FormSplash& splash = FormSplash::Load();
+        splash.Timer1->stop();
+        splash.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::clipped(splash), "");
+        FormSplash::Unload();
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "mainwin/formautosave.h"
 #include "mainwin/frmproperties.h"
 #include "mainwin/msgopeneditor.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -451,4 +453,30 @@ TEST_F(ProgramFolder, ScreenshotOfTheEditorNotice)
 }
 
 } // namespace
+// The settings dialogs in each language: every caption fits and the title shows whole.
+TEST_F(ProgramFolder, SettingsDialogsFitTheirTextsInEachLanguage)
+{
+    loadMainWindow();
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        const auto look = [language](QWidget& d, const char* name) {
+            d.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::clipped(d), "") << name;
+            const std::string file = std::string(name) + "-" + std::to_string(language) + ".png";
+            EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), file.c_str()));
+        };
+        look(FormAutoSave::Load(), "formautosave");
+        FormAutoSave::Unload();
+        for (bool multi : {false, true}) {
+            core::settings().MultiPlcMode = multi;
+            look(frmProperties::Load(), multi ? "frmproperties-rs485" : "frmproperties-single");
+            frmProperties::Unload();
+        }
+        look(MsgOpenEditor::Load(), "msgopeneditor");
+        MsgOpenEditor::Unload();
+    }
+}
+
 } // namespace mainwintest

@@ -60,6 +60,30 @@ TEST_F(SheetInMainWindow, KeysReachTheSheetThroughTheMainWindow)
     EXPECT_EQ(main.focusWidget(), sheet.PageScrol);
 }
 
+// A tool window came and went while the main window forgot its focus: when the main window is
+// active again with the sheet as its current child, the sheet's keys work at once.
+TEST_F(SheetInMainWindow, TheSheetTakesTheKeysWheneverItIsActiveAgain)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.show();
+    QApplication::setActiveWindow(&main);
+    FormSheet& sheet = FormSheet::Load();
+    sheet.SelezionaCasella_Click(2 * 18 + 1);
+    ASSERT_EQ(QApplication::focusWidget(), sheet.PageScrol);
+
+    QWidget tool;
+    tool.show();
+    QApplication::setActiveWindow(&tool);
+    sheet.PageScrol->clearFocus(); // the main window remembers no focus widget now
+    ASSERT_EQ(main.focusWidget(), nullptr);
+    tool.close();
+    QApplication::setActiveWindow(&main);
+
+    EXPECT_EQ(QApplication::focusWidget(), sheet.PageScrol);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(main.PanelText(2), Variabili_A::LangText(335) + QStringLiteral("3  C1"));
+}
+
 TEST_F(SheetInMainWindow, TheSheetAsksTheMainWindowForDebugTheNamesAndThePointer)
 {
     MDIFormMain& main = loadMainWindow();

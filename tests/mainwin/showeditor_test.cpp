@@ -230,7 +230,9 @@ TEST_P(ShowEditorNotStarted, IsReportedAndNothingIsSaved)
 
 INSTANTIATE_TEST_SUITE_P(Settings, ShowEditorNotStarted,
                          ::testing::Values(NoEditorCase{"MissingProgram", QStringLiteral("\"%1/no editor\" --wait"), "%1/no editor"},
-                                           NoEditorCase{"NoneSetOrFound", std::nullopt, "LADRIX_EDITOR"}),
+                                           NoEditorCase{"NoneSetOrFound", std::nullopt,
+                                                        "LADRIX_EDITOR (not set); VISUAL (not set); EDITOR (not set); "
+                                                        "gedit, kate, code, gvim, geany, emacs (not on PATH); nano, vi (not on PATH)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------

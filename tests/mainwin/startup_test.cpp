@@ -3,6 +3,7 @@
 #include "tests/support/scopedenv.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QLockFile>
 #include <QSysInfo>
 #include <sys/utsname.h>
@@ -422,6 +423,45 @@ TEST_F(ProgramFolder, TheLanguageSwitchAsksInTheNewLanguage)
     EXPECT_EQ(record.mid(258, 2), QByteArray("\x01\x00", 2)) << "the new language is stored";
 }
 
+// The word Qt's standard Cancel button shows now.
+QString cancelButton()
+{
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
+// Qt's standard buttons follow the interface language, also when it changes while the program
+// runs: the switch's own question has them in the new language, Cancel brings the old back.
+TEST_F(ProgramFolder, StandardButtonsSpeakTheInterfaceLanguage)
+{
+    const std::pair<int16_t, QString> languages[] = {
+        {0, QStringLiteral("Annulla")}, {1, QStringLiteral("Cancel")}, {2, QStringLiteral("Annuler")},
+        {3, QStringLiteral("Abbrechen")}, {7, QStringLiteral("Cancel")}, {0, QStringLiteral("Annulla")}};
+    for (const auto& [index, word] : languages) {
+        A_Main::UseInterfaceLanguage(index);
+        EXPECT_EQ(cancelButton(), word) << "language " << index;
+    }
+
+    // The question box of the switch, seen while it is shown.
+    class Watching : public dialogs::ScriptedDialogs {
+    public:
+        int MsgBox(const QString& prompt, int buttons, const QString& title) override
+        {
+            seen << cancelButton();
+            return dialogs::ScriptedDialogs::MsgBox(prompt, buttons, title);
+        }
+        QStringList seen;
+    };
+    MDIFormMain& main = loadMainWindow();
+    auto watching = std::make_unique<Watching>();
+    Watching& boxes = *watching;
+    auto previous = dialogs::exchange(std::move(watching));
+    boxes.answerMsgBox(dialogs::vbCancel);
+    main.MenuInglese_Click();
+    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("Cancel")});
+    EXPECT_EQ(cancelButton(), QStringLiteral("Annulla")) << "Cancel restores the language";
+    dialogs::exchange(std::move(previous));
+}
+
 TEST_F(ProgramFolder, ALanguageSwitchStoppedAtTheSaveQuestionKeepsTheNewLanguage)
 {
     MDIFormMain& main = loadMainWindow();
@@ -435,6 +475,7 @@ TEST_F(ProgramFolder, ALanguageSwitchStoppedAtTheSaveQuestionKeepsTheNewLanguage
     EXPECT_EQ(core::settings().LanguageIndex, 1);
     ASSERT_EQ(scripted->calls().size(), 2u);
     EXPECT_EQ(scripted->calls()[1].prompt, text(115, 1));
+    EXPECT_EQ(cancelButton(), QStringLiteral("Cancel"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/grid/flexgrid.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/typing.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -327,7 +328,9 @@ TEST_F(VariableWindow, TypedNamesSurviveSaveAndReopen)
     QTest::keyClicks(form.TxtMobile, QStringLiteral("Pump"));
     key(form, Qt::Key_Tab);
     key(form, Qt::Key_Tab);
-    QTest::keyClicks(form.TxtMobile, QStringLiteral("main pump"));
+    // A character the project file cannot store is refused as it is typed.
+    testsupport::typeCharacters(form.TxtMobile, QStringLiteral("main pump ") + QChar(0x03A9) + QStringLiteral("€"));
+    EXPECT_EQ(form.TxtMobile->text(), QStringLiteral("main pump €"));
     EXPECT_EQ(form.GridVariabili->TextMatrix(rowOf(form, QStringLiteral("M5")), 0), QStringLiteral("Pump"));
 
     const QString path = dir.file(QStringLiteral("plant.lxp"));
@@ -348,7 +351,7 @@ TEST_F(VariableWindow, TypedNamesSurviveSaveAndReopen)
     const int row = rowOf(reopened, QStringLiteral("M5"));
     ASSERT_GT(row, 0);
     EXPECT_EQ(reopened.GridVariabili->TextMatrix(row, 0), QStringLiteral("Pump"));
-    EXPECT_EQ(reopened.GridVariabili->TextMatrix(row, 2), QStringLiteral("main pump"));
+    EXPECT_EQ(reopened.GridVariabili->TextMatrix(row, 2), QStringLiteral("main pump €"));
     EXPECT_EQ(core::sheet().TestoNomeFunzione_RC(3, 1), QStringLiteral("Pump"));
 }
 

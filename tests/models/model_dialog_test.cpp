@@ -6,6 +6,8 @@
 #include "core/c_file.h"
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -430,6 +432,41 @@ TEST_F(ModelDialog, LoadTakesTheDataTableWindowOffLine)
     load();
     EXPECT_TRUE(tables.OfflineFlag);
     EXPECT_EQ(tables.NomeDatabase, QStringLiteral("DatiKR470A_ita.mdb"));
+}
+
+// The model dialog and the access-code dialog in each language: every caption fits, nothing of
+// the model dialog is cut at its bottom, the titles show whole.
+TEST_F(ModelDialog, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormNuovoPlc& form = load();
+        form.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::clipped(form), "");
+        // Each model shows its own ports: the dialog holds them all, whichever comes first.
+        for (int entry = int(form.Entries.size()) - 1; entry >= 0; --entry) {
+            form.ComboTipoPlc->setCurrentIndex(entry);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::clipped(form), "") << form.Entries[size_t(entry)].folder.toStdString();
+            for (const QWidget* w : form.findChildren<QWidget*>()) {
+                if (w->isVisibleTo(&form) && w->parentWidget() == &form) {
+                    EXPECT_LT(w->geometry().bottom(), form.height()) << form.Entries[size_t(entry)].folder.toStdString();
+                }
+            }
+        }
+        const std::string file = "model-dialog-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(form.grab().toImage(), file.c_str()));
+        FormNuovoPlc::Unload();
+
+        DlgEnableInternal& access = DlgEnableInternal::Load();
+        access.show();
+        EXPECT_EQ(testsupport::clipped(access), "");
+        const std::string accessFile = "access-code-dialog-" + std::to_string(language) + ".png";
+        EXPECT_TRUE(testsupport::saveScreenshot(access.grab().toImage(), accessFile.c_str()));
+        DlgEnableInternal::Unload();
+    }
 }
 
 } // namespace

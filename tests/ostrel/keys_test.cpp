@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTest>
 
@@ -129,6 +133,86 @@ TEST_P(KeySequences, GiveTextValueCountCaretAndEvents)
 }
 
 INSTANTIATE_TEST_SUITE_P(NumBox, KeySequences, ::testing::ValuesIn(keyCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Text that comes without a key: the menu's paste, Shift+Insert, a drop. None gets past the filter.
+
+struct PasteCase {
+    std::string name;
+    std::function<void(QLineEdit*)> paste;
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The box's context menu as the user opens it with the right button.
+QMenu* openContextMenu(QLineEdit* edit)
+{
+    QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &open);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The entry of the standard menu with Qt's own text.
+QAction* menuAction(QMenu* menu, const char* text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", text))
+            return a;
+    return nullptr;
+}
+
+std::vector<PasteCase> pasteCases()
+{
+    return {
+        {"ContextMenuPaste",
+         [](QLineEdit* edit) {
+             QMenu* menu = openContextMenu(edit);
+             ASSERT_NE(menu, nullptr);
+             QAction* paste = menuAction(menu, "&Paste");
+             ASSERT_NE(paste, nullptr);
+             EXPECT_FALSE(paste->isEnabled());
+             EXPECT_FALSE(menuAction(menu, "Cu&t")->isEnabled());
+             EXPECT_NE(menuAction(menu, "&Copy"), nullptr) << "copying stays";
+             paste->trigger();
+             menu->close();
+         }},
+        {"ShiftInsert", [](QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"DropOfText",
+         [](QLineEdit* edit) {
+             QMimeData data;
+             data.setText(QStringLiteral("999"));
+             const QPointF at(5, 5);
+             QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(edit, &enter);
+             EXPECT_FALSE(enter.isAccepted());
+             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(edit, &drop);
+             EXPECT_FALSE(edit->acceptDrops());
+         }},
+    };
+}
+
+class PastingIntoTheBox : public NumBoxTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastingIntoTheBox, LeavesTextCountAndValueAlone)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("999"));
+    type(QStringLiteral("{Esc}12"));
+    log.clear();
+
+    GetParam().paste(box->txtBox());
+
+    EXPECT_EQ(text(), QStringLiteral("12"));
+    EXPECT_EQ(box->DigitCount(), 2);
+    type(QStringLiteral("{Enter}"));
+    EXPECT_EQ(box->Value(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(NumBox, PastingIntoTheBox, ::testing::ValuesIn(pasteCases()),
                          [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "tests/support/sizelimit.h"
 
 #include <QComboBox>
+#include <QDir>
 
 using namespace projecttest;
 
@@ -351,6 +352,7 @@ TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
         EXPECT_EQ(core::sheet().SheetRows, rows);
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(rows - 1, 2), core::BLANK);
         EXPECT_EQ(core::project().ProjectFile, c.expected);
+        EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - *.lxp")) << "no folder in the caption";
         EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
         EXPECT_EQ(core::project().IdPlc, 5);
         EXPECT_TRUE(core::project().ProjectUntitled);
@@ -509,7 +511,41 @@ TEST_F(ProjectCommandsTest, AFailedSaveAsKeepsTheProjectsNames)
 
     scripted->answerFile(std::nullopt);
     ProjectCommands::MenuSaveFileAs_Click();
-    EXPECT_EQ(scripted->lastFileRequest().fileName, current);
+    EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("current.lxp"));
+    EXPECT_EQ(scripted->lastFileRequest().initDir, QFileInfo(current).path());
+}
+
+// The save dialog speaks this system's paths: an untitled project offers no name and opens in
+// the last project's folder, else the home folder; a stored Windows path offers its file name
+// in the last project's folder.
+TEST_F(ProjectCommandsTest, SaveAsStartsInAFolderOfThisSystem)
+{
+    dir.write(QStringLiteral("work/plant.lxp"), "x");
+    const QString work = dir.file(QStringLiteral("work"));
+    struct Case {
+        const char* what;
+        QString offered;
+        QString lastProject;
+        QString initDir;
+        QString fileName;
+    };
+    const Case cases[] = {
+        {"untitled, last project here", QStringLiteral("c:\\Ladrix40\\*.lx5"), dir.file(QStringLiteral("work/plant.lxp")), work, QString()},
+        {"untitled in the last project's folder", work + QStringLiteral("/*.lxp"), dir.file(QStringLiteral("work/plant.lxp")), work, QString()},
+        {"untitled, last project gone", QStringLiteral("c:\\Ladrix40\\*.lxp"), QStringLiteral("/no/such/folder/old.lxp"), QDir::homePath(), QString()},
+        {"untitled, no last project", QStringLiteral("c:\\Ladrix40\\*.lxp"), QString(), QDir::homePath(), QString()},
+        {"Windows path of an older file", QStringLiteral("C:\\p\\plant.lx4"), dir.file(QStringLiteral("work/plant.lxp")), work, QStringLiteral("plant.lxp")},
+        {"project of this system", dir.file(QStringLiteral("work/plant.lxp")), QString(), work, QStringLiteral("plant.lxp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::project().CommonDialogFileName = c.offered;
+        core::settings().LastProjectPath = c.lastProject;
+        scripted->answerFile(std::nullopt);
+        ProjectCommands::MenuSaveFileAs_Click();
+        EXPECT_EQ(scripted->lastFileRequest().initDir, c.initDir);
+        EXPECT_EQ(scripted->lastFileRequest().fileName, c.fileName);
+    }
 }
 
 TEST_F(ProjectCommandsTest, SaveOfAnUntitledProjectAsksForItsName)
@@ -521,7 +557,7 @@ TEST_F(ProjectCommandsTest, SaveOfAnUntitledProjectAsksForItsName)
     const QString path = dir.file(QStringLiteral("named.lxp"));
     scripted->answerFile(path);
     ProjectCommands::MenuSave_Click();
-    EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("C:\\p\\plant.lxp"));
+    EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("plant.lxp"));
     EXPECT_EQ(scripted->lastFileRequest().filter, QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp"));
     EXPECT_EQ(core::project().ProjectFile, path);
     EXPECT_EQ(core::settings().LastProjectPath, path);
@@ -538,7 +574,7 @@ TEST_F(ProjectCommandsTest, SaveOfAnUntitledProjectAsksForItsName)
     scripted->answerFile(dir.file(QStringLiteral("blocker/x.lxp")));
     scripted->answerMsgBox(dialogs::vbOK);
     ProjectCommands::MenuSaveFileAs_Click();
-    EXPECT_EQ(scripted->lastFileRequest().fileName, QStringLiteral("C:\\p\\*.lxp"));
+    EXPECT_EQ(scripted->lastFileRequest().fileName, QString());
     EXPECT_EQ(core::project().ProjectFile, path);
     EXPECT_TRUE(core::project().SheetModified);
     EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - ") + path);

@@ -243,8 +243,7 @@ TEST_F(ProjectFormat, ReaderRefusesBadFilesWithoutChangingAnything)
         int error;
     };
     const Case cases[] = {
-        {"header cut short", QByteArray("#") + le16(0) + "\x10\0", ModuloFS::ErrInvalidFileFormat},
-        {"length beyond the file", QByteArray("#") + le16(0) + le32(500) + cell, ModuloFS::ErrInvalidFileFormat},
+        {"refused record before a cut", record(2, plcData("KR999", "", "", "")) + record(0, cell).left(90), ModuloFS::ErrInvalidFileFormat},
         {"negative length", QByteArray("#") + le16(6) + le32(-2) + le16(776), ModuloFS::ErrInvalidFileFormat},
         {"empty record", record(6, ""), ModuloFS::ErrInvalidFileFormat},
         {"cell record cut short", record(0, cell.left(100)), ModuloFS::ErrInvalidFileFormat},
@@ -299,6 +298,71 @@ TEST_F(ProjectFormat, ReaderRefusesBadFilesWithoutChangingAnything)
         EXPECT_EQ(userRows(QStringLiteral("DBswap.mdb")), QStringList{QStringLiteral("swap@40002")});
         EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR480x1/DefVar.h")), QByteArray("kept DefVar\n"));
     }
+}
+
+// A file broken off loads up to where it ends: the record cut short is read with zeros for its
+// missing bytes (or left out when they make it unreadable), the user learns which record was
+// read last, and the project stays modified so that a save writes it whole.
+TEST_F(ProjectFormat, FileCutShortLoadsUpToItsLastRecord)
+{
+    const QByteArray start = magic() + record(7, le16(474)) + record(0, cellData(2, 3, core::WIRE));
+    const qsizetype secondAt = start.size() - (ModuloFS::RecordHeaderLength + ModuloFS::CellRecordLength);
+    const QByteArray commented = cellData(4, 1, core::NA, "I7", 4, 6, "", "door open");
+    auto lastRead = [](int n, int type, qsizetype at) {
+        return Variabili_A::LangText(ModuloFS::TextLastRecordRead).arg(n).arg(type).arg(at);
+    };
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString comment41; // of the cell at row 4, column 1; null when that cell stays blank
+        QString last;
+    };
+    const Case cases[] = {
+        {"cell record cut inside its parameter slots", start + record(0, commented).left(7 + 170), QStringLiteral("door open"),
+         lastRead(3, 0, start.size())},
+        {"cell record cut after its header", start + record(0, commented).left(7), QString(),
+         lastRead(3, 0, start.size())},
+        {"header cut short", start + record(0, commented).left(5), QString(), lastRead(2, 0, secondAt)},
+        {"embedded database cut short", start + record(4, embeddedDatabase("CREATE TABLE TabUTENTE (IndiceOrdinamento INTEGER)")).left(300),
+         QString(), lastRead(2, 0, secondAt)},
+        {"model file cut short", start + record(10, "#define CHANGED 1\n").left(7 + 15), QString(), lastRead(2, 0, secondAt)},
+        {"first record cut short", magic() + record(7, le16(474)).left(4), QString(),
+         Variabili_A::LangText(ModuloFS::TextNoRecordRead)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted->answerMsgBox(dialogs::vbOK);
+        const auto callsBefore = scripted->calls().size();
+        core::project().SheetModified = false;
+        core::project().BuildState = core::Built;
+        load(writeFile(QStringLiteral("broken.lxp"), c.file));
+
+        const bool secondRead = c.file.startsWith(start);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(2, 3), secondRead ? core::WIRE : core::BLANK);
+        if (c.comment41.isNull()) {
+            EXPECT_NE(core::sheet().IndiceBitMapCella_RC(4, 1), core::NA);
+        } else {
+            EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(4, 1), core::NA);
+            EXPECT_EQ(core::sheet().TestoFunzioneLogicaEnumero_RC(4, 1).trimmed(), QStringLiteral("I7"));
+            EXPECT_EQ(core::sheet().TestoDescrizioneCella_RC(4, 1).trimmed(), c.comment41);
+            EXPECT_EQ(core::sheet().AuxALParametro_NRC0(1, 4, 1), -1);
+            EXPECT_EQ(core::sheet().AuxALParametro_NRC0(2, 4, 1), 0) << "missing bytes are zeros";
+        }
+        EXPECT_FALSE(dir.read(QStringLiteral("Vostek/KR470A/DefVar.h")).contains("CHANGED")) << "no damaged model file";
+        EXPECT_TRUE(core::project().SheetModified);
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt) << "the finishing steps ran";
+        ASSERT_EQ(scripted->calls().size(), callsBefore + 1);
+        EXPECT_EQ(scripted->calls().back().prompt,
+                  Variabili_A::LangText(ModuloFS::TextFileCutShort) + QLatin1Char(' ') + c.last);
+        EXPECT_EQ(scripted->calls().back().buttons, int(dialogs::vbExclamation));
+    }
+
+    // A whole file tells nothing and leaves the modified flag to the caller.
+    const auto callsBefore = scripted->calls().size();
+    core::project().SheetModified = false;
+    load(writeFile(QStringLiteral("whole.lxp"), start));
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(scripted->calls().size(), callsBefore);
 }
 
 // Model files are written only into the folder of a model the catalogue has.

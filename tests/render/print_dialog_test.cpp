@@ -8,6 +8,7 @@
 #include "render/formconfigurastampa.h"
 #include "render/printer.h"
 #include "render/printsettings.h"
+#include "tests/support/clipping.h"
 #include "tests/support/installedtexts.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/programtest.h"
@@ -230,6 +231,23 @@ TEST_F(PrintSettingsDialog, Screenshot)
         d.CmdOK_Click();
     };
     open();
+}
+
+TEST_F(PrintSettingsDialog, EveryTextFitsInEachLanguage)
+{
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        answer = [language](FormConfiguraStampa& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(testsupport::clipped(d), "");
+            const std::string file = "print-settings-dialog-" + std::to_string(language) + ".png";
+            EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), file.c_str()));
+            d.CmdOK_Click();
+        };
+        open();
+    }
 }
 
 } // namespace

@@ -107,6 +107,50 @@ TEST_F(Grid, LabelsMeasureTheirCaptionWithTheirFontAndShowAmpersands)
     EXPECT_EQ(label.width(), QFontMetrics(bigger).horizontalAdvance(QStringLiteral("A&B")) * 12);
 }
 
+// A label is painted as its caption drawn plainly on its baseline, pixel for pixel, also after
+// its caption or font changed since the last paint.
+TEST_F(Grid, LabelsPaintTheirCurrentCaptionAsPlainTextDrawingDoes)
+{
+    struct Case {
+        const char* name;
+        QString caption;
+        int pixelSize; // 0: the label's own font
+    };
+    const Case cases[] = {
+        {"code and number", QStringLiteral("I12"), 0},
+        {"ampersand", QStringLiteral("A&B"), 0},
+        {"accents", QStringLiteral("Übergabe à Öl"), 0},
+        {"another caption, bigger", QStringLiteral("(Main) Section 7 of the conveyor line"), 17},
+        {"a line separator", QStringLiteral("up") + QChar(QChar::LineSeparator) + QStringLiteral("down"), 0},
+        {"a tab", QStringLiteral("a\tb"), 0},
+    };
+    render::GridLabel& label = grid.CasellaText(20);
+    const QFont original = label.font();
+    label.setLeft(37 * 15);
+    label.setTop(21 * 15);
+    label.setForeColor(0x804020);
+    label.setVisible(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFont font = original;
+        if (c.pixelSize > 0)
+            font.setPixelSize(c.pixelSize);
+        label.setFont(font);
+        label.setCaption(c.caption);
+        const QImage image = painted();
+
+        QImage expected(grid.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setFont(font);
+            p.setPen(render::colorOf(0x804020));
+            p.drawText(37, 21 + QFontMetrics(font).ascent(), c.caption);
+        }
+        EXPECT_EQ(image, expected);
+    }
+}
+
 TEST_F(Grid, TheDragImageIsPaintedOverTheCells)
 {
     grid.Casella(18).setPicture({filled(Qt::red), "RED"});

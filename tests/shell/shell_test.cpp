@@ -1,8 +1,10 @@
 #include "platform/shell/paths.h"
+#include "platform/shell/standin_settings.h"
 #include "platform/shell/system.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using testsupport::TempDir;
@@ -50,3 +52,59 @@ TEST(SystemFacts, TwipsPerPixelFollowTheLogicalResolution)
     EXPECT_DOUBLE_EQ(shell::twipsPerPixel(144), 10.0);
     EXPECT_FALSE(shell::processorIdentifier().isEmpty());
 }
+
+namespace {
+
+// Which editor the program starts, and what it names when it finds none: graphical editors come
+// first, a terminal editor runs in the desktop's terminal, and the settings are taken as they
+// stand.
+TEST(EditorChoice, GraphicalEditorsFirstTerminalOnesInATerminal)
+{
+    struct Case {
+        const char* what;
+        std::optional<QString> setting, visual;
+        QStringList onPath;
+        QStringList command; // %1: the folder on PATH
+        QString tried;
+    };
+    const QString notFound = QStringLiteral("gedit, kate, code, gvim, geany, emacs (not on PATH)");
+    const Case cases[] = {
+        {"the setting as it stands", QStringLiteral("vi -n"), QStringLiteral("mousepad"), {QStringLiteral("gedit")},
+         {QStringLiteral("vi"), QStringLiteral("-n")}, QString()},
+        {"a graphical VISUAL", std::nullopt, QStringLiteral("mousepad --wait"), {QStringLiteral("gedit")},
+         {QStringLiteral("mousepad"), QStringLiteral("--wait")}, QString()},
+        {"a graphical editor before a terminal VISUAL", std::nullopt, QStringLiteral("vi"), {QStringLiteral("kate"), QStringLiteral("xterm")},
+         {QStringLiteral("%1/kate"), QStringLiteral("--block")}, QString()},
+        {"a terminal VISUAL in the desktop's terminal", std::nullopt, QStringLiteral("vim"),
+         {QStringLiteral("xterm"), QStringLiteral("x-terminal-emulator")},
+         {QStringLiteral("%1/x-terminal-emulator"), QStringLiteral("-e"), QStringLiteral("vim")}, QString()},
+        {"vi on PATH in the plain terminal", std::nullopt, std::nullopt, {QStringLiteral("vi"), QStringLiteral("xterm")},
+         {QStringLiteral("%1/xterm"), QStringLiteral("-e"), QStringLiteral("%1/vi")}, QString()},
+        {"a terminal editor without a terminal", std::nullopt, QStringLiteral("vi"), {},
+         {}, QStringLiteral("LADRIX_EDITOR (not set); VISUAL=vi (needs a terminal); EDITOR (not set); ") + notFound
+             + QStringLiteral("; x-terminal-emulator, xterm for vi (not on PATH)")},
+        {"nothing at all", std::nullopt, std::nullopt, {},
+         {}, QStringLiteral("LADRIX_EDITOR (not set); VISUAL (not set); EDITOR (not set); ") + notFound
+             + QStringLiteral("; nano, vi (not on PATH)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const QString& program : c.onPath) {
+            dir.write(program, "#!/bin/sh\n");
+            QFile::setPermissions(dir.file(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        ScopedEnv path("PATH", dir.path());
+        ScopedEnv setting("LADRIX_EDITOR", c.setting);
+        ScopedEnv visual("VISUAL", c.visual);
+        ScopedEnv editor("EDITOR", std::nullopt);
+        QStringList expected;
+        for (const QString& word : c.command)
+            expected << (word.contains(QLatin1String("%1")) ? word.arg(dir.path()) : word);
+        const shell::EditorChoice choice = shell::findEditor();
+        EXPECT_EQ(choice.command, expected);
+        EXPECT_EQ(choice.tried, c.tried);
+    }
+}
+
+} // namespace

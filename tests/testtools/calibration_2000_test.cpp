@@ -218,7 +218,12 @@ TEST_F(Calibration2000, Qkr303TenBitsReads10058AndColoursPoints1And43To46)
     FormTara& form = FormTara::Load();
     ASSERT_EQ(form.TipoKR470.size(), 2u);
     EXPECT_TRUE(form.TipoKR470[1]->isChecked());
+    // The 10-bit option is disabled at open: the operator chooses it after a first leaving.
+    EXPECT_FALSE(form.TipoKR470[0]->isEnabled());
+    form.KeyEnterTar_Click();
+    form.KeyEscTar_Click();
     form.TipoKR470[0]->click();
+    ASSERT_TRUE(form.TipoKR470[0]->isChecked());
     form.KeyEnterTar_Click();
     EXPECT_EQ(buttons(form, [](testtools::ColourButton* b) { return b->isEnabled(); }), (std::set<int>{0, 1, 43, 44, 45, 46}));
     link.registers[10058] = 0x0048;
@@ -362,6 +367,27 @@ TEST_F(Calibration2000, TheRcq900WindowIsSizeableAndTheQkr303WindowIsNot)
     FormMain::Discard();
     FormTara& qkr = entered(kQkr303);
     EXPECT_EQ(qkr.maximumSize(), qkr.minimumSize());
+}
+
+// The KR470's two versions share their table but not their border: 1.02's window is sizeable,
+// with a minimize button and no maximize button, 1.06's is fixed.
+TEST_F(Calibration2000, TheKr470WindowIsSizeableIn102Only)
+{
+    const struct {
+        Model model;
+        bool sizeable;
+    } cases[] = {{{"KR470A", &testtools::kr470v102MonitorModel, &testtools::kr470v102CalibrationModel}, true},
+                 {{"KR470A", &testtools::kr470MonitorModel, &testtools::kr470CalibrationModel}, false}};
+    for (const auto& c : cases) {
+        use(c.model);
+        load(QString(), &link);
+        FormTara& form = FormTara::Load();
+        EXPECT_EQ(form.maximumWidth() > form.minimumWidth(), c.sizeable);
+        EXPECT_EQ(bool(form.windowFlags() & Qt::WindowMinimizeButtonHint), c.sizeable);
+        EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+        ASSERT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+        FormMain::Discard();
+    }
 }
 
 } // namespace

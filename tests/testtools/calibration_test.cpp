@@ -270,16 +270,6 @@ void PrintTo(const SelectionCase& c, std::ostream* os)
 
 class Selection : public Calibration, public ::testing::WithParamInterface<SelectionCase> {};
 
-QImage pictureOf(const FormTara& form)
-{
-    return form.ImageDip->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
-}
-
-QImage installedPicture(const char* name)
-{
-    return QImage(QDir(testsupport::installedFileInc()).filePath(QString::fromLatin1(name))).convertToFormat(QImage::Format_RGB888);
-}
-
 TEST_P(Selection, ShowsTheRowsTextAndPictureAndMarksOneButton)
 {
     const SelectionCase& c = GetParam();

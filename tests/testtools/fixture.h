@@ -33,6 +33,18 @@ inline QImage screenshot(QWidget& window, const char* file)
     return shot;
 }
 
+// A picture installed beside the programs, and the one a calibration window shows, alike in format
+// so that they compare pixel by pixel; null when the file is missing.
+inline QImage installedPicture(const char* name)
+{
+    return QImage(QDir(testsupport::installedFileInc()).filePath(QString::fromLatin1(name))).convertToFormat(QImage::Format_RGB888);
+}
+
+inline QImage pictureOf(const FormTara& form)
+{
+    return form.ImageDip->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+}
+
 class TestProgram : public testsupport::ProgramTest {
 protected:
     TestProgram()

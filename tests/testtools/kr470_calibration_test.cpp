@@ -1,13 +1,12 @@
-// The KR470 calibration window: a run against a simulated KR470A paced at 19200 bit/s, and over
-// a scripted link the two options' points, status words and lamps, the live value, the pictures
-// and what a new opening starts with.
+// The KR470 calibration window: a run against a simulated KR470A paced at 19200 bit/s (in both
+// versions), and over a scripted link the two options' points, status words and lamps, the live
+// value, the pictures and what a new opening starts with.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
 
-#include <QDir>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -70,22 +69,35 @@ protected:
     }
 };
 
-TEST_F(Kr470CalibrationRun, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGreen)
+// Both versions: 1.06 over the Modbus control, 1.02 over its own RTU master.
+class Kr470CalibrationRunOf : public Kr470CalibrationRun, public ::testing::WithParamInterface<bool> {
+protected:
+    static bool ownMaster() { return GetParam(); }
+};
+
+TEST_P(Kr470CalibrationRunOf, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGreen)
 {
     testsupport::SimulatedController sim{config(ctlsim::AnalogInputs::Bits16), kPort};
+    if (ownMaster()) {
+        testtools::setMonitorModel(testtools::kr470v102MonitorModel());
+        testtools::setCalibrationModel(testtools::kr470v102CalibrationModel());
+    }
     FormMain& main = monitor();
+    if (ownMaster())
+        main.ComboAddress->setCurrentIndex(0);
     bool shown = false;
     forms::setModalHookForTests([&](QWidget& w) {
         shown = true;
         auto& form = static_cast<FormTara&>(w);
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("TestKR470 1.6 - Taratura"));
+        EXPECT_EQ(form.windowTitle(), ownMaster() ? QStringLiteral("TestKR470 1.2 - Taratura")
+                                                  : QStringLiteral("TestKR470 1.6 - Taratura"));
         ASSERT_EQ(form.TipoKR470.size(), 2u);
         EXPECT_TRUE(form.TipoKR470[Bits10]->isChecked());
         EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-----"));
         form.TipoKR470[Bits16]->click();
 
         form.KeyEnterTar_Click();
-        ASSERT_TRUE(main.SMRX1.PortOpen());
+        ASSERT_TRUE(main.link().PortOpen());
         EXPECT_EQ(sim->reg(63), uint16_t(smrx::calibrationAccessCode()));
         EXPECT_FALSE(form.TipoKR470[Bits10]->isEnabled());
         form.TimerTaratura_Timer();
@@ -112,13 +124,13 @@ TEST_F(Kr470CalibrationRun, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGre
         EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-----"));
         EXPECT_TRUE(form.TipoKR470[Bits10]->isEnabled());
         form.TimerTaratura_Timer();
-        EXPECT_FALSE(main.SMRX1.PortOpen());
+        EXPECT_FALSE(main.link().PortOpen());
         EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
     });
     main.MenuTaratura->trigger();
     ASSERT_TRUE(shown);
 
-    const std::vector<std::pair<int, int>> expected = {
+    std::vector<std::pair<int, int>> expected = {
         {60, 0},                                                                    // the first tick
         {60, 2}, {61, 5}, {60, 2}, {61, 5}, {60, 2}, {61, 3}, {60, 2}, {61, 3}, {60, 2}, {61, 3}, {60, 2}, {61, 3},
         {60, 2}, {61, 3}, {60, 2},                                                  // +25
@@ -126,11 +138,16 @@ TEST_F(Kr470CalibrationRun, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGre
         {60, 2}, {61, 1}, {60, 2},                                                  // execute
         {60, 2}, {61, 3}, {60, 2},                                                  // the step
         {60, 2}, {61, 2},                                                           // save
-        {60, 2},                                                                    // the closing tick
     };
+    // 1.06's closing tick still writes the point; 1.02's master sends nothing once leaving.
+    if (!ownMaster())
+        expected.emplace_back(60, 2);
     EXPECT_EQ(pointAndCommandWrites(*sim), expected);
     EXPECT_EQ(requested(*sim).count(258), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, Kr470CalibrationRunOf, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "v102" : "v106"); });
 
 TEST_F(Kr470CalibrationRun, TenBitsReadsOnly258AndSavesPoint43)
 {
@@ -307,21 +324,18 @@ INSTANTIATE_TEST_SUITE_P(Kr470, Kr470Live,
 TEST_F(Kr470Scripted, SelectingAPointShowsItsInstructionAndJumperPicture)
 {
     FormTara& form = entered(Bits10);
-    auto installed = [](const char* name) {
-        return QImage(QDir(testsupport::installedFileInc()).filePath(QString::fromLatin1(name)));
-    };
-    const QImage voltage = installed("SW1-V.bmp");
+    const QImage voltage = installedPicture("SW1-V.bmp");
     ASSERT_FALSE(voltage.isNull());
     for (const char* name : {"SW1-mA.bmp", "SW1-TC.bmp", "SW1-PT.bmp"})
-        ASSERT_NE(installed(name), voltage) << name;
+        ASSERT_NE(installedPicture(name), voltage) << name;
 
     form.KeyTipoTar_Click(1);
     EXPECT_EQ(form.TextInfo->toPlainText(),
               QStringLiteral("Applicare 10.00 V tra la massa analogica e [AI1]-[AI2]-[AI3]-[AI4]"));
-    EXPECT_EQ(form.ImageDip->pixmap().toImage().convertToFormat(voltage.format()), voltage);
+    EXPECT_EQ(pictureOf(form), voltage);
     form.KeyTipoTar_Click(43);
     EXPECT_EQ(form.TextInfo->toPlainText(), QStringLiteral("Applicare 20.00 mA tra [AI1] e la massa analogica"));
-    EXPECT_EQ(form.ImageDip->pixmap().toImage().convertToFormat(voltage.format()), voltage);
+    EXPECT_EQ(pictureOf(form), voltage);
     form.KeyTipoTar_Click(0);
     EXPECT_TRUE(form.TextInfo->toPlainText().isEmpty());
 
@@ -331,7 +345,7 @@ TEST_F(Kr470Scripted, SelectingAPointShowsItsInstructionAndJumperPicture)
     form.KeyEnterTar_Click();
     form.KeyTipoTar_Click(18);
     EXPECT_EQ(form.TextInfo->toPlainText(), QStringLiteral("Applicare 100.0 ohm tra [AI1]-[AI2] e la massa analogica"));
-    EXPECT_EQ(form.ImageDip->pixmap().toImage().convertToFormat(voltage.format()), installed("SW1-PT.bmp"));
+    EXPECT_EQ(pictureOf(form), installedPicture("SW1-PT.bmp"));
 }
 
 TEST_F(Kr470Scripted, ReopeningStartsWithTenBitsAndNoValueAndKeepsPendingSteps)

@@ -1,5 +1,5 @@
-// The RCQ900 and QKR303 monitors over their simulated controllers paced at 19200 bit/s: what
-// the windows show of the registers, and what the QKR303's commands write.
+// The QKR303 monitor over its simulated controller paced at 19200 bit/s: what its commands write.
+// What the RCQ900 and QKR303 windows show of the registers stands in the KR470's display table.
 #include "testtools/frame/lamp.h"
 #include "tests/testtools/simfixture.h"
 
@@ -11,119 +11,6 @@ namespace testtoolstest {
 namespace {
 
 using testtools::colours::kLampBright;
-using testtools::colours::kRed;
-
-// The lamps lit in a row of 16, "I1 I16".
-QString lit(const std::array<testtools::Lamp*, 16>& lamps, const QColor& on, const char* prefix)
-{
-    QStringList out;
-    for (int k = 0; k < 16; ++k)
-        if (lamps[size_t(k)]->FillColor() == on)
-            out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1);
-    return out.join(QLatin1Char(' '));
-}
-
-QString inputs(FormMain& f)
-{
-    return lit(f.I, kLampBright, "I");
-}
-
-QString outputs(FormMain& f)
-{
-    return lit(f.LedU, kRed, "Q");
-}
-
-struct DisplayCase {
-    const char* name;
-    const char* controller;
-    const testtools::MonitorModel& (*model)();
-    std::vector<std::pair<int, int>> registers; // set before the start
-    QString (*control)(FormMain&);
-    QString expected;
-    bool decimalPoint = true;
-};
-
-void PrintTo(const DisplayCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class Display2000 : public OnSimulatorOf, public ::testing::WithParamInterface<DisplayCase> {
-protected:
-    Display2000()
-        : OnSimulatorOf(GetParam().controller, GetParam().model(), "19200,n,8,1")
-    {
-    }
-};
-
-TEST_P(Display2000, ShowsTheControllersRegisters)
-{
-    const DisplayCase& c = GetParam();
-    for (auto [reg, value] : c.registers)
-        sim().setReg(reg, uint16_t(value));
-    FormMain& form = start();
-    ASSERT_TRUE(state().Communicating);
-    for (QCheckBox* box : form.DecimalPoint)
-        box->setChecked(c.decimalPoint);
-    ASSERT_TRUE(form.InviaStringaIO());
-    ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(c.control(form), c.expected);
-}
-
-const auto rcq = &testtools::rcq900MonitorModel;
-const auto qkr = &testtools::qkr303MonitorModel;
-
-QString enc1(FormMain& f)
-{
-    return f.ValoreENC1->text();
-}
-
-QString enc2(FormMain& f)
-{
-    return f.ValoreENC2->text();
-}
-
-QString type2(FormMain& f)
-{
-    return f.ComboAI[1]->currentText();
-}
-
-QString aq1(FormMain& f)
-{
-    return f.TextDac[0]->text();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Models, Display2000,
-    ::testing::Values(
-        DisplayCase{"rcq900_inputs_from_100", "RCQ900", rcq, {{100, 0x8001}}, inputs, "I1 I16"},
-        DisplayCase{"rcq900_outputs_from_30", "RCQ900", rcq, {{30, 0x0006}, {110, 0x0001}}, outputs, "Q2 Q3"},
-        DisplayCase{"rcq900_encoder_minus_one", "RCQ900", rcq, {{2020, 0xFFFF}, {2021, 0xFFFF}}, enc1, "-1"},
-        DisplayCase{"rcq900_encoder_high_word", "RCQ900", rcq, {{2022, 0x0001}, {2023, 0x0000}}, enc2, "65536"},
-        DisplayCase{"rcq900_type_15", "RCQ900", rcq, {{2041, 15}}, type2, "15 - 0..10V (16 bit)"},
-        DisplayCase{"rcq900_type_16_keeps_the_entry", "RCQ900", rcq, {{2041, 16}}, type2, "0 - Digital Input"},
-        DisplayCase{"rcq900_open", "RCQ900", rcq, {{2062, 32767}}, [](FormMain& f) { return f.ValoreAN[2]->text(); },
-                    "OPEN"},
-        DisplayCase{"rcq900_aq2_half_way", "RCQ900", rcq, {{2015, 1600}}, [](FormMain& f) { return f.TextDac[1]->text(); },
-                    "5.00"},
-        DisplayCase{"qkr303_inputs_from_100", "QKR303", qkr, {{100, 0x0011}}, inputs, "I1 I5"},
-        DisplayCase{"qkr303_outputs_from_110", "QKR303", qkr, {{110, 0x8000}, {30, 0x0001}}, outputs, "Q16"},
-        DisplayCase{"qkr303_open_pulls_the_maximum", "QKR303", qkr, {{2060, 32767}},
-                    [](FormMain& f) { return f.MaxValoreAN[0]->text(); }, "OPEN"},
-        DisplayCase{"qkr303_short_pulls_the_minimum", "QKR303", qkr, {{2061, -32768}},
-                    [](FormMain& f) { return f.MinValoreAN[1]->text(); }, "SHORT"},
-        DisplayCase{"qkr303_without_decimal_point", "QKR303", qkr, {{2063, 987}},
-                    [](FormMain& f) { return f.ValoreAN[3]->text(); }, "987", false},
-        DisplayCase{"qkr303_encoder_minus_one", "QKR303", qkr, {{2020, 0xFFFF}, {2021, 0xFFFF}}, enc1, "-1"},
-        DisplayCase{"qkr303_encoder_high_word", "QKR303", qkr, {{2022, 0x0001}, {2023, 0x0000}}, enc2, "65536"},
-        DisplayCase{"qkr303_type_17", "QKR303", qkr, {{2041, 17}}, type2, "17 - LUX RS"},
-        DisplayCase{"qkr303_type_18_keeps_the_entry", "QKR303", qkr, {{2041, 18}}, type2, "0 - Disable"},
-        DisplayCase{"qkr303_type_minus_one_keeps_the_entry", "QKR303", qkr, {{2041, -1}}, type2, "0 - Disable"},
-        // The simulated AQ1 has zero 1000 and gain 11000.
-        DisplayCase{"qkr303_aq1_half_way", "QKR303", qkr, {{2011, 6000}}, aq1, "2.50"},
-        DisplayCase{"qkr303_aq1_below_zero", "QKR303", qkr, {{2011, 500}}, aq1, "0.00"},
-        DisplayCase{"qkr303_aq1_above_gain", "QKR303", qkr, {{2011, 12000}}, aq1, "5.00"}),
-    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 // ---- QKR303 commands ------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The MT560 monitor over a simulated controller paced at the line's speed: what the window
 // shows of the registers, what the operator's commands write, and the link's faults.
 #include "testtools/frame/lamp.h"
+#include "tests/support/clipping.h"
 #include "tests/support/scopedenv.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/simfixture.h"
@@ -362,6 +363,7 @@ TEST_F(OnSimulator, ScreenshotOfTheMonitorCommunicating)
     ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
     const QImage shot = screenshot(form, "testmt560-monitor.png");
     ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(testsupport::clipped(form), "");
 
     // The lamps it drew: the communication lamp and input I1 lit, input I2 dark.
     auto centre = [&](QWidget* w) { return w->mapTo(&form, w->rect().center()); };

@@ -5,23 +5,15 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/tempdir.h"
+#include "tests/testtools/simlog.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace testtoolstest {
 namespace {
-
-// Whether the controller received a write of reg whose first word passes the test.
-template <class Test>
-bool wrote(const ctlsim::Simulator& sim, int reg, Test test)
-{
-    for (const ctlsim::LogEntry& e : sim.log())
-        if ((e.function == 6 || e.function == 16) && e.first == reg && !e.values.empty() && test(int16_t(e.values[0])))
-            return true;
-    return false;
-}
 
 bool zero(int16_t v)
 {
@@ -41,7 +33,9 @@ struct ProgramCase {
     int lineSpeed;
     int maskRegister;
     int commandRegister;
-    // The test the first write of commandRegister passes: RUN on and test inputs off unless said.
+    int typesRegister;       // written from the second cycle on
+    int otherModelsRegister; // read by another program alone; -1: none
+    // What the first cycle writes to commandRegister: RUN on and test inputs off unless said.
     bool (*commandWritten)(int16_t) = running;
 };
 
@@ -65,31 +59,51 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
                                           {QStringLiteral("1"), QString::fromLatin1(c.settings)});
     ASSERT_TRUE(program.started()) << program.error().toStdString();
 
-    // Until the first cycle has written the mask and the command word.
-    auto done = [&] { return wrote(*sim, c.maskRegister, zero) && wrote(*sim, c.commandRegister, c.commandWritten); };
+    // Until the first cycle has written the mask and the command word, and the second the input
+    // types.
+    auto wroteCommand = [&] {
+        const std::vector<int16_t> words = writesTo(*sim, c.commandRegister);
+        return std::any_of(words.begin(), words.end(), c.commandWritten);
+    };
+    auto done = [&] { return wrote(*sim, c.maskRegister, 0) && wroteCommand() && wrote(*sim, c.typesRegister, 0); };
     QDeadlineTimer deadline(15000);
     while (!done() && !deadline.hasExpired() && program.running())
         QTest::qWait(20);
     EXPECT_TRUE(program.end());
 
-    EXPECT_TRUE(wrote(*sim, c.maskRegister, zero));
-    EXPECT_TRUE(wrote(*sim, c.commandRegister, c.commandWritten));
+    EXPECT_TRUE(wrote(*sim, c.maskRegister, 0));
+    EXPECT_TRUE(wroteCommand());
+    EXPECT_TRUE(wrote(*sim, c.typesRegister, 0));
     const std::vector<ctlsim::LogEntry> log = sim->log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().first, 1); // the firmware version, read by the start
     for (const ctlsim::LogEntry& e : log) {
         EXPECT_EQ(e.slave, 255); // the address list's entry without a third word
         EXPECT_EQ(e.lineSpeed, c.lineSpeed);
+        EXPECT_NE(e.first, c.otherModelsRegister);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, InstalledProgram,
-                         ::testing::Values(ProgramCase{"testmt560", "MT560", "57600,n,8,1", 57600, 1120, 1000},
-                                           ProgramCase{"testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000},
-                                           // No command word: the first cycle's forcing masks, 20 first and 28 last.
-                                           ProgramCase{"testrcq900", "RCQ900", "19200,n,8,1", 19200, 20, 28, zero},
-                                           ProgramCase{"testqkr303", "QKR303", "19200,n,8,1", 19200, 2008, 2000}),
-                         [](const auto& info) { return std::string(info.param.program); });
+                         ::testing::Values(ProgramCase{"testmt560", "MT560", "57600,n,8,1", 57600, 1120, 1000, 1123, -1},
+                                           ProgramCase{"testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000, 2040, -1},
+                                           // The build variant with its own master reads the
+                                           // version in every cycle, the first one included.
+                                           ProgramCase{"kr470-1.02/testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000, 2040, -1},
+                                           ProgramCase{"testkr480", "KR480x1", "19200,n,8,1", 19200, 1037, 1000, 1040, 1060},
+                                           ProgramCase{"testkr310", "KR310", "57600,n,8,1", 57600, 1037, 1000, 1040, 1070},
+                                           // No command word (the KR470's 2000): the first cycle's
+                                           // forcing masks, 20 first and 28 last.
+                                           ProgramCase{"testrcq900", "RCQ900", "19200,n,8,1", 19200, 20, 28, 2040, 2000, zero},
+                                           // No TR values (the KR470's 2069).
+                                           ProgramCase{"testqkr303", "QKR303", "19200,n,8,1", 19200, 2008, 2000, 2040, 2069}),
+                         [](const auto& info) {
+                             std::string name = info.param.program;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace testtoolstest

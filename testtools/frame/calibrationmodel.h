@@ -4,6 +4,7 @@
 // the status words that colour them, the live values, and the reply time-out rule of commands.
 // The window's code is the same for every model; testtools/models/<model>.cpp fills one table.
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,15 @@ struct CalibrationVariant {
     std::vector<PointStatusBits> status;
 };
 
+// The option buttons that choose the variant, one per variant in the order of the variants.
+struct VariantOptions {
+    std::vector<QRect> places; // twips; none: the model has no choice
+    bool visible = true;       // false: they lie below the client area
+    int selectedAtOpen = 0;
+    std::set<int> enabledAtOpen; // leaving calibration enables every option
+    double pointSize = 0;        // bold; 0: the window's own size
+};
+
 struct CalibrationModel {
     // Client area and the places of the window's own controls, in twips.
     int width = 0;
@@ -67,13 +77,15 @@ struct CalibrationModel {
     int32_t commandReplyTimeoutMs = 100;
     bool commandsSetReplyTimeout = true;
 
-    // Options of the later programs; the defaults keep the first program's window.
-    // The variants' option buttons, side by side in this rectangle (none when empty), the one
-    // selected each time the window opens and whether they can be used before the first leaving.
-    QRect variantOptions;
-    int variantAtOpen = 0;
-    bool variantOptionsEnabledAtOpen = true;
+    // Only the point buttons enabled while calibrating take a status colour.
+    bool colourOnlyEnabledPoints = false;
+    // The DIP-switch picture with its caption; without it a selection shows no picture.
+    bool pictureShown = true;
     QString pictureCaption = QStringLiteral("POSIZIONE DIP");
+    // KeyActionTar(0) to (6) one by one; empty: the two columns of actionButtons.
+    std::vector<QRect> actionButtonPlaces;
+    QSize legendSwatch{375, 375};
+    VariantOptions variantOptions;
     int liveBoxFontPoints = 24;
     // The live boxes show "-----" while the window is out of calibration.
     bool noValueOutsideCalibration = false;

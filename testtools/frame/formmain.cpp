@@ -23,7 +23,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -153,6 +155,31 @@ void FormMain::buildControls()
     if (monitorModel().trGauges)
         grid->addWidget(buildTrGauges(), 3, 0, 1, 2);
     setCentralWidget(central);
+    applyModelOptions();
+}
+
+// What a model changes of the window the frame lays out.
+void FormMain::applyModelOptions()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    // The window is laid out, not placed: a frame's width is its content's plus the model's extra.
+    if (!FrameInputs) // the forcing rows stand in its place
+        return;
+    if (model.inputFrameExtraWidth > 0)
+        FrameInputs->setMinimumWidth(FrameInputs->sizeHint().width()
+                                     + int(vb::RoundHalfEven(model.inputFrameExtraWidth / forms::screenTwipsPerPixel())));
+    if (model.testInputButtonAtRight)
+        FrameInputs->layout()->setAlignment(Command1, Qt::AlignRight);
+}
+
+void FormMain::fillTypeLists()
+{
+    const testtools::MonitorModel& model = monitorModel();
+    for (size_t n = 0; n < ComboAI.size(); ++n) {
+        const QStringList& own = model.channelInputTypes[n];
+        ComboAI[n]->addItems(own.isEmpty() ? model.analogInputTypes : own);
+        ComboAI[n]->setCurrentIndex(0);
+    }
 }
 
 QWidget* FormMain::buildTopRow()
@@ -191,10 +218,24 @@ QWidget* FormMain::buildTopRow()
     right->addWidget(testtools::blueLabel(QStringLiteral("Software version:"), row), 0, 0);
     SoftVer = testtools::valueBox(row, 60);
     right->addWidget(SoftVer, 0, 1);
-    right->addWidget(testtools::blueLabel(QStringLiteral("Communication"), row), 1, 0);
     ShpComm = new testtools::Lamp(20, row);
     ShpComm->setFillColor(testtools::colours::kLampDark);
-    right->addWidget(ShpComm, 1, 1, Qt::AlignCenter);
+    if (monitorModel().rtuLink) {
+        ShpComm->hide();
+        QLabel** traces[] = {&Tx, &Rx};
+        const char* captions[] = {"Buffer tx:", "Buffer rx:"};
+        for (int i = 0; i < 2; ++i) {
+            right->addWidget(testtools::blueLabel(QString::fromLatin1(captions[i]), row), 1 + i, 0);
+            *traces[i] = new QLabel(row);
+            (*traces[i])->setMinimumWidth(260);
+            (*traces[i])->setFrameShape(QFrame::Panel);
+            (*traces[i])->setFrameShadow(QFrame::Sunken);
+            right->addWidget(*traces[i], 1 + i, 1);
+        }
+    } else {
+        right->addWidget(testtools::blueLabel(QStringLiteral("Communication"), row), 1, 0);
+        right->addWidget(ShpComm, 1, 1, Qt::AlignCenter);
+    }
     h->addLayout(right);
     h->addStretch();
     return row;
@@ -210,8 +251,8 @@ QWidget* FormMain::buildAnalogInputs()
     g->addWidget(LabelGiunto, 0, 0, Qt::AlignCenter);
     ValoreGiunto = testtools::valueBox(area, 70);
     g->addWidget(ValoreGiunto, 1, 0, Qt::AlignCenter);
-    LabelGiunto->setVisible(model.coldJunctionDisplay);
-    ValoreGiunto->setVisible(model.coldJunctionDisplay);
+    LabelGiunto->setVisible(model.coldJunctionBox);
+    ValoreGiunto->setVisible(model.coldJunctionBox);
     for (int n = 0; n < 4; ++n) {
         const int col = n + 1;
         const QString caption = n < model.analogInputCaptions.size() ? model.analogInputCaptions[n] : QStringLiteral("AI%1").arg(n + 1);
@@ -279,13 +320,15 @@ QWidget* FormMain::buildDigitalFrames()
     auto* enc = new QGridLayout(Frame2);
     Label1 = new QLabel(model.encoder1Label, Frame2);
     Label2 = new QLabel(model.encoder2Label, Frame2);
-    // The labels of encoders the model does not show are grey; shown ones keep their colour.
+    // The labels of encoders the model shows are blue like the window's others; the others grey.
     for (QLabel* l : {Label1, Label2}) {
-        if (model.encoderFrameEnabled)
-            break;
         QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
+        if (model.encoderFrameEnabled) {
+            p.setColor(QPalette::WindowText, testtools::kBlue);
+        } else {
+            p.setColor(QPalette::WindowText, testtools::kScrollBarGrey);
+            p.setColor(QPalette::Disabled, QPalette::WindowText, testtools::kScrollBarGrey);
+        }
         l->setPalette(p);
     }
     ValoreENC1 = testtools::valueBox(Frame2, 100);
@@ -297,7 +340,7 @@ QWidget* FormMain::buildDigitalFrames()
     Frame2->setEnabled(model.encoderFrameEnabled);
     side->addWidget(Frame2);
 
-    FrameAnalogOutputs = new QGroupBox(QStringLiteral("Analog outputs"), area);
+    FrameAnalogOutputs = new QGroupBox(model.analogOutputFrameCaption, area);
     auto* ao = new QGridLayout(FrameAnalogOutputs);
     for (int n = 0; n < 4; ++n) {
         LabelDac[size_t(n)] = testtools::blueLabel(model.analogOutputs[size_t(n)].label, FrameAnalogOutputs);
@@ -418,6 +461,8 @@ void FormMain::Form_Load()
     const testtools::MonitorModel& model = monitorModel();
     testtools::FrameState& s = frameState();
     testtools::installLinkTarget(this);
+    if (model.rtuLink)
+        Master.setTrace([this](const QString& t) { showTrace(Tx, true, t); }, [this](const QString& t) { showTrace(Rx, false, t); });
 
     setWindowTitle(QStringLiteral("%1 %2.%3 - Monitor").arg(model.programTitle).arg(model.versionMajor).arg(model.versionMinor));
     Module1::SplitCommandLine(3);
@@ -443,10 +488,7 @@ void FormMain::Form_Load()
     }
     ComboBaud->setCurrentIndex(baud);
 
-    for (QComboBox* types : ComboAI) {
-        types->addItems(model.analogInputTypes);
-        types->setCurrentIndex(0);
-    }
+    fillTypeLists();
     s.ForceInputsOff = s.ForceInputsOn = s.ForceOutputsOff = s.ForceOutputsOn = 0;
     s.InputForcingPending = s.OutputForcingPending = vb::False;
 
@@ -463,6 +505,8 @@ void FormMain::Form_Load()
 
 void FormMain::Form_Unload(int&)
 {
+    // A request waiting for its reply is abandoned rather than left to run under the closing.
+    frameState().StopCalibration = vb::True;
     testtools::EndProgram();
 }
 
@@ -491,7 +535,23 @@ void FormMain::ComboAddress_Change()
 
 testtools::RegisterLink& FormMain::link()
 {
+    if (monitorModel().rtuLink)
+        return vb::installedOr<testtools::RegisterLink>(Master);
     return vb::installedOr<testtools::RegisterLink>(smrxLink_);
+}
+
+// The traffic shows in the window that owns the request: the calibration window while it is
+// open (the monitor's poll is stopped then), else the monitor.
+void FormMain::showTrace(QLabel* monitorBox, bool tx, const QString& text)
+{
+    if (FormTara* tara = FormTara::instance()) {
+        if (FormTara::Box* box = tx ? tara->Tx : tara->Rx) {
+            box->setText(text);
+            return;
+        }
+    }
+    if (monitorBox)
+        monitorBox->setText(text);
 }
 
 QString FormMain::addressText() const
@@ -506,6 +566,10 @@ void FormMain::setLinkForTests(testtools::RegisterLink* link)
 
 void FormMain::StartStop_Click()
 {
+    if (monitorModel().rtuLink) {
+        startStopOverRtu();
+        return;
+    }
     testtools::FrameState& s = frameState();
     if (s.Communicating) {
         s.StopCalibration = vb::True;
@@ -573,6 +637,10 @@ int32_t FormMain::windowTopTwips() const
 
 void FormMain::TimerTx_Timer()
 {
+    if (monitorModel().rtuLink) {
+        tickOverRtu();
+        return;
+    }
     // A tick that finds another running (a timer event or a box's loop inside its wait)
     // returns at once: one request at a time on the port.
     if (inTick_ || inCycle_)
@@ -704,5 +772,100 @@ void FormMain::MenuTaratura_Click()
 {
     if (frameState().Communicating)
         StartStop_Click();
+    // The stopped link's next tick would still poll on the port the calibration opens, then
+    // close it under the calibration: that tick's closing happens now.
+    if (monitorModel().rtuLink && !tickRunning() && TimerTx.isActive()) {
+        TimerTx.stop();
+        if (link().PortOpen())
+            link().setPortOpen(false);
+    }
+    // Inside a tick the window would open within the pending request's wait and ask the link
+    // while that request holds it: it opens once the tick has returned.
+    if (tickRunning()) {
+        if (!calibrationAsked_) {
+            calibrationAsked_ = true;
+            QTimer::singleShot(comm::kWaitSliceMs, this, [this] {
+                calibrationAsked_ = false;
+                MenuTaratura_Click();
+            });
+        }
+        return;
+    }
     FormTara::ShowModal(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program's own RTU master: the start opens the port, the stop only flags it and the tick
+// that contains or follows the stop closes it.
+
+namespace testtools {
+
+void reportPortOpenError(int16_t error)
+{
+    dialogs::current().Beep();
+    const QString title = QStringLiteral("Errore nell'apertura della porta seriale");
+    if (error == comm::ErrInvalidPort)
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente!"), dialogs::vbOKOnly | dialogs::vbExclamation, title);
+    else if (error == comm::ErrPortAlreadyOpen)
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale già aperta!"), dialogs::vbOKOnly | dialogs::vbExclamation, title);
+}
+
+} // namespace testtools
+
+void FormMain::startStopOverRtu()
+{
+    testtools::FrameState& s = frameState();
+    if (s.Communicating) {
+        s.StopCalibration = vb::True;
+        s.Communicating = vb::False;
+        setStartStopLook(false);
+        Frame1->setEnabled(true);
+        return;
+    }
+
+    s.Communicating = vb::True;
+    s.FirstCycle = vb::True;
+    setStartStopLook(true);
+    testtools::RegisterLink& l = link();
+    // The stopped link's last tick still holds the port: it goes on and re-arms itself.
+    const bool lastTickPending = l.PortOpen() && (tickRunning() || TimerTx.isActive());
+    if (!lastTickPending) {
+        l.setCommPort(s.PortNumber);
+        int16_t error = l.LastError();
+        if (error == 0) {
+            l.setSettings(SettingsText(s.BaudIndex));
+            error = l.LastError();
+        }
+        if (error == 0) {
+            l.setPortOpen(true);
+            error = l.LastError();
+        }
+        if (error != 0 || !l.PortOpen()) {
+            testtools::reportPortOpenError(error);
+            if (l.PortOpen())
+                l.setPortOpen(false);
+            setStartStopLook(false);
+            Frame1->setEnabled(true);
+            s.Communicating = vb::False;
+            return;
+        }
+    }
+    s.StopCalibration = vb::False;
+    if (!tickRunning() && !TimerTx.isActive())
+        TimerTx.start();
+    Frame1->setEnabled(false);
+}
+
+void FormMain::tickOverRtu()
+{
+    if (inTick_ || inCycle_)
+        return;
+    inTick_ = true;
+    TimerTx.stop();
+    InviaStringaIO();
+    if (frameState().Communicating)
+        TimerTx.start();
+    else if (link().PortOpen())
+        link().setPortOpen(false);
+    inTick_ = false;
 }

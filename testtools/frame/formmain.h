@@ -9,6 +9,7 @@
 #include "testtools/frame/module1.h"
 #include "testtools/frame/monitormodel.h"
 #include "testtools/frame/registerlink.h"
+#include "testtools/frame/rtumaster.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -35,6 +36,10 @@ class Lamp;
 // The model the monitor window is built from; set before the window loads.
 void setMonitorModel(const MonitorModel& model);
 const MonitorModel& monitorModel();
+
+// The message of the serial control's error on opening a port: 8002 no such port, 8005 already
+// open; a beep for any other.
+void reportPortOpenError(int16_t error);
 
 // The end of the program: the process ends at once (tests install a recorder).
 void EndProgram();
@@ -88,6 +93,8 @@ public:
     void ShowOutputLeds();
     void ShowDiagnosticFlags();
     static QString FormatHexWord(int32_t value, int16_t withoutPrefix);
+    // Two words read as one signed 32-bit number, the high word's hexadecimal digits first.
+    static int32_t JoinedWords(int16_t high, int16_t low);
 
     // ---- operator commands ----
     void Command1_Click();
@@ -174,6 +181,10 @@ public:
     std::array<QCheckBox*, 16> Ioff{};
     std::array<QCheckBox*, 16> Qon{};
     std::array<QCheckBox*, 16> Qoff{};
+    // The RTU master's last request and reply (programs with their own master).
+    QLabel* Tx = nullptr;
+    QLabel* Rx = nullptr;
+    testtools::RtuMaster Master; // its serial control is Master.Com
 
 private:
     void buildControls();
@@ -198,6 +209,9 @@ private:
     QString analogText(int32_t v, int n, bool openShort) const;
     int32_t windowLeftTwips() const;
     int32_t windowTopTwips() const;
+    void applyModelOptions();
+    void fillTypeLists();
+    void showEncoders(const int16_t* words);
 
     enum class ForceRow { Ioff, Ion, Qoff, Qon };
     void Force_Click(ForceRow row, int Index);
@@ -211,4 +225,10 @@ private:
     bool inTick_ = false;
     bool inCycle_ = false;
     bool writeOk_ = true; // the last write of the step running
+    void startStopOverRtu();
+    void tickOverRtu();
+    void showTrace(QLabel* monitorBox, bool tx, const QString& text);
+    bool typesUnread_ = false;        // a type read of the first cycle failed: the cycle stays first
+    bool outputPointsUnread_ = false; // the output points of this cycle failed: pending entries wait
+    bool calibrationAsked_ = false;   // the calibration window opens once the running tick ends
 };

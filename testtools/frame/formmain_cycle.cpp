@@ -81,8 +81,14 @@ bool FormMain::runStep(const testtools::PollStep& step)
         break;
     case K::InputTypes:
         if (s.FirstCycle) {
-            if (!readStep())
+            // A type that failed to read keeps its list's entry, and the cycle stays the first
+            // until all were read: a zero taken for it would be written over the controller's type.
+            const bool ok = read(step.first, count, buffer);
+            typesUnread_ = !ok;
+            if (!ok && policy.failedReadEndsCycle)
                 return false;
+            if (!ok)
+                break;
             for (int n = 0; n < std::min<int>(count, 4); ++n)
                 if (buffer[n] >= 0 && buffer[n] < ComboAI[size_t(n)]->count())
                     ComboAI[size_t(n)]->setCurrentIndex(buffer[n]);
@@ -106,15 +112,19 @@ bool FormMain::runStep(const testtools::PollStep& step)
             return false;
         s.OutputReadback = buffer[0];
         break;
-    case K::ReadEncoders:
-        if (!readStep())
+    case K::ReadEncoders: {
+        // A count of 2: one request per encoder.
+        const bool ok = count == 2 ? read(step.first, 2, buffer) && read(step.first + 2, 2, buffer + 2)
+                                   : read(step.first, count, buffer);
+        if (!ok && policy.failedReadEndsCycle)
             return false;
-        ValoreENC1->setText(QStringLiteral("-"));
-        ValoreENC2->setText(QStringLiteral("-"));
+        showEncoders(buffer);
         break;
+    }
     case K::FirstCycleMask:
         if (s.FirstCycle) {
-            s.FirstCycle = vb::False;
+            if (!typesUnread_)
+                s.FirstCycle = vb::False;
             writeMask(step.first);
             s.ModeChanged = vb::True;
         }
@@ -158,6 +168,10 @@ bool FormMain::runStep(const testtools::PollStep& step)
                 showAnalogOutput(n);
                 continue;
             }
+            // Without this cycle's points the raw value would be computed from zeros: the entry
+            // waits for a cycle that reads them.
+            if (outputPointsUnread_)
+                continue;
             const testtools::OutputPoints& p = s.OutputScale[size_t(n)];
             const double raw = vb::RoundHalfEven(double(int64_t(p.Gain - p.Zero) * s.DacValue[size_t(n)])
                                                      / double(monitorModel().analogOutputFullScale)
@@ -177,8 +191,15 @@ bool FormMain::runStep(const testtools::PollStep& step)
         s.DiagnosticWord = buffer[0];
         ShowDiagnosticFlags();
         break;
+    case K::ReadFirmwareVersion:
+        if (read(step.first, 1, buffer) || !policy.failedReadEndsCycle)
+            SoftVer->setText(vb::Format(uint16_t(buffer[0]) / 100.0, kTwoDecimals));
+        else
+            return false;
+        break;
+    case K::EndUnlessCommunicating:
+        return s.Communicating != 0;
     case K::ReadTrValues:
-    case K::ReadSignedEncoders:
     case K::CommandWordReadBack:
     case K::ReadOutputPoints:
     case K::ForcingMasks:
@@ -198,8 +219,8 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
     const int16_t count = std::clamp<int16_t>(step.count, 1, 8);
     switch (step.kind) {
     case K::ReadTrValues: {
-        if (!read(step.first, count, buffer))
-            return !failedReadEnds;
+        if (!read(step.first, count, buffer) && failedReadEnds)
+            return false;
         QLineEdit* boxes[] = {ValoreTR1, ValoreTR2};
         testtools::Gauge* gauges[] = {GaugeTR1, GaugeTR2};
         for (int n = 0; n < std::min<int>(count, 2); ++n) {
@@ -209,18 +230,6 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
             if (gauges[n])
                 gauges[n]->setValue(double(buffer[n]));
         }
-        break;
-    }
-    case K::ReadSignedEncoders: {
-        // Two words: one request per encoder.
-        if (step.count == 2 ? !(read(step.first, 2, buffer) && read(step.first + 2, 2, buffer + 2))
-                            : !read(step.first, 4, buffer))
-            return !failedReadEnds;
-        auto encoder = [&](int high) {
-            return int32_t(uint32_t(uint16_t(buffer[high])) << 16 | uint16_t(buffer[high + 1]));
-        };
-        ValoreENC1->setText(vb::Format(encoder(0), kWhole));
-        ValoreENC2->setText(vb::Format(encoder(2), kWhole));
         break;
     }
     case K::CommandWordReadBack: {
@@ -236,8 +245,9 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
         break;
     }
     case K::ReadOutputPoints: {
-        if (!read(step.first, count, buffer))
-            return !failedReadEnds;
+        outputPointsUnread_ = !read(step.first, count, buffer);
+        if (outputPointsUnread_ && failedReadEnds)
+            return false;
         const int outputs = std::min(count / 3, 4);
         for (int n = 1; n <= outputs; ++n) {
             testtools::OutputPoints& p = s.OutputScale[size_t(n)];
@@ -296,9 +306,8 @@ void FormMain::showAnalogOutput(int n)
         const double v = vb::RoundHalfEven(double(p.Raw - p.Zero) * double(monitorModel().analogOutputFullScale)
                                            / double(p.Gain - p.Zero));
         s.DacValue[size_t(n)] = v < 0 ? 0 : int32_t(v);
-        const int32_t limit = monitorModel().analogOutputs[size_t(n - 1)].limit;
-        if (monitorModel().readBackWithinEntryRange && v > limit)
-            s.DacValue[size_t(n)] = limit;
+        if (const std::optional<int32_t> limit = monitorModel().analogOutputs[size_t(n - 1)].readbackLimit)
+            s.DacValue[size_t(n)] = std::min(s.DacValue[size_t(n)], *limit);
     }
     TextDac[size_t(n - 1)]->setText(vb::Format(s.DacValue[size_t(n)] / 100.0, kTwoDecimals));
 }
@@ -339,4 +348,21 @@ QString FormMain::FormatHexWord(int32_t value, int16_t withoutPrefix)
         digits = digits.mid(4, 4);
     digits = digits.rightJustified(4, QLatin1Char('0'));
     return withoutPrefix ? digits : QStringLiteral("0x") + digits;
+}
+
+int32_t FormMain::JoinedWords(int16_t high, int16_t low)
+{
+    const QString digits = FormatHexWord(high, 1) + FormatHexWord(low, 1);
+    return int32_t(digits.toUInt(nullptr, 16));
+}
+
+void FormMain::showEncoders(const int16_t* words)
+{
+    if (!monitorModel().encodersAsNumbers) {
+        ValoreENC1->setText(QStringLiteral("-"));
+        ValoreENC2->setText(QStringLiteral("-"));
+        return;
+    }
+    ValoreENC1->setText(vb::Format(JoinedWords(words[0], words[1]), kWhole));
+    ValoreENC2->setText(vb::Format(JoinedWords(words[2], words[3]), kWhole));
 }

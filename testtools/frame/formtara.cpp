@@ -80,7 +80,9 @@ void FormTara::buildControls()
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(forms::pixelRect(0, 0, model.width, model.height).size());
     if (model.sizeable) {
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        // A sizeable window never shrinks below its controls and has no maximize button.
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                       | Qt::WindowMinimizeButtonHint);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 
@@ -122,7 +124,8 @@ void FormTara::buildControls()
         TextInfo->setPalette(p);
     }
     buildBottom();
-    buildOptionsAndTraces();
+    buildVariantOptions();
+    buildTraces();
 }
 
 void FormTara::buildBottom()
@@ -173,22 +176,25 @@ void FormTara::buildBottom()
     for (int i = 0; i < 2; ++i) {
         const int top = l.y() + i * l.height() / 2;
         auto* swatch = new PointButton(this);
-        testtools::place(swatch, QRect(l.x(), top, 375, 375));
+        testtools::place(swatch, QRect(l.x(), top, model.legendSwatch.width(), model.legendSwatch.height()));
         swatch->setEnabled(false);
         swatch->setBackColor(*swatches[i]);
         auto* label = new forms::Placed<QLabel>(QString::fromUtf8(legendTexts[i]), this);
         label->setFont(testtools::boldFont(font()));
-        testtools::place(label, QRect(l.x() + 480, top, l.width() - 480, 375));
+        const int labelLeft = model.legendSwatch.width() + 105;
+        testtools::place(label, QRect(l.x() + labelLeft, top, l.width() - labelLeft, 375));
     }
 
-    const QRect& pic = model.pictureBox;
-    auto* dipLabel = new forms::Placed<QLabel>(model.pictureCaption, this);
-    dipLabel->setFont(testtools::boldFont(font()));
-    testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
-    ImageDip = new forms::Placed<QLabel>(this);
-    ImageDip->setFrameShape(QFrame::Box);
-    ImageDip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    testtools::place(ImageDip, QRect(pic.x(), pic.y() + 270, pic.width(), pic.height() - 270));
+    if (model.pictureShown) {
+        const QRect& pic = model.pictureBox;
+        auto* dipLabel = new forms::Placed<QLabel>(model.pictureCaption, this);
+        dipLabel->setFont(testtools::boldFont(font()));
+        testtools::place(dipLabel, QRect(pic.x(), pic.y(), pic.width(), 255));
+        ImageDip = new forms::Placed<QLabel>(this);
+        ImageDip->setFrameShape(QFrame::Box);
+        ImageDip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        testtools::place(ImageDip, QRect(pic.x(), pic.y() + 270, pic.width(), pic.height() - 270));
+    }
 
     const QRect& h = model.hiddenBoxes;
     const int w = h.width() / 3;
@@ -200,28 +206,45 @@ void FormTara::buildBottom()
         testtools::place(b, QRect(h.x() + n++ * w, h.y(), w - 60, h.height()));
         b->setVisible(model.mirrorBoxesVisible);
     }
+    placeActionButtons();
 }
 
-void FormTara::buildOptionsAndTraces()
+void FormTara::placeActionButtons()
+{
+    const std::vector<QRect>& places = calibrationModel().actionButtonPlaces;
+    for (size_t i = 0; i < places.size() && i < KeyActionTar.size(); ++i)
+        testtools::place(KeyActionTar[i], places[i]);
+}
+
+// The options as the window is designed, one group; which is selected and which enabled is set at
+// each open.
+void FormTara::buildVariantOptions()
 {
     const testtools::CalibrationModel& model = calibrationModel();
-    if (!model.variantOptions.isEmpty() && !model.variants.empty()) {
-        auto* group = new QButtonGroup(this);
-        const QRect& r = model.variantOptions;
-        const int w = r.width() / int(model.variants.size());
-        for (size_t i = 0; i < model.variants.size(); ++i) {
-            auto* option = new forms::Placed<QRadioButton>(model.variants[i].caption, this);
-            option->setFont(testtools::boldFont(font()));
-            testtools::place(option, QRect(r.x() + int(i) * w, r.y(), w - 60, r.height()));
-            group->addButton(option);
-            const int index = int(i);
-            connect(option, &QRadioButton::toggled, this, [this, index](bool on) {
-                if (on)
-                    TipoKR470_Click(index);
-            });
-            TipoKR470.push_back(option);
-        }
+    const testtools::VariantOptions& options = model.variantOptions;
+    QFont f = testtools::boldFont(font());
+    if (options.pointSize > 0)
+        f.setPointSizeF(options.pointSize);
+    auto* group = new QButtonGroup(this);
+    for (size_t i = 0; i < options.places.size() && i < model.variants.size(); ++i) {
+        auto* option = new forms::Placed<QRadioButton>(model.variants[i].caption, this);
+        option->setFont(f);
+        testtools::place(option, options.places[i]);
+        option->setVisible(options.visible);
+        group->addButton(option);
+        TipoKR470.push_back(option);
     }
+}
+
+void FormTara::setVariantOptionsEnabled(bool enabled)
+{
+    for (QRadioButton* option : TipoKR470)
+        option->setEnabled(enabled);
+}
+
+void FormTara::buildTraces()
+{
+    const testtools::CalibrationModel& model = calibrationModel();
     if (!model.traceBoxes.isEmpty()) {
         const QRect& t = model.traceBoxes;
         const int w = t.width() / 2;
@@ -238,17 +261,6 @@ void FormTara::buildOptionsAndTraces()
     }
 }
 
-void FormTara::TipoKR470_Click(int Index)
-{
-    selectedVariant_ = Index;
-}
-
-void FormTara::setOptionsEnabled(bool enabled)
-{
-    for (QRadioButton* option : TipoKR470)
-        option->setEnabled(enabled);
-}
-
 void FormTara::showNoValue()
 {
     if (calibrationModel().noValueOutsideCalibration)
@@ -260,7 +272,11 @@ const testtools::CalibrationVariant& FormTara::variant() const
 {
     static const testtools::CalibrationVariant none;
     const auto& variants = calibrationModel().variants;
-    return selectedVariant_ < int(variants.size()) ? variants[size_t(selectedVariant_)] : none;
+    // Read anew each time: the option chosen when there is a choice.
+    for (size_t i = 0; i < TipoKR470.size() && i < variants.size(); ++i)
+        if (TipoKR470[i]->isChecked())
+            return variants[i];
+    return variants.empty() ? none : variants.front();
 }
 
 void FormTara::setBold(QPushButton* b, bool bold)
@@ -282,10 +298,11 @@ void FormTara::Form_Load()
             b->setEnabled(false);
     KeyEnterTar->setEnabled(true);
     const testtools::CalibrationModel& model = calibrationModel();
-    selectedVariant_ = model.variantAtOpen;
-    if (selectedVariant_ >= 0 && selectedVariant_ < int(TipoKR470.size()))
-        TipoKR470[size_t(selectedVariant_)]->setChecked(true);
-    setOptionsEnabled(model.variantOptionsEnabledAtOpen);
+    const testtools::VariantOptions& options = model.variantOptions;
+    for (size_t i = 0; i < TipoKR470.size(); ++i) {
+        TipoKR470[i]->setChecked(int(i) == options.selectedAtOpen);
+        TipoKR470[i]->setEnabled(options.enabledAtOpen.count(int(i)) != 0);
+    }
     showNoValue();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -319,7 +336,15 @@ void FormTara::KeyEnterTar_Click()
     if (!l.PortOpen()) {
         l.setCommPort(s.PortNumber);
         l.setSettings(FormMain::SettingsText(s.BaudIndex));
+        l.raiseHandshakeLines();
         l.setPortOpen(true);
+        // The serial control tells a missing port from one in use: say which, and give up.
+        const int16_t error = l.LastError();
+        if (!l.PortOpen() && (error == comm::ErrInvalidPort || error == comm::ErrPortAlreadyOpen)) {
+            testtools::reportPortOpenError(error);
+            abandonEntry();
+            return;
+        }
     }
     // A port that did not open fails this write too: the entry is given up rather than ticking
     // on a dead link with calibration shown as on.
@@ -339,7 +364,7 @@ void FormTara::KeyEnterTar_Click()
     for (Button* b : KeyActionTar)
         b->setEnabled(true);
     setPointsEnabledForEntry();
-    setOptionsEnabled(false);
+    setVariantOptionsEnabled(false);
     for (PointButton* b : KeyTipoTar)
         if (b)
             setBold(b, false);
@@ -380,7 +405,7 @@ void FormTara::KeyEscTar_Click()
         b->setBackColor(std::nullopt);
     }
     s.StopCalibration = vb::True;
-    setOptionsEnabled(true);
+    setVariantOptionsEnabled(true);
     showNoValue();
 }
 
@@ -426,7 +451,7 @@ void FormTara::KeyTipoTar_Click(int Index)
     setBold(KeyTipoTar[size_t(Index)], true);
     if (row->instruction)
         TextInfo->setPlainText(*row->instruction);
-    if (row->picture) {
+    if (row->picture && ImageDip) {
         // Read anew on every selection; a file that is missing or no picture leaves the box
         // empty rather than showing another point's switches.
         QImageReader reader(shell::joinPath(shell::exeDir(), *row->picture));
@@ -503,6 +528,8 @@ void FormTara::ShowCalibrationStatus(const std::map<int, int16_t>& words)
 {
     for (const auto& [point, calibrated] : testtools::pointsCalibrated(variant(), words)) {
         if (point < 0 || point >= int(KeyTipoTar.size()) || !KeyTipoTar[size_t(point)])
+            continue;
+        if (calibrationModel().colourOnlyEnabledPoints && !KeyTipoTar[size_t(point)]->isEnabled())
             continue;
         KeyTipoTar[size_t(point)]->setBackColor(calibrated ? testtools::colours::kCalibrated : testtools::colours::kNotCalibrated);
     }

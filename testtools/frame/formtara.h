@@ -50,8 +50,6 @@ public:
     void KeyTipoTar_Click(int Index);
     void TimerTaratura_Timer();
     void TimerClose_Timer();
-    // The variant option chosen; read where it matters (entry, tick, lamps).
-    void TipoKR470_Click(int Index);
 
     // Colours the points from the words the tick read (register -> word); a register missing
     // from them failed, and its points keep their colour.
@@ -73,19 +71,21 @@ public:
     forms::Placed<QLabel>* ImageDip = nullptr;
     QTimer TimerTaratura;
     QTimer TimerClose;
-    std::vector<forms::Placed<QRadioButton>*> TipoKR470; // the variants' options, when the model shows them
+    // The analog input variants, one option each; none for a model with one variant.
+    std::vector<forms::Placed<QRadioButton>*> TipoKR470;
     Box* Tx = nullptr; // trace boxes, when the model has them
     Box* Rx = nullptr;
 
 private:
     void buildControls();
     void buildBottom();
-    void buildOptionsAndTraces();
-    void setOptionsEnabled(bool enabled);
+    void buildTraces();
     void showNoValue();
     void setPointsEnabledForEntry();
     void setBold(QPushButton* b, bool bold);
     void abandonEntry();
-    int selectedVariant_ = 0;
+    void buildVariantOptions();
+    void placeActionButtons();
+    void setVariantOptionsEnabled(bool enabled);
     bool inTick_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace testtools {
@@ -18,7 +19,8 @@ enum class StepKind {
     InputTypes,            // read into the type lists on the first cycle, else written from them
     ReadDigitalInputs,     // first word kept for the input lamps
     ReadDigitalOutputs,    // the outputs as the controller has them
-    ReadEncoders,          // read; the encoder boxes show "-"
+    ReadEncoders,          // both encoders' four words, in one request, or in one per encoder when
+                           // count is 2; shown as the model's encodersAsNumbers says
     FirstCycleMask,        // first cycle only: ends it, writes the test-input mask, asks for the command word
     CommandWord,           // when ModeChanged: the model's command word for the test-input mode
     ChangedMask,           // when MaskChanged: the test-input mask
@@ -30,9 +32,10 @@ enum class StepKind {
     AnalogOutputs,         // per output: a new entry written to first + n - 1, else its read-back shown
     ReadDiagnosticWord,    // DiagnosticWord, then the diagnostic lamps
     ReadTrValues,          // TR1 and TR2 into their boxes and gauges
-    ReadSignedEncoders,    // two signed 32-bit encoders, high word first, shown as whole numbers
     CommandWordReadBack,   // when ModeChanged: the controller's command word read, its test bits set, written
     ReadOutputPoints,      // count / 3 outputs: every zero, then every gain, then every raw value
+    ReadFirmwareVersion,   // the firmware version into its box, every cycle
+    EndUnlessCommunicating, // the cycle ends here once the user has stopped the link
     ForcingMasks,          // first cycle, or a forcing box changed: the pairs of forcing masks
 };
 
@@ -57,6 +60,8 @@ struct AnalogOutput {
     QString prompt; // of the entry box
     QString title;
     int32_t limit = 0; // highest entry, hundredths of a volt
+    // Highest read-back shown; nullopt: no upper bound.
+    std::optional<int32_t> readbackLimit;
 };
 
 struct MonitorModel {
@@ -86,15 +91,29 @@ struct MonitorModel {
     std::array<QString, 16> diagnosticCaptions;
 
     // Options of the later programs; the defaults keep the first program's window.
+    // A type list of each input's own; an empty one takes analogInputTypes.
+    std::array<QStringList, 4> channelInputTypes;
+    // The encoders as signed 32-bit numbers, high word first; else "-".
+    bool encodersAsNumbers = false;
+    // The analog outputs the window has, from AQ1 on, and the caption of their frame.
+    int analogOutputCount = 4;
+    QString analogOutputFrameCaption = QStringLiteral("Analog outputs");
+    // The cold-junction box with its label.
+    bool coldJunctionBox = true;
+    // The digital input frame wider than laid out by this many twips, its test-input button at
+    // its right end.
+    int inputFrameExtraWidth = 0;
+    bool testInputButtonAtRight = false;
     int16_t inputCount = 16; // 20: I17 to I20 from bits 0 to 3 of the second input word
     QString inputsFrameCaption = QStringLiteral("Digital inputs I1..I16");
     QString enableTestCaption = QStringLiteral("ENABLE TEST INPUT");
     QString disableTestCaption = QStringLiteral("DISABLE TEST INPUT");
-    bool coldJunctionDisplay = true;
-    int16_t analogOutputCount = 4;
-    bool readBackWithinEntryRange = false; // a read-back shown limited to 0 .. the entry's limit
-    bool trGauges = false;                 // TR1 and TR2 with their gauges
-    QStringList analogInputCaptions;       // over the four value boxes; empty: "AI1" to "AI4"
+    bool trGauges = false;             // TR1 and TR2 with their gauges
+    QStringList analogInputCaptions;   // over the four value boxes; empty: "AI1" to "AI4"
+    // The program's own RTU master over the serial control instead of the Modbus control: no
+    // communication lamp but the request and reply traces, the port opened by the start and
+    // closed by the tick after the stop, a one-shot tick.
+    bool rtuLink = false;
     // Forcing rows in place of the test inputs and the output boxes: each input and output can
     // be forced to 1 or to 0 through four masks written to these registers (inputs off, inputs
     // on, outputs off, outputs on).

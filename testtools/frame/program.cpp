@@ -19,6 +19,10 @@ int runTestProgram(int argc, char** argv, const MonitorModel& model, const Calib
     // the folder above, where FileInc/ports.ini maps the ports.
     if (!qEnvironmentVariableIsSet("LADRIX40_ROOT")) {
         QDir dir(shell::exeDir());
+        // A build variant lives in a folder of its own inside FileInc/.
+        if (dir.dirName().compare(QLatin1String("FileInc"), Qt::CaseInsensitive) != 0 && dir.cdUp()
+            && dir.dirName().compare(QLatin1String("FileInc"), Qt::CaseInsensitive) != 0)
+            dir = QDir(shell::exeDir());
         if (dir.dirName().compare(QLatin1String("FileInc"), Qt::CaseInsensitive) == 0 && dir.cdUp())
             qputenv("LADRIX40_ROOT", dir.absolutePath().toLocal8Bit());
     }

@@ -27,6 +27,10 @@ public:
     virtual int16_t ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data) = 0;
     virtual int16_t WriteRegister(int16_t slave, int16_t reg, int16_t value) = 0;
     virtual int16_t WriteRegisters(int16_t slave, int16_t first, int16_t count, const int16_t* data) = 0;
+
+    // DTR and RTS on at the next opening, as the calibration opens the port (a master that has
+    // no such lines ignores it).
+    virtual void raiseHandshakeLines() {}
 };
 
 class SmrxLink : public RegisterLink {

@@ -32,7 +32,7 @@ const MonitorModel& kr470MonitorModel()
         using K = StepKind;
         m.cycle = {
             {K::ReadAnalogInputs, 2060, 4},    {K::InputTypes, 2040, 4},       {K::ReadTrValues, 2069, 2},
-            {K::ReadDigitalInputs, 100, 2},    {K::ReadDigitalOutputs, 110, 1}, {K::ReadSignedEncoders, 2020, 4},
+            {K::ReadDigitalInputs, 100, 2},    {K::ReadDigitalOutputs, 110, 1}, {K::ReadEncoders, 2020, 4},
             {K::FirstCycleMask, 2008, 2},      {K::CommandWordReadBack, 2000, 1}, {K::ChangedMask, 2008, 2},
             {K::RefreshDisplays},              {K::Outputs, 110, 1},           {K::ReadOutputPoints, 2010, 6},
             {K::AnalogOutputs, 2014, 1},       {K::ReadDiagnosticWord, 2001, 1},
@@ -42,6 +42,7 @@ const MonitorModel& kr470MonitorModel()
 
         m.minMaxDisplay = false;
         m.encoderFrameEnabled = true;
+        m.encodersAsNumbers = true;
         m.encoder1Label = QStringLiteral("Encoder 1 (SM20-21)");
         m.encoder2Label = QStringLiteral("Encoder 2 (SM22-23)");
         m.addressFrameCaption = QStringLiteral("KR470 address");
@@ -51,6 +52,7 @@ const MonitorModel& kr470MonitorModel()
             out.prompt = QStringLiteral("Input the AQ%1 value between 0.00 to 10.00 Volt").arg(n + 1);
             out.title = QStringLiteral("AQ%1 0..10V output value").arg(n + 1);
             out.limit = 1000;
+            out.readbackLimit = 1000;
         }
         m.diagnosticCaptions = {
             QStringLiteral("Special Marker SM Area"), QStringLiteral("Variable V Area"),
@@ -67,12 +69,41 @@ const MonitorModel& kr470MonitorModel()
         m.inputsFrameCaption = QStringLiteral("Digital inputs I1..I20");
         m.enableTestCaption = QStringLiteral("    ENABLE TEST INPUT");
         m.disableTestCaption = QStringLiteral("   DISABLE TEST INPUT");
-        m.coldJunctionDisplay = false;
+        m.coldJunctionBox = false;
         m.analogOutputCount = 2;
-        m.readBackWithinEntryRange = true;
         m.trGauges = true;
         m.analogInputCaptions = {QStringLiteral("AI1 (SM60)"), QStringLiteral("AI2 (SM61)"), QStringLiteral("AI3 (SM62)"),
                                  QStringLiteral("AI4 (SM63)")};
+        return m;
+    }();
+    return model;
+}
+
+const MonitorModel& kr470v102MonitorModel()
+{
+    static const MonitorModel model = [] {
+        MonitorModel m = kr470MonitorModel();
+        m.versionMinor = 2;
+        m.rtuLink = true;
+        m.tickIntervalMs = 10;
+        // One register per request; a failed read gives 0 and the cycle goes on, up to the
+        // points where a stop ends it.
+        m.failurePolicy = {false, false};
+        using K = StepKind;
+        const PollStep end{K::EndUnlessCommunicating};
+        m.cycle = {
+            {K::ReadFirmwareVersion, 1, 1}, end,
+            {K::ReadAnalogInputs, 2060, 4}, end,
+            {K::InputTypes, 2040, 4}, end,
+            {K::ReadTrValues, 2069, 2}, end,
+            {K::ReadDigitalInputs, 100, 1}, end,
+            {K::ReadDigitalOutputs, 110, 1}, end,
+            {K::ReadEncoders, 2020, 4}, end,
+            {K::FirstCycleMask, 2008, 2}, {K::CommandWord, 2000, 1}, {K::ChangedMask, 2008, 2}, end,
+            {K::RefreshDisplays}, {K::Outputs, 110, 1}, end,
+            {K::ReadOutputPoints, 2010, 6}, end,
+            {K::AnalogOutputs, 2014, 1}, {K::ReadDiagnosticWord, 2001, 1},
+        };
         return m;
     }();
     return model;
@@ -230,7 +261,10 @@ const CalibrationModel& kr470CalibrationModel()
         CalibrationModel m;
         m.width = kWidth;
         m.height = kHeight;
-        m.variantOptions = QRect(120, 120, 10450, 330);
+        // The two options side by side at the top, the 10-bit one chosen at each open.
+        m.variantOptions.places = {QRect(120, 120, 5165, 330), QRect(5345, 120, 5165, 330)};
+        m.variantOptions.selectedAtOpen = 0;
+        m.variantOptions.enabledAtOpen = {0, 1};
         m.enterButton = QRect(120, 540, 5165, 375);
         m.leaveButton = QRect(5405, 540, 5165, 375);
         m.points = points();
@@ -246,11 +280,19 @@ const CalibrationModel& kr470CalibrationModel()
         m.liveRegisters = {62};
         m.commandsSetReplyTimeout = false;
 
-        m.variantAtOpen = 0;
-        m.variantOptionsEnabledAtOpen = true;
         m.pictureCaption = QStringLiteral("JUMPER");
         m.liveBoxFontPoints = 36;
         m.noValueOutsideCalibration = true;
+        return m;
+    }();
+    return model;
+}
+
+const CalibrationModel& kr470v102CalibrationModel()
+{
+    static const CalibrationModel model = [] {
+        CalibrationModel m = kr470CalibrationModel();
+        m.sizeable = true;
         return m;
     }();
     return model;
@@ -261,6 +303,10 @@ const CalibrationModel& kr470CalibrationModel()
 #ifndef TESTTOOLS_TABLES_ONLY
 int main(int argc, char** argv)
 {
+#ifdef KR470_VERSION_102
+    return testtools::runTestProgram(argc, argv, testtools::kr470v102MonitorModel(), testtools::kr470v102CalibrationModel());
+#else
     return testtools::runTestProgram(argc, argv, testtools::kr470MonitorModel(), testtools::kr470CalibrationModel());
+#endif
 }
 #endif

@@ -29,7 +29,7 @@ const MonitorModel& qkr303MonitorModel()
         using K = StepKind;
         m.cycle = {
             {K::ReadAnalogInputs, 2060, 4},  {K::InputTypes, 2040, 4},       {K::ReadDigitalInputs, 100, 2},
-            {K::ReadDigitalOutputs, 110, 1}, {K::ReadSignedEncoders, 2020, 4}, {K::FirstCycleMask, 2008, 1},
+            {K::ReadDigitalOutputs, 110, 1}, {K::ReadEncoders, 2020, 4}  , {K::FirstCycleMask, 2008, 1},
             {K::CommandWordReadBack, 2000, 1}, {K::ChangedMask, 2008, 1},    {K::RefreshDisplays},
             {K::Outputs, 110, 1},            {K::ReadOutputZeros, 2009, 1},  {K::ReadOutputGains, 2010, 1},
             {K::ReadOutputRaws, 2011, 1},    {K::AnalogOutputs, 2011, 1},    {K::ReadDiagnosticWord, 2001, 1},
@@ -46,7 +46,7 @@ const MonitorModel& qkr303MonitorModel()
         out.limit = 500;
         m.analogOutputCount = 1;
         m.analogOutputFullScale = 500;
-        m.readBackWithinEntryRange = true;
+        m.analogOutputs[0].readbackLimit = 500;
 
         m.inputCount = 16;
         m.inputsFrameCaption = QStringLiteral("Digital inputs I1..I16");
@@ -283,10 +283,12 @@ const CalibrationModel& qkr303CalibrationModel()
         m.hiddenBoxes = QRect(120, kHeight + 400, 3600, 300); // below the client area
         m.variants = {tenBits(), sixteenBits()};
         m.commandsSetReplyTimeout = false;
-        // The variant options lie below the client area too; the 16-bit one is chosen.
-        m.variantOptions = QRect(120, kHeight + 2400, 10450, 330);
-        m.variantAtOpen = 1;
-        m.variantOptionsEnabledAtOpen = true;
+        // The variant options lie below the client area too; the 16-bit one is chosen and the
+        // 10-bit one stays disabled until the first leaving.
+        m.variantOptions.places = {QRect(120, kHeight + 2400, 5165, 330), QRect(5345, kHeight + 2400, 5165, 330)};
+        m.variantOptions.visible = false;
+        m.variantOptions.selectedAtOpen = 1;
+        m.variantOptions.enabledAtOpen = {1};
         m.pictureCaption = QString();
         return m;
     }();

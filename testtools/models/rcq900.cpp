@@ -23,7 +23,7 @@ const MonitorModel& rcq900MonitorModel()
         using K = StepKind;
         m.cycle = {
             {K::ReadAnalogInputs, 2060, 4},   {K::InputTypes, 2040, 4},         {K::ReadDigitalInputs, 100, 1},
-            {K::ReadDigitalOutputs, 30, 1},   {K::ReadSignedEncoders, 2020, 2}, {K::ForcingMasks},
+            {K::ReadDigitalOutputs, 30, 1},   {K::ReadEncoders, 2020, 2}  , {K::ForcingMasks},
             {K::RefreshDisplays},             {K::ReadOutputPoints, 2010, 6},   {K::AnalogOutputs, 2014, 1},
             {K::ReadDiagnosticWord, 2001, 1},
         };
@@ -135,7 +135,7 @@ const CalibrationModel& rcq900CalibrationModel()
         CalibrationModel m = kr470CalibrationModel();
         m.width = kWidth;
         m.height = kHeight;
-        m.variantOptions = QRect();
+        m.variantOptions = {};
         m.enterButton = QRect(120, 120, 5165, 375);
         m.leaveButton = QRect(5405, 120, 5165, 375);
         m.points = points();
@@ -148,7 +148,6 @@ const CalibrationModel& rcq900CalibrationModel()
         m.liveBoxes = {QRect(6400, underGrid + 3980, 4170, 900)};
         m.hiddenBoxes = QRect(120, kHeight + 400, 3600, 300);
         m.variants = {onlyVariant()};
-        m.variantAtOpen = 0;
         m.pictureCaption = QStringLiteral("SW1");
         m.sizeable = true;
         return m;

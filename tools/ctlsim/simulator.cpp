@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -381,6 +382,16 @@ Simulator::Clock::duration Simulator::charTime() const
                     : Clock::duration::zero();
 }
 
+// The silence that ends a Modbus frame: 3.5 characters, and never less than 1.75 ms, which is
+// what the characters come to at 19200 bit/s (faster lines keep that time). Zero when nothing
+// is paced.
+Simulator::Clock::duration Simulator::frameGap() const
+{
+    if (paceRate() <= 0)
+        return Clock::duration::zero();
+    return std::max<Clock::duration>(charTime() * 7 / 2, 1750us);
+}
+
 Simulator::Clock::time_point Simulator::byteDoneAt(qsizetype index) const
 {
     return inLineFreeAt_ - charTime() * (in_.size() - 1 - index);
@@ -511,6 +522,9 @@ Simulator::Clock::time_point Simulator::nextDue() const
 
 void Simulator::run()
 {
+    // Each byte goes out when its character time is up: the kernel's default slack of 50 us on
+    // every timed wait would stretch each answer by as much.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     char buf[4096];
     while (!stopping_) {
         Clock::duration wait = 200ms;
@@ -844,9 +858,9 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
     ++stats_.replies;
     entry.reply = reply;
 
-    // The controller keeps 3.5 characters of silence after the request, and its reply delay.
+    // The controller keeps the frame gap after the request, and its reply delay.
     const auto delay = std::chrono::milliseconds(std::min<int>(regs_[kReplyDelayRegister], 2000));
-    send(reply, arrived + delay + charTime() * 4);
+    send(reply, arrived + delay + frameGap());
 }
 
 // --- boot mode ----------------------------------------------------------------------------

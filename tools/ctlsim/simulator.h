@@ -203,6 +203,7 @@ private:
     Clock::time_point nextDue() const;
     int paceRate() const;
     Clock::duration charTime() const;
+    Clock::duration frameGap() const;
     Clock::time_point byteDoneAt(qsizetype index) const;
     uint16_t readReg(int r) const;
     void storeReg(int r, uint16_t v); // a write from the line

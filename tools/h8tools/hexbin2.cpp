@@ -4,7 +4,9 @@
 #include "tools/h8tools/toolcommon.h"
 
 #include <QFile>
-#include <map>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace h8tools;
@@ -33,10 +35,36 @@ int hexValue(char c)
     return -1;
 }
 
-// The data bytes of the records, by address; InputErrors at the first bad record.
-std::map<uint32_t, uint8_t> readRecords(const QByteArray& text, const QString& input)
+// The data of the records in file order: each run of bytes from its address on. A later
+// record's byte at an address replaces an earlier one's.
+struct Run {
+    uint32_t at;
+    qsizetype offset; // into Records::data
+    qsizetype length;
+};
+struct Records {
+    QByteArray data;
+    std::vector<Run> runs;
+
+    void add(uint32_t at, const uint8_t* bytes, qsizetype length)
+    {
+        // Addresses wrap past the top of the 32-bit range: the bytes beyond go on from 0.
+        const qsizetype room = qsizetype(uint64_t(1) << 32) - qsizetype(at);
+        const qsizetype here = std::min(length, room);
+        if (here > 0) {
+            runs.push_back({at, data.size(), here});
+            data.append(reinterpret_cast<const char*>(bytes), here);
+        }
+        if (here < length)
+            add(0, bytes + here, length - here);
+    }
+};
+
+// The data of the records; InputErrors at the first bad record.
+Records readRecords(const QByteArray& text, const QString& input)
 {
-    std::map<uint32_t, uint8_t> bytes;
+    Records records;
+    std::vector<uint8_t> rec;
     int lineNo = 0;
     for (QByteArray line : text.split('\n')) {
         ++lineNo;
@@ -49,7 +77,7 @@ std::map<uint32_t, uint8_t> readRecords(const QByteArray& text, const QString& i
         if (line.size() < 4 || (line[0] != 'S' && line[0] != 's'))
             bad("not a record");
         const char type = line[1];
-        std::vector<uint8_t> rec;
+        rec.clear();
         for (qsizetype i = 2; i < line.size(); i += 2) {
             if (i + 1 >= line.size())
                 bad("odd number of digits");
@@ -79,10 +107,10 @@ std::map<uint32_t, uint8_t> readRecords(const QByteArray& text, const QString& i
         uint32_t at = 0;
         for (int i = 0; i < addressBytes; ++i)
             at = (at << 8) | rec[size_t(1 + i)];
-        for (size_t i = size_t(1 + addressBytes); i + 1 < rec.size(); ++i)
-            bytes[at++] = rec[i];
+        const size_t first = size_t(1 + addressBytes);
+        records.add(at, rec.data() + first, qsizetype(rec.size() - 1 - first));
     }
-    return bytes;
+    return records;
 }
 
 int convert(const QStringList& args)
@@ -96,16 +124,32 @@ int convert(const QStringList& args)
     QFile in(nativePath(args[0]));
     if (!in.open(QIODevice::ReadOnly))
         fail(CannotWork, QStringLiteral("cannot read %1").arg(args[0]));
-    const std::map<uint32_t, uint8_t> bytes = readRecords(in.readAll(), args[0]);
+    const Records records = readRecords(in.readAll(), args[0]);
 
-    auto first = bytes.lower_bound(start);
-    auto last = bytes.lower_bound(end);
-    if (first == last)
+    // The part of each run inside the range; the image ends at the highest byte found there.
+    auto inRange = [&](const Run& run) {
+        const uint64_t from = std::max<uint64_t>(run.at, start);
+        const uint64_t to = std::min<uint64_t>(uint64_t(run.at) + uint64_t(run.length), end);
+        return std::pair<uint64_t, uint64_t>(from, to);
+    };
+    uint64_t top = 0;
+    bool any = false;
+    for (const Run& run : records.runs) {
+        const auto [from, to] = inRange(run);
+        if (from < to) {
+            top = std::max(top, to);
+            any = true;
+        }
+    }
+    if (!any)
         fail(InputErrors, QStringLiteral("%1 holds no data from %2 to %3").arg(args[0], args[3], args[4]));
-    --last;
-    QByteArray image(qsizetype(last->first - start + 1), char(0xFF));
-    for (auto it = first; it != bytes.end() && it->first < end; ++it)
-        image[qsizetype(it->first - start)] = char(it->second);
+    QByteArray image(qsizetype(top - start), char(0xFF));
+    for (const Run& run : records.runs) {
+        const auto [from, to] = inRange(run);
+        if (from < to)
+            std::memcpy(image.data() + (from - start), records.data.constData() + run.offset + qsizetype(from - run.at),
+                        size_t(to - from));
+    }
     writeOutput(nativePath(args[1]), image);
     return Done;
 }

@@ -36,7 +36,16 @@ public:
             return;
         static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*["<]([^">]+)[">])"));
         const QString here = QFileInfo(file).absolutePath();
-        for (const QByteArray& line : f.readAll().split('\n')) {
+        const QByteArray text = f.readAll();
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype to = text.indexOf('\n', from);
+            if (to < 0)
+                to = text.size();
+            const QByteArrayView line(text.constData() + from, to - from);
+            from = to + 1;
+            // Only a line with a '#' can include; a generated source has thousands without.
+            if (!line.contains('#'))
+                continue;
             const QRegularExpressionMatch m = include.match(QString::fromLocal8Bit(line));
             if (m.hasMatch())
                 find(m.captured(1), here);

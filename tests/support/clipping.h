@@ -1,0 +1,17 @@
+#pragma once
+// Texts a shown window cuts off: a caption wider or taller than its control, a control reaching
+// past what its parents show, a frame's title run over by a control inside it, a window title
+// longer than its title bar can show. Boxes the user types into are not looked at: they scroll.
+// One line per text, naming the control and its text; empty when every text fits.
+#include <QStringList>
+#include <string>
+
+class QWidget;
+
+namespace testsupport {
+
+QStringList clippedTexts(const QWidget& window);
+// The same, one line each, for a test's expectation: empty when every text fits.
+std::string clipped(const QWidget& window);
+
+} // namespace testsupport
