@@ -88,11 +88,25 @@ void Kr470v102CyclePaced(benchmark::State& state)
     CyclePaced(state, testtools::kr470v102MonitorModel(), "KR470A", 19200);
 }
 
+// TestRCQ900: eight requests a cycle at 19200 bit/s, the forcing masks only when changed.
+void Rcq900CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::rcq900MonitorModel(), "RCQ900", 19200);
+}
+
+// TestQKR303: nine requests a cycle at 19200 bit/s, the output's points read one by one.
+void Qkr303CyclePaced(benchmark::State& state)
+{
+    CyclePaced(state, testtools::qkr303MonitorModel(), "QKR303", 19200);
+}
+
 BENCHMARK(Mt560CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr480CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr310CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr470CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Kr470v102CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Rcq900CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Qkr303CyclePaced)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

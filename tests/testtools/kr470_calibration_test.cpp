@@ -78,8 +78,10 @@ protected:
 TEST_P(Kr470CalibrationRunOf, SixteenBitsStepsCommandsAndASaveThatTurnsThePointGreen)
 {
     testsupport::SimulatedController sim{config(ctlsim::AnalogInputs::Bits16), kPort};
-    if (ownMaster())
+    if (ownMaster()) {
         testtools::setMonitorModel(testtools::kr470v102MonitorModel());
+        testtools::setCalibrationModel(testtools::kr470v102CalibrationModel());
+    }
     FormMain& main = monitor();
     if (ownMaster())
         main.ComboAddress->setCurrentIndex(0);

@@ -1,6 +1,6 @@
 // The KR470 monitor (version 1.06) over a simulated KR470A paced at 19200 bit/s: what the window
-// shows of the 2000-family registers, what the operator's commands write, and the command word
-// when its read fails.
+// shows of the 2000-family registers (with the RCQ900 and QKR303 built on its tables), what the
+// operator's commands write, and the command word when its read fails.
 #include "testtools/frame/gauge.h"
 #include "testtools/frame/lamp.h"
 #include "tests/testtools/fakelink.h"
@@ -17,6 +17,7 @@ namespace {
 
 using testtools::colours::kLampBright;
 using testtools::colours::kLedOff;
+using testtools::colours::kRed;
 
 // The inputs whose lamps are lit, "I1 I17".
 QString litInputs(FormMain& f)
@@ -41,24 +42,87 @@ QString tr(const QLineEdit* box, const testtools::Gauge* gauge)
     return QStringLiteral("%1 at %2").arg(box->text()).arg(gauge->needleValue());
 }
 
-struct Kr470DisplayCase {
+// The lamps lit in a row of 16, "I1 I16".
+QString lit(const std::array<testtools::Lamp*, 16>& lamps, const QColor& on, const char* prefix)
+{
+    QStringList out;
+    for (int k = 0; k < 16; ++k)
+        if (lamps[size_t(k)]->FillColor() == on)
+            out << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1);
+    return out.join(QLatin1Char(' '));
+}
+
+QString inputs(FormMain& f)
+{
+    return lit(f.I, kLampBright, "I");
+}
+
+QString outputs(FormMain& f)
+{
+    return lit(f.LedU, kRed, "Q");
+}
+
+QString enc1(FormMain& f)
+{
+    return f.ValoreENC1->text();
+}
+
+QString enc2(FormMain& f)
+{
+    return f.ValoreENC2->text();
+}
+
+QString type2(FormMain& f)
+{
+    return f.ComboAI[1]->currentText();
+}
+
+QString aq1(FormMain& f)
+{
+    return f.TextDac[0]->text();
+}
+
+struct DisplayCase {
     const char* name;
     std::vector<std::pair<int, int>> registers; // set before the start
     QString (*control)(FormMain&);
     QString expected;
     bool decimalPoint = true;
+    // The models built on the KR470's tables share its display rows.
+    const char* controller = "KR470A";
+    const testtools::MonitorModel& (*model)() = &testtools::kr470MonitorModel;
 };
 
-void PrintTo(const Kr470DisplayCase& c, std::ostream* os)
+DisplayCase rcq900(DisplayCase c)
+{
+    c.controller = "RCQ900";
+    c.model = &testtools::rcq900MonitorModel;
+    return c;
+}
+
+DisplayCase qkr303(DisplayCase c)
+{
+    c.controller = "QKR303";
+    c.model = &testtools::qkr303MonitorModel;
+    return c;
+}
+
+void PrintTo(const DisplayCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class Kr470Display : public OnKr470, public ::testing::WithParamInterface<Kr470DisplayCase> {};
+class Display2000 : public OnSimulatorOf<>, public ::testing::WithParamInterface<DisplayCase> {
+protected:
+    Display2000()
+        : OnSimulatorOf(GetParam().controller, GetParam().model(), "19200,n,8,1")
+    {
+    }
+};
 
-TEST_P(Kr470Display, ShowsTheControllersRegisters)
+TEST_P(Display2000, ShowsTheControllersRegisters)
 {
-    const Kr470DisplayCase& c = GetParam();
+    const DisplayCase& c = GetParam();
     for (auto [reg, value] : c.registers)
         sim().setReg(reg, uint16_t(value));
     FormMain& form = start();
@@ -71,38 +135,68 @@ TEST_P(Kr470Display, ShowsTheControllersRegisters)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kr470, Kr470Display,
+    Kr470, Display2000,
     ::testing::Values(
-        Kr470DisplayCase{"open_with_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); }, "OPEN"},
-        Kr470DisplayCase{"open_without_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); },
+        DisplayCase{"open_with_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); }, "OPEN"},
+        DisplayCase{"open_without_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); },
                          "OPEN", false},
-        Kr470DisplayCase{"short", {{2063, -32768}}, [](FormMain& f) { return f.ValoreAN[3]->text(); }, "SHORT", false},
-        Kr470DisplayCase{"tenths", {{2060, 235}}, [](FormMain& f) { return f.ValoreAN[0]->text(); }, "23.5"},
-        Kr470DisplayCase{"inputs_17_to_20", {{100, 0}, {101, 0x000F}}, litInputs, "I17 I18 I19 I20"},
-        Kr470DisplayCase{"upper_bits_of_101_light_nothing", {{100, 0}, {101, 0xFFF0}}, litInputs, ""},
-        Kr470DisplayCase{"inputs_1_16_and_20", {{100, 0x8001}, {101, 0x0008}}, litInputs, "I1 I16 I20"},
-        Kr470DisplayCase{"encoder_minus_two", {{2020, 0xFFFF}, {2021, 0xFFFE}},
+        DisplayCase{"short", {{2063, -32768}}, [](FormMain& f) { return f.ValoreAN[3]->text(); }, "SHORT", false},
+        DisplayCase{"tenths", {{2060, 235}}, [](FormMain& f) { return f.ValoreAN[0]->text(); }, "23.5"},
+        DisplayCase{"inputs_17_to_20", {{100, 0}, {101, 0x000F}}, litInputs, "I17 I18 I19 I20"},
+        DisplayCase{"upper_bits_of_101_light_nothing", {{100, 0}, {101, 0xFFF0}}, litInputs, ""},
+        DisplayCase{"inputs_1_16_and_20", {{100, 0x8001}, {101, 0x0008}}, litInputs, "I1 I16 I20"},
+        DisplayCase{"encoder_minus_two", {{2020, 0xFFFF}, {2021, 0xFFFE}},
                          [](FormMain& f) { return f.ValoreENC1->text(); }, "-2"},
-        Kr470DisplayCase{"encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}},
+        DisplayCase{"encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}},
                          [](FormMain& f) { return f.ValoreENC2->text(); }, "65536"},
-        Kr470DisplayCase{"tr1_within_the_dial", {{2069, 420}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
+        DisplayCase{"tr1_within_the_dial", {{2069, 420}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
                          "420 at 420"},
-        Kr470DisplayCase{"tr1_beyond_the_dial", {{2069, 1234}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
+        DisplayCase{"tr1_beyond_the_dial", {{2069, 1234}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
                          "1234 at 1000"},
-        Kr470DisplayCase{"tr2_below_the_dial", {{2070, -5}}, [](FormMain& f) { return tr(f.ValoreTR2, f.GaugeTR2); },
+        DisplayCase{"tr2_below_the_dial", {{2070, -5}}, [](FormMain& f) { return tr(f.ValoreTR2, f.GaugeTR2); },
                          "-5 at 0"},
         // The simulated outputs have zero 100 and gain 3100.
-        Kr470DisplayCase{"aq1_half_way", {{2014, 1600}}, [](FormMain& f) { return f.TextDac[0]->text(); }, "5.00"},
-        Kr470DisplayCase{"aq2_below_zero", {{2015, 50}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "0.00"},
-        Kr470DisplayCase{"aq2_above_gain", {{2015, 4000}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "10.00"},
-        Kr470DisplayCase{"type_read", {{2042, 13}}, [](FormMain& f) { return f.ComboAI[2]->currentText(); }, "13 - PT100"},
-        Kr470DisplayCase{"type_15_keeps_the_entry", {{2041, 15}}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
+        DisplayCase{"aq1_half_way", {{2014, 1600}}, [](FormMain& f) { return f.TextDac[0]->text(); }, "5.00"},
+        DisplayCase{"aq2_below_zero", {{2015, 50}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "0.00"},
+        DisplayCase{"aq2_above_gain", {{2015, 4000}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "10.00"},
+        DisplayCase{"type_read", {{2042, 13}}, [](FormMain& f) { return f.ComboAI[2]->currentText(); }, "13 - PT100"},
+        DisplayCase{"type_15_keeps_the_entry", {{2041, 15}}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
                          "0 - Digital Input"},
-        Kr470DisplayCase{"firmware_version", {{1, 106}}, [](FormMain& f) { return f.SoftVer->text(); }, "1.06"},
-        Kr470DisplayCase{"diagnostic_bit_11", {{2001, 0x0800}},
+        DisplayCase{"firmware_version", {{1, 106}}, [](FormMain& f) { return f.SoftVer->text(); }, "1.06"},
+        DisplayCase{"diagnostic_bit_11", {{2001, 0x0800}},
                          [](FormMain& f) { return f.Flag[11]->FillColor().name() + " " + f.Flag[10]->FillColor().name(); },
                          testtools::colours::kRed.name() + " " + kLampBright.name()}),
-    [](const ::testing::TestParamInfo<Kr470DisplayCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Rcq900AndQkr303, Display2000,
+    ::testing::Values(
+        rcq900({"rcq900_inputs_from_100", {{100, 0x8001}}, inputs, "I1 I16"}),
+        rcq900({"rcq900_outputs_from_30", {{30, 0x0006}, {110, 0x0001}}, outputs, "Q2 Q3"}),
+        rcq900({"rcq900_encoder_minus_one", {{2020, 0xFFFF}, {2021, 0xFFFF}}, enc1, "-1"}),
+        rcq900({"rcq900_encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}}, enc2, "65536"}),
+        rcq900({"rcq900_type_15", {{2041, 15}}, type2, "15 - 0..10V (16 bit)"}),
+        rcq900({"rcq900_type_16_keeps_the_entry", {{2041, 16}}, type2, "0 - Digital Input"}),
+        rcq900({"rcq900_open", {{2062, 32767}}, [](FormMain& f) { return f.ValoreAN[2]->text(); }, "OPEN"}),
+        rcq900({"rcq900_aq2_half_way", {{2015, 1600}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "5.00"}),
+        qkr303({"qkr303_inputs_from_100", {{100, 0x0011}}, inputs, "I1 I5"}),
+        qkr303({"qkr303_outputs_from_110", {{110, 0x8000}, {30, 0x0001}}, outputs, "Q16"}),
+        qkr303({"qkr303_open_pulls_the_maximum", {{2060, 32767}}, [](FormMain& f) { return f.MaxValoreAN[0]->text(); },
+                "OPEN"}),
+        qkr303({"qkr303_short_pulls_the_minimum", {{2061, -32768}}, [](FormMain& f) { return f.MinValoreAN[1]->text(); },
+                "SHORT"}),
+        qkr303({"qkr303_without_decimal_point", {{2063, 987}}, [](FormMain& f) { return f.ValoreAN[3]->text(); }, "987",
+                false}),
+        qkr303({"qkr303_encoder_minus_one", {{2020, 0xFFFF}, {2021, 0xFFFF}}, enc1, "-1"}),
+        qkr303({"qkr303_encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}}, enc2, "65536"}),
+        qkr303({"qkr303_type_17", {{2041, 17}}, type2, "17 - LUX RS"}),
+        qkr303({"qkr303_type_18_keeps_the_entry", {{2041, 18}}, type2, "0 - Disable"}),
+        qkr303({"qkr303_type_minus_one_keeps_the_entry", {{2041, -1}}, type2, "0 - Disable"}),
+        // The simulated AQ1 has zero 1000 and gain 11000.
+        qkr303({"qkr303_aq1_half_way", {{2011, 6000}}, aq1, "2.50"}),
+        qkr303({"qkr303_aq1_below_zero", {{2011, 500}}, aq1, "0.00"}),
+        qkr303({"qkr303_aq1_above_gain", {{2011, 12000}}, aq1, "5.00"})),
+    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 // ---- Commands to registers -------------------------------------------------------------------
 
@@ -182,6 +276,7 @@ struct CommandWordCase {
     int16_t controllerWord;
     bool testInputs;
     int16_t written;
+    const testtools::MonitorModel& (*model)() = &testtools::kr470MonitorModel;
 };
 
 void PrintTo(const CommandWordCase& c, std::ostream* os)
@@ -194,7 +289,7 @@ class CommandWord : public TestProgram, public ::testing::WithParamInterface<Com
 TEST_P(CommandWord, KeepsRunOnAndSetsTheModeBit)
 {
     const CommandWordCase& c = GetParam();
-    testtools::setMonitorModel(testtools::kr470MonitorModel());
+    testtools::setMonitorModel(c.model());
     ScriptedLink link;
     link.registers[2000] = c.controllerWord;
     if (c.readFails)
@@ -216,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandWordCase{"failed_read_test_off", true, 0x0040, false, 1},
                       CommandWordCase{"read_test_on", false, 0x0040, true, 0x0061},
                       CommandWordCase{"read_test_off_clears_bit_5", false, 0x0020, false, 0x0001},
-                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, 0x0001}),
+                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, 0x0001},
+                      CommandWordCase{"qkr303_failed_read_test_on", true, 0x0140, true, 33, &testtools::qkr303MonitorModel},
+                      CommandWordCase{"qkr303_failed_read_test_off", true, 0x0140, false, 1, &testtools::qkr303MonitorModel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Screenshot ------------------------------------------------------------------------------

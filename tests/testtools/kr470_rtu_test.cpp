@@ -487,7 +487,7 @@ class Kr470v102Calibration : public Kr470v102 {
 protected:
     Kr470v102Calibration()
     {
-        testtools::setCalibrationModel(testtools::kr470CalibrationModel());
+        testtools::setCalibrationModel(testtools::kr470v102CalibrationModel());
         shell::setExeDirForTests(testsupport::installedFileInc() + QStringLiteral("/kr470-1.02"));
     }
     ~Kr470v102Calibration() override

@@ -15,6 +15,11 @@
 namespace testtoolstest {
 namespace {
 
+bool zero(int16_t v)
+{
+    return v == 0;
+}
+
 // RUN on, test inputs off.
 bool running(int16_t v)
 {
@@ -30,6 +35,8 @@ struct ProgramCase {
     int commandRegister;
     int typesRegister;       // written from the second cycle on
     int otherModelsRegister; // read by another program alone; -1: none
+    // What the first cycle writes to commandRegister: RUN on and test inputs off unless said.
+    bool (*commandWritten)(int16_t) = running;
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os)
@@ -54,18 +61,18 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
 
     // Until the first cycle has written the mask and the command word, and the second the input
     // types.
-    auto wroteRunning = [&] {
+    auto wroteCommand = [&] {
         const std::vector<int16_t> words = writesTo(*sim, c.commandRegister);
-        return std::any_of(words.begin(), words.end(), running);
+        return std::any_of(words.begin(), words.end(), c.commandWritten);
     };
-    auto done = [&] { return wrote(*sim, c.maskRegister, 0) && wroteRunning() && wrote(*sim, c.typesRegister, 0); };
+    auto done = [&] { return wrote(*sim, c.maskRegister, 0) && wroteCommand() && wrote(*sim, c.typesRegister, 0); };
     QDeadlineTimer deadline(15000);
     while (!done() && !deadline.hasExpired() && program.running())
         QTest::qWait(20);
     EXPECT_TRUE(program.end());
 
     EXPECT_TRUE(wrote(*sim, c.maskRegister, 0));
-    EXPECT_TRUE(wroteRunning());
+    EXPECT_TRUE(wroteCommand());
     EXPECT_TRUE(wrote(*sim, c.typesRegister, 0));
     const std::vector<ctlsim::LogEntry> log = sim->log();
     ASSERT_FALSE(log.empty());
@@ -84,7 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Programs, InstalledProgram,
                                            // version in every cycle, the first one included.
                                            ProgramCase{"kr470-1.02/testkr470", "KR470A", "19200,n,8,1", 19200, 2008, 2000, 2040, -1},
                                            ProgramCase{"testkr480", "KR480x1", "19200,n,8,1", 19200, 1037, 1000, 1040, 1060},
-                                           ProgramCase{"testkr310", "KR310", "57600,n,8,1", 57600, 1037, 1000, 1040, 1070}),
+                                           ProgramCase{"testkr310", "KR310", "57600,n,8,1", 57600, 1037, 1000, 1040, 1070},
+                                           // No command word (the KR470's 2000): the first cycle's
+                                           // forcing masks, 20 first and 28 last.
+                                           ProgramCase{"testrcq900", "RCQ900", "19200,n,8,1", 19200, 20, 28, 2040, 2000, zero},
+                                           // No TR values (the KR470's 2069).
+                                           ProgramCase{"testqkr303", "QKR303", "19200,n,8,1", 19200, 2008, 2000, 2040, 2069}),
                          [](const auto& info) {
                              std::string name = info.param.program;
                              for (char& c : name)

@@ -62,4 +62,20 @@ protected:
     }
 };
 
+class OnRcq900 : public OnSimulatorOf<> {
+protected:
+    OnRcq900()
+        : OnSimulatorOf("RCQ900", testtools::rcq900MonitorModel(), "19200,n,8,1")
+    {
+    }
+};
+
+class OnQkr303 : public OnSimulatorOf<> {
+protected:
+    OnQkr303()
+        : OnSimulatorOf("QKR303", testtools::qkr303MonitorModel(), "19200,n,8,1")
+    {
+    }
+};
+
 } // namespace testtoolstest

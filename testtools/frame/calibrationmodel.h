@@ -91,6 +91,8 @@ struct CalibrationModel {
     bool noValueOutsideCalibration = false;
     // The two trace boxes with their captions, side by side in this rectangle (none when empty).
     QRect traceBoxes;
+    // The user may make the window larger than its client area (never smaller, no maximize).
+    bool sizeable = false;
 };
 
 } // namespace testtools

@@ -163,6 +163,8 @@ void FormMain::applyModelOptions()
 {
     const testtools::MonitorModel& model = monitorModel();
     // The window is laid out, not placed: a frame's width is its content's plus the model's extra.
+    if (!FrameInputs) // the forcing rows stand in its place
+        return;
     if (model.inputFrameExtraWidth > 0)
         FrameInputs->setMinimumWidth(FrameInputs->sizeHint().width()
                                      + int(vb::RoundHalfEven(model.inputFrameExtraWidth / forms::screenTwipsPerPixel())));
@@ -291,23 +293,27 @@ QWidget* FormMain::buildDigitalFrames()
     auto* h = new QHBoxLayout(area);
     h->setContentsMargins(0, 0, 0, 0);
 
-    FrameInputs = new QGroupBox(model.inputsFrameCaption, area);
-    QGridLayout* inputs = buildLampRows(FrameInputs, I, ITest, "I");
-    buildHighInputs(inputs);
-    Command1 = new QPushButton(model.enableTestCaption, FrameInputs);
-    inputs->addWidget(Command1, model.inputCount > 16 ? 9 : 6, 0, 1, 8);
-    connect(Command1, &QPushButton::clicked, this, &FormMain::Command1_Click);
-    for (int k = 0; k < 16; ++k) {
-        ITest[size_t(k)]->setEnabled(false);
-        connect(ITest[size_t(k)], &QCheckBox::clicked, this, [this, k] { ITest_Click(k); });
-    }
-    h->addWidget(FrameInputs);
+    if (model.forcing) {
+        h->addWidget(buildForcingFrames());
+    } else {
+        FrameInputs = new QGroupBox(model.inputsFrameCaption, area);
+        QGridLayout* inputs = buildLampRows(FrameInputs, I, ITest, "I");
+        buildHighInputs(inputs);
+        Command1 = new QPushButton(model.enableTestCaption, FrameInputs);
+        inputs->addWidget(Command1, model.inputCount > 16 ? 9 : 6, 0, 1, 8);
+        connect(Command1, &QPushButton::clicked, this, &FormMain::Command1_Click);
+        for (int k = 0; k < 16; ++k) {
+            ITest[size_t(k)]->setEnabled(false);
+            connect(ITest[size_t(k)], &QCheckBox::clicked, this, [this, k] { ITest_Click(k); });
+        }
+        h->addWidget(FrameInputs);
 
-    FrameOutputs = new QGroupBox(QStringLiteral("Digital Outputs Q1..Q16"), area);
-    buildLampRows(FrameOutputs, LedU, Q, "Q");
-    for (int k = 0; k < 16; ++k)
-        connect(Q[size_t(k)], &QCheckBox::clicked, this, [this, k] { Q_Click(k); });
-    h->addWidget(FrameOutputs);
+        FrameOutputs = new QGroupBox(QStringLiteral("Digital Outputs Q1..Q16"), area);
+        buildLampRows(FrameOutputs, LedU, Q, "Q");
+        for (int k = 0; k < 16; ++k)
+            connect(Q[size_t(k)], &QCheckBox::clicked, this, [this, k] { Q_Click(k); });
+        h->addWidget(FrameOutputs);
+    }
 
     auto* side = new QVBoxLayout;
     Frame2 = new QGroupBox(QStringLiteral("Encoder"), area);
@@ -483,6 +489,8 @@ void FormMain::Form_Load()
     ComboBaud->setCurrentIndex(baud);
 
     fillTypeLists();
+    s.ForceInputsOff = s.ForceInputsOn = s.ForceOutputsOff = s.ForceOutputsOn = 0;
+    s.InputForcingPending = s.OutputForcingPending = vb::False;
 
     adjustSize();
     setFixedSize(sizeHint());
@@ -666,6 +674,8 @@ void FormMain::TimerTx_Timer()
 void FormMain::Command1_Click()
 {
     testtools::FrameState& s = frameState();
+    if (!Command1)
+        return;
     const bool on = !s.TestInputsEnabled;
     s.TestInputsEnabled = vb::Flag(on);
     Command1->setText(on ? monitorModel().disableTestCaption : monitorModel().enableTestCaption);
@@ -679,6 +689,8 @@ void FormMain::Command1_Click()
 void FormMain::ITest_Click(int Index)
 {
     testtools::FrameState& s = frameState();
+    if (!ITest[0])
+        return;
     s.MaskChanged = vb::True;
     const std::vector<QCheckBox*> boxes = testBoxes();
     for (int k = 0; k < int(boxes.size()); ++k) {
@@ -692,6 +704,8 @@ void FormMain::ITest_Click(int Index)
 void FormMain::Q_Click(int)
 {
     testtools::FrameState& s = frameState();
+    if (!Q[0])
+        return;
     int32_t word = 0;
     for (int k = 0; k < 15; ++k)
         if (Q[size_t(k)]->isChecked())

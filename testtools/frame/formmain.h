@@ -107,6 +107,11 @@ public:
     void TextDac4_Click() { TextDac_Click(4); }
     void ResetMinMaxAN_Click(int n); // ResetMinMaxAN1_Click .. ResetMinMaxAN4_Click
     void MenuTaratura_Click();
+    // Forcing boxes of input or output Index + 1 (models with forcing).
+    void Ioff_Click(int Index);
+    void Ion_Click(int Index);
+    void Qoff_Click(int Index);
+    void Qon_Click(int Index);
 
     // The settings text of a speed list entry ("" for none).
     static QString SettingsText(int16_t baudIndex);
@@ -170,6 +175,12 @@ public:
     testtools::Gauge* GaugeTR1 = nullptr;
     testtools::Gauge* GaugeTR2 = nullptr;
     QLabel* LabelGiunto = nullptr;
+    // Forcing rows of the models with forcing (nullptr otherwise; those have no ITest, Q and
+    // Command1).
+    std::array<QCheckBox*, 16> Ion{};
+    std::array<QCheckBox*, 16> Ioff{};
+    std::array<QCheckBox*, 16> Qon{};
+    std::array<QCheckBox*, 16> Qoff{};
     // The RTU master's last request and reply (programs with their own master).
     QLabel* Tx = nullptr;
     QLabel* Rx = nullptr;
@@ -201,6 +212,14 @@ private:
     void applyModelOptions();
     void fillTypeLists();
     void showEncoders(const int16_t* words);
+
+    enum class ForceRow { Ioff, Ion, Qoff, Qon };
+    void Force_Click(ForceRow row, int Index);
+    std::array<QCheckBox*, 16>& forceBoxes(ForceRow row);
+    QWidget* buildForcingFrames();
+    void buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*, 16>& boxes, ForceRow row, const QString& caption);
+    bool writeForcingPair(int16_t& pending, int32_t firstRegister, int32_t off, int32_t secondRegister, int32_t on);
+    bool runForcingStep();
 
     testtools::SmrxLink smrxLink_{SMRX1};
     bool inTick_ = false;

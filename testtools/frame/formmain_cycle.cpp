@@ -96,6 +96,8 @@ bool FormMain::runStep(const testtools::PollStep& step)
             for (int n = 0; n < std::min<int>(count, 4); ++n)
                 buffer[n] = int16_t(ComboAI[size_t(n)]->currentIndex());
             write(step.first, count, buffer);
+            if (policy.typeWriteIgnored)
+                writeOk_ = true;
         }
         break;
     case K::ReadDigitalInputs:
@@ -110,11 +112,15 @@ bool FormMain::runStep(const testtools::PollStep& step)
             return false;
         s.OutputReadback = buffer[0];
         break;
-    case K::ReadEncoders:
-        if (!readStep())
+    case K::ReadEncoders: {
+        // A count of 2: one request per encoder.
+        const bool ok = count == 2 ? read(step.first, 2, buffer) && read(step.first + 2, 2, buffer + 2)
+                                   : read(step.first, count, buffer);
+        if (!ok && policy.failedReadEndsCycle)
             return false;
         showEncoders(buffer);
         break;
+    }
     case K::FirstCycleMask:
         if (s.FirstCycle) {
             if (!typesUnread_)
@@ -167,11 +173,14 @@ bool FormMain::runStep(const testtools::PollStep& step)
             if (outputPointsUnread_)
                 continue;
             const testtools::OutputPoints& p = s.OutputScale[size_t(n)];
-            const double raw = vb::RoundHalfEven(double(int64_t(p.Gain - p.Zero) * s.DacValue[size_t(n)]) / 1000.0 + p.Zero);
+            const double raw = vb::RoundHalfEven(double(int64_t(p.Gain - p.Zero) * s.DacValue[size_t(n)])
+                                                     / double(monitorModel().analogOutputFullScale)
+                                                 + p.Zero);
             // Points far apart can ask for more than a word holds: the nearest word, never a wrap.
             buffer[0] = int16_t(std::clamp(raw, -32768.0, 32767.0));
             write(step.first + n - 1, 1, buffer);
-            s.DacChanged[size_t(n)] = vb::False;
+            if (writeOk_ || !policy.failedOutputWriteStaysPending)
+                s.DacChanged[size_t(n)] = vb::False;
             if (!writeOk_ && policy.failedWriteEndsCycle)
                 return false;
         }
@@ -193,6 +202,7 @@ bool FormMain::runStep(const testtools::PollStep& step)
     case K::ReadTrValues:
     case K::CommandWordReadBack:
     case K::ReadOutputPoints:
+    case K::ForcingMasks:
         if (!runLaterStep(step, buffer))
             return false;
         break;
@@ -247,6 +257,10 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
         }
         break;
     }
+    case K::ForcingMasks:
+        if (!runForcingStep())
+            return !monitorModel().failurePolicy.failedWriteEndsCycle;
+        break;
     default:
         break;
     }
@@ -289,7 +303,8 @@ void FormMain::showAnalogOutput(int n)
     testtools::FrameState& s = frameState();
     const testtools::OutputPoints& p = s.OutputScale[size_t(n)];
     if (p.Gain != p.Zero) {
-        const double v = vb::RoundHalfEven(double(p.Raw - p.Zero) * 1000.0 / double(p.Gain - p.Zero));
+        const double v = vb::RoundHalfEven(double(p.Raw - p.Zero) * double(monitorModel().analogOutputFullScale)
+                                           / double(p.Gain - p.Zero));
         s.DacValue[size_t(n)] = v < 0 ? 0 : int32_t(v);
         if (const std::optional<int32_t> limit = monitorModel().analogOutputs[size_t(n - 1)].readbackLimit)
             s.DacValue[size_t(n)] = std::min(s.DacValue[size_t(n)], *limit);

@@ -79,9 +79,8 @@ void FormTara::buildControls()
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(forms::pixelRect(0, 0, model.width, model.height).size());
-    if (testtools::monitorModel().rtuLink) {
-        // The variant with its own master has a sizeable window; it never shrinks below its
-        // controls.
+    if (model.sizeable) {
+        // A sizeable window never shrinks below its controls and has no maximize button.
         setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                        | Qt::WindowMinimizeButtonHint);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

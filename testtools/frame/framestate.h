@@ -67,6 +67,15 @@ struct FrameState {
     // The second input word (I17 to I20 in bits 0 to 3) and TR1, TR2 (1, 2).
     int32_t InputWord2 = 0;
     std::array<int32_t, 3> TrValues{};
+
+    // Forcing masks: bit k stands for input or output k + 1. They keep their values across a
+    // stop and a new start; a pending pair is written by the next cycle until a write succeeds.
+    int32_t ForceInputsOff = 0;
+    int32_t ForceInputsOn = 0;
+    int32_t ForceOutputsOff = 0;
+    int32_t ForceOutputsOn = 0;
+    int16_t InputForcingPending = 0;
+    int16_t OutputForcingPending = 0;
 };
 
 FrameState& frameState();

@@ -19,7 +19,8 @@ enum class StepKind {
     InputTypes,            // read into the type lists on the first cycle, else written from them
     ReadDigitalInputs,     // first word kept for the input lamps
     ReadDigitalOutputs,    // the outputs as the controller has them
-    ReadEncoders,          // read; shown as the model's encodersAsNumbers says
+    ReadEncoders,          // both encoders' four words, in one request, or in one per encoder when
+                           // count is 2; shown as the model's encodersAsNumbers says
     FirstCycleMask,        // first cycle only: ends it, writes the test-input mask, asks for the command word
     CommandWord,           // when ModeChanged: the model's command word for the test-input mode
     ChangedMask,           // when MaskChanged: the test-input mask
@@ -35,6 +36,7 @@ enum class StepKind {
     ReadOutputPoints,      // count / 3 outputs: every zero, then every gain, then every raw value
     ReadFirmwareVersion,   // the firmware version into its box, every cycle
     EndUnlessCommunicating, // the cycle ends here once the user has stopped the link
+    ForcingMasks,          // first cycle, or a forcing box changed: the pairs of forcing masks
 };
 
 struct PollStep {
@@ -47,6 +49,10 @@ struct PollStep {
 struct FailurePolicy {
     bool failedReadEndsCycle = true;
     bool failedWriteEndsCycle = false;
+    // The input types' write ends no cycle, whatever the other writes do.
+    bool typeWriteIgnored = false;
+    // An analog output whose write failed stays pending and is written again next cycle.
+    bool failedOutputWriteStaysPending = false;
 };
 
 struct AnalogOutput {
@@ -108,6 +114,13 @@ struct MonitorModel {
     // communication lamp but the request and reply traces, the port opened by the start and
     // closed by the tick after the stop, a one-shot tick.
     bool rtuLink = false;
+    // Forcing rows in place of the test inputs and the output boxes: each input and output can
+    // be forced to 1 or to 0 through four masks written to these registers (inputs off, inputs
+    // on, outputs off, outputs on).
+    bool forcing = false;
+    std::array<int32_t, 4> forcingRegisters{};
+    // The analog output entry that stands for the full scale of the output's points.
+    int32_t analogOutputFullScale = 1000;
 };
 
 } // namespace testtools

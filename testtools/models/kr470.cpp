@@ -288,13 +288,23 @@ const CalibrationModel& kr470CalibrationModel()
     return model;
 }
 
+const CalibrationModel& kr470v102CalibrationModel()
+{
+    static const CalibrationModel model = [] {
+        CalibrationModel m = kr470CalibrationModel();
+        m.sizeable = true;
+        return m;
+    }();
+    return model;
+}
+
 } // namespace testtools
 
 #ifndef TESTTOOLS_TABLES_ONLY
 int main(int argc, char** argv)
 {
 #ifdef KR470_VERSION_102
-    return testtools::runTestProgram(argc, argv, testtools::kr470v102MonitorModel(), testtools::kr470CalibrationModel());
+    return testtools::runTestProgram(argc, argv, testtools::kr470v102MonitorModel(), testtools::kr470v102CalibrationModel());
 #else
     return testtools::runTestProgram(argc, argv, testtools::kr470MonitorModel(), testtools::kr470CalibrationModel());
 #endif

@@ -13,7 +13,12 @@ const MonitorModel& kr310MonitorModel();
 const CalibrationModel& kr310CalibrationModel();
 const MonitorModel& kr470MonitorModel();
 const CalibrationModel& kr470CalibrationModel();
+const MonitorModel& rcq900MonitorModel();
+const CalibrationModel& rcq900CalibrationModel();
+const MonitorModel& qkr303MonitorModel();
+const CalibrationModel& qkr303CalibrationModel();
 // The build variant with the program's own RTU master.
 const MonitorModel& kr470v102MonitorModel();
+const CalibrationModel& kr470v102CalibrationModel();
 
 } // namespace testtools

@@ -1,0 +1,194 @@
+// Forcing of inputs and outputs: two rows of boxes under each row of lamps, one forcing the bit
+// to 1 and one to 0, never both; four masks that the poll cycle writes.
+#include "platform/vb/numeric.h"
+#include "testtools/frame/formmain.h"
+#include "testtools/frame/lamp.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+using testtools::frameState;
+using testtools::monitorModel;
+
+namespace {
+
+// Own mask and partner mask, partner row and pending flag of each row's handler.
+struct ForceFamily {
+    int32_t testtools::FrameState::*own;
+    int32_t testtools::FrameState::*partner;
+    int16_t testtools::FrameState::*pending;
+};
+
+} // namespace
+
+std::array<QCheckBox*, 16>& FormMain::forceBoxes(ForceRow row)
+{
+    switch (row) {
+    case ForceRow::Ioff:
+        return Ioff;
+    case ForceRow::Ion:
+        return Ion;
+    case ForceRow::Qoff:
+        return Qoff;
+    case ForceRow::Qon:
+        break;
+    }
+    return Qon;
+}
+
+void FormMain::Ioff_Click(int Index)
+{
+    Force_Click(ForceRow::Ioff, Index);
+}
+
+void FormMain::Ion_Click(int Index)
+{
+    Force_Click(ForceRow::Ion, Index);
+}
+
+void FormMain::Qoff_Click(int Index)
+{
+    Force_Click(ForceRow::Qoff, Index);
+}
+
+void FormMain::Qon_Click(int Index)
+{
+    Force_Click(ForceRow::Qon, Index);
+}
+
+void FormMain::Force_Click(ForceRow row, int Index)
+{
+    using S = testtools::FrameState;
+    static const auto family = [](ForceRow r) {
+        switch (r) {
+        case ForceRow::Ioff:
+            return ForceFamily{&S::ForceInputsOff, &S::ForceInputsOn, &S::InputForcingPending};
+        case ForceRow::Ion:
+            return ForceFamily{&S::ForceInputsOn, &S::ForceInputsOff, &S::InputForcingPending};
+        case ForceRow::Qoff:
+            return ForceFamily{&S::ForceOutputsOff, &S::ForceOutputsOn, &S::OutputForcingPending};
+        case ForceRow::Qon:
+            break;
+        }
+        return ForceFamily{&S::ForceOutputsOn, &S::ForceOutputsOff, &S::OutputForcingPending};
+    };
+    static const auto partnerOf = [](ForceRow r) {
+        switch (r) {
+        case ForceRow::Ioff:
+            return ForceRow::Ion;
+        case ForceRow::Ion:
+            return ForceRow::Ioff;
+        case ForceRow::Qoff:
+            return ForceRow::Qon;
+        case ForceRow::Qon:
+            break;
+        }
+        return ForceRow::Qoff;
+    };
+    if (Index < 0 || Index > 15 || !forceBoxes(row)[size_t(Index)])
+        return;
+    S& s = frameState();
+    const ForceFamily f = family(row);
+    const ForceRow partnerRow = partnerOf(row);
+    QCheckBox* own = forceBoxes(row)[size_t(Index)];
+    QCheckBox* partner = forceBoxes(partnerRow)[size_t(Index)];
+    const int32_t bit = int32_t(1) << Index;
+
+    s.*f.pending = vb::True;
+    if (own->isChecked()) {
+        // Unticking the partner runs its handler here, before its mask is read below.
+        if (partner->isChecked()) {
+            {
+                const QSignalBlocker quiet(partner);
+                partner->setChecked(false);
+            }
+            Force_Click(partnerRow, Index);
+        }
+        s.*f.own |= bit;
+    } else {
+        s.*f.own &= ~bit;
+    }
+    if (partner->isChecked())
+        s.*f.partner |= bit;
+    else
+        s.*f.partner &= ~bit;
+    if (!s.Communicating)
+        StartStop_Click();
+}
+
+void FormMain::buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*, 16>& boxes, ForceRow row,
+                             const QString& caption)
+{
+    for (int k = 0; k < 16; ++k) {
+        boxes[size_t(k)] = new QCheckBox(k == 15 ? caption : QString(), g->parentWidget());
+        g->addWidget(boxes[size_t(k)], gridRow, k, k == 15 ? Qt::AlignLeft : Qt::AlignCenter);
+        connect(boxes[size_t(k)], &QCheckBox::clicked, this, [this, row, k] { Force_Click(row, k); });
+    }
+}
+
+// Inputs over outputs: captions, lamps, the row forcing to 1 and the row forcing to 0.
+QWidget* FormMain::buildForcingFrames()
+{
+    auto* area = new QWidget(this);
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto frame = [&](QGroupBox*& box, const QString& title, std::array<testtools::Lamp*, 16>& lamps, const char* prefix) {
+        box = new QGroupBox(title, area);
+        auto* g = new QGridLayout(box);
+        g->setHorizontalSpacing(2);
+        for (int k = 0; k < 16; ++k) {
+            const Qt::Alignment align = k == 15 ? Qt::AlignLeft : Qt::AlignCenter;
+            auto* label = new QLabel(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1), box);
+            QPalette p = label->palette();
+            p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+            label->setPalette(p);
+            g->addWidget(label, 0, k, align);
+            lamps[size_t(k)] = new testtools::Lamp(14, box);
+            lamps[size_t(k)]->setFillColor(testtools::colours::kLedOff);
+            g->addWidget(lamps[size_t(k)], 1, k, align);
+        }
+        v->addWidget(box);
+        return g;
+    };
+    QGridLayout* inputs = frame(FrameInputs, monitorModel().inputsFrameCaption, I, "I");
+    buildForceRow(inputs, 2, Ion, ForceRow::Ion, QStringLiteral("--> Force input to \"1\""));
+    buildForceRow(inputs, 3, Ioff, ForceRow::Ioff, QStringLiteral("--> Force input to \"0\""));
+    QGridLayout* outputs = frame(FrameOutputs, QStringLiteral("Digital Outputs Q1..Q16"), LedU, "Q");
+    buildForceRow(outputs, 2, Qon, ForceRow::Qon, QStringLiteral("--> Force output to \"1\""));
+    buildForceRow(outputs, 3, Qoff, ForceRow::Qoff, QStringLiteral("--> Force output to \"0\""));
+    return area;
+}
+
+// One mask pair, off first; the pair stays pending until both writes have gone through.
+bool FormMain::writeForcingPair(int16_t& pending, int32_t firstRegister, int32_t off, int32_t secondRegister, int32_t on)
+{
+    if (!pending)
+        return true;
+    int16_t one = 1;
+    int16_t word = int16_t(uint16_t(off & 0xFFFF));
+    if (!Module1::WriteRegisters(firstRegister, one, &word))
+        return false;
+    word = int16_t(uint16_t(on & 0xFFFF));
+    if (!Module1::WriteRegisters(secondRegister, one, &word))
+        return false;
+    pending = vb::False;
+    return true;
+}
+
+// The first cycle after a start gives the controller every mask again.
+bool FormMain::runForcingStep()
+{
+    testtools::FrameState& s = frameState();
+    const std::array<int32_t, 4>& reg = monitorModel().forcingRegisters;
+    if (s.FirstCycle) {
+        s.FirstCycle = vb::False;
+        s.InputForcingPending = vb::True;
+        s.OutputForcingPending = vb::True;
+    }
+    return writeForcingPair(s.InputForcingPending, reg[0], s.ForceInputsOff, reg[1], s.ForceInputsOn)
+        && writeForcingPair(s.OutputForcingPending, reg[2], s.ForceOutputsOff, reg[3], s.ForceOutputsOn);
+}
