@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
@@ -86,8 +88,72 @@ QString crossTool(const QString& name)
     return path;
 }
 
+namespace {
+
+QString commandLog()
+{
+    return qEnvironmentVariable(kCommandLogSetting);
+}
+
+// One JSON array a line: the folder, the program, its arguments. The tools run one after another.
+void logCommand(const QString& program, const QStringList& args, const QString& workDir)
+{
+    const QString log = commandLog();
+    if (log.isEmpty())
+        return;
+    QJsonArray line{QDir(workDir.isEmpty() ? QDir::currentPath() : workDir).absolutePath(), program};
+    for (const QString& a : args)
+        line.append(a);
+    QByteArray text;
+    QFile old(log);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            fail(CannotWork, QStringLiteral("cannot read the command log %1").arg(log));
+        text = old.readAll();
+    }
+    writeOutput(log, text + QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}
+
+} // namespace
+
+std::vector<LoggedCommand> readCommandLog(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(CannotWork, QStringLiteral("cannot read the command log %1").arg(path));
+    std::vector<LoggedCommand> commands;
+    int lineNo = 0;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        ++lineNo;
+        if (raw.isEmpty())
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(raw);
+        const QJsonArray words = doc.array();
+        bool ok = doc.isArray() && words.size() >= 2;
+        QStringList texts;
+        for (const QJsonValue& v : words) {
+            ok = ok && v.isString();
+            texts << v.toString();
+        }
+        if (!ok)
+            fail(CannotWork, QStringLiteral("%1, line %2: not a logged command").arg(path).arg(lineNo));
+        commands.push_back({texts[0], texts[1], texts.mid(2)});
+    }
+    return commands;
+}
+
+std::unique_ptr<QTemporaryDir> workFolder()
+{
+    auto work = std::make_unique<QTemporaryDir>();
+    if (!work->isValid())
+        fail(CannotWork, QStringLiteral("no temporary folder"));
+    work->setAutoRemove(commandLog().isEmpty());
+    return work;
+}
+
 RunResult run(const QString& program, const QStringList& args, const QString& workDir)
 {
+    logCommand(program, args, workDir);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (!workDir.isEmpty())
