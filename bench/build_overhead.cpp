@@ -76,9 +76,11 @@ void installModel()
 }
 
 // One build with the tools logging their commands and keeping their work folders (under the
-// root, gone with it), so the script can run them again as they stand.
+// root, gone with it), so the script can run them again as they stand. A build before it
+// assembles the message table, which the repeated builds then reuse.
 void recordScript()
 {
+    B_Compiler::Build();
     const QString log = g_root->path() + QStringLiteral("/commands.log");
     const QString kept = g_root->path() + QStringLiteral("/kept");
     QDir().mkpath(kept);
