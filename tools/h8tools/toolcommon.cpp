@@ -4,7 +4,6 @@
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +15,10 @@
 
 namespace h8tools {
 
+namespace {
+const char* g_toolName = "h8tools"; // set by toolMain
+} // namespace
+
 void fail(int code, const QString& message)
 {
     throw Failure{code, message};
@@ -23,14 +26,18 @@ void fail(int code, const QString& message)
 
 int toolMain(int argc, char** argv, const char* name, int (*body)(const QStringList& args))
 {
-    QCoreApplication app(argc, argv);
+    // No application object: a build starts the tools a dozen times and it only adds start-up
+    // time; the tools need no event loop (they wait for their programs blocking).
+    g_toolName = name;
     if (qEnvironmentVariableIsEmpty("LADRIX40_ROOT")) {
         // Installed in <root>/Vostek/EXE or EXE32.
-        const QString root = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QString root = QDir::cleanPath(QFileInfo(self).absolutePath() + QStringLiteral("/../.."));
         qputenv("LADRIX40_ROOT", QFile::encodeName(root));
     }
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     try {
         return body(args);
     } catch (const Failure& f) {
@@ -144,7 +151,9 @@ std::vector<LoggedCommand> readCommandLog(const QString& path)
 
 std::unique_ptr<QTemporaryDir> workFolder()
 {
-    auto work = std::make_unique<QTemporaryDir>();
+    // Named after the tool, as the linker's map and the image's header record show the folder.
+    auto work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + QLatin1String(g_toolName)
+                                                + QStringLiteral("-XXXXXX"));
     if (!work->isValid())
         fail(CannotWork, QStringLiteral("no temporary folder"));
     work->setAutoRemove(commandLog().isEmpty());

@@ -24,7 +24,7 @@ struct Failure {
 };
 [[noreturn]] void fail(int code, const QString& message);
 
-// Runs body inside a core application: the installation root defaults to the tree two levels
+// Runs body (without an application object): the installation root defaults to the tree two levels
 // above the tool (Vostek/EXE), and a Failure becomes its exit code and one line on stderr.
 int toolMain(int argc, char** argv, const char* name, int (*body)(const QStringList& args));
 
