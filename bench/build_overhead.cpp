@@ -1,6 +1,8 @@
 // The build of a generated 2,000-row MT640 sheet (every tool, the message table, the headers,
-// the copies and the memory image) against the bare cross compiler on the same C files in the
-// same run: vs_gcc is what the build adds to the compiler's own time.
+// the copies and the memory image) against the bare cross tools in the same run. vs_script: the
+// quickest build against the quickest run of exactly the commands the tools ran for it (compile,
+// link, convert, in their order, nothing else), both timed in each iteration. vs_gcc: against
+// the cross compiler alone on the same C files.
 #include "bench/benchmain.h"
 #include "bench/laddersheet.h"
 #include "compiler/b_compiler.h"
@@ -10,13 +12,19 @@
 #include "core/texts.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/programstate.h"
+#include "tests/support/scopedenv.h"
+#include "tools/h8tools/toolcommon.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,6 +33,7 @@ const QString kModel = QStringLiteral("MT640");
 
 std::unique_ptr<QTemporaryDir> g_root;
 std::unique_ptr<dao::Database> g_db;
+std::vector<h8tools::LoggedCommand> g_script; // what the tools ran for the build
 
 class Status : public B_Compiler::CompilerUi {
 public:
@@ -66,6 +75,29 @@ void installModel()
     QFile::copy(modelDir() + QStringLiteral("/DefVar.h"), modelDir() + QStringLiteral("/defvar.h"));
 }
 
+// One build with the tools logging their commands and keeping their work folders (under the
+// root, gone with it), so the script can run them again as they stand. A build before it
+// assembles the message table, which the repeated builds then reuse.
+void recordScript()
+{
+    B_Compiler::Build();
+    const QString log = g_root->path() + QStringLiteral("/commands.log");
+    const QString kept = g_root->path() + QStringLiteral("/kept");
+    QDir().mkpath(kept);
+    {
+        const testsupport::ScopedEnv tmp("TMPDIR", kept);
+        const testsupport::ScopedEnv logging(h8tools::kCommandLogSetting, log);
+        B_Compiler::Build();
+    }
+    if (core::project().BuildState != core::Built || !QFileInfo::exists(log))
+        return; // BM_Build says why
+    try {
+        g_script = h8tools::readCommandLog(log);
+    } catch (const h8tools::Failure& f) {
+        vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), f.message);
+    }
+}
+
 void setUp()
 {
     g_root = std::make_unique<QTemporaryDir>();
@@ -89,6 +121,7 @@ void setUp()
     benchsupport::drawRepeatedRungs(kRows);
     if (!B_Compiler::Compile())
         vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), QStringLiteral("the sheet did not pass the connection check"));
+    recordScript();
 }
 
 // The cross compiler alone on the files the build compiles, with their options; -1 when one
@@ -109,6 +142,23 @@ double plainCompileSeconds()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// The logged commands run bare, in order; -1 when one of them failed.
+double scriptSeconds()
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (const h8tools::LoggedCommand& c : g_script) {
+        try {
+            if (h8tools::run(c.program, c.args, c.workDir).exitCode != 0)
+                return -1;
+        } catch (const h8tools::Failure& f) {
+            std::fprintf(stderr, "%s\n", qPrintable(f.message));
+            return -1;
+        }
+    }
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
 void BM_Build(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc")).isEmpty()) {
@@ -120,15 +170,35 @@ void BM_Build(benchmark::State& state)
         state.SkipWithError("the cross compiler failed on the generated files");
         return;
     }
+    if (g_script.empty()) {
+        state.SkipWithError(qPrintable(QStringLiteral("the tools logged no commands: ") + g_status.last));
+        return;
+    }
+    double build = std::numeric_limits<double>::infinity();
+    double script = build;
+    double total = 0;
     QElapsedTimer clock;
-    clock.start();
-    for (auto _ : state)
+    for (auto _ : state) {
+        clock.start();
         B_Compiler::Build();
-    const double each = double(clock.nsecsElapsed()) / 1e9 / double(state.iterations());
+        const double each = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(each);
+        build = std::min(build, each);
+        total += each;
+        const double bare = scriptSeconds();
+        if (bare < 0) {
+            state.SkipWithError("a logged command failed when run again");
+            return;
+        }
+        script = std::min(script, bare);
+    }
     if (core::project().BuildState != core::Built)
         state.SkipWithError(qPrintable(QStringLiteral("not built: ") + g_status.last));
+    state.counters["commands"] = double(g_script.size());
+    state.counters["script_s"] = script;
     state.counters["gcc_s"] = gcc;
-    state.counters["vs_gcc"] = each / gcc;
+    state.counters["vs_script"] = build / script;
+    state.counters["vs_gcc"] = total / double(state.iterations()) / gcc;
 }
 
 void BM_PlainCompile(benchmark::State& state)
@@ -137,7 +207,7 @@ void BM_PlainCompile(benchmark::State& state)
         plainCompileSeconds();
 }
 
-BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_PlainCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

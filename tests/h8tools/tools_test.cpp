@@ -5,6 +5,7 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/toolroot.h"
+#include "tools/h8tools/toolcommon.h"
 
 #include <QDir>
 #include <QFile>
@@ -231,6 +232,78 @@ TEST_F(CrossToolTest, XlinkMapNamesMissingObjectsAndUndefinedSymbolsAsTheCommand
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], QStringLiteral("Error[ld]: cannot find the object ") + w(QStringLiteral("user.r20")));
     EXPECT_TRUE(errors[0].contains(QStringLiteral("c:\\Ladrix40\\Vostek\\") + kModel + QStringLiteral("\\User"), Qt::CaseInsensitive));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command log
+
+// With the log set, the compiles and the link leave the cross tools' commands and their work
+// folders, and those commands alone, run again, make the same image.
+TEST_F(CrossToolTest, LoggedCommandsRunAgainToTheSameImage)
+{
+    const QString log = root.file(QStringLiteral("commands.log"));
+    QDir().mkpath(root.file(QStringLiteral("kept")));
+    std::vector<h8tools::LoggedCommand> commands;
+    {
+        const testsupport::ScopedEnv tmp("TMPDIR", root.file(QStringLiteral("kept")));
+        const testsupport::ScopedEnv logging(h8tools::kCommandLogSetting, log);
+        compileProgram(ladderSource("     if (Ina( 1)) QSet( 1);\r\n"));
+        ASSERT_EQ(run(QStringLiteral("EXE/xlink"), {QStringLiteral("-f"), w(QStringLiteral("link64.xcl"))}).exitCode, 0);
+        commands = h8tools::readCommandLog(log);
+    }
+    QStringList programs;
+    for (const h8tools::LoggedCommand& c : commands)
+        programs << QFileInfo(c.program).fileName();
+    EXPECT_EQ(programs, QStringList({QStringLiteral("h8300-hms-gcc"), QStringLiteral("h8300-hms-gcc"), QStringLiteral("h8300-hms-gcc"),
+                                     QStringLiteral("h8300-hms-ld"), QStringLiteral("h8300-hms-objcopy")}));
+    ASSERT_EQ(commands.size(), 5u);
+
+    // The outputs of the first run are gone; the second makes them again, the objects as the
+    // compiles left them beside their sources (the link reads those) and the same image.
+    for (const h8tools::LoggedCommand& c : commands) {
+        const qsizetype o = c.args.indexOf(QStringLiteral("-o"));
+        const QString made = o >= 0 ? c.args[o + 1] : c.args.last();
+        ASSERT_TRUE(QFile::remove(QDir(c.workDir).absoluteFilePath(made))) << made.toStdString();
+    }
+    for (const h8tools::LoggedCommand& c : commands) {
+        ASSERT_EQ(h8tools::run(c.program, c.args, c.workDir).exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString();
+        const qsizetype source = c.args.indexOf(QStringLiteral("-c"));
+        if (source < 0)
+            continue;
+        QFile object(c.args[c.args.indexOf(QStringLiteral("-o")) + 1]);
+        ASSERT_TRUE(object.open(QIODevice::ReadOnly));
+        // Alike but for the time stamp in the COFF header.
+        const auto undated = [](QByteArray bytes) { return bytes.size() < 8 ? bytes : bytes.replace(4, 4, QByteArray(4, '\0')); };
+        EXPECT_EQ(undated(object.readAll()),
+                  undated(readModel(QFileInfo(c.args[source + 1]).completeBaseName().toLower() + QStringLiteral(".r20"))));
+    }
+    QFile again(commands.back().args.last());
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), readModel(QStringLiteral("PLC.a20")));
+}
+
+// Without the log a tool logs nothing and leaves no work folder behind.
+TEST_F(CrossToolTest, WithoutTheLogNothingIsKept)
+{
+    const QString kept = root.file(QStringLiteral("kept"));
+    QDir().mkpath(kept);
+    const testsupport::ScopedEnv tmp("TMPDIR", kept);
+    const testsupport::ScopedEnv logging(h8tools::kCommandLogSetting, std::nullopt);
+    compileProgram(ladderSource("     if (Ina( 1)) QSet( 1);\r\n"));
+    EXPECT_EQ(QDir(kept).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+TEST(CommandLog, ABadLineIsRefusedWithItsNumber)
+{
+    const testsupport::TempDir dir;
+    dir.write(QStringLiteral("commands.log"), "[\"/tmp\",\"gcc\",\"-c\"]\n{\"not\":\"a command\"}\n");
+    try {
+        h8tools::readCommandLog(dir.file(QStringLiteral("commands.log")));
+        FAIL() << "a bad log was read";
+    } catch (const h8tools::Failure& f) {
+        EXPECT_EQ(f.code, h8tools::CannotWork);
+        EXPECT_TRUE(f.message.contains(QLatin1String("line 2"))) << f.message.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

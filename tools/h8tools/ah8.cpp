@@ -145,11 +145,9 @@ int assemble(const QStringList& args)
         }
     }
 
-    QTemporaryDir work;
-    if (!work.isValid())
-        fail(CannotWork, QStringLiteral("no temporary folder"));
-    const QString translated = work.filePath(QStringLiteral("source.s"));
-    const QString tmpObject = work.filePath(QStringLiteral("object.r37"));
+    const std::unique_ptr<QTemporaryDir> work = workFolder();
+    const QString translated = work->filePath(QStringLiteral("source.s"));
+    const QString tmpObject = work->filePath(QStringLiteral("object.r37"));
     writeOutput(translated, lines.join(QLatin1Char('\n')).toLatin1() + '\n');
     const RunResult r = run(as, {translated, QStringLiteral("-o"), tmpObject});
 

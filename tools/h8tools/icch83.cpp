@@ -165,10 +165,8 @@ int compileSource(const QString& source, const QString& xcl, const QString& out)
         fail(CannotWork, QStringLiteral("no source file %1").arg(source));
     const QString gcc = crossTool(QStringLiteral("h8300-hms-gcc"));
 
-    QTemporaryDir work;
-    if (!work.isValid())
-        fail(CannotWork, QStringLiteral("no temporary folder"));
-    const QString aliasDir = work.filePath(QStringLiteral("include"));
+    const std::unique_ptr<QTemporaryDir> work = workFolder();
+    const QString aliasDir = work->filePath(QStringLiteral("include"));
     QStringList dirs = options.includeDirs;
     dirs.prepend(src.absolutePath());
     IncludeAliases(dirs, aliasDir).scan(src.absoluteFilePath());
@@ -178,7 +176,7 @@ int compileSource(const QString& source, const QString& xcl, const QString& out)
     for (const QString& dir : dirs)
         gccArgs << QStringLiteral("-I") << dir;
     gccArgs << QStringLiteral("-idirafter") << aliasDir;
-    const QString tmpObject = work.filePath(QStringLiteral("object.r20"));
+    const QString tmpObject = work->filePath(QStringLiteral("object.r20"));
     gccArgs << QStringLiteral("-c") << src.fileName() << QStringLiteral("-o") << tmpObject;
     const RunResult r = run(gcc, gccArgs, src.absolutePath());
 

@@ -4,15 +4,20 @@
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
 
 namespace h8tools {
+
+namespace {
+const char* g_toolName = "h8tools"; // set by toolMain
+} // namespace
 
 void fail(int code, const QString& message)
 {
@@ -21,14 +26,18 @@ void fail(int code, const QString& message)
 
 int toolMain(int argc, char** argv, const char* name, int (*body)(const QStringList& args))
 {
-    QCoreApplication app(argc, argv);
+    // No application object: a build starts the tools a dozen times and it only adds start-up
+    // time; the tools need no event loop (they wait for their programs blocking).
+    g_toolName = name;
     if (qEnvironmentVariableIsEmpty("LADRIX40_ROOT")) {
         // Installed in <root>/Vostek/EXE or EXE32.
-        const QString root = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        const QString root = QDir::cleanPath(QFileInfo(self).absolutePath() + QStringLiteral("/../.."));
         qputenv("LADRIX40_ROOT", QFile::encodeName(root));
     }
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     try {
         return body(args);
     } catch (const Failure& f) {
@@ -86,8 +95,74 @@ QString crossTool(const QString& name)
     return path;
 }
 
+namespace {
+
+QString commandLog()
+{
+    return qEnvironmentVariable(kCommandLogSetting);
+}
+
+// One JSON array a line: the folder, the program, its arguments. The tools run one after another.
+void logCommand(const QString& program, const QStringList& args, const QString& workDir)
+{
+    const QString log = commandLog();
+    if (log.isEmpty())
+        return;
+    QJsonArray line{QDir(workDir.isEmpty() ? QDir::currentPath() : workDir).absolutePath(), program};
+    for (const QString& a : args)
+        line.append(a);
+    QByteArray text;
+    QFile old(log);
+    if (old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            fail(CannotWork, QStringLiteral("cannot read the command log %1").arg(log));
+        text = old.readAll();
+    }
+    writeOutput(log, text + QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+}
+
+} // namespace
+
+std::vector<LoggedCommand> readCommandLog(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(CannotWork, QStringLiteral("cannot read the command log %1").arg(path));
+    std::vector<LoggedCommand> commands;
+    int lineNo = 0;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        ++lineNo;
+        if (raw.isEmpty())
+            continue;
+        const QJsonDocument doc = QJsonDocument::fromJson(raw);
+        const QJsonArray words = doc.array();
+        bool ok = doc.isArray() && words.size() >= 2;
+        QStringList texts;
+        for (const QJsonValue& v : words) {
+            ok = ok && v.isString();
+            texts << v.toString();
+        }
+        if (!ok)
+            fail(CannotWork, QStringLiteral("%1, line %2: not a logged command").arg(path).arg(lineNo));
+        commands.push_back({texts[0], texts[1], texts.mid(2)});
+    }
+    return commands;
+}
+
+std::unique_ptr<QTemporaryDir> workFolder()
+{
+    // Named after the tool, as the linker's map and the image's header record show the folder.
+    auto work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + QLatin1String(g_toolName)
+                                                + QStringLiteral("-XXXXXX"));
+    if (!work->isValid())
+        fail(CannotWork, QStringLiteral("no temporary folder"));
+    work->setAutoRemove(commandLog().isEmpty());
+    return work;
+}
+
 RunResult run(const QString& program, const QStringList& args, const QString& workDir)
 {
+    logCommand(program, args, workDir);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     if (!workDir.isEmpty())

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
 
 namespace h8tools {
 
@@ -21,7 +24,7 @@ struct Failure {
 };
 [[noreturn]] void fail(int code, const QString& message);
 
-// Runs body inside a core application: the installation root defaults to the tree two levels
+// Runs body (without an application object): the installation root defaults to the tree two levels
 // above the tool (Vostek/EXE), and a Failure becomes its exit code and one line on stderr.
 int toolMain(int argc, char** argv, const char* name, int (*body)(const QStringList& args));
 
@@ -42,6 +45,22 @@ struct RunResult {
 // Runs a program to its end in workDir (empty: the current folder); CannotWork when it cannot
 // start or crashes.
 RunResult run(const QString& program, const QStringList& args, const QString& workDir = QString());
+
+// A program run as run() ran it.
+struct LoggedCommand {
+    QString workDir;
+    QString program;
+    QStringList args;
+};
+// Set to a file, every run() appends its command to it and the tools keep their work folders,
+// so the commands can be run again as they stand (the build benchmark times them bare).
+inline constexpr char kCommandLogSetting[] = "LADRIX_H8TOOLS_LOG";
+// The commands of a log in the order they ran; CannotWork when it cannot be read.
+std::vector<LoggedCommand> readCommandLog(const QString& path);
+
+// A temporary folder for a tool's intermediate files; kept when commands are logged.
+// CannotWork when none can be made.
+std::unique_ptr<QTemporaryDir> workFolder();
 
 // Writes the file whole (temporary file and rename); CannotWork when it cannot be written.
 void writeOutput(const QString& path, const QByteArray& bytes);

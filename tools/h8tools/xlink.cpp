@@ -181,11 +181,9 @@ int linkRequest(const Request& r)
     const QString ld = crossTool(QStringLiteral("h8300-hms-ld"));
     const QString objcopy = crossTool(QStringLiteral("h8300-hms-objcopy"));
 
-    QTemporaryDir work;
-    if (!work.isValid())
-        fail(CannotWork, QStringLiteral("no temporary folder"));
+    const std::unique_ptr<QTemporaryDir> work = workFolder();
     if (scriptFile.isEmpty()) {
-        scriptFile = work.filePath(QStringLiteral("zone.ld"));
+        scriptFile = work->filePath(QStringLiteral("zone.ld"));
         writeOutput(scriptFile, zoneScript(r));
     }
 
@@ -193,11 +191,11 @@ int linkRequest(const Request& r)
     QStringList warnings;
     bool linked = false;
     if (errors.isEmpty()) {
-        const QString coff = work.filePath(QStringLiteral("image.coff"));
-        const QString mapFile = work.filePath(QStringLiteral("ld.map"));
+        const QString coff = work->filePath(QStringLiteral("image.coff"));
+        const QString mapFile = work->filePath(QStringLiteral("ld.map"));
         // The linker's file-name patterns never reach past a '/': it gets every object under its
         // own file name (called from a folder of links), so the scripts place them by name.
-        const QString objects = work.filePath(QStringLiteral("objects"));
+        const QString objects = work->filePath(QStringLiteral("objects"));
         QDir().mkpath(objects);
         QStringList ldArgs{QStringLiteral("-mh8300s"), QStringLiteral("-T"), scriptFile, QStringLiteral("-Map"), mapFile,
                            QStringLiteral("-o"), coff};
@@ -229,7 +227,7 @@ int linkRequest(const Request& r)
         if (m.open(QIODevice::ReadOnly))
             ldMap = m.readAll();
         if (result.exitCode == 0) {
-            const QString srec = work.filePath(QStringLiteral("image.a20"));
+            const QString srec = work->filePath(QStringLiteral("image.a20"));
             const RunResult copy = run(objcopy, {QStringLiteral("-O"), QStringLiteral("srec"), coff, srec});
             QFile s(srec);
             if (copy.exitCode != 0 || !s.open(QIODevice::ReadOnly))
