@@ -151,20 +151,35 @@ QString contactCall(int r, int c, const QString& code, bool digits, int32_t n, b
     return code + x + (digits ? B_Compiler::NumText(n) + QLatin1Char(',') : QString()) + p + QStringLiteral(" )");
 }
 
+// The one character left of a code without its digits and blanks, or 0: the bit-array codes
+// are told apart without making the stripped copy.
+char16_t codeLetter(QStringView code)
+{
+    char16_t letter = 0;
+    for (const QChar ch : code) {
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char(' '))
+            continue;
+        if (letter != 0)
+            return 0;
+        letter = ch.unicode();
+    }
+    return letter;
+}
+
 void appendContact(QByteArray& out, int r, int c, bool open)
 {
     Sheet& s = sheet();
-    QString code = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
-    const bool digits = StripCode(code);
+    const QString& raw = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
     const int32_t n = int32_t(s.NumeroFunzioneLogicaCella_RC(r, c)) + 1;
-    if (code == QLatin1String("I"))
-        return open ? InputContactNA(out, n) : InputContactNC(out, n);
-    if (code == QLatin1String("Q"))
-        return open ? OutputContactNA(out, n) : OutputContactNC(out, n);
-    if (code == QLatin1String("M"))
-        return open ? MarkerContactNA(out, n) : MarkerContactNC(out, n);
-    if (code == QLatin1String("B"))
-        return open ? BistableContactNA(out, n) : BistableContactNC(out, n);
+    switch (codeLetter(raw)) {
+    case u'I': return open ? InputContactNA(out, n) : InputContactNC(out, n);
+    case u'Q': return open ? OutputContactNA(out, n) : OutputContactNC(out, n);
+    case u'M': return open ? MarkerContactNA(out, n) : MarkerContactNC(out, n);
+    case u'B': return open ? BistableContactNA(out, n) : BistableContactNC(out, n);
+    default: break;
+    }
+    QString code = raw;
+    const bool digits = StripCode(code);
     vb::appendCp1252(out, contactCall(r, c, code, digits, n, open));
 }
 
@@ -191,15 +206,16 @@ QString coilCall(int r, int c, const QString& code, bool digits, int32_t n)
 void appendCoil(QByteArray& out, int r, int c)
 {
     Sheet& s = sheet();
-    QString code = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
-    const bool digits = StripCode(code);
+    const QString& raw = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
     const int32_t n = int32_t(s.NumeroFunzioneLogicaCella_RC(r, c)) + 1;
-    if (code == QLatin1String("Q"))
-        return OutputCoil(out, n);
-    if (code == QLatin1String("M"))
-        return MarkerCoil(out, n);
-    if (code == QLatin1String("B"))
-        return BistableCoil(out, n);
+    switch (codeLetter(raw)) {
+    case u'Q': return OutputCoil(out, n);
+    case u'M': return MarkerCoil(out, n);
+    case u'B': return BistableCoil(out, n);
+    default: break;
+    }
+    QString code = raw;
+    const bool digits = StripCode(code);
     vb::appendCp1252(out, coilCall(r, c, code, digits, n));
 }
 
