@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Mod_CompOpt {
 namespace {
@@ -25,52 +26,83 @@ QString maskText(int32_t bit)
     return QString::number(std::ldexp(1.0, bit));
 }
 
-// The texts below are built in one string each: the sequential mode makes one or two for every
-// element of the sheet.
-void appendDecimal(QString& out, int64_t value)
+// Appends bytes without QByteArray's general insertion path: the sequential mode appends
+// millions of short pieces.
+void appendBytes(QByteArray& out, QByteArrayView bytes)
 {
-    char digits[24];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(QLatin1StringView(digits, end - digits));
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
 }
 
-void appendMask(QString& out, int32_t bit)
+// A short text of an element, built on the stack and appended to the graph's text at once.
+class ShortText {
+public:
+    void add(const char* text) { add(QByteArrayView(text)); }
+    void add(QByteArrayView text)
+    {
+        const qsizetype n = std::min<qsizetype>(text.size(), qsizetype(sizeof buf_) - size_);
+        std::memcpy(buf_ + size_, text.data(), size_t(n));
+        size_ += n;
+    }
+    void add(int64_t value) { size_ = std::to_chars(buf_ + size_, buf_ + sizeof buf_, value).ptr - buf_; }
+    void appendTo(QByteArray& out) const { appendBytes(out, QByteArrayView(buf_, size_)); }
+
+private:
+    char buf_[128];
+    qsizetype size_ = 0;
+};
+
+void appendMask(ShortText& out, int32_t bit)
 {
     if (bit >= 0)
-        appendDecimal(out, int64_t(uint32_t(1) << (bit & 31)));
+        out.add(int64_t(uint32_t(1) << (bit & 31)));
     else
-        out += maskText(bit);
+        out.add(QByteArrayView(maskText(bit).toLatin1()));
 }
 
 // array[w] of operand n's 0-based bit n - 1, and the bit's mask after infix.
-void appendBit(QString& out, const char* array, int32_t n, const char* infix)
+void appendBit(ShortText& out, const char* array, int32_t n, const char* infix)
 {
     const int32_t bit = n - 1;
-    out += QLatin1StringView(array);
-    out += QLatin1Char('[');
-    appendDecimal(out, bit / 16);
-    out += QLatin1StringView(infix);
+    out.add(array);
+    out.add("[");
+    out.add(int64_t(bit / 16));
+    out.add(infix);
     appendMask(out, bit % 16);
 }
 
 // (array[w] & m) of operand n; the word and the mask from the 0-based bit n - 1.
-QString bitTest(const char* array, int32_t n, bool open)
+void bitTest(QByteArray& out, const char* array, int32_t n, bool open)
 {
-    QString t;
-    t.reserve(48);
-    t += QLatin1StringView(open ? "(" : "(!(");
+    ShortText t;
+    t.add(open ? "(" : "(!(");
     appendBit(t, array, n, "] & ");
-    t += QLatin1StringView(open ? ")" : "))");
-    return t;
+    t.add(open ? ")" : "))");
+    t.appendTo(out);
 }
 
-QString bitSet(const char* array, int32_t n)
+void bitSet(QByteArray& out, const char* array, int32_t n)
 {
-    QString t;
-    t.reserve(48);
+    ShortText t;
     appendBit(t, array, n, "] |= ");
-    t += QLatin1Char(';');
-    return t;
+    t.add(";");
+    t.appendTo(out);
+}
+
+// What build appends to the graph's text.
+template <class Build>
+TextRef storeWith(Build build)
+{
+    QByteArray& pool = graph().Text;
+    const qsizetype at = pool.size();
+    build(pool);
+    return TextRef{at, pool.size() - at};
+}
+
+TextRef storeText(const QString& text)
+{
+    return storeWith([&](QByteArray& out) { vb::appendCp1252(out, text); });
 }
 
 int16_t nodeAt(int r, int c)
@@ -90,6 +122,11 @@ void markRowLeftOf(int r, int c)
     }
 }
 
+uint8_t markOf(const Graph& g, int16_t node)
+{
+    return size_t(node) < g.NodeMarks.size() ? g.NodeMarks[size_t(node)] : 0;
+}
+
 // A placement the sequential code cannot express: reported with the cell position, the
 // element then contributes the condition "0".
 void reportOnRail(int r, int c)
@@ -99,20 +136,10 @@ void reportOnRail(int r, int c)
     dialogs::current().MsgBox(prompt, int(dialogs::vbCritical) | int(dialogs::vbOKOnly), Variabili_A::LangText(114));
 }
 
-QString contactText(int r, int c, bool open)
+// A contact of a function code: its call in the program's text.
+QString contactCall(int r, int c, const QString& code, bool digits, int32_t n, bool open)
 {
     Sheet& s = sheet();
-    QString code = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
-    const bool digits = StripCode(code);
-    const int32_t n = int32_t(s.NumeroFunzioneLogicaCella_RC(r, c)) + 1;
-    if (code == QLatin1String("I"))
-        return open ? InputContactNA(n) : InputContactNC(n);
-    if (code == QLatin1String("Q"))
-        return open ? OutputContactNA(n) : OutputContactNC(n);
-    if (code == QLatin1String("M"))
-        return open ? MarkerContactNA(n) : MarkerContactNC(n);
-    if (code == QLatin1String("B"))
-        return open ? BistableContactNA(n) : BistableContactNC(n);
     const QString x = open ? QStringLiteral("na(") : QStringLiteral("nc(");
     if (s.AuxALParametro_NRC0(0, r, c) == -1)
         return code + x + B_Compiler::NumText(n) + QStringLiteral(" )");
@@ -124,18 +151,42 @@ QString contactText(int r, int c, bool open)
     return code + x + (digits ? B_Compiler::NumText(n) + QLatin1Char(',') : QString()) + p + QStringLiteral(" )");
 }
 
-QString coilText(int r, int c)
+// The one character left of a code without its digits and blanks, or 0: the bit-array codes
+// are told apart without making the stripped copy.
+char16_t codeLetter(QStringView code)
+{
+    char16_t letter = 0;
+    for (const QChar ch : code) {
+        if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char(' '))
+            continue;
+        if (letter != 0)
+            return 0;
+        letter = ch.unicode();
+    }
+    return letter;
+}
+
+void appendContact(QByteArray& out, int r, int c, bool open)
 {
     Sheet& s = sheet();
-    QString code = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
-    const bool digits = StripCode(code);
+    const QString& raw = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
     const int32_t n = int32_t(s.NumeroFunzioneLogicaCella_RC(r, c)) + 1;
-    if (code == QLatin1String("Q"))
-        return OutputCoil(n);
-    if (code == QLatin1String("M"))
-        return MarkerCoil(n);
-    if (code == QLatin1String("B"))
-        return BistableCoil(n);
+    switch (codeLetter(raw)) {
+    case u'I': return open ? InputContactNA(out, n) : InputContactNC(out, n);
+    case u'Q': return open ? OutputContactNA(out, n) : OutputContactNC(out, n);
+    case u'M': return open ? MarkerContactNA(out, n) : MarkerContactNC(out, n);
+    case u'B': return open ? BistableContactNA(out, n) : BistableContactNC(out, n);
+    default: break;
+    }
+    QString code = raw;
+    const bool digits = StripCode(code);
+    vb::appendCp1252(out, contactCall(r, c, code, digits, n, open));
+}
+
+// A coil of a function code or a C line: its statement in the program's text.
+QString coilCall(int r, int c, const QString& code, bool digits, int32_t n)
+{
+    Sheet& s = sheet();
     if (s.AuxALParametro_NRC0(0, r, c) == -1) {
         if (code == QLatin1String("c"))
             return B_Compiler::TrimBlanks(s.TestoDescrizioneCella_RC(r, c).str());
@@ -152,6 +203,22 @@ QString coilText(int r, int c)
         + QStringLiteral(");");
 }
 
+void appendCoil(QByteArray& out, int r, int c)
+{
+    Sheet& s = sheet();
+    const QString& raw = s.TestoFunzioneLogicaEnumero_RC(r, c).str();
+    const int32_t n = int32_t(s.NumeroFunzioneLogicaCella_RC(r, c)) + 1;
+    switch (codeLetter(raw)) {
+    case u'Q': return OutputCoil(out, n);
+    case u'M': return MarkerCoil(out, n);
+    case u'B': return BistableCoil(out, n);
+    default: break;
+    }
+    QString code = raw;
+    const bool digits = StripCode(code);
+    vb::appendCp1252(out, coilCall(r, c, code, digits, n));
+}
+
 void graphEdge(int r, int c, bool rising)
 {
     markRowLeftOf(r, c);
@@ -162,14 +229,16 @@ void graphEdge(int r, int c, bool rising)
     const int16_t left = nodeAt(r, c - 1);
     const int16_t right = nodeAt(r, c + 1);
     // The edge's own bit k: operand k + 1 of the node state words.
-    AddAction(graph().NodeActions, left, bitSet("StatoNodi", k + 1));
-    QString condition;
+    AddAction(left, storeWith([&](QByteArray& out) { bitSet(out, "StatoNodi", k + 1); }));
+    TextRef condition;
     if (left <= 0) {
         // An edge of the always-on rail has nothing to close its call with.
         reportOnRail(r, c);
-        condition = QStringLiteral("0");
+        condition = storeText(QStringLiteral("0"));
     } else {
-        condition = rising ? RisingEdgeCall(w, int32_t(1) << b) : FallingEdgeCall(w, int32_t(1) << b);
+        condition = storeWith([&](QByteArray& out) {
+            rising ? RisingEdgeCall(out, w, int32_t(1) << b) : FallingEdgeCall(out, w, int32_t(1) << b);
+        });
     }
     AddEdge(left, right, condition);
     st.EdgeBitCount = int16_t(k + 1);
@@ -179,12 +248,12 @@ void graphNot(int r, int c)
 {
     markRowLeftOf(r, c);
     const int16_t left = nodeAt(r, c - 1);
-    QString condition;
+    TextRef condition;
     if (left <= 0) {
         reportOnRail(r, c);
-        condition = QStringLiteral("0");
+        condition = storeText(QStringLiteral("0"));
     } else {
-        condition = QStringLiteral("!(");
+        condition = storeText(QStringLiteral("!("));
     }
     AddEdge(left, nodeAt(r, c + 1), condition);
 }
@@ -194,8 +263,26 @@ void resetGraph(int16_t nodeCount)
     Graph& g = graph();
     const size_t n = size_t(std::max<int>(nodeCount, 0)) + 1;
     g.NodeMarks.assign(n, 0);
-    g.NodeInputs.assign(n, NodeInputList{});
+    // The lists and the text keep their room from the previous area.
+    g.NodeInputs.resize(n);
+    for (std::vector<NodeInput>& in : g.NodeInputs)
+        in.clear();
     g.NodeActions.assign(1, NodeAction{});
+    g.Text.resize(0);
+}
+
+QByteArrayView textOf(const QByteArray& pool, TextRef t)
+{
+    return QByteArrayView(pool.constData() + t.Offset, t.Size);
+}
+
+// An action list's first entry is a placeholder (node -1) until the first action replaces it.
+void pushAction(std::vector<NodeAction>& list, NodeAction action)
+{
+    if (list.empty() || list[0].Node == -1)
+        list.assign(1, action);
+    else
+        list.push_back(action);
 }
 
 void writeLine(bool write, int16_t fileNo, const QString& line)
@@ -211,40 +298,39 @@ Graph& graph()
     return vb::programWide<Graph>();
 }
 
-QString InputContactNA(int32_t n) { return bitTest("IngressiDigitali", n, true); }
-QString InputContactNC(int32_t n) { return bitTest("IngressiDigitali", n, false); }
-QString OutputContactNA(int32_t n) { return bitTest("ContattiReleUscita", n, true); }
-QString OutputContactNC(int32_t n) { return bitTest("ContattiReleUscita", n, false); }
-QString OutputCoil(int32_t n) { return bitSet("BobineReleUscita", n); }
-QString MarkerContactNA(int32_t n) { return bitTest("ContattiMarker", n, true); }
-QString MarkerContactNC(int32_t n) { return bitTest("ContattiMarker", n, false); }
-QString MarkerCoil(int32_t n) { return bitSet("BobineMarker", n); }
-QString BistableContactNA(int32_t n) { return bitTest("ContattiReleBistabili", n, true); }
-QString BistableContactNC(int32_t n) { return bitTest("ContattiReleBistabili", n, false); }
-QString BistableCoil(int32_t n) { return bitSet("BobineReleBistabili", n); }
+void InputContactNA(QByteArray& out, int32_t n) { bitTest(out, "IngressiDigitali", n, true); }
+void InputContactNC(QByteArray& out, int32_t n) { bitTest(out, "IngressiDigitali", n, false); }
+void OutputContactNA(QByteArray& out, int32_t n) { bitTest(out, "ContattiReleUscita", n, true); }
+void OutputContactNC(QByteArray& out, int32_t n) { bitTest(out, "ContattiReleUscita", n, false); }
+void OutputCoil(QByteArray& out, int32_t n) { bitSet(out, "BobineReleUscita", n); }
+void MarkerContactNA(QByteArray& out, int32_t n) { bitTest(out, "ContattiMarker", n, true); }
+void MarkerContactNC(QByteArray& out, int32_t n) { bitTest(out, "ContattiMarker", n, false); }
+void MarkerCoil(QByteArray& out, int32_t n) { bitSet(out, "BobineMarker", n); }
+void BistableContactNA(QByteArray& out, int32_t n) { bitTest(out, "ContattiReleBistabili", n, true); }
+void BistableContactNC(QByteArray& out, int32_t n) { bitTest(out, "ContattiReleBistabili", n, false); }
+void BistableCoil(QByteArray& out, int32_t n) { bitSet(out, "BobineReleBistabili", n); }
 
 namespace {
-QString edgeCall(int32_t word, int32_t mask, const char* rising)
+void edgeCall(QByteArray& out, int32_t word, int32_t mask, const char* rising)
 {
-    QString call;
-    call.reserve(32);
-    call += QLatin1StringView("Fronte(");
-    appendDecimal(call, word);
-    call += QLatin1StringView(", ");
-    appendDecimal(call, mask);
-    call += QLatin1StringView(rising);
-    return call;
+    ShortText t;
+    t.add("Fronte(");
+    t.add(int64_t(word));
+    t.add(", ");
+    t.add(int64_t(mask));
+    t.add(rising);
+    t.appendTo(out);
 }
 } // namespace
 
-QString RisingEdgeCall(int32_t word, int32_t mask)
+void RisingEdgeCall(QByteArray& out, int32_t word, int32_t mask)
 {
-    return edgeCall(word, mask, ", 1, ");
+    edgeCall(out, word, mask, ", 1, ");
 }
 
-QString FallingEdgeCall(int32_t word, int32_t mask)
+void FallingEdgeCall(QByteArray& out, int32_t word, int32_t mask)
 {
-    return edgeCall(word, mask, ", 0, ");
+    edgeCall(out, word, mask, ", 0, ");
 }
 
 bool StripCode(QString& code)
@@ -256,24 +342,19 @@ bool StripCode(QString& code)
     return digits;
 }
 
-void AddEdge(int16_t source, int16_t target, const QString& condition)
+void AddEdge(int16_t source, int16_t target, TextRef condition)
 {
     Graph& g = graph();
     if (target < 0 || size_t(target) >= g.NodeInputs.size())
         return; // a node outside the area's numbering has no list to join
-    NodeInputList& in = g.NodeInputs[size_t(target)];
-    in.Sources.push_back(source);
-    in.Conditions.push_back(condition);
-    in.Count = int16_t(in.Sources.size());
+    const QByteArrayView text = textOf(g.Text, condition);
+    const bool wraps = text == QByteArrayView("!(") || text.startsWith(QByteArrayView("Fronte"));
+    g.NodeInputs[size_t(target)].push_back(NodeInput{source, condition, wraps});
 }
 
-void AddAction(std::vector<NodeAction>& list, int16_t node, const QString& statement)
+void AddAction(int16_t node, TextRef statement)
 {
-    if (list.empty() || list[0].Node == -1) {
-        list.assign(1, NodeAction{node, statement});
-        return;
-    }
-    list.push_back(NodeAction{node, statement});
+    pushAction(graph().NodeActions, NodeAction{node, statement});
 }
 
 void BuildGraph(int16_t& nodeCount, int16_t firstRow, int16_t endRow)
@@ -286,13 +367,15 @@ void BuildGraph(int16_t& nodeCount, int16_t firstRow, int16_t endRow)
             switch (s.IndiceBitMapCella_RC(r, c)) {
             case NA:
             case IFF:
-                AddEdge(nodeAt(r, c - 1), nodeAt(r, c + 1), contactText(r, c, true));
+                AddEdge(nodeAt(r, c - 1), nodeAt(r, c + 1),
+                        storeWith([&](QByteArray& out) { appendContact(out, r, c, true); }));
                 break;
             case NC:
-                AddEdge(nodeAt(r, c - 1), nodeAt(r, c + 1), contactText(r, c, false));
+                AddEdge(nodeAt(r, c - 1), nodeAt(r, c + 1),
+                        storeWith([&](QByteArray& out) { appendContact(out, r, c, false); }));
                 break;
             case BOB:
-                AddAction(g.NodeActions, nodeAt(r, c - 1), coilText(r, c));
+                AddAction(nodeAt(r, c - 1), storeWith([&](QByteArray& out) { appendCoil(out, r, c); }));
                 break;
             case CURVA1:
                 markRowLeftOf(r, c);
@@ -319,46 +402,46 @@ void BuildGraph(int16_t& nodeCount, int16_t firstRow, int16_t endRow)
     }
 }
 
-QString NodeExpression(int16_t node, bool& stop)
+void AppendNodeExpression(QByteArray& out, int16_t node, bool& stop)
 {
     Graph& g = graph();
     if (node < 0 || size_t(node) >= g.NodeInputs.size())
-        return QString();
-    const NodeInputList& in = g.NodeInputs[size_t(node)];
-    const int count = int(in.Sources.size());
-    QString earlier;
-    QString last;
-    for (int i = 0; i < count; ++i) {
-        const int16_t src = in.Sources[size_t(i)];
-        const QString& t = in.Conditions[size_t(i)];
-        const uint8_t mark = size_t(src) < g.NodeMarks.size() ? g.NodeMarks[size_t(src)] : 0;
-        QString tail;
+        return;
+    const std::vector<NodeInput>& in = g.NodeInputs[size_t(node)];
+    const size_t count = in.size();
+    if (count > 1)
+        appendBytes(out, "(");
+    for (size_t i = 0; i < count; ++i) {
+        const NodeInput& e = in[i];
+        const int16_t src = e.Source;
+        const uint8_t mark = markOf(g, src);
+        appendBytes(out, textOf(g.Text, e.Condition));
         if (src == 0) {
             g.GroupNode = 0;
-        } else if (t == QLatin1String("!(") || t.startsWith(QLatin1String("Fronte"))) {
+        } else if (e.Wraps) {
             bool fresh = false;
-            tail = NodeExpression(src, fresh) + QLatin1Char(')');
+            AppendNodeExpression(out, src, fresh);
+            appendBytes(out, ")");
             stop = false;
             g.GroupNode = 0;
         } else if (stop && mark == 1) {
             g.GroupNode = src;
         } else if (stop) {
             bool fresh = true;
-            tail = QStringLiteral(" && ") + NodeExpression(src, fresh);
+            appendBytes(out, " && ");
+            AppendNodeExpression(out, src, fresh);
         } else {
             bool fresh = false;
-            tail = QStringLiteral(" && ") + NodeExpression(src, fresh);
+            appendBytes(out, " && ");
+            AppendNodeExpression(out, src, fresh);
             if (mark == 1)
                 g.GroupNode = src;
         }
-        if (i < count - 1)
-            earlier += t + tail + QStringLiteral(" || ");
-        else
-            last = t + tail;
+        if (i + 1 < count)
+            appendBytes(out, " || ");
     }
-    if (count <= 1)
-        return last;
-    return QLatin1Char('(') + earlier + last + QLatin1Char(')');
+    if (count > 1)
+        appendBytes(out, ")");
 }
 
 int32_t EmitStatements(int16_t fileNo, bool write)
@@ -367,49 +450,65 @@ int32_t EmitStatements(int16_t fileNo, bool write)
     if (g.NodeActions.empty() || g.NodeActions[0].Node == -1)
         return 0;
 
+    // An action on a plain node becomes "if(condition)   statement", grouped under the node the
+    // condition stops at; its text goes to lines, the other actions keep theirs in Graph::Text.
+    QByteArray lines;
     std::vector<NodeAction> local(1);
+    std::vector<bool> ownLine(1, false);
     for (const NodeAction& a : g.NodeActions) {
-        const uint8_t mark = a.Node >= 0 && size_t(a.Node) < g.NodeMarks.size() ? g.NodeMarks[size_t(a.Node)] : 0;
-        if (a.Node == 0 || mark != 0) {
-            AddAction(local, a.Node, a.Statement);
+        if (a.Node == 0 || markOf(g, a.Node) != 0) {
+            pushAction(local, a);
+            ownLine.resize(local.size());
+            ownLine.back() = false;
             continue;
         }
         g.GroupNode = 0;
         bool stop = true;
-        const QString e = NodeExpression(a.Node, stop);
-        AddAction(local, g.GroupNode, QStringLiteral("if(") + e + QStringLiteral(")   ") + a.Statement);
+        const qsizetype at = lines.size();
+        appendBytes(lines, "if(");
+        AppendNodeExpression(lines, a.Node, stop);
+        appendBytes(lines, ")   ");
+        appendBytes(lines, textOf(g.Text, a.Statement));
+        pushAction(local, NodeAction{g.GroupNode, TextRef{at, lines.size() - at}});
+        ownLine.resize(local.size());
+        ownLine.back() = true;
     }
 
-    // Each line is turned into the file's bytes once: the checksum counts the bytes written.
+    // The checksum counts the bytes written.
     int16_t counter = 0;
     int64_t sum = 0;
     QByteArray bytes;
-    auto put = [&](QStringView prefix, const QString& line, bool counted) {
-        bytes.truncate(0);
-        vb::appendCp1252(bytes, prefix);
-        vb::appendCp1252(bytes, line);
-        if (counted) {
-            int16_t step = 0;
-            sum = (sum + B_Compiler::ChecksumBytes(counter, bytes, step)) % 65536;
-        }
+    auto put = [&] {
+        int16_t step = 0;
+        sum = (sum + B_Compiler::ChecksumBytes(counter, bytes, step)) % 65536;
         if (write)
             B_Compiler::WriteLineBytes(fileNo, bytes);
     };
+    auto statementOf = [&](size_t i) { return textOf(ownLine[i] ? lines : g.Text, local[i].Statement); };
     size_t i = 0;
     while (i < local.size()) {
         const int16_t node = local[i].Node;
         if (node == 0) {
-            put({}, local[i].Statement, true);
+            bytes.truncate(0);
+            appendBytes(bytes, statementOf(i));
+            put();
             counter = int16_t(counter + 1);
             ++i;
             continue;
         }
         bool fresh = false;
-        put(u"if(", NodeExpression(node, fresh) + QLatin1Char(')'), true);
+        bytes.truncate(0);
+        appendBytes(bytes, "if(");
+        AppendNodeExpression(bytes, node, fresh);
+        appendBytes(bytes, ")");
+        put();
         counter = int16_t(counter + 1);
         writeLine(write, fileNo, QStringLiteral("{"));
         while (i < local.size() && local[i].Node == node) {
-            put(u"\t", local[i].Statement, true);
+            bytes.truncate(0);
+            appendBytes(bytes, "\t");
+            appendBytes(bytes, statementOf(i));
+            put();
             ++i;
         }
         writeLine(write, fileNo, QStringLiteral("}"));
