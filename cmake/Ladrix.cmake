@@ -10,11 +10,12 @@ function(ladrix_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# ladrix_test(NAME SOURCES ... [LIBS ...]): a GoogleTest program run headless by ctest, each
-# case on its own and the whole program shuffled. Test programs live outside the installed tree.
+# ladrix_test(NAME SOURCES ... [LIBS ...] [NO_WHOLE_RUNS]): a GoogleTest program run headless by
+# ctest, each case on its own and (unless NO_WHOLE_RUNS) the whole program shuffled. Test programs
+# live outside the installed tree.
 set(LADRIX_SHUFFLE_SEED 1 CACHE STRING "First seed of the shuffled whole-program test runs")
 function(ladrix_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_WHOLE_RUNS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -28,6 +29,9 @@ function(ladrix_test name)
   # LADRIX_SHUFFLE_SEED): no case may lean on what another left behind. One test an order, so
   # that the orders run side by side; started before the single cases, being the longest, as
   # long as ctest has no times of its own from an earlier run.
+  if(ARG_NO_WHOLE_RUNS)
+    return()
+  endif()
   math(EXPR whole_timeout "${ARG_TIMEOUT} * 6")
   foreach(i RANGE 2)
     math(EXPR seed "${LADRIX_SHUFFLE_SEED} + ${i}")

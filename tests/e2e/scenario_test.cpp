@@ -1,0 +1,27 @@
+// The scenario, step after step: a step that fails ends it, named in the failure.
+#include "tests/e2e/scenario.h"
+
+namespace e2e {
+namespace {
+
+#define E2E_STEP(n, what, call)                                                                    \
+    do {                                                                                           \
+        SCOPED_TRACE("step " #n ": " what);                                                        \
+        call;                                                                                      \
+        if (HasFatalFailure())                                                                     \
+            return;                                                                                \
+    } while (false)
+
+TEST_F(Scenario, DrawBuildSendRunWatchExportAndTest)
+{
+    E2E_STEP(1, "draw a sheet by keys on a new KR480x1 project", stepDrawSheet());
+    E2E_STEP(2, "save, close, open again", stepSaveAndReopen());
+    E2E_STEP(3, "compile, cross build, send in boot mode", stepBuildAndSend());
+    E2E_STEP(4, "RUN, monitor, STOP", stepRunAndWatch());
+    E2E_STEP(5, "data table on line", stepDataTable());
+    E2E_STEP(6, "export and download with Quentor", stepExportAndQuentor());
+    E2E_STEP(7, "the test program from the main window", stepTestProgram());
+}
+
+} // namespace
+} // namespace e2e
