@@ -5,6 +5,7 @@
 // the cross compiler alone on the same C files.
 #include "bench/benchmain.h"
 #include "bench/laddersheet.h"
+#include "bench/modelfolder.h"
 #include "compiler/b_compiler.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
@@ -16,7 +17,6 @@
 #include "tools/h8tools/toolcommon.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,24 +53,7 @@ QString modelDir()
 // The installed model folder copied (the build writes into it), the tool folders linked.
 void installModel()
 {
-    const QString vostek = QStringLiteral(LADRIX_DIST_DIR "/Vostek");
-    for (const QString& tools : {QStringLiteral("EXE"), QStringLiteral("EXE32")}) {
-        QDir().mkpath(g_root->path() + QStringLiteral("/Vostek/") + tools);
-        QDirIterator it(vostek + QLatin1Char('/') + tools, QDir::Files);
-        while (it.hasNext()) {
-            const QFileInfo tool(it.next());
-            QFile::link(tool.filePath(), g_root->path() + QStringLiteral("/Vostek/") + tools + QLatin1Char('/') + tool.fileName());
-        }
-    }
-    QDir().mkpath(g_root->path() + QStringLiteral("/Vostek/Comm"));
-    QDir().mkpath(modelDir());
-    QDirIterator it(vostek + QLatin1Char('/') + kModel, QDir::Files);
-    while (it.hasNext()) {
-        const QFileInfo file(it.next());
-        QFile::copy(file.filePath(), modelDir() + QLatin1Char('/') + file.fileName());
-    }
-    QFile::copy(modelDir() + QStringLiteral("/DefaultGr"), modelDir() + QStringLiteral("/messaggi.s20"));
-    QFile::copy(modelDir() + QStringLiteral("/Default"), modelDir() + QStringLiteral("/Utente.c"));
+    benchsupport::installModelFolder(QStringLiteral(LADRIX_DIST_DIR), g_root->path(), kModel);
     // The bare compiler finds the header only under the name the sources include.
     QFile::copy(modelDir() + QStringLiteral("/DefVar.h"), modelDir() + QStringLiteral("/defvar.h"));
 }

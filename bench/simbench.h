@@ -9,16 +9,11 @@
 
 namespace benchsupport {
 
-// The model's controller on a pseudo-terminal, pacing its bytes at paceBaud (-1: the speed its
-// port is set to), reachable as COM<comPort> when comPort is not 0. Null after telling the
-// benchmark why it could not start.
-inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& state, const char* model, int paceBaud,
-                                                          int comPort = 0)
+// The controller of cfg on a pseudo-terminal, reachable as COM<comPort> when comPort is not 0.
+// Null after telling the benchmark why it could not start.
+inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& state, ctlsim::Config cfg, int comPort = 0)
 {
-    ctlsim::Config cfg;
-    cfg.model = *ctlsim::findModel(QString::fromLatin1(model));
-    cfg.paceBaud = paceBaud;
-    auto sim = std::make_unique<ctlsim::Simulator>(cfg);
+    auto sim = std::make_unique<ctlsim::Simulator>(std::move(cfg));
     QString error;
     if (!sim->start(&error)) {
         state.SkipWithError(error.toStdString().c_str());
@@ -27,6 +22,16 @@ inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& stat
     if (comPort != 0)
         qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim->slavePath().toLocal8Bit());
     return sim;
+}
+
+// The model's controller pacing its bytes at paceBaud (-1: the speed its port is set to).
+inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& state, const char* model, int paceBaud,
+                                                          int comPort = 0)
+{
+    ctlsim::Config cfg;
+    cfg.model = *ctlsim::findModel(QString::fromLatin1(model));
+    cfg.paceBaud = paceBaud;
+    return startController(state, std::move(cfg), comPort);
 }
 
 // Seconds the line itself takes for one Modbus exchange at rate, 10 bits a byte: the request,
