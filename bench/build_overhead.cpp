@@ -5,7 +5,7 @@
 // the cross compiler alone on the same C files.
 #include "bench/benchmain.h"
 #include "bench/laddersheet.h"
-#include "bench/modelfolder.h"
+#include "bench/buildsupport.h"
 #include "compiler/b_compiler.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
@@ -35,15 +35,7 @@ std::unique_ptr<QTemporaryDir> g_root;
 std::unique_ptr<dao::Database> g_db;
 std::vector<h8tools::LoggedCommand> g_script; // what the tools ran for the build
 
-class Status : public B_Compiler::CompilerUi {
-public:
-    void setStatusText(const QString& text) override { last = text; }
-    void setBusyPointer(bool) override {}
-    void showEditor() override {}
-    void setBuildRunning(bool) override {}
-    QString last;
-};
-Status g_status;
+benchsupport::BuildStatus g_status;
 
 QString modelDir()
 {

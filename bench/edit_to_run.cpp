@@ -13,7 +13,7 @@
 // refuse it). Each try is printed with its program bytes and nodes.
 #include "bench/benchmain.h"
 #include "bench/laddersheet.h"
-#include "bench/modelfolder.h"
+#include "bench/buildsupport.h"
 #include "bench/simbench.h"
 #include "compiler/b_compiler.h"
 #include "core/model_selection.h"
@@ -59,15 +59,7 @@ std::unique_ptr<dialogs::ScopedScriptedDialogs> g_dialogs;
 int g_rows = 0;
 QString g_sizeNote; // how the search ended, for the label
 
-class Status : public B_Compiler::CompilerUi {
-public:
-    void setStatusText(const QString& text) override { last = text; }
-    void setBusyPointer(bool) override {}
-    void showEditor() override {}
-    void setBuildRunning(bool) override {}
-    QString last;
-};
-Status g_status;
+benchsupport::BuildStatus g_status;
 
 // A file of the model folder or of Vostek/Comm, found as the program finds it.
 QString modelFile(const QString& name)
@@ -119,8 +111,8 @@ bool builds(int blocks)
 {
     drawSheet(rowsOf(blocks));
     const bool built = B_Compiler::CompileCommand();
-    const QString outcome = built ? QStringLiteral("built, program %1 bytes").arg(QFileInfo(modelFile(QStringLiteral("Ladder.bin"))).size())
-                                  : QStringLiteral("refused: ") + refusal();
+    const qint64 bytes = QFileInfo(modelFile(QStringLiteral("Ladder.bin"))).size();
+    const QString outcome = built ? QStringLiteral("built, program %1 bytes").arg(bytes) : QStringLiteral("refused: ") + refusal();
     std::fprintf(stderr, "%d rows, %d nodes: %s\n", rowsOf(blocks), int(B_Compiler::state().NodesUsed), qPrintable(outcome));
     return built;
 }
@@ -283,7 +275,7 @@ void EditToRun(benchmark::State& state)
         line += d.frameSends * comm::kBootFrameSize * 10.0 / kFastRate;
     }
     sim->stop();
-    qunsetenv("LADRIX_COM9");
+    qunsetenv(QStringLiteral("LADRIX_COM%1").arg(kCom).toLatin1().constData());
     const double n = static_cast<double>(state.iterations());
     if (n == 0 || line == 0)
         return;

@@ -1,8 +1,8 @@
 #pragma once
-// A model folder of the installed tree under a scratch installation root, for the benchmarks
-// that build: the tool folders linked, the model's files and the download kernels of
-// Vostek/Comm copied (the build and the loaders write beside them), and the user C file (and a
-// panel's message table) started from their templates, as a new project starts them.
+// What the benchmarks that build share: a model folder to build in, and the compiler's window
+// side that keeps the last status text.
+#include "compiler/b_compiler.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -11,6 +11,10 @@
 
 namespace benchsupport {
 
+// A model folder of the installed tree under a scratch installation root: the tool folders linked,
+// the model's files and the download kernels of Vostek/Comm copied (the build and the loaders
+// write beside them), and the user C file (and a panel's message table) started from their
+// templates, as a new project starts them.
 inline void installModelFolder(const QString& distDir, const QString& root, const QString& model)
 {
     const QString from = distDir + QStringLiteral("/Vostek/");
@@ -36,5 +40,15 @@ inline void installModelFolder(const QString& distDir, const QString& root, cons
         QFile::copy(dir + QStringLiteral("DefaultGr"), dir + QStringLiteral("messaggi.s20"));
     QFile::copy(dir + QStringLiteral("Default"), dir + QStringLiteral("Utente.c"));
 }
+
+// The main window's part in a build: the status text kept, nothing else shown.
+class BuildStatus : public B_Compiler::CompilerUi {
+public:
+    void setStatusText(const QString& text) override { last = text; }
+    void setBusyPointer(bool) override {}
+    void showEditor() override {}
+    void setBuildRunning(bool) override {}
+    QString last;
+};
 
 } // namespace benchsupport
