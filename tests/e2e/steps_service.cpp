@@ -28,25 +28,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <functional>
 #include <map>
 
 #include <csignal>
 
 namespace e2e {
 namespace {
-
-// Runs the event loop until done() holds or ms pass; done() as it ended.
-bool waitUntil(const std::function<bool()>& done, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 // A register as the controller holds it, through ctlsim's "get"; -1 when it did not answer.
 int registerOf(Ctlsim& sim, int reg)
@@ -110,7 +97,7 @@ void Scenario::stepDataTable()
                                      << joined(scripted->msgBoxPrompts().mid(before)).toStdString();
     const int first = tables.FirstVisibleRow;
     auto shown = [&] { return !g.TextMatrix(first, 1).isEmpty(); };
-    ASSERT_TRUE(waitUntil(shown, 3000)) << "no value shown within 3 s of going on line";
+    ASSERT_TRUE(QTest::qWaitFor(shown, 3000)) << "no value shown within 3 s of going on line";
 
     // The controller's registers of the visible rows changed in the simulator: the next ticks
     // show what it holds.
@@ -125,14 +112,15 @@ void Scenario::stepDataTable()
     }
     ASSERT_FALSE(set.empty()) << "no row of the table shows a register the step may set";
     auto readBack = [&] {
+        size_t matching = 0;
         for (const FormLeggiDatiPLC::RowCacheSlot& slot : tables.RowCache) {
             const auto it = set.find(slot.IDWord);
-            if (it != set.end() && uint16_t(slot.Value) != it->second)
-                return false;
+            if (it != set.end() && uint16_t(slot.Value) == it->second)
+                ++matching;
         }
-        return true;
+        return matching == set.size();
     };
-    EXPECT_TRUE(waitUntil(readBack, 3000)) << "the table did not read the values set in the simulator";
+    EXPECT_TRUE(QTest::qWaitFor(readBack, 3000)) << "the table did not read the values set in the simulator";
     for (size_t k = 0; k < tables.RowCache.size(); ++k) {
         const FormLeggiDatiPLC::RowCacheSlot& slot = tables.RowCache[k];
         const int row = tables.FirstVisibleRow + int(k);
@@ -356,7 +344,7 @@ void Scenario::stepTestProgram()
     main.ToolbarMDI_ButtonClick(QStringLiteral("StartPLC"));
     EXPECT_TRUE(scripted->msgBoxPrompts().mid(before).isEmpty()) << joined(scripted->msgBoxPrompts().mid(before)).toStdString();
     pid_t pid = 0;
-    ASSERT_TRUE(waitUntil([&] { return (pid = processOf(program)) != 0; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (pid = processOf(program)) != 0; }, 5000))
         << "TestKR480 of the installation did not start";
 
     // Its polls reach the controller and are answered with the values set.
@@ -368,9 +356,9 @@ void Scenario::stepTestProgram()
         return !encoder.empty() && encoder.back().value(1) == QLatin1String("4321") && !junction.empty()
                && junction.back().value(0) == QLatin1String("215");
     };
-    const bool answered = waitUntil(polled, 10000);
+    const bool answered = QTest::qWaitFor(polled, 10000);
     ::kill(pid, SIGTERM);
-    EXPECT_TRUE(waitUntil([&] { return processOf(program) == 0; }, 5000)) << "TestKR480 did not end";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return processOf(program) == 0; }, 5000)) << "TestKR480 did not end";
     ASSERT_TRUE(answered) << "no answered poll of the encoder and the cold junction in the controller's log:\n"
                           << log.mid(std::max<qsizetype>(0, log.size() - 20)).join(QLatin1Char('\n')).toStdString();
 
@@ -385,7 +373,7 @@ void Scenario::stepTestProgram()
     auto showsValues = [&] {
         return test.ValoreENC1->text() == QLatin1String("4321") && test.ValoreGiunto->text() == QLatin1String("21.5");
     };
-    EXPECT_TRUE(waitUntil(showsValues, 5000)) << "encoder 1 shows " << test.ValoreENC1->text().toStdString()
+    EXPECT_TRUE(QTest::qWaitFor(showsValues, 5000)) << "encoder 1 shows " << test.ValoreENC1->text().toStdString()
                                               << ", the cold junction " << test.ValoreGiunto->text().toStdString();
     shot(7, test, QStringLiteral("testkr480"));
     ::FormMain::Unload();
