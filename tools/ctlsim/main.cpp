@@ -1,6 +1,7 @@
 // ctlsim: a controller on a pseudo-terminal, for tests and for development without hardware.
-// Prints "PTY <path>" once it answers; stops on SIGTERM, SIGINT, when its standard input (a
-// pipe) closes, or when its parent dies. Commands on standard input, one a line (README.md):
+// Prints "PTY <path>" once it answers; stops on SIGTERM, SIGINT, when its standard input (a pipe,
+// or the terminal it runs in: Ctrl-D) closes, or when its parent dies. Commands on standard
+// input, one a line (README.md):
 //   get REG | set REG VALUE | stats | flush | log | log clear | fault none | fault NAME [VALUE]
 //   | ramp REG FROM TO STEP MS | quit
 #include "platform/smrx/accesscodes.h"
@@ -10,12 +11,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -176,18 +179,29 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     struct stat st {};
-    const bool watchStdin = fstat(0, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+    const bool piped = fstat(0, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+    // A user types the commands into the terminal ctlsim runs in. That terminal is read only while
+    // ctlsim is its foreground job: started with "&" or sent to the background, a read would stop
+    // it (SIGTTIN) and with it the controller. Ignored, a read that races a change of job fails
+    // instead of stopping it.
+    const bool terminal = !piped && isatty(0);
+    if (terminal)
+        std::signal(SIGTTIN, SIG_IGN);
+    constexpr int kJobCheckMs = 300; // how soon a job brought back with fg reads its commands
     QByteArray line;
     bool running = true;
     while (running) {
-        pollfd fds[2] = {{sigFd, POLLIN, 0}, {watchStdin ? 0 : -1, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0)
+        const bool readStdin = piped || (terminal && tcgetpgrp(0) == getpgrp());
+        pollfd fds[2] = {{sigFd, POLLIN, 0}, {readStdin ? 0 : -1, POLLIN, 0}};
+        if (poll(fds, 2, terminal ? kJobCheckMs : -1) < 0)
             continue;
         if (fds[0].revents & POLLIN)
             break;
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buf[256];
             const ssize_t n = read(0, buf, sizeof buf);
+            if (n < 0 && terminal && (errno == EIO || errno == EINTR || errno == EAGAIN))
+                continue; // sent to the background meanwhile: looked at again
             if (n <= 0)
                 break;
             line.append(buf, n);
