@@ -434,56 +434,52 @@ void Scenario::stepDrawSheet()
         ASSERT_EQ(core::sheetView().CurCol, core::LastSheetColumn) << "F4 did not reach the coil's column";
     };
 
+    // Enter on a cell opens its dialog: the comment dialog on an empty cell, the contact or
+    // coil dialog on an element.
     ModalWindows modal;
-    // The comment row: Enter on an empty cell of column 0 opens the comment dialog.
-    cursorTo(kCommentRow, 0);
-    modal.expect("FormDescrizione", [](QWidget& w) {
+    const auto enterOn = [&](int row, int col, const char* dialog, ModalWindows::Answer answer) {
+        cursorTo(row, col);
+        modal.expect(dialog, std::move(answer));
+        press(Qt::Key_Return);
+    };
+
+    // The comment row: a bookmark in column 0.
+    enterOn(kCommentRow, 0, "FormDescrizione", [](QWidget& w) {
         auto& d = static_cast<FormDescrizione&>(w);
         ASSERT_EQ(keyboard(), d.Text1);
         type(QStringLiteral("Conveyor belt"));
         press(Qt::Key_Return);
     });
-    press(Qt::Key_Return);
 
-    // The rung: F2 on column 0 puts the rail, a contact and a wire; Enter on a contact or coil
-    // opens its dialog.
+    // The rung: F2 on column 0 puts the rail, a contact and a wire; F4 wires a cell and the
+    // even cell after it and steps on by one; F6 puts the coil.
     cursorTo(kRungRow, 0);
     press(Qt::Key_F2);
-    cursorTo(kRungRow, 1);
-    modal.expect("FormInserisciContatti", operandElement(QStringLiteral("I"), 1, QStringLiteral("start button")));
-    press(Qt::Key_Return);
-    // F4 wires a cell and the even cell after it, and steps on by one.
+    enterOn(kRungRow, 1, "FormInserisciContatti", operandElement(QStringLiteral("I"), 1, QStringLiteral("start button")));
     cursorTo(kRungRow, 3);
     while (core::sheetView().CurCol < kSecondContactCol)
         press(Qt::Key_F4);
     press(Qt::Key_F2);
-    cursorTo(kRungRow, kSecondContactCol);
-    modal.expect("FormInserisciContatti", operandElement(QStringLiteral("I"), 2, QStringLiteral("guard closed")));
-    press(Qt::Key_Return);
+    enterOn(kRungRow, kSecondContactCol, "FormInserisciContatti", operandElement(QStringLiteral("I"), 2, QStringLiteral("guard closed")));
     wireToTheCoil();
     press(Qt::Key_F6);
-    modal.expect("FormInserisciBobine", operandElement(QStringLiteral("Q"), 1, QStringLiteral("belt motor")));
-    press(Qt::Key_Return);
+    enterOn(kRungRow, core::LastSheetColumn, "FormInserisciBobine", operandElement(QStringLiteral("Q"), 1, QStringLiteral("belt motor")));
 
     // The parallel branch under I1: F2 on the row below, then F5 on the wire after I1 joins it.
     cursorTo(kBranchRow, 0);
     press(Qt::Key_F2);
     cursorTo(kRungRow, 2);
     press(Qt::Key_F5);
-    cursorTo(kBranchRow, 1);
-    modal.expect("FormInserisciContatti", operandElement(QStringLiteral("I"), 3, QStringLiteral("jog button")));
-    press(Qt::Key_Return);
+    enterOn(kBranchRow, 1, "FormInserisciContatti", operandElement(QStringLiteral("I"), 3, QStringLiteral("jog button")));
 
     // The comparison of a word with a constant driving Q2.
     cursorTo(kCompareRow, 0);
     press(Qt::Key_F2);
-    cursorTo(kCompareRow, 1);
-    modal.expect("FormInserisciContatti", comparison(QStringLiteral("VW"), 1, QStringLiteral(">"), 100, QStringLiteral("level high")));
-    press(Qt::Key_Return);
+    enterOn(kCompareRow, 1, "FormInserisciContatti",
+            comparison(QStringLiteral("VW"), 1, QStringLiteral(">"), 100, QStringLiteral("level high")));
     wireToTheCoil();
     press(Qt::Key_F6);
-    modal.expect("FormInserisciBobine", operandElement(QStringLiteral("Q"), 2, QStringLiteral("level alarm")));
-    press(Qt::Key_Return);
+    enterOn(kCompareRow, core::LastSheetColumn, "FormInserisciBobine", operandElement(QStringLiteral("Q"), 2, QStringLiteral("level alarm")));
 
     EXPECT_EQ(modal.unexpected(), QStringList()) << "windows nobody expected";
     EXPECT_EQ(modal.pending(), QStringList()) << "windows that did not open";
@@ -502,8 +498,9 @@ void Scenario::stepDrawSheet()
     EXPECT_EQ(vb::trimBlanks(s.TestoDescrizioneCella_RC(kRungRow, 1).str()), QStringLiteral("start button"));
     EXPECT_EQ(vb::trimBlanks(s.TestoDescrizioneCella_RC(kCompareRow, core::LastSheetColumn).str()), QStringLiteral("level alarm"));
     EXPECT_TRUE(core::project().SheetModified);
+    EXPECT_TRUE(treeItems().contains(QStringLiteral("      Conveyor belt"))) << "the tree lists no bookmark:\n" << lines(treeItems());
     QCoreApplication::processEvents();
-    shot(1, main, QStringLiteral("drawn"));
+    shot(1, sheet, QStringLiteral("sheet"));
 
     // The names typed into the variable window.
     FormNomiDescrizioni* vars = openVariables(main);
@@ -514,7 +511,7 @@ void Scenario::stepDrawSheet()
                                                QStringLiteral("Motor | Q1 | "), QStringLiteral(" | Q2 | "), QStringLiteral(" | VW1 | ")}))
         << "the variable window lists other operands or names";
     QCoreApplication::processEvents();
-    shot(1, main, QStringLiteral("variables"));
+    shot(1, *vars, QStringLiteral("variables"));
 }
 
 // ---------------------------------------------------------------------------------------------
