@@ -542,6 +542,7 @@ void Scenario::stepSaveAndReopen()
     }
     const Seen closed = seen(main);
     EXPECT_EQ(lines(closed.cells), "") << "New left cells of the saved project";
+    EXPECT_FALSE(closed.names.join(QLatin1Char('\n')).contains(QStringLiteral("Motor"))) << "New left the saved names:\n" << lines(closed.names);
     EXPECT_NE(lines(closed.tree), lines(before.tree));
 
     // Opened again.
