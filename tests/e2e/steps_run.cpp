@@ -1,14 +1,248 @@
 // Steps 3 and 4: the cross build sent in boot mode, then run and watched.
 #include "tests/e2e/scenario.h"
 
+#include "core/sheet.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "editor/formsheet.h"
+#include "link/formloadh8s2134a.h"
+#include "link/link_services.h"
+#include "mainwin/mdiformmain.h"
+#include "monitor/formdebug.h"
+#include "platform/forms/form.h"
+#include "render/sheetgrid.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/toolroot.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
 namespace e2e {
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString prompts(dialogs::ScriptedDialogs& s)
+{
+    return s.msgBoxPrompts().join(QStringLiteral(" | "));
+}
+
+// The first offset at which two byte arrays differ, for a failure message.
+QString firstDifference(const QByteArray& a, const QByteArray& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return QStringLiteral("first difference at 0x%1: 0x%2 instead of 0x%3")
+                .arg(i, 0, 16)
+                .arg(uint8_t(a[i]), 2, 16, QLatin1Char('0'))
+                .arg(uint8_t(b[i]), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("sizes %1 and %2").arg(a.size()).arg(b.size());
+}
+
+// A register of the controller as its standard input reports it; -1 when it does not answer.
+int registerOf(Ctlsim& plc, int reg)
+{
+    const QStringList answer = plc.command(QStringLiteral("get %1").arg(reg));
+    const QStringList words = answer.value(0).split(QLatin1Char(' '));
+    bool ok = false;
+    const int value = words.value(1).toInt(&ok);
+    return words.size() == 2 && words[0] == QString::number(reg) && ok ? value : -1;
+}
+
+} // namespace
 
 void Scenario::stepBuildAndSend()
 {
+    ASSERT_TRUE(testsupport::crossToolsInstalled()) << "the H8 cross tools are not installed (scripts/install-deps)";
+    MDIFormMain& main = *MDIFormMain::instance();
+    const int promptsBefore = int(scripted->msgBoxPrompts().size());
+
+    main.ToolbarMDI_ButtonClick(QStringLiteral("Compile"));
+    ASSERT_EQ(core::project().BuildState, core::Built)
+        << "the build failed: " << main.PanelText(1).toStdString() << " / " << prompts(*scripted).toStdString();
+    EXPECT_TRUE(main.PanelText(1).startsWith(Variabili_A::LangText(33))) << main.PanelText(1).toStdString();
+
+    // The loader window as the user sees it: started by its own timer's handler, closed by its
+    // close timer after a success, by its button after a failure.
+    QStringList loaders;
+    bool sent = false;
+    QString loaderStatus;
+    bool closesByItself = false;
+    // The close timer's seconds after a success are not what this step proves.
+    FormLoadH8S2134A::timing().closeLongMs = 10;
+    forms::setModalHookForTests([&](QWidget& form) {
+        loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
+                + QString::number(core::project().DownloadMode);
+        auto* loader = qobject_cast<FormLoadH8S2134A*>(&form);
+        if (!loader)
+            return;
+        loader->TimerStart->stop();
+        loader->StartTransfer();
+        sent = loader->succeeded();
+        loaderStatus = loader->Label1->text();
+        closesByItself = loader->Timeresci->isActive();
+        shot(3, *loader, QStringLiteral("loader-done"));
+        if (!sent)
+            loader->Command1_Click();
+        loader->WaitForEndAndUnload();
+    });
+    // The simulated controller's first port runs MODBUS-MASTER (ctlsim's default), the new
+    // project's MODBUS-SLAVE: the send says so and sends firmware and program.
+    scripted->answerMsgBox(dialogs::vbOK);
+    main.ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+    forms::setModalHookForTests({});
+
+    ASSERT_EQ(loaders.size(), 1) << "loader windows shown: " << loaders.join(QLatin1Char(' ')).toStdString()
+                                 << "; boxes: " << prompts(*scripted).toStdString();
+    ASSERT_TRUE(sent) << "the loader window ended with: " << loaderStatus.toStdString();
+    EXPECT_TRUE(closesByItself) << "after a success the close timer ends the loader window";
+    EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+    EXPECT_EQ(scripted->msgBoxPrompts().mid(promptsBefore), QStringList{Variabili_A::LangText(314)})
+        << "boxes during the build and send";
+    const plclink::DetectionResult& found = plclink::detection();
+    EXPECT_TRUE(found.DeviceDetected) << "the detection after the transfer finds the controller";
+    EXPECT_TRUE(found.DeviceRunsMainProgram) << "the controller runs its main program again";
+    EXPECT_EQ(core::project().BuildState, core::Built);
+
+    // The image the window sent, padded with 0xFF to its last frame as the controller keeps it.
+    LoaderModeFiles files;
+    ASSERT_TRUE(loaderModeFiles(core::project().DownloadMode, files)) << core::project().DownloadMode;
+    QByteArray expected = readFile(rootFile(QStringLiteral("Vostek/Comm/") + files.image));
+    ASSERT_GT(expected.size(), 8) << files.image.toStdString();
+    expected.append(QByteArray((128 - expected.size() % 128) % 128, char(0xFF)));
+    ASSERT_EQ(plc->command(QStringLiteral("flush")), QStringList{QStringLiteral("ok")});
+    const QByteArray stored = readFile(plcMemory);
+    EXPECT_TRUE(stored == expected) << "the controller's memory is not the image " << files.image.toStdString() << ": "
+                                    << firstDifference(stored, expected).toStdString();
+
+    QCoreApplication::processEvents();
+    shot(3, main, QStringLiteral("after-send"));
 }
+
+namespace {
+
+// A cell of the sheet, by row and column; row -1: not on the sheet.
+struct SheetCell {
+    int row = -1;
+    int col = -1;
+};
+
+// The first cell of the kind whose instruction code is code ("" any).
+SheetCell findCell(int16_t kind, const QString& code = QString())
+{
+    const core::Sheet& s = core::sheet();
+    for (int r = 0; r < s.SheetRows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c)
+            if (s.IndiceBitMapCella_RC(r, c) == kind && (code.isEmpty() || s.TestoFunzioneLogicaEnumero_RC(r, c).trimmed() == code))
+                return {r, c};
+    return {};
+}
+
+} // namespace
 
 void Scenario::stepRunAndWatch()
 {
+    MDIFormMain& main = *MDIFormMain::instance();
+    const int promptsBefore = int(scripted->msgBoxPrompts().size());
+    // The KR480x1's command word: bit 0 is RUN.
+    constexpr int kCommandWord = 1000;
+
+    main.ToolbarMDI_ButtonClick(QStringLiteral("Start"));
+    EXPECT_EQ(registerOf(*plc, kCommandWord) & 1, 1) << "RUN did not reach the controller";
+
+    // The sheet's operands, wherever step 1 drew them.
+    const SheetCell i1 = findCell(core::NA, QStringLiteral("I1"));
+    const SheetCell i2 = findCell(core::NA, QStringLiteral("I2"));
+    const SheetCell i3 = findCell(core::NA, QStringLiteral("I3"));
+    const SheetCell compare = findCell(core::IFF);
+    ASSERT_GE(i1.row, 0) << "no contact I1 on the sheet";
+    ASSERT_GE(i2.row, 0) << "no contact I2 on the sheet";
+    ASSERT_GE(i3.row, 0) << "no contact I3 on the sheet";
+    ASSERT_GE(compare.row, 0) << "no comparison on the sheet";
+
+    // The ticks are called as the poll timer calls them, so that they can be counted.
+    monitor::PollTimer::setFiresForTests(false);
+    main.ToolbarButton(QStringLiteral("Debug"))->trigger();
+    ASSERT_TRUE(FormDebug::IsLoaded()) << "monitoring did not start: " << prompts(*scripted).toStdString();
+    FormDebug& debug = *FormDebug::instance();
+    render::SheetGrid& grid = *FormSheet::instance()->Grid;
+    auto at = [](const SheetCell& cell) { return (cell.row - FormDebug::values().ValoreScroll) * 18 + cell.col; };
+
+    // The comparison's first operand, where the model's map puts it.
+    const core::Sheet& s = core::sheet();
+    const std::optional<int32_t> wordRegister
+        = debug.AreaMap.registerOf(s.TipoParametro_NRC0(0, compare.row, compare.col), s.ValoreParametro_NRC0(0, compare.row, compare.col));
+    ASSERT_TRUE(wordRegister.has_value()) << "the comparison's word has no register in the model's map";
+
+    struct State {
+        bool i1, i2, i3;
+        int word;
+    };
+    auto setController = [&](const State& st) {
+        const int inputs = (st.i1 ? 1 : 0) | (st.i2 ? 2 : 0) | (st.i3 ? 4 : 0);
+        EXPECT_EQ(plc->command(QStringLiteral("set 100 %1").arg(inputs)), QStringList{QStringLiteral("ok")});
+        EXPECT_EQ(plc->command(QStringLiteral("set %1 %2").arg(*wordRegister).arg(st.word)), QStringList{QStringLiteral("ok")});
+    };
+    // What the page shows of a contact or the comparison: its mark, its picture, its caption.
+    auto shows = [&](const SheetCell& cell, bool active) {
+        const int i = at(cell);
+        if (grid.Shape(i).isVisible() != active)
+            return false;
+        return !core::settings().HighlightActiveLines
+            || grid.Casella(i).picture().name.startsWith(active ? QStringLiteral("ACTIVE+") : QStringLiteral("NEW_BLANK+"));
+    };
+    auto captionShows = [&](int word) {
+        return grid.CasellaText(at(compare)).caption().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QString::number(word));
+    };
+    // Up to two ticks until the page shows the state; the ticks it took.
+    auto ticksUntilShown = [&](const State& st, bool compareHolds) {
+        for (int tick = 1; tick <= 2; ++tick) {
+            debug.TimerDebug_Timer();
+            if (shows(i1, st.i1) && shows(i2, st.i2) && shows(i3, st.i3) && shows(compare, compareHolds) && captionShows(st.word))
+                return tick;
+        }
+        return 0;
+    };
+    auto describe = [&]() {
+        QStringList cells;
+        for (const auto& [name, cell] : {std::pair{"I1", i1}, {"I2", i2}, {"I3", i3}, {"comparison", compare}})
+            cells << QStringLiteral("%1 mark %2 picture %3").arg(QLatin1String(name)).arg(grid.Shape(at(cell)).isVisible())
+                         .arg(grid.Casella(at(cell)).picture().name);
+        cells << QStringLiteral("caption '%1'").arg(grid.CasellaText(at(compare)).caption());
+        if (debug.LinkLost())
+            cells << QStringLiteral("link lost: ") + grid.linkLostText();
+        return cells.join(QStringLiteral(", ")).toStdString();
+    };
+
+    const State first{true, true, false, 250};
+    setController(first);
+    EXPECT_GT(ticksUntilShown(first, true), 0) << "I1, I2 on, I3 off, word 250 not shown within two ticks: " << describe();
+    shot(4, *FormSheet::instance(), QStringLiteral("monitor-live"));
+
+    const State second{false, true, true, 50};
+    setController(second);
+    EXPECT_GT(ticksUntilShown(second, false), 0) << "I1 off, I3 on, word 50 not shown within two ticks: " << describe();
+    shot(4, *FormSheet::instance(), QStringLiteral("monitor-changed"));
+
+    // Monitoring ends at a click after the button's guard time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.PressButtonBusy; }, 3000));
+    main.ToolbarButton(QStringLiteral("Debug"))->trigger();
+    EXPECT_FALSE(FormDebug::IsLoaded()) << "monitoring did not end";
+    monitor::PollTimer::setFiresForTests(true);
+
+    main.ToolbarMDI_ButtonClick(QStringLiteral("Stop"));
+    EXPECT_EQ(registerOf(*plc, kCommandWord) & 1, 0) << "STOP did not reach the controller";
+    EXPECT_EQ(scripted->msgBoxPrompts().mid(promptsBefore), QStringList()) << "boxes during RUN, monitor and STOP";
+    shot(4, main, QStringLiteral("stopped"));
 }
 
 } // namespace e2e
