@@ -111,6 +111,9 @@ void Scenario::stepBuildAndSend()
     const plclink::DetectionResult& found = plclink::detection();
     EXPECT_TRUE(found.DeviceDetected) << "the detection after the transfer finds the controller";
     EXPECT_TRUE(found.DeviceRunsMainProgram) << "the controller runs its main program again";
+    EXPECT_TRUE(found.DetectedProgramName.endsWith(core::project().ProgramChecksumText))
+        << "the controller reports " << found.DetectedProgramName.toStdString() << ", not the program sent ("
+        << core::project().ProgramChecksumText.toStdString() << ")";
     EXPECT_EQ(core::project().BuildState, core::Built);
 
     // The image the window sent, padded with 0xFF to its last frame as the controller keeps it.
@@ -156,6 +159,7 @@ void Scenario::stepRunAndWatch()
     // The KR480x1's command word: bit 0 is RUN.
     constexpr int kCommandWord = 1000;
 
+    ASSERT_EQ(registerOf(*plc, kCommandWord) & 1, 0) << "the controller is not stopped before RUN";
     main.ToolbarMDI_ButtonClick(QStringLiteral("Start"));
     EXPECT_EQ(registerOf(*plc, kCommandWord) & 1, 1) << "RUN did not reach the controller";
 
