@@ -18,8 +18,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -139,15 +143,29 @@ struct SheetCell {
     int col = -1;
 };
 
-// The first cell of the kind whose instruction code is code ("" any).
-SheetCell findCell(int16_t kind, const QString& code = QString())
+// The first cell of the kind whose instruction code is code.
+SheetCell findCell(int16_t kind, const QString& code)
 {
     const core::Sheet& s = core::sheet();
     for (int r = 0; r < s.SheetRows; ++r)
         for (int c = 0; c < core::SheetColumns; ++c)
-            if (s.IndiceBitMapCella_RC(r, c) == kind && (code.isEmpty() || s.TestoFunzioneLogicaEnumero_RC(r, c).trimmed() == code))
+            if (s.IndiceBitMapCella_RC(r, c) == kind && s.TestoFunzioneLogicaEnumero_RC(r, c).trimmed() == code)
                 return {r, c};
     return {};
+}
+
+// Whether a comparison of the sheet holds, read as the user reads it: code 0 ==, 1 !=, 2 >,
+// 3 <, 4 >=, 5 <=.
+bool compares(int16_t code, int32_t a, int32_t b)
+{
+    switch (code) {
+    case 0: return a == b;
+    case 1: return a != b;
+    case 2: return a > b;
+    case 3: return a < b;
+    case 4: return a >= b;
+    default: return a <= b;
+    }
 }
 
 } // namespace
@@ -163,15 +181,31 @@ void Scenario::stepRunAndWatch()
     main.ToolbarMDI_ButtonClick(QStringLiteral("Start"));
     EXPECT_EQ(registerOf(*plc, kCommandWord) & 1, 1) << "RUN did not reach the controller";
 
-    // The sheet's operands, wherever step 1 drew them.
+    // The sheet's operands, wherever step 1 drew them; the word is the comparison's first
+    // operand or the move's destination, whose value the page writes beside the cell.
     const SheetCell i1 = findCell(core::NA, QStringLiteral("I1"));
     const SheetCell i2 = findCell(core::NA, QStringLiteral("I2"));
     const SheetCell i3 = findCell(core::NA, QStringLiteral("I3"));
-    const SheetCell compare = findCell(core::IFF);
+    const SheetCell compare = findCell(core::IFF, QStringLiteral("IF"));
+    const SheetCell word = compare.row >= 0 ? compare : findCell(core::BOB, QStringLiteral("MOV"));
     ASSERT_GE(i1.row, 0) << "no contact I1 on the sheet";
     ASSERT_GE(i2.row, 0) << "no contact I2 on the sheet";
     ASSERT_GE(i3.row, 0) << "no contact I3 on the sheet";
-    ASSERT_GE(compare.row, 0) << "no comparison on the sheet";
+    ASSERT_GE(word.row, 0) << "no comparison or move on the sheet";
+    const core::Sheet& s = core::sheet();
+    auto slot = [&s, &word](int k) { return std::pair{s.TipoParametro_NRC0(k, word.row, word.col), s.ValoreParametro_NRC0(k, word.row, word.col)}; };
+    const auto [wordArea, wordNumber] = slot(0);
+    // Two values of the word; with a comparison to a constant, one on each side of it.
+    const auto [otherArea, constant] = compare.row >= 0 ? slot(2) : std::pair<int16_t, int32_t>{-1, 0};
+    const bool againstConstant = compare.row >= 0 && otherArea == 0;
+    const int32_t base = againstConstant ? std::clamp<int32_t>(constant, -30000, 30000) : 100;
+    const int32_t high = base + 150, low = base - 50;
+    // Whether the comparison's cell is marked for a value; nullopt: not known from the sheet.
+    auto compareHolds = [&](int32_t value) -> std::optional<bool> {
+        if (!againstConstant)
+            return std::nullopt;
+        return compares(slot(1).first, value, constant);
+    };
 
     // The ticks are called as the poll timer calls them, so that they can be counted.
     monitor::PollTimer::setFiresForTests(false);
@@ -181,22 +215,27 @@ void Scenario::stepRunAndWatch()
     render::SheetGrid& grid = *FormSheet::instance()->Grid;
     auto at = [](const SheetCell& cell) { return (cell.row - FormDebug::values().ValoreScroll) * 18 + cell.col; };
 
-    // The comparison's first operand, where the model's map puts it.
-    const core::Sheet& s = core::sheet();
-    const std::optional<int32_t> wordRegister
-        = debug.AreaMap.registerOf(s.TipoParametro_NRC0(0, compare.row, compare.col), s.ValoreParametro_NRC0(0, compare.row, compare.col));
-    ASSERT_TRUE(wordRegister.has_value()) << "the comparison's word has no register in the model's map";
+    // The word where the model's map puts it.
+    const std::optional<int32_t> wordRegister = debug.AreaMap.registerOf(wordArea, wordNumber);
+    ASSERT_TRUE(wordRegister.has_value()) << "the word of the comparison or move has no register in the model's map";
+    const bool longWord = debug.AreaMap.twoWords(wordArea);
 
     struct State {
         bool i1, i2, i3;
-        int word;
+        int32_t word;
     };
     auto setController = [&](const State& st) {
         const int inputs = (st.i1 ? 1 : 0) | (st.i2 ? 2 : 0) | (st.i3 ? 4 : 0);
-        EXPECT_EQ(plc->command(QStringLiteral("set 100 %1").arg(inputs)), QStringList{QStringLiteral("ok")});
-        EXPECT_EQ(plc->command(QStringLiteral("set %1 %2").arg(*wordRegister).arg(st.word)), QStringList{QStringLiteral("ok")});
+        QStringList sets{QStringLiteral("set 100 %1").arg(inputs)};
+        if (longWord) // high word first
+            sets << QStringLiteral("set %1 %2").arg(*wordRegister).arg(st.word < 0 ? -1 : 0)
+                 << QStringLiteral("set %1 %2").arg(*wordRegister + 1).arg(int16_t(st.word));
+        else
+            sets << QStringLiteral("set %1 %2").arg(*wordRegister).arg(st.word);
+        for (const QString& set : sets)
+            EXPECT_EQ(plc->command(set), QStringList{QStringLiteral("ok")}) << set.toStdString();
     };
-    // What the page shows of a contact or the comparison: its mark, its picture, its caption.
+    // What the page shows of a cell: its mark and, with active lines highlighted, its picture.
     auto shows = [&](const SheetCell& cell, bool active) {
         const int i = at(cell);
         if (grid.Shape(i).isVisible() != active)
@@ -204,37 +243,40 @@ void Scenario::stepRunAndWatch()
         return !core::settings().HighlightActiveLines
             || grid.Casella(i).picture().name.startsWith(active ? QStringLiteral("ACTIVE+") : QStringLiteral("NEW_BLANK+"));
     };
-    auto captionShows = [&](int word) {
-        return grid.CasellaText(at(compare)).caption().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QString::number(word));
+    auto captionShows = [&](int32_t value) {
+        static const QString kNotADigit = QStringLiteral("(?<![0-9])");
+        const QRegularExpression number(kNotADigit + QRegularExpression::escape(QString::number(value)) + QStringLiteral("(?![0-9])"));
+        return grid.CasellaText(at(word)).caption().contains(number);
     };
-    // Up to two ticks until the page shows the state; the ticks it took.
-    auto ticksUntilShown = [&](const State& st, bool compareHolds) {
+    // Up to two ticks until the page shows the state; the ticks it took (0: not within two).
+    auto ticksUntilShown = [&](const State& st) {
         for (int tick = 1; tick <= 2; ++tick) {
             debug.TimerDebug_Timer();
-            if (shows(i1, st.i1) && shows(i2, st.i2) && shows(i3, st.i3) && shows(compare, compareHolds) && captionShows(st.word))
+            const std::optional<bool> holds = compareHolds(st.word);
+            if (shows(i1, st.i1) && shows(i2, st.i2) && shows(i3, st.i3) && (!holds || shows(word, *holds)) && captionShows(st.word))
                 return tick;
         }
         return 0;
     };
     auto describe = [&]() {
         QStringList cells;
-        for (const auto& [name, cell] : {std::pair{"I1", i1}, {"I2", i2}, {"I3", i3}, {"comparison", compare}})
+        for (const auto& [name, cell] : {std::pair{"I1", i1}, {"I2", i2}, {"I3", i3}, {"word", word}})
             cells << QStringLiteral("%1 mark %2 picture %3").arg(QLatin1String(name)).arg(grid.Shape(at(cell)).isVisible())
                          .arg(grid.Casella(at(cell)).picture().name);
-        cells << QStringLiteral("caption '%1'").arg(grid.CasellaText(at(compare)).caption());
+        cells << QStringLiteral("caption '%1'").arg(grid.CasellaText(at(word)).caption());
         if (debug.LinkLost())
             cells << QStringLiteral("link lost: ") + grid.linkLostText();
         return cells.join(QStringLiteral(", ")).toStdString();
     };
 
-    const State first{true, true, false, 250};
+    const State first{true, true, false, high};
     setController(first);
-    EXPECT_GT(ticksUntilShown(first, true), 0) << "I1, I2 on, I3 off, word 250 not shown within two ticks: " << describe();
+    EXPECT_GT(ticksUntilShown(first), 0) << "I1, I2 on, I3 off, word " << high << " not shown within two ticks: " << describe();
     shot(4, *FormSheet::instance(), QStringLiteral("monitor-live"));
 
-    const State second{false, true, true, 50};
+    const State second{false, true, true, low};
     setController(second);
-    EXPECT_GT(ticksUntilShown(second, false), 0) << "I1 off, I3 on, word 50 not shown within two ticks: " << describe();
+    EXPECT_GT(ticksUntilShown(second), 0) << "I1 off, I3 on, word " << low << " not shown within two ticks: " << describe();
     shot(4, *FormSheet::instance(), QStringLiteral("monitor-changed"));
 
     // Monitoring ends at a click after the button's guard time.
