@@ -102,6 +102,7 @@ void Scenario::stepBuildAndSend()
     // The simulated controller's first port runs MODBUS-MASTER (ctlsim's default), the new
     // project's MODBUS-SLAVE: the send says so and sends firmware and program.
     scripted->answerMsgBox(dialogs::vbOK);
+    ASSERT_EQ(plc->command(QStringLiteral("log clear")), QStringList{QStringLiteral("ok")});
     main.ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
     forms::setModalHookForTests({});
 
@@ -126,6 +127,12 @@ void Scenario::stepBuildAndSend()
     QByteArray expected = readFile(rootFile(QStringLiteral("Vostek/Comm/") + files.image));
     ASSERT_GT(expected.size(), 8) << files.image.toStdString();
     expected.append(QByteArray((128 - expected.size() % 128) % 128, char(0xFF)));
+    // One run of frames, all of them at the boot speed of a normal cable.
+    const QStringList transfers = plc->command(QStringLiteral("log")).filter(QStringLiteral(" boot=transfer "));
+    ASSERT_EQ(transfers.size(), 1) << transfers.join(QLatin1Char('\n')).toStdString();
+    const QStringList words = transfers[0].split(QLatin1Char(' '));
+    EXPECT_TRUE(words.contains(QStringLiteral("speed=57600")) && words.contains(QStringLiteral("frames=%1").arg(expected.size() / 128)))
+        << "the controller's log of the transfer: " << transfers[0].toStdString();
     ASSERT_EQ(plc->command(QStringLiteral("flush")), QStringList{QStringLiteral("ok")});
     const QByteArray stored = readFile(plcMemory);
     EXPECT_TRUE(stored == expected) << "the controller's memory is not the image " << files.image.toStdString() << ": "
