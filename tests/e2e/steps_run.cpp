@@ -75,13 +75,15 @@ void Scenario::stepBuildAndSend()
         << "the build failed: " << main.PanelText(1).toStdString() << " / " << prompts(*scripted).toStdString();
     EXPECT_TRUE(main.PanelText(1).startsWith(Variabili_A::LangText(33))) << main.PanelText(1).toStdString();
 
-    // The loader window as the user sees it: started by its own timer's handler, closed by its
-    // close timer after a success, by its button after a failure.
+    // The loader window runs the two halves of its start timer's handler, the transfer and the
+    // wait that ends in its unload (by the close timer after a success, by the button after a
+    // failure), with a look at the window in between.
     QStringList loaders;
     bool sent = false;
     QString loaderStatus;
     bool closesByItself = false;
     // The close timer's seconds after a success are not what this step proves.
+    const int closeMs = FormLoadH8S2134A::timing().closeLongMs;
     FormLoadH8S2134A::timing().closeLongMs = 10;
     forms::setModalHookForTests([&](QWidget& form) {
         loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
@@ -105,9 +107,11 @@ void Scenario::stepBuildAndSend()
     ASSERT_EQ(plc->command(QStringLiteral("log clear")), QStringList{QStringLiteral("ok")});
     main.ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
     forms::setModalHookForTests({});
+    FormLoadH8S2134A::timing().closeLongMs = closeMs;
 
     ASSERT_EQ(loaders.size(), 1) << "loader windows shown: " << loaders.join(QLatin1Char(' ')).toStdString()
                                  << "; boxes: " << prompts(*scripted).toStdString();
+    EXPECT_EQ(loaders.first(), QStringLiteral("FormLoadH8S2134A 5")) << "not firmware and program in the 64 KB layout";
     ASSERT_TRUE(sent) << "the loader window ended with: " << loaderStatus.toStdString();
     EXPECT_TRUE(closesByItself) << "after a success the close timer ends the loader window";
     EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
