@@ -48,11 +48,11 @@ QString SMRX::textOf(int16_t code)
 
 void SMRX::setCommPort(int16_t n)
 {
-    if (n < 1) {
-        finish(ErrBadArgument);
-        return;
-    }
+    // A number that names no port is kept as well: the next open then fails, where keeping the
+    // port set before would open a line the caller did not choose.
     commPort_ = n;
+    if (n < 1)
+        lastError_ = finish(ErrBadArgument);
 }
 
 void SMRX::setSettings(const QString& s)

@@ -216,6 +216,76 @@ TEST(CtlsimBoot, ExpansionImageAfterTheExternalFlashDoesNotOverwriteTheProgram)
     EXPECT_EQ(t[2].header, ctlsim::TransferRecord::NotChecked);
 }
 
+// The program region of an image as the build links it at origin: the header, the entry table,
+// code, the program's name, and the (empty) data image that closes the region. Its header is
+// written where the region ends up.
+QByteArray programRegion(const QByteArray& name, uint32_t origin)
+{
+    QByteArray region = pattern(0x100, 5);
+    auto put32 = [&region](int at, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            region[at + k] = static_cast<char>(v >> (24 - 8 * k));
+    };
+    constexpr int kNameAt = 0x60;
+    region.replace(kNameAt, name.size() + 1, name + '\0');
+    put32(0x1C, origin + kNameAt);                             // the name's entry
+    put32(0x24, origin + static_cast<uint32_t>(region.size())); // the data image's load address
+    put32(0x28, 0x400000);
+    put32(0x2C, 0x400000); // no initialised data
+    return region;
+}
+
+// The program name the controller reports (register 11 asks for it).
+QByteArray reportedName(int comPort)
+{
+    smrx::SMRX m;
+    openMaster(m, comPort);
+    int16_t w[40] = {};
+    if (m.WriteRegister(255, 11, 1) != 0 || m.ReadRegisters(255, static_cast<int16_t>(0x8010), 40, w) != 0)
+        return "(no answer)";
+    QByteArray name;
+    for (int16_t v : w)
+        name.append(static_cast<char>(static_cast<uint16_t>(v) >> 8)).append(static_cast<char>(v & 0xFF));
+    return name.left(name.indexOf('\0'));
+}
+
+TEST(CtlsimBoot, TheNameOfTheProgramDownloadedIsReported)
+{
+    SimulatedController sim([] {
+        ctlsim::Config cfg = testsupport::modelConfig("KR480x1");
+        cfg.programName = QStringLiteral(".lxpOld 1111");
+        return cfg;
+    }());
+    auto download = [&sim](const QByteArray& image) {
+        Loader l(sim.comPort());
+        return l.sync() && l.kernel(pattern(16, 2)) && l.image(0, image);
+    };
+
+    // The program alone, linked at 0x10000 and sent from 0.
+    QByteArray program = programRegion(".lxpPlant 8D1A", 0x10000);
+    writeHeader(program, 0, static_cast<uint32_t>(program.size()));
+    ASSERT_TRUE(download(program));
+    EXPECT_EQ(reportedName(sim.comPort()), QByteArray(".lxpPlant 8D1A"));
+
+    // Firmware and program in one image (the 64 KB layout): the program region tells.
+    QByteArray both = pattern(0xF000, 3) + programRegion(".lxpPumps 0C2F", 0x10000);
+    writeHeader(both, 0, 0xF000);
+    writeHeader(both, 0xF000, static_cast<uint32_t>(both.size()) - 0xF000);
+    ASSERT_TRUE(download(both));
+    EXPECT_EQ(reportedName(sim.comPort()), QByteArray(".lxpPumps 0C2F"));
+
+    // A firmware image alone leaves the program, and its name, as they were; so does a region
+    // whose table points outside it.
+    QByteArray firmware = pattern(0x2000, 9);
+    writeHeader(firmware, 0, 0x2000);
+    ASSERT_TRUE(download(firmware));
+    QByteArray stray = programRegion(".lxpStray 0000", 0x10000);
+    stray[0x1C] = 0x7F; // the name's entry far beyond the region
+    writeHeader(stray, 0, static_cast<uint32_t>(stray.size()));
+    ASSERT_TRUE(download(stray));
+    EXPECT_EQ(reportedName(sim.comPort()), QByteArray(".lxpPumps 0C2F"));
+}
+
 TEST(CtlsimBoot, FramesAreChecked)
 {
     SimulatedController sim(testsupport::modelConfig("MT640"));

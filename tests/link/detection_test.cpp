@@ -374,6 +374,19 @@ TEST_F(Detection, AControllerThatStopsAnsweringBeforeItsIdentificationIsNotDetec
     plclink::CommonSMRX().setPortOpen(false);
 }
 
+TEST_F(Detection, WithNoPortChosenTheControllerOnComOneIsNotTakenForIt)
+{
+    // A fresh installation names no port (0); the line the link's master had before is not used.
+    sim.emplace(model("KR480x1"), 1);
+    ASSERT_TRUE(sim->started());
+    core::settings().ComPortNumber = 0;
+    detect();
+    EXPECT_FALSE(plclink::detection().DeviceDetected);
+    EXPECT_TRUE(requests().empty()) << "the controller on COM1 was asked";
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(287)});
+    EXPECT_FALSE(portOpen());
+}
+
 // --- Program name ----------------------------------------------------------------------------
 
 struct NameCase {

@@ -186,6 +186,21 @@ TEST_F(SmrxLink, PortAndArgumentErrors)
     EXPECT_EQ(m.Settings(), QStringLiteral("19200,n,8,1"));
 }
 
+TEST_F(SmrxLink, APortNumberOfNoPortOpensNoOtherPort)
+{
+    // No port chosen (0), after the controller's port was set: nothing opens.
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setCommPort(0);
+    EXPECT_EQ(m.LastError(), ErrBadArgument);
+    m.setSettings(QStringLiteral("19200,n,8,1"));
+    m.setPortOpen(true);
+    EXPECT_FALSE(m.PortOpen());
+    EXPECT_EQ(m.LastError(), ErrPortUnavailable);
+    int16_t w = 0;
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrPortNotOpen);
+    EXPECT_EQ(sim->stats().requests, 0) << "the controller heard nothing";
+}
+
 TEST_F(SmrxLink, ReplyDelayOfTheControllerIsWaitedFor)
 {
     open();

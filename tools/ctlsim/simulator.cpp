@@ -51,6 +51,41 @@ uint32_t be32(const QByteArray& b, qsizetype i)
         | uint32_t(byteAt(b, i + 3));
 }
 
+// The name of the program a region of a download holds, found as the firmware finds it:
+// through the program's entry table after the region header (the linker script's .phead).
+// The table holds absolute addresses; the program area's origin follows from the end of the
+// data image, which closes the region. Empty for a region that is no program (a firmware
+// image) or whose table points outside it.
+QByteArray programNameOf(const QByteArray& memory, uint32_t region, uint32_t length)
+{
+    constexpr uint32_t kNameEntry = 0x1C, kDataLoad = 0x24, kDataStart = 0x28, kDataEnd = 0x2C;
+    constexpr qsizetype kNameSize = 80; // the generated NomePLC
+    const uint32_t bytes = 8 + length;
+    if (bytes < kDataEnd + 4)
+        return {};
+    const uint32_t dataStart = be32(memory, region + kDataStart);
+    const uint32_t dataEnd = be32(memory, region + kDataEnd);
+    if (dataEnd < dataStart)
+        return {};
+    const uint64_t end = uint64_t(be32(memory, region + kDataLoad)) + (dataEnd - dataStart);
+    if (end < bytes)
+        return {};
+    const uint64_t origin = end - bytes;
+    const uint32_t name = be32(memory, region + kNameEntry);
+    if (name < origin + kDataEnd + 4 || name >= end)
+        return {};
+    QByteArray text;
+    for (uint64_t i = region + (name - origin); i < uint64_t(region) + bytes && text.size() < kNameSize; ++i) {
+        const uint8_t c = byteAt(memory, qsizetype(i));
+        if (c == 0)
+            break;
+        if (c < 0x20 || c == 0x7F)
+            return {};
+        text.append(char(c));
+    }
+    return text;
+}
+
 bool isTransferStart(uint32_t address)
 {
     return address == 0 || address == 0x20000;
@@ -113,17 +148,22 @@ Simulator::Simulator(Config config)
     regs_[6] = static_cast<uint16_t>(cfg_.bootVersion);
     regs_[8] = cfg_.fastCable ? 1 : 0;
     regs_[15] = cfg_.expansion ? 1 : 0;
-    const QByteArray name = cfg_.programName.toLatin1().left(2 * kNameCount);
-    for (int i = 0; i < kNameCount; ++i) {
-        const uint8_t hi = 2 * i < name.size() ? byteAt(name, 2 * i) : 0;
-        const uint8_t lo = 2 * i + 1 < name.size() ? byteAt(name, 2 * i + 1) : 0;
-        regs_[kNameFirst + i] = static_cast<uint16_t>((hi << 8) | lo);
-    }
+    setProgramName(cfg_.programName.toLatin1());
     for (const auto& [r, v] : calibration_.startValues())
         regs_[static_cast<size_t>(r)] = v;
     for (const auto& [r, v] : cfg_.presets)
         if (r >= 0 && r < kRegisters)
             regs_[r] = static_cast<uint16_t>(v);
+}
+
+void Simulator::setProgramName(const QByteArray& text)
+{
+    const QByteArray name = text.left(2 * kNameCount);
+    for (int i = 0; i < kNameCount; ++i) {
+        const uint8_t hi = 2 * i < name.size() ? byteAt(name, 2 * i) : 0;
+        const uint8_t lo = 2 * i + 1 < name.size() ? byteAt(name, 2 * i + 1) : 0;
+        regs_[kNameFirst + i] = static_cast<uint16_t>((hi << 8) | lo);
+    }
 }
 
 Simulator::~Simulator()
@@ -1159,6 +1199,9 @@ void Simulator::closeTransfer()
             return;
         }
         ++rec.regions;
+        // The controller runs the program it received, and reports that program's name.
+        if (const QByteArray name = programNameOf(memory_, region, length); !name.isEmpty())
+            setProgramName(name);
         region = (beyond + 0xFFF) & ~0xFFFu;
     }
 }

@@ -198,6 +198,8 @@ private:
     void enterBoot();
     void leaveBoot();
     void closeTransfer();
+    // The program name registers, as the controller reports the name of the program it runs.
+    void setProgramName(const QByteArray& text);
     void send(const QByteArray& bytes, Clock::time_point earliest);
     QByteArray takeDueBytes(Clock::time_point now);
     Clock::time_point nextDue() const;
