@@ -184,10 +184,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
     // Unbuffered: a buffered write of a small file reports every byte taken, and the flush that
     // then fails inside commit() is not reported, so commit() would rename an empty or cut
     // temporary file over the old one (a full disk).
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        failed_ = true;
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         raise(ErrPathFileAccess, path_, file_->errorString());
-    }
 }
 
 // Without its commit the temporary file goes with the QSaveFile; the old file stays.
@@ -219,8 +217,8 @@ void AtomicFileWriter::commit()
         raise(ErrPathFileAccess, path_, QStringLiteral("The file was not written."));
     if (!file_->flush() || file_->error() != QFileDevice::NoError)
         fail(file_->errorString());
-    // commit() syncs only after it closed the file, which syncs nothing: the data goes to disk
-    // here, before the rename can put it in place of the old file.
+    // commit() syncs as well but takes no notice when that fails: the data goes to disk here, a
+    // failure learnt before the rename can put the file in place of the old one.
     if (const QString why = syncToDisk(file_->handle()); !why.isEmpty())
         fail(why);
     if (!file_->commit() || file_->error() != QFileDevice::NoError) {
