@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -779,58 +780,95 @@ void WriteMaxTypeRecord(vb::RecordWriter& w)
     w.i16(core::project().MaxRecordType);
 }
 
-QByteArray BuildProjectFile()
+namespace {
+
+// The records around the sheet's, made before anything is written: whatever can fail in making
+// a project file (the model folder, the user table, the files it carries) fails here, before the
+// file on disk is touched. The sheet's own records cannot fail; they are made as they are written.
+struct ProjectFileParts {
+    vb::RecordWriter head; // the magic and the version
+    vb::RecordWriter tail; // from the controller record to the end
+};
+
+ProjectFileParts projectFileParts()
 {
     const QString& plcType = core::settings().PlcType;
     if (!core::isPlainFileName(plcType) || !QFileInfo(ModelFolderOf(plcType)).isDir())
         vb::raise(vb::ErrPathNotFound, kSaveSource, QStringLiteral("The model folder of \"%1\" is missing.").arg(plcType));
+    ProjectFileParts parts;
+    parts.head.bytes(QByteArray(Magic, MagicLength));
+    WriteVersionRecord(parts.head);
+    WritePlcRecord(parts.tail);
+    WriteVarTableRecords(parts.tail);
+    WriteUserDbRecord(parts.tail);
+    WriteRowCountRecord(parts.tail);
+    WriteMessagesRecord(parts.tail);
+    WriteModelFileRecord(parts.tail);
+    WriteDefVarRecord(parts.tail);
+    WriteMaxTypeRecord(parts.tail);
+    return parts;
+}
 
+// A cell's record: a blank cell keeps only a comment, or the comment's end in the code field,
+// which shows on the page even under a blank comment (an older file can hold one); it is not
+// dropped unseen.
+enum class KeptAs { Nothing, Cell, Description };
+
+KeptAs keptAs(const core::Sheet& s, int row, int col)
+{
+    if (s.IndiceBitMapCella_RC(row, col) != core::BLANK)
+        return KeptAs::Cell;
+    static const QString blankComment(64, QLatin1Char(' '));
+    static const QString blankCommentEnd(16, QLatin1Char(' '));
+    if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment
+        || s.TestoFunzioneLogicaEnumero_RC(row, col).str() != blankCommentEnd)
+        return KeptAs::Description;
+    return KeptAs::Nothing;
+}
+
+// The sheet's records row by row into w; whenever w holds a piece's worth, full(w) takes it.
+template <class Full>
+void writeSheetRecords(vb::RecordWriter& w, qsizetype piece, Full full)
+{
     const core::Sheet& s = core::sheet();
-    const QString blankComment(64, QLatin1Char(' '));
-    const QString blankCommentEnd(16, QLatin1Char(' '));
-    // A cell's record: a blank cell keeps only a comment, or the comment's end in the code
-    // field, which shows on the page even under a blank comment (an older file can hold one);
-    // it is not dropped unseen.
-    enum class Kept { Nothing, Cell, Description };
-    auto keptOf = [&](int row, int col) {
-        if (s.IndiceBitMapCella_RC(row, col) != core::BLANK)
-            return Kept::Cell;
-        if (s.TestoDescrizioneCella_RC(row, col).str() != blankComment
-            || s.TestoFunzioneLogicaEnumero_RC(row, col).str() != blankCommentEnd)
-            return Kept::Description;
-        return Kept::Nothing;
-    };
-    // The sheet's records are nearly all of the file: room for them up front, so that a large
-    // sheet is not copied again each time the buffer would grow.
-    constexpr qsizetype kHeader = 7;
+    for (int row = 0; row < s.SheetRows; ++row) {
+        for (int col = 0; col < core::SheetColumns; ++col) {
+            switch (keptAs(s, row, col)) {
+            case KeptAs::Cell: WriteCellRecord(w, row, col); break;
+            case KeptAs::Description: WriteDescriptionRecord(w, row, col); break;
+            case KeptAs::Nothing: break;
+            }
+        }
+        if (w.size() >= piece)
+            full(w);
+    }
+}
+
+// What a save hands the file at a time: small enough to stay in the processor's cache between
+// being made and being copied out, large enough that the writes cost nothing.
+constexpr qsizetype kSavePiece = 256 * 1024;
+constexpr qsizetype kRecordHeaderLength = 7;
+constexpr qsizetype kSheetRowBytes = core::SheetColumns * (kRecordHeaderLength + CellRecordLength);
+
+} // namespace
+
+QByteArray BuildProjectFile()
+{
+    const ProjectFileParts parts = projectFileParts();
+    const core::Sheet& s = core::sheet();
+    // Room for the sheet's records up front, so a large sheet is not copied as the buffer grows.
     qsizetype sheetBytes = 0;
     for (int row = 0; row < s.SheetRows; ++row)
         for (int col = 0; col < core::SheetColumns; ++col)
-            switch (keptOf(row, col)) {
-            case Kept::Cell: sheetBytes += kHeader + CellRecordLength; break;
-            case Kept::Description: sheetBytes += kHeader + DescriptionRecordLength; break;
-            case Kept::Nothing: break;
+            switch (keptAs(s, row, col)) {
+            case KeptAs::Cell: sheetBytes += kRecordHeaderLength + CellRecordLength; break;
+            case KeptAs::Description: sheetBytes += kRecordHeaderLength + DescriptionRecordLength; break;
+            case KeptAs::Nothing: break;
             }
-    vb::RecordWriter w(MagicLength + sheetBytes + 64 * 1024);
-    w.bytes(QByteArray(Magic, MagicLength));
-    WriteVersionRecord(w);
-    for (int row = 0; row < s.SheetRows; ++row) {
-        for (int col = 0; col < core::SheetColumns; ++col) {
-            switch (keptOf(row, col)) {
-            case Kept::Cell: WriteCellRecord(w, row, col); break;
-            case Kept::Description: WriteDescriptionRecord(w, row, col); break;
-            case Kept::Nothing: break;
-            }
-        }
-    }
-    WritePlcRecord(w);
-    WriteVarTableRecords(w);
-    WriteUserDbRecord(w);
-    WriteRowCountRecord(w);
-    WriteMessagesRecord(w);
-    WriteModelFileRecord(w);
-    WriteDefVarRecord(w);
-    WriteMaxTypeRecord(w);
+    vb::RecordWriter w(parts.head.size() + sheetBytes + parts.tail.size());
+    w.bytes(parts.head.data());
+    writeSheetRecords(w, std::numeric_limits<qsizetype>::max(), [](vb::RecordWriter&) {});
+    w.bytes(parts.tail.data());
     return w.data();
 }
 
@@ -849,9 +887,17 @@ void SaveFileLxp()
             vb::raise(ErrFileAlreadyExists, kSaveSource, QStringLiteral("%1 already exists.").arg(oldName));
     }
 
-    const QByteArray bytes = BuildProjectFile();
+    ProjectFileParts parts = projectFileParts();
     try {
-        vb::writeFileAtomically(shell::resolvePath(target), bytes);
+        // The sheet's records go out in pieces as they are made: a large sheet is never held
+        // whole. Only the file can fail from here on.
+        vb::AtomicFileWriter file(shell::resolvePath(target));
+        parts.head.writeTo(file);
+        vb::RecordWriter sheetPiece(kSavePiece + kSheetRowBytes);
+        writeSheetRecords(sheetPiece, kSavePiece, [&](vb::RecordWriter& w) { w.writeTo(file); });
+        sheetPiece.writeTo(file);
+        parts.tail.writeTo(file);
+        file.commit();
     } catch (const vb::Error& e) {
         QString text;
         try {

@@ -84,6 +84,12 @@ RecordWriter& RecordWriter::bytes(const QByteArray& b)
     return *this;
 }
 
+void RecordWriter::writeTo(AtomicFileWriter& file)
+{
+    file.write(bytes_);
+    bytes_.resize(0); // keeps the room, unlike clear()
+}
+
 const char* RecordReader::take(qsizetype length)
 {
     if (length < 0 || length > remaining())
@@ -166,33 +172,59 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 
 void writeFileAtomically(const QString& path, std::initializer_list<QByteArrayView> parts)
 {
-    QSaveFile f(path);
+    AtomicFileWriter file(path);
+    for (const QByteArrayView bytes : parts)
+        file.write(bytes);
+    file.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString& path)
+    : path_(path), file_(std::make_unique<QSaveFile>(path))
+{
     // Unbuffered: a buffered write of a small file reports every byte taken, and the flush that
     // then fails inside commit() is not reported, so commit() would rename an empty or cut
     // temporary file over the old one (a full disk).
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        raise(ErrPathFileAccess, path, f.errorString());
-    auto fail = [&](const QString& why) {
-        f.cancelWriting();
-        raise(ErrPathFileAccess, path, why);
-    };
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        raise(ErrPathFileAccess, path_, file_->errorString());
+}
+
+// Without its commit the temporary file goes with the QSaveFile; the old file stays.
+AtomicFileWriter::~AtomicFileWriter() = default;
+
+void AtomicFileWriter::fail(const QString& why)
+{
+    failed_ = true;
+    file_->cancelWriting();
+    raise(ErrPathFileAccess, path_, why);
+}
+
+void AtomicFileWriter::write(QByteArrayView bytes)
+{
+    if (failed_)
+        raise(ErrPathFileAccess, path_, QStringLiteral("An earlier write failed."));
     // A write that stops short gives no reason; the next one gives the system's.
-    for (const QByteArrayView bytes : parts) {
-        for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-            if (n <= 0)
-                fail(f.errorString());
-            done += qsizetype(n);
-        }
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = file_->write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            fail(file_->errorString());
+        done += qsizetype(n);
     }
-    if (!f.flush() || f.error() != QFileDevice::NoError)
-        fail(f.errorString());
-    // commit() syncs only after it closed the file, which syncs nothing: the data goes to disk
-    // here, before the rename can put it in place of the old file.
-    if (const QString why = syncToDisk(f.handle()); !why.isEmpty())
+}
+
+void AtomicFileWriter::commit()
+{
+    if (failed_ || !file_->isOpen())
+        raise(ErrPathFileAccess, path_, QStringLiteral("The file was not written."));
+    if (!file_->flush() || file_->error() != QFileDevice::NoError)
+        fail(file_->errorString());
+    // commit() syncs as well but takes no notice when that fails: the data goes to disk here, a
+    // failure learnt before the rename can put the file in place of the old one.
+    if (const QString why = syncToDisk(file_->handle()); !why.isEmpty())
         fail(why);
-    if (!f.commit() || f.error() != QFileDevice::NoError)
-        raise(ErrPathFileAccess, path, f.errorString());
+    if (!file_->commit() || file_->error() != QFileDevice::NoError) {
+        failed_ = true;
+        raise(ErrPathFileAccess, path_, file_->errorString());
+    }
 }
 
 void patchFileAtomically(const QString& path, qsizetype offset, const QByteArray& bytes)

@@ -6,8 +6,13 @@
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+
+class QSaveFile;
 
 namespace vb {
+
+class AtomicFileWriter;
 
 class RecordWriter {
 public:
@@ -22,6 +27,9 @@ public:
     RecordWriter& bytes(const QByteArray& b);
     qsizetype size() const { return bytes_.size(); }
     const QByteArray& data() const { return bytes_; }
+    // Hands the bytes made so far to the file and starts again, empty, in the same room: a
+    // large file goes out in pieces instead of being held whole.
+    void writeTo(AtomicFileWriter& file);
 
 private:
     QByteArray bytes_;
@@ -64,6 +72,28 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The same with the content given in parts, written one after the other: a large file made of a
 // head and a body is not copied into one buffer first.
 void writeFileAtomically(const QString& path, std::initializer_list<QByteArrayView> parts);
+
+// The same for content made piece by piece: each write() goes on into the temporary file, and
+// only commit() puts it in place of the file. A writer dropped without its commit (whatever made
+// the content failed) removes the temporary file, the old file left as it was. Every failure of
+// the file raises error 75; nothing more is written after one.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(QByteArrayView bytes);
+    // Flush, sync and rename; once only.
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& why);
+    QString path_;
+    std::unique_ptr<QSaveFile> file_;
+    bool failed_ = false;
+};
 
 // Writes bytes at a 0-based offset, keeping the rest of the file as it was (a file shorter than
 // the offset is extended with zero bytes); the file is created when missing. Same error rules.

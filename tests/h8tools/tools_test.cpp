@@ -368,12 +368,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A later record's byte replaces an earlier one's at the same address.
         HexCase{"ALaterRecordWins", record(1, 0x1000, "\x01\x02\x03") + record(1, 0x1001, "\xEE"), "1000", "2000", 0,
                 QByteArray("\x01\xEE\x03", 3)},
+        // Records that go on where the one before ended, later records inside them, and one that
+        // goes on from an earlier record than the last.
+        HexCase{"ContinuedRecordsAndLaterOnesInside",
+                record(1, 0x1000, "\x01\x02") + record(1, 0x1002, "\x03\x04") + record(1, 0x1004, "\x05")
+                    + record(1, 0x1001, "\xEE\xEF") + record(1, 0x1003, "\x44") + record(1, 0x1010, "\x10")
+                    + record(1, 0x1005, "\x06"),
+                "1000", "2000", 0, QByteArray("\x01\xEE\xEF\x44\x05\x06", 6) + QByteArray(10, char(0xFF)) + "\x10"},
         // Only the part of a record inside the range counts, at both ends.
         HexCase{"ARecordAcrossBothEnds", record(1, 0x0FFE, "\x0E\x0F\x10\x11\x12\x13"), "1000", "1003", 0,
                 QByteArray("\x10\x11\x12", 3)},
         // Addresses run on past the top of the 32-bit range from 0.
         HexCase{"AddressesWrapAtTheTop", record(3, 0xFFFFFFFF, "\x5A\xA5\x77"), "0", "10", 0, QByteArray("\xA5\x77", 2)},
         HexCase{"BadChecksum", record(1, 0x1000, "\x01") + record(1, 0x1001, "\x02", 1), "1000", "2000", 1, std::nullopt},
+        HexCase{"ALineLongerThanAnyRecord", "S1" + QByteArray(600, 'F') + "\r\n", "1000", "2000", 1, std::nullopt},
         HexCase{"BadDigits", QByteArray("S1051000GG0000\r\n"), "1000", "2000", 1, std::nullopt},
         HexCase{"NoDataInTheRange", record(1, 0x3000, "\x01"), "1000", "2000", 1, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

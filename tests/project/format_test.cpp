@@ -5,6 +5,7 @@
 #include "core/legacy_files.h"
 #include "core/texts.h"
 #include "platform/vb/err.h"
+#include "tests/support/sizelimit.h"
 
 #include <cmath>
 #include <cstring>
@@ -503,6 +504,40 @@ TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
     ASSERT_EQ(scripted->calls().size(), 1u);
     EXPECT_EQ(scripted->calls()[0].prompt, Variabili_A::LangText(831));
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("blocker/plant.lxp")));
+}
+
+// A project of many rows goes to the file in pieces as it is made. When the disk fills after
+// some of them went out, the earlier file stays byte for byte, nothing is left beside it, and
+// the user sees text 831; with room, the file holds exactly what the writer makes.
+TEST_F(ProjectFormat, ALargeSaveThatRunsOutOfSpaceKeepsTheEarlierFile)
+{
+    core::Sheet& s = core::sheet();
+    ASSERT_GE(s.SheetRows, 400);
+    for (int row = 0; row < 400; ++row)
+        for (int col = 0; col < core::SheetColumns; ++col)
+            s.IndiceBitMapCella_RC(row, col) = core::WIRE;
+    core::project().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
+    ModuloFS::SaveFileLxp();
+    const QByteArray saved = dir.read(QStringLiteral("plant.lxp"));
+    ASSERT_GT(saved.size(), 1000000);
+    EXPECT_EQ(saved, ModuloFS::BuildProjectFile());
+
+    s.IndiceBitMapCella_RC(399, 17) = core::BOB;
+    const std::optional<QByteArray> outcome = testsupport::runUnderFileSizeLimit(saved.size() / 2, [&] {
+        scripted->answerMsgBox(dialogs::vbOK);
+        try {
+            ModuloFS::SaveFileLxp();
+            return QByteArray("saved");
+        } catch (const vb::Error& e) {
+            return QByteArray(ModuloFS::IsWriteRefused(e) ? "refused|" : "other|")
+                + (scripted->calls().empty() ? QByteArray() : scripted->calls().back().prompt.toUtf8());
+        }
+    });
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(QString::fromUtf8(*outcome), QStringLiteral("refused|") + Variabili_A::LangText(831));
+    EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("plant*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("plant.lxp")});
 }
 
 // Two screenfuls that would pass the row limit stop at it.

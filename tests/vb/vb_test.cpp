@@ -165,6 +165,34 @@ TEST(AtomicFiles, AWriteOutOfSpaceRaisesAndKeepsTheOldFile)
     }
 }
 
+// Content handed over in pieces replaces the file only at the commit: until then, and when the
+// writer is dropped without it (whatever made the content failed), the old file stays as it
+// was and nothing is left beside it.
+TEST(AtomicFiles, PiecesReplaceTheFileOnlyAtTheCommit)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("data.bin"), QByteArray("old"));
+    const QString path = dir.file(QStringLiteral("data.bin"));
+    const QByteArray first(300000, 'a');
+    const QByteArray second("end");
+    {
+        vb::AtomicFileWriter file(path);
+        file.write(first);
+        EXPECT_EQ(dir.read(QStringLiteral("data.bin")), QByteArray("old"));
+    }
+    EXPECT_EQ(dir.read(QStringLiteral("data.bin")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+
+    vb::AtomicFileWriter file(path);
+    vb::RecordWriter w(16);
+    w.bytes(first).writeTo(file);
+    w.bytes(second).writeTo(file);
+    EXPECT_EQ(w.size(), 0);
+    file.commit();
+    EXPECT_EQ(dir.read(QStringLiteral("data.bin")), first + second);
+    EXPECT_THROW(file.commit(), vb::Error);
+}
+
 TEST(AtomicFiles, FailuresRaiseAndLeaveNoFile)
 {
     TempDir dir;

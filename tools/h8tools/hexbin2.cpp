@@ -36,7 +36,8 @@ int hexValue(char c)
 }
 
 // The data of the records in file order: each run of bytes from its address on. A later
-// record's byte at an address replaces an earlier one's.
+// record's byte at an address replaces an earlier one's. A record that goes on where the one
+// before it ended extends its run, so an image of ten thousand records keeps a handful of runs.
 struct Run {
     uint32_t at;
     qsizetype offset; // into Records::data
@@ -52,7 +53,11 @@ struct Records {
         const qsizetype room = qsizetype(uint64_t(1) << 32) - qsizetype(at);
         const qsizetype here = std::min(length, room);
         if (here > 0) {
-            runs.push_back({at, data.size(), here});
+            if (!runs.empty() && uint64_t(runs.back().at) + uint64_t(runs.back().length) == at
+                && runs.back().offset + runs.back().length == data.size())
+                runs.back().length += here;
+            else
+                runs.push_back({at, data.size(), here});
             data.append(reinterpret_cast<const char*>(bytes), here);
         }
         if (here < length)
@@ -60,15 +65,21 @@ struct Records {
     }
 };
 
-// The data of the records; InputErrors at the first bad record.
-Records readRecords(const QByteArray& text, const QString& input)
+// The data of the records; InputErrors at the first bad record. Lines are read where they lie.
+Records readRecords(QByteArrayView text, const QString& input)
 {
     Records records;
-    std::vector<uint8_t> rec;
+    records.data.reserve(text.size() / 2);
+    // A record's count byte allows 255 more bytes; a longer line fails its length check.
+    uint8_t rec[256];
     int lineNo = 0;
-    for (QByteArray line : text.split('\n')) {
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype to = text.indexOf('\n', from);
+        if (to < 0)
+            to = text.size();
+        const QByteArrayView line = text.sliced(from, to - from).trimmed();
+        from = to + 1;
         ++lineNo;
-        line = line.trimmed();
         if (line.isEmpty())
             continue;
         auto bad = [&](const char* why) {
@@ -77,7 +88,8 @@ Records readRecords(const QByteArray& text, const QString& input)
         if (line.size() < 4 || (line[0] != 'S' && line[0] != 's'))
             bad("not a record");
         const char type = line[1];
-        rec.clear();
+        qsizetype count = 0;
+        uint8_t sum = 0;
         for (qsizetype i = 2; i < line.size(); i += 2) {
             if (i + 1 >= line.size())
                 bad("odd number of digits");
@@ -85,13 +97,14 @@ Records readRecords(const QByteArray& text, const QString& input)
             const int lo = hexValue(line[i + 1]);
             if (hi < 0 || lo < 0)
                 bad("not hexadecimal");
-            rec.push_back(uint8_t(hi * 16 + lo));
-        }
-        if (rec.empty() || rec[0] != rec.size() - 1)
-            bad("length");
-        uint8_t sum = 0;
-        for (uint8_t b : rec)
+            const auto b = uint8_t(hi * 16 + lo);
+            if (count < qsizetype(sizeof rec))
+                rec[count] = b;
+            ++count;
             sum = uint8_t(sum + b);
+        }
+        if (count == 0 || rec[0] != count - 1)
+            bad("length");
         if (sum != 0xFF)
             bad("checksum");
         int addressBytes = 0;
@@ -102,13 +115,13 @@ Records readRecords(const QByteArray& text, const QString& input)
         case '0': case '5': case '6': case '7': case '8': case '9': continue;
         default: bad("type");
         }
-        if (int(rec.size()) < 2 + addressBytes)
+        if (count < 2 + addressBytes)
             bad("length");
         uint32_t at = 0;
         for (int i = 0; i < addressBytes; ++i)
-            at = (at << 8) | rec[size_t(1 + i)];
-        const size_t first = size_t(1 + addressBytes);
-        records.add(at, rec.data() + first, qsizetype(rec.size() - 1 - first));
+            at = (at << 8) | rec[1 + i];
+        const qsizetype first = 1 + addressBytes;
+        records.add(at, rec + first, count - 1 - first);
     }
     return records;
 }
@@ -124,7 +137,19 @@ int convert(const QStringList& args)
     QFile in(nativePath(args[0]));
     if (!in.open(QIODevice::ReadOnly))
         fail(CannotWork, QStringLiteral("cannot read %1").arg(args[0]));
-    const Records records = readRecords(in.readAll(), args[0]);
+    // Mapped rather than read: the text is looked at once, and a copy of it costs more than the
+    // conversion.
+    QByteArray copy;
+    QByteArrayView text;
+    if (const qint64 size = in.size(); size > 0) {
+        if (const uchar* mapped = in.map(0, size))
+            text = QByteArrayView(mapped, size);
+        else if (copy = in.readAll(); in.error() == QFileDevice::NoError)
+            text = copy;
+        else
+            fail(CannotWork, QStringLiteral("cannot read %1").arg(args[0]));
+    }
+    const Records records = readRecords(text, args[0]);
 
     // The part of each run inside the range; the image ends at the highest byte found there.
     auto inRange = [&](const Run& run) {
