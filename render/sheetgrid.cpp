@@ -343,16 +343,58 @@ void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dir
         return;
     const QImage& pic = image.picture().image;
     if (!pic.isNull()) {
-        if (pic.size() == r.size())
-            p.drawImage(r.topLeft(), pic);
-        else
+        if (pic.size() == r.size()) {
+            // A picture without transparent pixels is copied rather than blended: the same
+            // pixels, as long as it lands on whole device pixels.
+            const QTransform& device = p.deviceTransform();
+            const bool whole = device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+                               && device.dy() == std::floor(device.dy());
+            const QImage* opaque = whole ? opaqueCopy(pic) : nullptr;
+            p.drawImage(r.topLeft(), opaque ? *opaque : pic);
+        } else {
             p.drawImage(r, pic);
+        }
     }
     if (image.borderStyle() == 1) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
+}
+
+namespace {
+
+bool noTransparentPixel(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QImage* SheetGrid::opaqueCopy(const QImage& picture) const
+{
+    const qint64 key = picture.cacheKey();
+    for (const Ready& made : ready_)
+        if (made.key == key)
+            return made.image.isNull() ? nullptr : &made.image;
+    // Pictures replaced over a long session would pile up; a page needs far fewer than this.
+    if (ready_.size() >= 256)
+        ready_.clear();
+    QImage image;
+    const QImage::Format format = picture.format();
+    if (format == QImage::Format_RGB32)
+        image = picture;
+    else if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32)
+             && noTransparentPixel(picture))
+        image = picture.convertToFormat(QImage::Format_RGB32);
+    ready_.push_back({key, image});
+    return ready_.back().image.isNull() ? nullptr : &ready_.back().image;
 }
 
 void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const

@@ -226,6 +226,9 @@ private:
     int toPixelsX(int32_t twips) const;
     int toPixelsY(int32_t twips) const;
     void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
+    // A picture without transparent pixels in a format that is copied, not blended; null for
+    // one with transparent pixels, which is blended as it stands.
+    const QImage* opaqueCopy(const QImage& picture) const;
     void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
     void paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const;
     void paintLinkLost(QPainter& p) const;
@@ -253,6 +256,13 @@ private:
     // Kept as a list: a tick adds hundreds, and joining them one by one would cost more than
     // the paint they ask for.
     std::vector<QRect> pending_;
+    // The pictures of the page as opaqueCopy made them, by the picture's cache key: a page
+    // shows a few dozen pictures some 500 times.
+    struct Ready {
+        qint64 key = 0;
+        QImage image;
+    };
+    mutable std::vector<Ready> ready_;
 };
 
 } // namespace render
