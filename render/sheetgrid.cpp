@@ -31,6 +31,15 @@ bool assign(T& property, const T& value)
     property = value;
     return true;
 }
+
+// The painter draws on whole pixels of its device: pictures and texts land where they would on
+// any other whole pixel.
+bool onWholePixels(const QPainter& p)
+{
+    const QTransform& device = p.deviceTransform();
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+           && device.dy() == std::floor(device.dy());
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -351,10 +360,7 @@ void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dir
         if (pic.size() == r.size()) {
             // A picture without transparent pixels is copied rather than blended: the same
             // pixels, as long as it lands on whole device pixels.
-            const QTransform& device = p.deviceTransform();
-            const bool whole = device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
-                               && device.dy() == std::floor(device.dy());
-            const QImage* opaque = whole ? opaqueCopy(pic) : nullptr;
+            const QImage* opaque = onWholePixels(p) ? opaqueCopy(pic) : nullptr;
             p.drawImage(r.topLeft(), opaque ? *opaque : pic);
         } else {
             p.drawImage(r, pic);
@@ -439,8 +445,7 @@ const QImage* plainTarget(const QPainter& p)
     const auto* image = static_cast<const QImage*>(device);
     if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
         return nullptr;
-    const QTransform& t = p.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+    if (!onWholePixels(p))
         return nullptr;
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
         return nullptr;
@@ -496,9 +501,16 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
     if (!systemClip.isEmpty() && !QRegion(onDevice).subtracted(systemClip).isEmpty())
         return false;
 
+    // The box was measured in the label's font; the painter's must be the same size (a screen
+    // of another resolution would draw other glyphs, reaching past it).
+    const QFontMetrics painted = p.fontMetrics();
+    if (painted.ascent() != label.ascentPx_ || painted.height() != label.heightPx_)
+        return false;
+
     const QColor color = p.pen().color();
-    std::vector<DrawnCaption>& drawings = drawnCaptions_[label.caption()];
-    for (const DrawnCaption& d : drawings) {
+    const auto found = drawnCaptions_.constFind(label.caption());
+    const std::vector<DrawnCaption> none;
+    for (const DrawnCaption& d : found != drawnCaptions_.constEnd() ? found.value() : none) {
         if (d.offset == box.topLeft() - at && d.under.size() == box.size() && d.font == p.font() && d.color == color
             && d.hints == p.renderHints() && d.format == target->format() && d.colorSpace == target->colorSpace()
             && samePixels(*target, onDevice, d.under)) {
@@ -516,7 +528,7 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
     drawn.reinterpretAsFormat(QImage::Format_RGB32);
     const qsizetype bytes = under.sizeInBytes() + drawn.sizeInBytes();
     // A caption shown over a few different grounds keeps each; more replace the oldest.
-    std::vector<DrawnCaption>* kept = &drawings;
+    std::vector<DrawnCaption>* kept = &drawnCaptions_[label.caption()];
     if (kept->size() >= 4) {
         drawnBytes_ -= kept->front().under.sizeInBytes() + kept->front().drawn.sizeInBytes();
         kept->erase(kept->begin());
@@ -533,14 +545,61 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
     return true;
 }
 
+void SheetGrid::paintPageImages(QPainter& p, const QRect& dirty) const
+{
+    // Opaque pictures side by side on a row are copied together, one copy a row rather than
+    // one a cell: the same pixels, for a fraction of the painter's work.
+    const bool whole = onWholePixels(p);
+    QRect row;
+    std::vector<std::pair<QImage, int>> parts; // the pictures of the row and their place in it
+    auto flush = [&] {
+        if (parts.size() == 1) {
+            p.drawImage(row.topLeft(), parts.front().first);
+        } else if (!parts.empty()) {
+            QImage joined(row.size(), QImage::Format_RGB32);
+            for (const auto& [picture, x] : parts) {
+                const size_t bytes = size_t(picture.width()) * 4;
+                for (int y = 0; y < row.height(); ++y)
+                    std::memcpy(joined.scanLine(y) + size_t(x) * 4, picture.constScanLine(y), bytes);
+            }
+            p.drawImage(row.topLeft(), joined);
+        }
+        parts.clear();
+    };
+    for (int k = 0; k < GridCells; ++k) {
+        const GridImage& image = images_[size_t(k)];
+        if (!image.isVisible())
+            continue;
+        const QRect r = pixelRect(image);
+        if (!r.intersects(dirty))
+            continue;
+        const QImage& pic = image.picture().image;
+        const QImage* opaque = whole && image.borderStyle() == 0 && !pic.isNull() && pic.size() == r.size()
+                                   ? opaqueCopy(pic)
+                                   : nullptr;
+        if (opaque && !parts.empty() && r.top() == row.top() && r.height() == row.height() && r.left() == row.right() + 1) {
+            parts.emplace_back(*opaque, r.left() - row.left());
+            row.setRight(r.right());
+            continue;
+        }
+        flush();
+        if (opaque) {
+            row = r;
+            parts.emplace_back(*opaque, 0);
+        } else {
+            paintImage(p, image, dirty);
+        }
+    }
+    flush();
+}
+
 void SheetGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect dirty = event->rect();
     p.fillRect(dirty, back_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int k = 0; k < GridCells; ++k)
-        paintImage(p, images_[size_t(k)], dirty);
+    paintPageImages(p, dirty);
     // Labels lie over the pictures and run on over the cells to their right.
     for (int k = 0; k < GridCells; ++k)
         paintLabel(p, labels_[size_t(k)], dirty);
