@@ -545,61 +545,14 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
     return true;
 }
 
-void SheetGrid::paintPageImages(QPainter& p, const QRect& dirty) const
-{
-    // Opaque pictures side by side on a row are copied together, one copy a row rather than
-    // one a cell: the same pixels, for a fraction of the painter's work.
-    const bool whole = onWholePixels(p);
-    QRect row;
-    std::vector<std::pair<QImage, int>> parts; // the pictures of the row and their place in it
-    auto flush = [&] {
-        if (parts.size() == 1) {
-            p.drawImage(row.topLeft(), parts.front().first);
-        } else if (!parts.empty()) {
-            QImage joined(row.size(), QImage::Format_RGB32);
-            for (const auto& [picture, x] : parts) {
-                const size_t bytes = size_t(picture.width()) * 4;
-                for (int y = 0; y < row.height(); ++y)
-                    std::memcpy(joined.scanLine(y) + size_t(x) * 4, picture.constScanLine(y), bytes);
-            }
-            p.drawImage(row.topLeft(), joined);
-        }
-        parts.clear();
-    };
-    for (int k = 0; k < GridCells; ++k) {
-        const GridImage& image = images_[size_t(k)];
-        if (!image.isVisible())
-            continue;
-        const QRect r = pixelRect(image);
-        if (!r.intersects(dirty))
-            continue;
-        const QImage& pic = image.picture().image;
-        const QImage* opaque = whole && image.borderStyle() == 0 && !pic.isNull() && pic.size() == r.size()
-                                   ? opaqueCopy(pic)
-                                   : nullptr;
-        if (opaque && !parts.empty() && r.top() == row.top() && r.height() == row.height() && r.left() == row.right() + 1) {
-            parts.emplace_back(*opaque, r.left() - row.left());
-            row.setRight(r.right());
-            continue;
-        }
-        flush();
-        if (opaque) {
-            row = r;
-            parts.emplace_back(*opaque, 0);
-        } else {
-            paintImage(p, image, dirty);
-        }
-    }
-    flush();
-}
-
 void SheetGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect dirty = event->rect();
     p.fillRect(dirty, back_);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    paintPageImages(p, dirty);
+    for (int k = 0; k < GridCells; ++k)
+        paintImage(p, images_[size_t(k)], dirty);
     // Labels lie over the pictures and run on over the cells to their right.
     for (int k = 0; k < GridCells; ++k)
         paintLabel(p, labels_[size_t(k)], dirty);

@@ -230,8 +230,6 @@ private:
     int toPixelsX(int32_t twips) const;
     int toPixelsY(int32_t twips) const;
     void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
-    // The page cells' images, in index order.
-    void paintPageImages(QPainter& p, const QRect& dirty) const;
     // A picture without transparent pixels in a format that is copied, not blended; null for
     // one with transparent pixels, which is blended as it stands.
     const QImage* opaqueCopy(const QImage& picture) const;
