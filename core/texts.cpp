@@ -6,11 +6,16 @@
 #include "platform/vb/err.h"
 #include "platform/vb/programstate.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace Variabili_A {
 namespace {
 // The open Lingue table of the model catalogue (closed with the catalogue's database).
 struct Lingue {
     std::unique_ptr<dao::Recordset> recordset;
+    // KeptLangText's texts by language and number, for this recordset.
+    QHash<QPair<int, int16_t>, QString> kept;
 };
 std::unique_ptr<dao::Recordset>& lingue()
 {
@@ -21,6 +26,7 @@ std::unique_ptr<dao::Recordset>& lingue()
 void SetLingueRecordset(std::unique_ptr<dao::Recordset> recordset)
 {
     lingue() = std::move(recordset);
+    vb::programWide<Lingue>().kept.clear();
 }
 
 dao::Recordset* LingueRecordset()
@@ -52,6 +58,19 @@ QString LangText(int16_t n)
     if (v.isNull())
         vb::raise(vb::ErrInvalidNull, kSource, QStringLiteral("Text %1 has no %2 wording.").arg(n).arg(QLatin1String(field)));
     return v.toString();
+}
+
+QString KeptLangText(int16_t n)
+{
+    QHash<QPair<int, int16_t>, QString>& kept = vb::programWide<Lingue>().kept;
+    const QPair<int, int16_t> key(core::settings().LanguageIndex, n);
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd())
+        return it.value();
+    // A failed look-up raises every time, as LangText does.
+    const QString text = LangText(n);
+    kept.insert(key, text);
+    return text;
 }
 
 QString ProgramFailureText(const vb::Error& error)

@@ -13,6 +13,9 @@ namespace Variabili_A {
 // any other index gives an empty text. A number missing from the table raises error 3021, a
 // text that holds no value error 94, and a call before the table is open error 91.
 QString LangText(int16_t n);
+// Text n as LangText gives it, looked up once per language until another texts table is handed
+// over: for texts shown at every redraw of a page.
+QString KeptLangText(int16_t n);
 
 // The message of a failure of an outside program (ModuloAPI): the text whose number the error
 // carries (2001 time-out, 2002 stopped with Esc, 2003 not started), a new line and the program

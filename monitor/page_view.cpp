@@ -257,12 +257,8 @@ void SheetGridView::showMark(int index, bool shown)
 
 void SheetGridView::setCellPicture(int index, const QString& background, const QString& element)
 {
-    const imagelist::ImageList& list = pictures(false);
-    const std::pair<qint64, qint64> key{list.Item(background).image.cacheKey(), list.Item(element).image.cacheKey()};
-    auto it = composed_.find(key);
-    if (it == composed_.end())
-        it = composed_.emplace(key, list.Overlay(background, element)).first;
-    grid_.Casella(index).setPicture(it->second);
+    // The list keeps what it composed: a tick changing many cells composes each look once.
+    grid_.Casella(index).setPicture(pictures(false).Overlay(background, element));
 }
 
 } // namespace monitor

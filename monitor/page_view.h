@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <map>
 #include <utility>
 
 class FormSheet;
@@ -107,9 +106,6 @@ public:
 private:
     FormSheet* sheet_ = nullptr;
     render::SheetGrid& grid_;
-    // Composed cell pictures by the pictures they are made of, so that a tick changing many
-    // cells composes each look once; a replaced list picture has a new key.
-    std::map<std::pair<qint64, qint64>, imagelist::Picture> composed_;
 };
 
 } // namespace monitor

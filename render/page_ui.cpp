@@ -31,7 +31,7 @@ void setPageUi(PageUi* ui)
 QString cursorStatusText(int32_t firstRow)
 {
     const core::SheetView& v = core::sheetView();
-    return Variabili_A::LangText(335) + QString::number(firstRow + v.CurPageRow) + QStringLiteral("  C")
+    return Variabili_A::KeptLangText(335) + QString::number(firstRow + v.CurPageRow) + QStringLiteral("  C")
            + QString::number(v.CurCol);
 }
 

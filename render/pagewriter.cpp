@@ -5,6 +5,8 @@
 #include "platform/vb/fixedstring.h"
 #include "render/page_ui.h"
 
+#include <QStringBuilder>
+
 namespace render {
 namespace {
 
@@ -61,13 +63,17 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
     const core::Settings& colors = core::settings();
     const int16_t kind = s.IndiceBitMapCella_RC(row, col);
     const QString& description = s.TestoDescrizioneCella_RC(row, col).str();
-    const QString& codeField = s.TestoFunzioneLogicaEnumero_RC(row, col).str();
-    const QString comment = vb::trimBlanks(description);
-    const QString code = vb::trimBlanks(codeField);
-    const QString params = vb::trimBlanks(s.TestoParametriFunzioneLogica_RC(row, col));
-    const bool noType = s.IndiceTipoFunzioneLogicaCella_RC(row, col) == -1;
+    const QString comment = s.TestoDescrizioneCella_RC(row, col).trimmedView().toString();
+    // Most cells of a page are wires and empty cells: the texts only labels show are built for
+    // the cells that have a label.
+    auto code = [&] { return s.TestoFunzioneLogicaEnumero_RC(row, col).trimmedView().toString(); };
+    auto params = [&] { return s.TestoParametriFunzioneLogica_RC(row, col).trimmedView(); };
+    auto noType = [&] { return s.IndiceTipoFunzioneLogicaCella_RC(row, col) == -1; };
     const bool withComment = !comment.isEmpty() && !core::sheetView().HideComments;
-    const QString suffix = withComment ? QStringLiteral(" '") + comment + QLatin1Char('\'') : QString();
+    auto addComment = [&](QString& text) {
+        if (withComment)
+            text += QStringLiteral(" '") % comment % QLatin1Char('\'');
+    };
 
     CellLook look;
     look.toolTip = comment;
@@ -75,7 +81,7 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
     case core::BLANK:
         look.key = QStringLiteral("BLANK");
         // A comment of 65 to 80 characters keeps its end in the code field.
-        look.caption = vb::trimBlanks(comment + codeField);
+        look.caption = vb::trimBlanks(comment + s.TestoFunzioneLogicaEnumero_RC(row, col).str());
         look.labelShown = !look.caption.isEmpty();
         look.color = col == 0 ? colors.BookmarkColor : colors.DescriptionColor;
         look.place = col == 0 ? LabelPlace::RowStart : LabelPlace::Start;
@@ -83,22 +89,23 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
     case core::NA:
     case core::NC: {
         const bool open = kind == core::NA || (owner == PageOwner::Monitor && !core::settings().KeepNcSymbol);
-        look.key = open ? (noType ? QStringLiteral("NA_NEW") : QStringLiteral("NA"))
-                        : (noType ? QStringLiteral("NC_NEW") : QStringLiteral("NC"));
-        const QString text = view == View::Code ? code + QLatin1Char(' ') + params : symbolicText(row, col, code);
-        look.caption = text + suffix;
+        look.key = open ? (noType() ? QStringLiteral("NA_NEW") : QStringLiteral("NA"))
+                        : (noType() ? QStringLiteral("NC_NEW") : QStringLiteral("NC"));
+        look.caption = view == View::Code ? code() % QLatin1Char(' ') % params() : symbolicText(row, col, code());
+        addComment(look.caption);
         look.labelShown = true;
         look.color = colors.FunctionColor;
         look.place = LabelPlace::Contact;
         break;
     }
     case core::BOB: {
-        look.key = noType ? QStringLiteral("BOB_NEW") : QStringLiteral("BOB");
+        look.key = noType() ? QStringLiteral("BOB_NEW") : QStringLiteral("BOB");
+        const QString op = code();
         QString text;
         if (view == View::Symbolic)
-            text = symbolicText(row, col, code);
-        else if (owner == PageOwner::Monitor || !(family == Family::Nt && code == QLatin1String("c"))) // "c": the editor's comment is program text
-            text = code + QLatin1Char(' ') + params;
+            text = symbolicText(row, col, op);
+        else if (owner == PageOwner::Monitor || !(family == Family::Nt && op == QLatin1String("c"))) // "c": the editor's comment is program text
+            text = op % QLatin1Char(' ') % params();
         if (withComment)
             text += QStringLiteral(" '") + vb::rtrimBlanks(description) + QLatin1Char('\'');
         look.caption = text;
@@ -110,7 +117,7 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
     case core::SEPA: {
         look.key = QStringLiteral("SEPA");
         // The title may run on from the comment field into the code field.
-        look.caption = vb::trimBlanks(description + codeField);
+        look.caption = vb::trimBlanks(description + s.TestoFunzioneLogicaEnumero_RC(row, col).str());
         look.labelShown = !look.caption.isEmpty();
         look.color = colors.AreaTitleColor;
         look.place = LabelPlace::Title;
@@ -121,11 +128,14 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
         QString text;
         if (view == View::Symbolic) {
             text = symbolicComparison(row, col);
-        } else if (params.size() >= 2) {
+        } else {
+            const QStringView stored = params();
             // The stored text is bracketed; shorter texts have nothing between the brackets.
-            text = params.mid(1, params.size() - 2);
+            if (stored.size() >= 2)
+                text = stored.mid(1, stored.size() - 2).toString();
         }
-        look.caption = text + suffix;
+        look.caption = text;
+        addComment(look.caption);
         look.labelShown = true;
         look.color = colors.FunctionColor;
         look.place = LabelPlace::Comparison;

@@ -7,10 +7,12 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace render {
 
@@ -28,6 +30,15 @@ bool assign(T& property, const T& value)
         return false;
     property = value;
     return true;
+}
+
+// The painter draws on whole pixels of its device: pictures and texts land where they would on
+// any other whole pixel.
+bool onWholePixels(const QPainter& p)
+{
+    const QTransform& device = p.deviceTransform();
+    return device.type() <= QTransform::TxTranslate && device.dx() == std::floor(device.dx())
+           && device.dy() == std::floor(device.dy());
 }
 } // namespace
 
@@ -105,6 +116,9 @@ void GridLabel::measure()
                     });
     shaped_ = useShaped_ ? QStaticText(caption_) : QStaticText();
     shaped_.setTextFormat(Qt::PlainText);
+    // Where the caption's ink may lie, from its top left: its glyphs' boxes and its advance.
+    inkPx_ = useShaped_ ? metrics.boundingRect(caption_).translated(0, ascentPx_).united(QRect(0, 0, widthPx_, heightPx_))
+                        : QRect();
 }
 
 QRect GridLabel::extent() const
@@ -343,16 +357,55 @@ void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dir
         return;
     const QImage& pic = image.picture().image;
     if (!pic.isNull()) {
-        if (pic.size() == r.size())
-            p.drawImage(r.topLeft(), pic);
-        else
+        if (pic.size() == r.size()) {
+            // A picture without transparent pixels is copied rather than blended: the same
+            // pixels, as long as it lands on whole device pixels.
+            const QImage* opaque = onWholePixels(p) ? opaqueCopy(pic) : nullptr;
+            p.drawImage(r.topLeft(), opaque ? *opaque : pic);
+        } else {
             p.drawImage(r, pic);
+        }
     }
     if (image.borderStyle() == 1) {
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     }
+}
+
+namespace {
+
+bool noTransparentPixel(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QImage* SheetGrid::opaqueCopy(const QImage& picture) const
+{
+    const qint64 key = picture.cacheKey();
+    for (const Ready& made : ready_)
+        if (made.key == key)
+            return made.image.isNull() ? nullptr : &made.image;
+    // Pictures replaced over a long session would pile up; a page needs far fewer than this.
+    if (ready_.size() >= 256)
+        ready_.clear();
+    QImage image;
+    const QImage::Format format = picture.format();
+    if (format == QImage::Format_RGB32)
+        image = picture;
+    else if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32)
+             && noTransparentPixel(picture))
+        image = picture.convertToFormat(QImage::Format_RGB32);
+    ready_.push_back({key, image});
+    return ready_.back().image.isNull() ? nullptr : &ready_.back().image;
 }
 
 void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const
@@ -372,10 +425,124 @@ void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dir
     // Plain text drawing: an ampersand stays an ampersand. The shaped caption is drawn from its
     // top left and gives the same pixels as the plain drawing on its baseline; a painter that
     // scales or turns draws the plain way.
-    if (label.useShaped_ && p.transform().type() <= QTransform::TxTranslate)
-        p.drawStaticText(at, label.shaped_);
-    else
+    if (label.useShaped_ && p.transform().type() <= QTransform::TxTranslate) {
+        if (!drawShaped(p, label, at))
+            p.drawStaticText(at, label.shaped_);
+    } else {
         p.drawText(at.x(), at.y() + label.ascentPx_, label.caption());
+    }
+}
+
+namespace {
+
+// The image a raster painter draws into, when it is one whose pixels can be read as 32-bit
+// values and the painter draws on whole pixels of it without other effects; else null.
+const QImage* plainTarget(const QPainter& p)
+{
+    const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return nullptr;
+    if (!onWholePixels(p))
+        return nullptr;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
+        return nullptr;
+    return image;
+}
+
+bool samePixels(const QImage& device, const QRect& box, const QImage& saved)
+{
+    const size_t bytes = size_t(box.width()) * 4;
+    for (int y = 0; y < box.height(); ++y)
+        if (std::memcmp(device.constScanLine(box.y() + y) + size_t(box.x()) * 4, saved.constScanLine(y), bytes) != 0)
+            return false;
+    return true;
+}
+
+// The box's frame of pixels is the same in both: the drawing stayed inside it.
+bool sameFrame(const QImage& a, const QImage& b)
+{
+    const int w = a.width();
+    const int h = a.height();
+    const auto* firstA = reinterpret_cast<const QRgb*>(a.constScanLine(0));
+    const auto* firstB = reinterpret_cast<const QRgb*>(b.constScanLine(0));
+    const auto* lastA = reinterpret_cast<const QRgb*>(a.constScanLine(h - 1));
+    const auto* lastB = reinterpret_cast<const QRgb*>(b.constScanLine(h - 1));
+    if (std::memcmp(firstA, firstB, size_t(w) * 4) != 0 || std::memcmp(lastA, lastB, size_t(w) * 4) != 0)
+        return false;
+    for (int y = 0; y < h; ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (lineA[0] != lineB[0] || lineA[w - 1] != lineB[w - 1])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at) const
+{
+    const QImage* target = plainTarget(p);
+    if (!target)
+        return false;
+    // A box round the caption's ink with a margin, in the grid's pixels and the device's.
+    const QRect box = label.inkPx_.translated(at).adjusted(-3, -3, 3, 3);
+    const QPoint shift(int(p.deviceTransform().dx()), int(p.deviceTransform().dy()));
+    const QRect onDevice = box.translated(shift);
+    if (!rect().contains(box) || !target->rect().contains(onDevice))
+        return false;
+    // Only what the painter may draw on is read and kept: a clipped drawing is not the caption.
+    if (p.hasClipping() && !QRegion(box).subtracted(p.clipRegion()).isEmpty())
+        return false;
+    const QRegion systemClip = p.paintEngine()->systemClip();
+    if (!systemClip.isEmpty() && !QRegion(onDevice).subtracted(systemClip).isEmpty())
+        return false;
+
+    // The box was measured in the label's font; the painter's must be the same size (a screen
+    // of another resolution would draw other glyphs, reaching past it).
+    const QFontMetrics painted = p.fontMetrics();
+    if (painted.ascent() != label.ascentPx_ || painted.height() != label.heightPx_)
+        return false;
+
+    const QColor color = p.pen().color();
+    const auto found = drawnCaptions_.constFind(label.caption());
+    const std::vector<DrawnCaption> none;
+    for (const DrawnCaption& d : found != drawnCaptions_.constEnd() ? found.value() : none) {
+        if (d.offset == box.topLeft() - at && d.under.size() == box.size() && d.font == p.font() && d.color == color
+            && d.hints == p.renderHints() && d.format == target->format() && d.colorSpace == target->colorSpace()
+            && samePixels(*target, onDevice, d.under)) {
+            p.drawImage(box.topLeft(), d.drawn);
+            return true;
+        }
+    }
+    QImage under = target->copy(onDevice);
+    p.drawStaticText(at, label.shaped_);
+    QImage drawn = target->copy(onDevice);
+    // Kept only over opaque pixels (copied, not blended, when drawn again) and when no ink
+    // reached the box's edge.
+    if (!noTransparentPixel(under) || !sameFrame(under, drawn))
+        return true;
+    drawn.reinterpretAsFormat(QImage::Format_RGB32);
+    const qsizetype bytes = under.sizeInBytes() + drawn.sizeInBytes();
+    // A caption shown over a few different grounds keeps each; more replace the oldest.
+    std::vector<DrawnCaption>* kept = &drawnCaptions_[label.caption()];
+    if (kept->size() >= 4) {
+        drawnBytes_ -= kept->front().under.sizeInBytes() + kept->front().drawn.sizeInBytes();
+        kept->erase(kept->begin());
+    }
+    // Some thousands of drawings; past that, a long session's captions are drawn anew.
+    if (drawnBytes_ + bytes > 16 * 1024 * 1024) {
+        drawnCaptions_.clear();
+        drawnBytes_ = 0;
+        kept = &drawnCaptions_[label.caption()];
+    }
+    kept->push_back(DrawnCaption{p.font(), color, p.renderHints(), target->format(), target->colorSpace(),
+                                 box.topLeft() - at, std::move(under), std::move(drawn)});
+    drawnBytes_ += bytes;
+    return true;
 }
 
 void SheetGrid::paintEvent(QPaintEvent* event)

@@ -5,7 +5,10 @@
 // to pixels with the grid's scale, so that what a writer set can be read without a screen.
 #include "platform/imagelist/imagelist.h"
 
+#include <QColorSpace>
 #include <QFont>
+#include <QHash>
+#include <QPainter>
 #include <QRegion>
 #include <QStaticText>
 #include <QString>
@@ -116,6 +119,7 @@ private:
     // laid-out text would not look as the plain drawing does (a line separator).
     QStaticText shaped_;
     bool useShaped_ = false;
+    QRect inkPx_;
 };
 
 // The monitor's mark of a page cell (`Shape`): a filled square painted over the cell's picture
@@ -226,7 +230,13 @@ private:
     int toPixelsX(int32_t twips) const;
     int toPixelsY(int32_t twips) const;
     void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
+    // A picture without transparent pixels in a format that is copied, not blended; null for
+    // one with transparent pixels, which is blended as it stands.
+    const QImage* opaqueCopy(const QImage& picture) const;
     void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
+    // Draws a shaped caption at a point; true when it was copied from an earlier drawing over
+    // the same pixels.
+    bool drawShaped(QPainter& p, const GridLabel& label, const QPoint& at) const;
     void paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const;
     void paintLinkLost(QPainter& p) const;
     static int markSlotOf(int index);
@@ -253,6 +263,29 @@ private:
     // Kept as a list: a tick adds hundreds, and joining them one by one would cost more than
     // the paint they ask for.
     std::vector<QRect> pending_;
+    // The pictures of the page as opaqueCopy made them, by the picture's cache key: a page
+    // shows a few dozen pictures some 500 times.
+    struct Ready {
+        qint64 key = 0;
+        QImage image;
+    };
+    mutable std::vector<Ready> ready_;
+    // Each caption as last drawn: the device pixels of a box round its ink before and after.
+    // Drawing text over pixels depends on nothing but those pixels, so a caption drawn again
+    // over the same pixels, in the same font, colour and painter, is copied; a page draws
+    // hundreds of captions, and redrawing one costs its glyphs each time.
+    struct DrawnCaption {
+        QFont font;
+        QColor color;
+        QPainter::RenderHints hints;
+        QImage::Format format = QImage::Format_Invalid;
+        QColorSpace colorSpace;
+        QPoint offset; // of the box from the caption's top left
+        QImage under;
+        QImage drawn;
+    };
+    mutable QHash<QString, std::vector<DrawnCaption>> drawnCaptions_;
+    mutable qsizetype drawnBytes_ = 0;
 };
 
 } // namespace render

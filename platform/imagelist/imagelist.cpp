@@ -39,6 +39,7 @@ void ImageList::Add(const QString& key, const Picture& picture)
     if (imageSize_.isEmpty())
         imageSize_ = e.picture.image.size();
     items_.push_back(std::move(e));
+    overlays_.clear();
 }
 
 void ImageList::Add(const QString& key, const QImage& image)
@@ -51,6 +52,7 @@ void ImageList::Remove(const QString& key)
     for (auto it = items_.begin(); it != items_.end(); ++it) {
         if (it->key == key) {
             items_.erase(it);
+            overlays_.clear();
             return;
         }
     }
@@ -82,11 +84,15 @@ Picture ImageList::Overlay(const QString& lower, const QString& upper) const
 {
     const Picture& below = Item(lower);
     const Picture& above = Item(upper);
+    for (const Made& made : overlays_)
+        if (made.lower == lower && made.upper == upper)
+            return made.picture;
     Picture result{below.image.copy(), below.name + QLatin1Char('+') + above.name};
     if (!result.image.isNull()) {
         QPainter p(&result.image);
         p.drawImage(0, 0, above.image);
     }
+    overlays_.push_back({lower, upper, result});
     return result;
 }
 

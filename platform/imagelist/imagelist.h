@@ -45,6 +45,8 @@ public:
 
     // The picture under upper drawn over the one under lower, upper's transparent parts letting
     // lower show; the result has lower's size. Either key missing raises ErrElementNotFound.
+    // Asked again while both keys hold the same pictures, it answers the same image (not a copy
+    // drawn anew), so that showing it again on a control compares and paints as unchanged.
     Picture Overlay(const QString& lower, const QString& upper) const;
 
     // The size of the list's pictures in pixels: the size of the first picture added (empty
@@ -62,6 +64,14 @@ private:
     QString name_;
     std::vector<Entry> items_;
     QSize imageSize_;
+    // The overlays made so far, under their lower and upper keys; every Add and Remove forgets
+    // them. A page asks for the same few hundreds of times.
+    struct Made {
+        QString lower;
+        QString upper;
+        Picture picture;
+    };
+    mutable std::vector<Made> overlays_;
 };
 
 } // namespace imagelist

@@ -47,6 +47,12 @@ public:
     const QString& str() const { return text_; }
     operator const QString&() const { return text_; } // NOLINT: reads like a String
     QString trimmed() const { return text_.trimmed(); }
+    // The text without its leading and trailing blanks, as trimBlanks gives it; a text never
+    // written is known blank without reading it.
+    QStringView trimmedView() const
+    {
+        return text_.constData() == blank().constData() ? QStringView() : trimBlanksView(text_);
+    }
     static constexpr int length() { return N; }
 
     bool operator==(const FixedString& other) const { return text_ == other.text_; }

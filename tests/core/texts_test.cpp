@@ -76,6 +76,27 @@ TEST_F(LangTextTest, MissingTextsReachTheCallerAsErrors)
     EXPECT_EQ(errorOf(114), vb::ErrObjectNotSet);
 }
 
+// A text shown at every redraw is looked up once per language, and again from a new table.
+TEST_F(LangTextTest, KeptTextsFollowTheLanguageAndANewTable)
+{
+    core::settings().LanguageIndex = 0;
+    EXPECT_EQ(Variabili_A::KeptLangText(114), QStringLiteral("Attenzione"));
+    core::settings().LanguageIndex = 1;
+    EXPECT_EQ(Variabili_A::KeptLangText(114), QStringLiteral("Warning"));
+    core::settings().LanguageIndex = 0;
+    EXPECT_EQ(Variabili_A::KeptLangText(114), QStringLiteral("Attenzione"));
+
+    // Another model's table, with other wordings.
+    db->Execute(QStringLiteral("UPDATE Lingue SET Italiano = 'Avviso' WHERE Indice = 114"));
+    Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
+    EXPECT_EQ(Variabili_A::KeptLangText(114), QStringLiteral("Avviso"));
+
+    // A failed look-up is not kept: it fails again, as LangText does.
+    core::settings().LanguageIndex = 1;
+    EXPECT_THROW(Variabili_A::KeptLangText(200), vb::Error);
+    EXPECT_THROW(Variabili_A::KeptLangText(200), vb::Error);
+}
+
 using InstalledTexts = testsupport::ProgramTest;
 
 TEST_F(InstalledTexts, TheQuestionTitleExistsInItalianAndEnglish)

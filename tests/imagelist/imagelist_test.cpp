@@ -68,6 +68,36 @@ TEST_F(ImageLists, OverlayDrawsTheUpperPictureWhereItIsOpaque)
     EXPECT_EQ(list.Item(QStringLiteral("GROUND")).image.pixelColor(0, 0), QColor(Qt::darkBlue));
 }
 
+// The list answers an overlay asked again with the picture it made; a picture replaced under
+// either key makes it anew.
+TEST_F(ImageLists, AnOverlayAskedAgainShowsTheListsPicturesAsTheyAreNow)
+{
+    list.Add(QStringLiteral("NEW_BLANK"), filled(Qt::white));
+    QImage stroke = filled(Qt::transparent);
+    stroke.setPixelColor(1, 1, Qt::black);
+    list.Add(QStringLiteral("NA"), stroke);
+    const Picture first = list.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("NA"));
+    EXPECT_EQ(list.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("NA")), first);
+
+    // A new sheet colour: the ground is replaced.
+    list.Remove(QStringLiteral("NEW_BLANK"));
+    list.Add(QStringLiteral("NEW_BLANK"), filled(Qt::darkBlue));
+    const Picture dark = list.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("NA"));
+    EXPECT_EQ(dark.image.pixelColor(0, 0), QColor(Qt::darkBlue));
+    EXPECT_EQ(dark.image.pixelColor(1, 1), QColor(Qt::black));
+
+    // The element replaced, and the overlay the other way round.
+    list.Remove(QStringLiteral("NA"));
+    list.Add(QStringLiteral("NA"), filled(Qt::red));
+    EXPECT_EQ(list.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("NA")).image.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(list.Overlay(QStringLiteral("NA"), QStringLiteral("NEW_BLANK")).image.pixelColor(0, 0),
+              QColor(Qt::darkBlue));
+    // What a caller does to its copy stays its own.
+    Picture copy = list.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("NA"));
+    copy.image.fill(Qt::green);
+    EXPECT_EQ(list.Overlay(QStringLiteral("NEW_BLANK"), QStringLiteral("NA")).image.pixelColor(0, 0), QColor(Qt::red));
+}
+
 TEST_F(ImageLists, APictureAddedUnderAnotherKeyKeepsWhatItShows)
 {
     list.Add(QStringLiteral("GROUND"), filled(Qt::white));

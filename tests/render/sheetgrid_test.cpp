@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using render::SheetGrid;
@@ -149,6 +151,78 @@ TEST_F(Grid, LabelsPaintTheirCurrentCaptionAsPlainTextDrawingDoes)
         }
         EXPECT_EQ(image, expected);
     }
+}
+
+// Stripes of two colours, so that what a label blends with differs from pixel to pixel.
+QImage striped(const QColor& a, const QColor& b, bool withHole = false)
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            image.setPixelColor(x, y, (x + y) % 3 ? a : b);
+    if (withHole)
+        image.setPixelColor(10, 10, Qt::transparent);
+    return image;
+}
+
+// Pictures and a caption over them paint as drawing them plainly does, pixel for pixel: a page
+// painted again, over other pictures, moved, recoloured, and painted only in part.
+TEST_F(Grid, APagePaintedAgainShowsWhatPlainDrawingShows)
+{
+    render::GridLabel& label = grid.CasellaText(18);
+    label.setLeft(5 * 15);
+    label.setTop(480 + 8 * 15);
+    label.setForeColor(0x204080);
+    label.setCaption(QStringLiteral("I12  'pump on'"));
+    label.setVisible(true);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QRect exposed; // empty: the whole grid
+    };
+    const QImage sand = striped(QColor(250, 240, 200), QColor(90, 60, 20));
+    const QImage sea = striped(QColor(20, 40, 90), QColor(200, 220, 255));
+    const QImage holed = striped(QColor(20, 40, 90), QColor(200, 220, 255), true);
+    const Step steps[] = {
+        {"first paint", [&] { grid.Casella(18).setPicture({sand, "SAND"}); grid.Casella(19).setPicture({sea, "SEA"}); }, {}},
+        {"the same page again", [] {}, {}},
+        {"another picture below", [&] { grid.Casella(18).setPicture({sea, "SEA"}); }, {}},
+        {"the first picture back", [&] { grid.Casella(18).setPicture({sand, "SAND"}); }, {}},
+        {"a picture of the same name showing other pixels", [&] { grid.Casella(18).setPicture({sea, "SAND"}); }, {}},
+        {"a picture with a transparent pixel", [&] { grid.Casella(19).setPicture({holed, "HOLED"}); }, {}},
+        {"the caption a pixel to the right", [&] { label.setLeft(label.left() + 15); }, {}},
+        {"another colour", [&] { label.setForeColor(0x0000FF); }, {}},
+        {"a bigger font", [&] { QFont f = label.font(); f.setPixelSize(19); label.setFont(f); }, {}},
+        {"a band round the caption exposed", [] {}, QRect(0, 16, 576, 64)},
+        {"the left half exposed after a change", [&] { grid.Casella(19).setPicture({sand, "SAND"}); }, QRect(0, 0, 40, 128)},
+        {"the right half exposed", [] {}, QRect(40, 0, 536, 128)},
+        {"the whole page again", [] {}, {}},
+    };
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::gray);
+    QImage expected = image;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const QRect exposed = step.exposed.isEmpty() ? grid.rect() : step.exposed;
+        grid.render(&image, exposed.topLeft(), QRegion(exposed));
+        {
+            QPainter p(&expected);
+            p.setClipRect(exposed);
+            p.fillRect(grid.rect(), Qt::white);
+            for (int k : {18, 19})
+                p.drawImage(QPoint((k % 18) * 32, 32), grid.Casella(k).picture().image);
+            p.setFont(label.font());
+            p.setPen(render::colorOf(label.foreColor()));
+            p.drawText(label.left() / 15, label.top() / 15 + QFontMetrics(label.font()).ascent(), label.caption());
+        }
+        ASSERT_EQ(image, expected);
+    }
+    // Painted into a bigger picture, away from its top left.
+    QImage bigger(grid.width() + 7, grid.height() + 5, QImage::Format_ARGB32_Premultiplied);
+    bigger.fill(Qt::gray);
+    grid.render(&bigger, QPoint(7, 5));
+    EXPECT_EQ(bigger.copy(QRect(QPoint(7, 5), grid.size())), expected);
 }
 
 TEST_F(Grid, TheDragImageIsPaintedOverTheCells)
