@@ -202,6 +202,8 @@ TEST_F(ProgramFolder, ScreenshotOfTheDockedTreeOverASheetWithAreasAndBookmarks)
     MDIFormMain& main = loadMainWindow();
     main.showNormal();
     main.resize(1280, 800);
+    // The main window's load read the template's program areas; this sheet has areas of its own.
+    core::InizializzaFoglioVariabili();
     core::ModelState& m = core::model();
     m.PlcDescription = QStringLiteral("KR470A - 16 I / 16 Q");
     m.PortLabelSer = {QStringLiteral("SER1"), QStringLiteral("SER2"), QStringLiteral("SER3")};
