@@ -123,13 +123,7 @@ TEST_F(CompileCommand, WithoutAModelTheNewCommandRunsFirst)
     EXPECT_FALSE(QFile::exists(modelFile(QStringLiteral("ladder1.c"))));
 
     // A model chosen: the new project's sheet is compiled and built.
-    forms::setModalHookForTests([](QWidget& d) {
-        auto& form = static_cast<FormNuovoPlc&>(d);
-        for (size_t i = 0; i < form.Entries.size(); ++i)
-            if (form.Entries[i].folder == QLatin1String("KR470A"))
-                form.ComboTipoPlc->setCurrentIndex(int(i));
-        form.Command1_Click();
-    });
+    answerModelDialog(QStringLiteral("KR470A"));
     main->MenuCompila_Click();
     EXPECT_TRUE(core::project().PlcChosen);
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
@@ -225,13 +219,7 @@ TEST_F(CompileCommand, UserFileErrorBoxAndEditor)
 // interrupt areas left empty still get theirs.
 TEST_F(CompileCommand, ANewProjectsAreasBuildIntoTheRuntimesEntryFunctions)
 {
-    forms::setModalHookForTests([](QWidget& d) {
-        auto& form = static_cast<FormNuovoPlc&>(d);
-        for (size_t i = 0; i < form.Entries.size(); ++i)
-            if (form.Entries[i].folder == QLatin1String("KR480x1"))
-                form.ComboTipoPlc->setCurrentIndex(int(i));
-        form.Command1_Click();
-    });
+    answerModelDialog(QStringLiteral("KR480x1"));
     main->MenuNew_Click();
     ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
     putRow(2, QStringLiteral("VCC NA:I2 WIRE BOB:M3"));  // under (Init)

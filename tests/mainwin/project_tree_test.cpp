@@ -3,7 +3,6 @@
 #include "fixture.h"
 #include "monitor/monitor_ui.h"
 
-#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -261,13 +260,7 @@ TEST_P(NewProjectAreas, TheTemplatesAreasAreInTheTree)
     MDIFormMain& main = loadMainWindow();
     main.showNormal();
     main.resize(1280, 800);
-    forms::setModalHookForTests([](QWidget& d) {
-        auto& form = static_cast<FormNuovoPlc&>(d);
-        for (size_t i = 0; i < form.Entries.size(); ++i)
-            if (form.Entries[i].folder == QLatin1String("KR480x1"))
-                form.ComboTipoPlc->setCurrentIndex(int(i));
-        form.Command1_Click();
-    });
+    answerModelDialog(QStringLiteral("KR480x1"));
     main.MenuNew_Click();
     ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
 
