@@ -1,6 +1,8 @@
 // Writes the language templates Nuovo_ita, Nuovo_eng, Nuovo_frn and Nuovo_ted of the FileInc
 // folder: the empty project a user sees after New, bound to the catalogue's first model with the
-// protocols the model dialog preselects, and an empty user table. Also the older-format template
+// protocols the model dialog preselects, and an empty user table. Its rows 0 to 11 hold the
+// program areas Init, Interrupt1 and Interrupt2 and the title of Main, whose rungs start at
+// row 12, the row where older files land. Also the older-format template
 // Nuovo, which the open command of lx2 and lx3 files reads first: an lx4 file of 200 blank rows
 // for a KR470A with MODBUS-SLAVE on its three ports. Run by the build:
 //   mktemplate <FileInc folder of the installed tree>
@@ -57,6 +59,21 @@ QString defaultProtocol(dao::Database& db, const QString& model, int port)
     return first;
 }
 
+// The editor draws no separators, so the program areas a user can ever have are these. Row 1
+// stays empty under the Init title: its comment is the compile-mode cell (empty: default mode).
+void putProgramAreas()
+{
+    static const struct { int row; const char* title; } kAreas[] = {
+        {0, "(Init)"}, {4, "(Interrupt1)"}, {8, "(Interrupt2)"}, {11, "(Main)"},
+    };
+    core::Sheet& s = core::sheet();
+    for (const auto& area : kAreas) {
+        for (int c = 0; c < core::SheetColumns; ++c)
+            s.IndiceBitMapCella_RC(area.row, c) = core::SEPA;
+        s.TestoDescrizioneCella_RC(area.row, 0) = QString::fromLatin1(area.title);
+    }
+}
+
 // The lx4 file of the sheet's first rows: their cells, the unread records and the trailer (the
 // model and the three port protocols, then bytes nobody reads), zero bytes where nothing is read.
 QByteArray olderFormatTemplate(int rows)
@@ -108,6 +125,7 @@ int run(const QString& fileInc)
             core::model().ProtocolSer[size_t(port - 1)] = defaultProtocol(*db, model, port);
     }
     Modulo_SchedaVar::ResetVarTable();
+    putProgramAreas();
 
     TemplateUi ui;
     core::setProjectUi(&ui);

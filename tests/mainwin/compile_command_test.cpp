@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTreeWidget>
@@ -122,13 +123,7 @@ TEST_F(CompileCommand, WithoutAModelTheNewCommandRunsFirst)
     EXPECT_FALSE(QFile::exists(modelFile(QStringLiteral("ladder1.c"))));
 
     // A model chosen: the new project's sheet is compiled and built.
-    forms::setModalHookForTests([](QWidget& d) {
-        auto& form = static_cast<FormNuovoPlc&>(d);
-        for (size_t i = 0; i < form.Entries.size(); ++i)
-            if (form.Entries[i].folder == QLatin1String("KR470A"))
-                form.ComboTipoPlc->setCurrentIndex(int(i));
-        form.Command1_Click();
-    });
+    answerModelDialog(QStringLiteral("KR470A"));
     main->MenuCompila_Click();
     EXPECT_TRUE(core::project().PlcChosen);
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
@@ -217,6 +212,39 @@ TEST_F(CompileCommand, UserFileErrorBoxAndEditor)
     EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     EXPECT_EQ(main->PanelText(1), Variabili_A::LangText(786) + QLatin1Char('.'));
     EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("Plant.lxp")))) << "the editor's end saved the project";
+}
+
+// A new project starts from its template's program areas: a rung drawn in Init and one in Main
+// build for the controller, each in the runtime's entry function of its area, and the two
+// interrupt areas left empty still get theirs.
+TEST_F(CompileCommand, ANewProjectsAreasBuildIntoTheRuntimesEntryFunctions)
+{
+    answerModelDialog(QStringLiteral("KR480x1"));
+    main->MenuNew_Click();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+    putRow(2, QStringLiteral("VCC NA:I2 WIRE BOB:M3"));  // under (Init)
+    putRow(13, QStringLiteral("VCC NA:I1 WIRE BOB:Q1")); // under (Main)
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+
+    // Each entry function's body, up to the next one.
+    QFile file(modelFile(QStringLiteral("ladder.c")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString c = QString::fromLatin1(file.readAll());
+    QStringList order;
+    QMap<QString, QString> body;
+    for (const QString& part : c.split(QStringLiteral("void Ladder")).mid(1)) {
+        const QString name = part.section(QLatin1Char(' '), 0, 0);
+        order << name;
+        body[name] = part;
+    }
+    EXPECT_EQ(order, (QStringList{"Init", "Interrupt1", "Interrupt2", "Main"}));
+    // A function that only resets its nodes holds no rung.
+    const auto rungs = [&](const QString& name) { return body[name].count(QLatin1Char(';')) > 1; };
+    EXPECT_TRUE(rungs(QStringLiteral("Init"))) << body[QStringLiteral("Init")].toStdString();
+    EXPECT_FALSE(rungs(QStringLiteral("Interrupt1"))) << body[QStringLiteral("Interrupt1")].toStdString();
+    EXPECT_FALSE(rungs(QStringLiteral("Interrupt2"))) << body[QStringLiteral("Interrupt2")].toStdString();
+    EXPECT_TRUE(rungs(QStringLiteral("Main"))) << body[QStringLiteral("Main")].toStdString();
 }
 
 } // namespace

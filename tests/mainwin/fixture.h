@@ -31,6 +31,7 @@
 #include "tests/support/toolroot.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,6 +108,18 @@ protected:
                 splash->Timer1_Timer();
         });
         A_Main::Main();
+    }
+
+    // The model dialog answered as the user does: the model of this folder chosen, then OK.
+    static void answerModelDialog(const QString& folder)
+    {
+        forms::setModalHookForTests([folder](QWidget& d) {
+            auto& form = static_cast<FormNuovoPlc&>(d);
+            for (size_t i = 0; i < form.Entries.size(); ++i)
+                if (form.Entries[i].folder == folder)
+                    form.ComboTipoPlc->setCurrentIndex(int(i));
+            form.Command1_Click();
+        });
     }
 
     // A detection of the project's model is held (mismatch: the project tree found another).

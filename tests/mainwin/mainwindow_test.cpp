@@ -438,6 +438,8 @@ TEST_F(MainWindow, BlockImportArmsTheSheetWindow)
 TEST_F(MainWindow, TheProjectTreeListsAreasAndBookmarks)
 {
     loadMainWindow();
+    // The main window's load read the template's program areas; this sheet has areas of its own.
+    core::InizializzaFoglioVariabili();
     core::Sheet& s = core::sheet();
     s.IndiceBitMapCella_RC(3, 0) = core::SEPA;
     s.TestoDescrizioneCella_RC(3, 0) = QStringLiteral("(Main) program");
@@ -487,6 +489,8 @@ TEST_F(MainWindow, TheMonitorFindsTheMainAreaAndTheSheetThroughTheMainWindow)
 TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheSheet)
 {
     MDIFormMain& main = loadMainWindow();
+    // The main window's load read the template's program areas; this sheet has areas of its own.
+    core::InizializzaFoglioVariabili();
     core::Sheet& s = core::sheet();
     s.IndiceBitMapCella_RC(2, 0) = core::SEPA; // a separator without a title
     s.IndiceBitMapCella_RC(4, 0) = core::BLANK;
@@ -555,6 +559,8 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
 {
     const DetectedCase c = GetParam();
     loadMainWindow();
+    // The main window's load read the template's program areas; this sheet has areas of its own.
+    core::InizializzaFoglioVariabili();
     core::project().IdPlc = 12;
     plclink::detection().ModelMismatch = true; // kept while no result is held
     plclink::detection().DetectedModel = QString::fromLatin1(c.model);

@@ -29,6 +29,8 @@ protected:
         core::settings().PlcType = QStringLiteral("KR480x1");
         core::settings().LanguageIndex = 1;
         main = &loadMainWindow();
+        // The load read the template's program areas; these tests lay out areas of their own.
+        core::InizializzaFoglioVariabili();
         monitor::PollTimer::setFiresForTests(false);
         core::settings().ComPortNumber = kPort;
         core::project().SerialSettings = QStringLiteral("19200,n,8,1");

@@ -1,6 +1,7 @@
 // The project tree in the main window: docked beside the sheet above the data table, only its
 // bottom edge left where the user drags it; and a node for every area and bookmark row.
 #include "fixture.h"
+#include "monitor/monitor_ui.h"
 
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -200,6 +201,8 @@ TEST_F(ProgramFolder, ScreenshotOfTheDockedTreeOverASheetWithAreasAndBookmarks)
     MDIFormMain& main = loadMainWindow();
     main.showNormal();
     main.resize(1280, 800);
+    // The main window's load read the template's program areas; this sheet has areas of its own.
+    core::InizializzaFoglioVariabili();
     core::ModelState& m = core::model();
     m.PlcDescription = QStringLiteral("KR470A - 16 I / 16 Q");
     m.PortLabelSer = {QStringLiteral("SER1"), QStringLiteral("SER2"), QStringLiteral("SER3")};
@@ -245,6 +248,46 @@ TEST_F(ProgramFolder, ScreenshotOfTheDockedTreeOverASheetWithAreasAndBookmarks)
     EXPECT_NE(pixels(tree.NodeByKey(QStringLiteral("S"))->icon(0)), pixels(tree.NodeByKey(QStringLiteral("L"))->icon(0)));
     EXPECT_FALSE(areas->child(0)->icon(0).isNull());
 }
+
+// New starts from the template of the interface language: its program areas are in the tree
+// in row order, the sheet shows their titles, and the monitor starts at the title of Main.
+class NewProjectAreas : public ProgramFolder, public ::testing::WithParamInterface<int16_t> {};
+
+TEST_P(NewProjectAreas, TheTemplatesAreasAreInTheTree)
+{
+    const int16_t language = GetParam();
+    core::settings().LanguageIndex = language;
+    MDIFormMain& main = loadMainWindow();
+    main.showNormal();
+    main.resize(1280, 800);
+    answerModelDialog(QStringLiteral("KR480x1"));
+    main.MenuNew_Click();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+
+    FormTreeView& tree = FormTreeView::Load();
+    QTreeWidgetItem* areas = tree.NodeByKey(QStringLiteral("P"));
+    ASSERT_NE(areas, nullptr);
+    QStringList titles;
+    for (int i = 0; i < areas->childCount(); ++i)
+        titles << areas->child(i)->text(0);
+    EXPECT_EQ(titles, (QStringList{"(Init)", "(Interrupt1)", "(Interrupt2)", "(Main)"}));
+    EXPECT_EQ(tree.RigaMain, 11);
+    EXPECT_EQ(monitor::monitorUi().mainAreaRow(), 11);
+    // The main program's first row is free for a rung; the compile-mode cell says the default.
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 0), core::BLANK);
+    EXPECT_EQ(core::sheet().TestoDescrizioneCella_RC(1, 0).str().trimmed(), QString());
+    tree.TreeView1_NodeClick(areas->child(3));
+    EXPECT_EQ(FormSheet::Load().PageScrol->value(), 11);
+    tree.TreeView1_NodeClick(areas->child(0));
+    EXPECT_EQ(FormSheet::Load().PageScrol->value(), 0);
+
+    QCoreApplication::processEvents();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(main.grab().save(QDir(folder).filePath(QStringLiteral("new_project_%1.png").arg(language))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, NewProjectAreas, ::testing::Values(int16_t(0), int16_t(1), int16_t(2), int16_t(3)));
 
 } // namespace
 } // namespace mainwintest

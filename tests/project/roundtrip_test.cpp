@@ -1,6 +1,8 @@
 // A project saved and opened again is the same project, and saving it again gives the same bytes.
 #include "fixture.h"
 
+#include <map>
+
 #include <QCryptographicHash>
 
 using namespace projecttest;
@@ -118,7 +120,8 @@ TEST_F(ProjectFolder, SavedProjectOpensEqualAndSavesToTheSameBytes)
     EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")).toHex(), first.toHex());
 }
 
-// The installed templates are the empty project of the catalogue's first model.
+// The installed templates are the empty project of the catalogue's first model, with the
+// program areas Init, Interrupt1 and Interrupt2 in rows 0 to 10 and Main from row 11 on.
 TEST_F(ProjectFolder, InstalledTemplatesHoldTheEmptyProjectOfTheFirstModel)
 {
     const QByteArray ita = dir.read(QStringLiteral("FileInc/Nuovo_ita"));
@@ -132,8 +135,18 @@ TEST_F(ProjectFolder, InstalledTemplatesHoldTheEmptyProjectOfTheFirstModel)
     load(fileInc(QStringLiteral("Nuovo_ita")));
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
     EXPECT_EQ(core::model().ProtocolSer, (std::array<QString, 3>{QStringLiteral("MODBUS-SLAVE"), QStringLiteral("MODBUS-SLAVE"), QString()}));
-    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(4, 4), core::BLANK);
     EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), 1u);
+    // A separator fills its whole row and carries its title in column 0; the rows between, the
+    // compile-mode cell of row 1 among them, and the main program's rows are empty.
+    const core::Sheet& s = core::sheet();
+    const std::map<int, QString> titles = {{0, QStringLiteral("(Init)")}, {4, QStringLiteral("(Interrupt1)")},
+                                           {8, QStringLiteral("(Interrupt2)")}, {11, QStringLiteral("(Main)")}};
+    for (int r = 0; r < s.SheetRows; ++r) {
+        const auto title = titles.find(r);
+        for (int c = 0; c < core::SheetColumns; ++c)
+            ASSERT_EQ(s.IndiceBitMapCella_RC(r, c), title == titles.end() ? core::BLANK : core::SEPA) << r << "," << c;
+        EXPECT_EQ(s.TestoDescrizioneCella_RC(r, 0).str().trimmed(), title == titles.end() ? QString() : title->second) << r;
+    }
     EXPECT_EQ(userRows(QStringLiteral("DatiKR470A_ita.mdb")), QStringList());
     EXPECT_EQ(splitRecords(ita).front(), (std::pair<int, QByteArray>{7, le16(ModuloFS::FileVersion())}));
 }
