@@ -36,12 +36,17 @@
 namespace e2e {
 namespace {
 
-// The sheet as the user drew it (rows from 0).
-constexpr int kCommentRow = 2; // a bookmark comment in column 0
-constexpr int kRungRow = 3;    // (I1 or I3) and I2 -> Q1
-constexpr int kBranchRow = 4;  // I3 under I1
-constexpr int kCompareRow = 6; // IF VW1 > K100 -> Q2
-constexpr int kLastDrawnRow = 8;
+// A new project's program areas, as the template gives them: the editor makes no separators.
+constexpr int kMainAreaRow = 11;
+const QStringList kAreaTree{QStringLiteral("      (Init)"), QStringLiteral("      (Interrupt1)"), QStringLiteral("      (Interrupt2)"),
+                            QStringLiteral("      (Main)")};
+
+// The sheet as the user drew it, below the "(Main)" title.
+constexpr int kCommentRow = 12; // a bookmark comment in column 0
+constexpr int kRungRow = 13;    // (I1 or I3) and I2 -> Q1
+constexpr int kBranchRow = 14;  // I3 under I1
+constexpr int kCompareRow = 16; // IF VW1 > K100 -> Q2
+constexpr int kLastDrawnRow = 18;
 constexpr int kSecondContactCol = 5; // I2, with room for I1's label
 
 std::string str(const QString& s)
@@ -241,13 +246,13 @@ ModalWindows::Answer comparison(const QString& area, int number, const QString& 
 // ---------------------------------------------------------------------------------------------
 // What the user sees
 
-// Every cell of the drawn rows that holds something: kind, type, number, code, parameter text,
-// the used parameter slots and the comment.
-QStringList sheetCells()
+// Every cell of the rows from first to the last drawn one that holds something: kind, type,
+// number, code, parameter text, the used parameter slots and the comment.
+QStringList sheetCells(int first = 0)
 {
     const core::Sheet& s = core::sheet();
     QStringList out;
-    for (int r = 0; r <= kLastDrawnRow; ++r)
+    for (int r = first; r <= kLastDrawnRow; ++r)
         for (int c = 0; c < core::SheetColumns; ++c) {
             if (s.IndiceBitMapCella_RC(r, c) == core::BLANK && vb::trimBlanks(s.TestoDescrizioneCella_RC(r, c).str()).isEmpty())
                 continue;
@@ -397,6 +402,13 @@ void Scenario::stepDrawSheet()
         EXPECT_EQ(modal.pending(), QStringList()) << "windows that did not open";
     }
     ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1")) << "New did not take the model";
+    // The program areas come with the new project: the tree lists them, "(Main)" heads row 11.
+    for (const QString& area : kAreaTree)
+        EXPECT_TRUE(treeItems().contains(area)) << "the tree lists no area " << str(area) << ":\n" << lines(treeItems());
+    ASSERT_EQ(core::sheet().IndiceBitMapCella_RC(kMainAreaRow, 0), core::SEPA) << "no area separator at row " << kMainAreaRow;
+    EXPECT_EQ(vb::trimBlanks(core::sheet().TestoDescrizioneCella_RC(kMainAreaRow, 0).str()), QStringLiteral("(Main)"));
+    ASSERT_NE(FormTreeView::instance(), nullptr);
+    EXPECT_EQ(FormTreeView::instance()->RigaMain, kMainAreaRow);
 
     // A fresh installation has no port chosen: the user picks COM1 in the port dialog.
     if (core::settings().ComPortNumber != 1) {
@@ -541,7 +553,9 @@ void Scenario::stepSaveAndReopen()
         EXPECT_EQ(modal.pending(), QStringList()) << "windows that did not open";
     }
     const Seen closed = seen(main);
-    EXPECT_EQ(lines(closed.cells), "") << "New left cells of the saved project";
+    EXPECT_EQ(lines(sheetCells(kCommentRow)), "") << "New left cells of the saved project";
+    for (const QString& area : kAreaTree)
+        EXPECT_TRUE(closed.tree.contains(area)) << "New lost the area " << str(area);
     EXPECT_FALSE(closed.names.join(QLatin1Char('\n')).contains(QStringLiteral("Motor"))) << "New left the saved names:\n" << lines(closed.names);
     EXPECT_NE(lines(closed.tree), lines(before.tree));
 
