@@ -10,16 +10,22 @@ function(ladrix_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# ladrix_test(NAME SOURCES ... [LIBS ...] [NO_WHOLE_RUNS]): a GoogleTest program run headless by
-# ctest, each case on its own and (unless NO_WHOLE_RUNS) the whole program shuffled. Test programs
-# live outside the installed tree.
+# ladrix_test(NAME [UNITY] [NO_WHOLE_RUNS] SOURCES ... [LIBS ...]): a GoogleTest program run
+# headless by ctest, each case on its own and (unless NO_WHOLE_RUNS) the whole program shuffled.
+# Test programs live outside the installed tree. UNITY compiles the program's sources a few at a
+# time in one translation unit: the Qt and GoogleTest headers, most of a test file's compile time,
+# are then parsed once per batch. Only for programs whose files share no file-local names and keep
+# no test fixture in an anonymous namespace (in a batch that warns, -Wsubobject-linkage).
 set(LADRIX_SHUFFLE_SEED 1 CACHE STRING "First seed of the shuffled whole-program test runs")
 function(ladrix_test name)
-  cmake_parse_arguments(ARG "NO_WHOLE_RUNS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;NO_WHOLE_RUNS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
   target_link_libraries(${name} PRIVATE ladrix_testmain ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}

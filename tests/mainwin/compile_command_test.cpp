@@ -5,6 +5,7 @@
 
 #include "compiler/b_compiler.h"
 #include "platform/dialogs/qtdialogs.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 
@@ -20,13 +21,6 @@ namespace {
 
 using testsupport::putRow;
 using testsupport::putSeparator;
-
-QString screenshotPath(const char* name)
-{
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QString::fromLatin1(name));
-}
 
 class CompileCommand : public ProgramFolder {
 protected:
@@ -83,7 +77,7 @@ TEST_F(CompileCommand, BuildsTheSheetAndRefusesOtherCommandsMeanwhile)
         newEnabled = main->ToolbarButton(QStringLiteral("New"))->isEnabled();
         exitEnabled = main->MenuItem(QStringLiteral("MenuEsci"))->isEnabled();
         statusDuring = main->PanelText(1);
-        main->grab().save(screenshotPath("compile_running.png"));
+        testsupport::saveScreenshot(main->grab().toImage(), "compile_running.png");
         main->ToolbarMDI_ButtonClick(QStringLiteral("New"));
         main->MenuEsci_Click();
     });
@@ -105,7 +99,7 @@ TEST_F(CompileCommand, BuildsTheSheetAndRefusesOtherCommandsMeanwhile)
     EXPECT_TRUE(treeProjectText().endsWith(core::project().ProgramChecksumText)) << "the tree shows the new checksum";
     EXPECT_FALSE(core::project().ProgramChecksumText.isEmpty());
     QCoreApplication::processEvents();
-    ASSERT_TRUE(main->grab().save(screenshotPath("compile_done.png")));
+    ASSERT_TRUE(testsupport::saveScreenshot(main->grab().toImage(), "compile_done.png"));
 }
 
 TEST_F(CompileCommand, WithoutAModelTheNewCommandRunsFirst)
@@ -158,7 +152,7 @@ TEST_F(CompileCommand, ExportFromTheControllerMenu)
     QMenu* controllerMenu = main->Menu(QStringLiteral("MenuPlc"));
     controllerMenu->popup(main->mapToGlobal(QPoint(40, 40)));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(controllerMenu->grab().save(screenshotPath("export_menu.png")));
+    EXPECT_TRUE(testsupport::saveScreenshot(controllerMenu->grab().toImage(), "export_menu.png"));
     controllerMenu->close();
     scripted->answerMsgBox(dialogs::vbOK);
     exportItem->trigger();
@@ -197,7 +191,7 @@ TEST_F(CompileCommand, UserFileErrorBoxAndEditor)
         if (!box)
             return;
         if (shown.isEmpty())
-            box->grab().save(screenshotPath("compile_error_box.png"));
+            testsupport::saveScreenshot(box->grab().toImage(), "compile_error_box.png");
         shown << box->windowTitle() + QLatin1Char('|') + box->text();
         box->accept();
     });

@@ -25,13 +25,6 @@
 namespace mainwintest {
 namespace {
 
-QString screenshotPath(const char* name)
-{
-    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QString::fromLatin1(name));
-}
-
 // ---------------------------------------------------------------------------------------------
 // Communication-port dialog
 
@@ -232,7 +225,7 @@ TEST_F(ProgramFolder, ScreenshotsOfThePortDialogInBothModes)
         QCoreApplication::processEvents();
         const QImage image = d.grab().toImage();
         const char* file = multi ? "frmproperties_rs485.png" : "frmproperties_single.png";
-        ASSERT_TRUE(image.save(screenshotPath(file)));
+        ASSERT_TRUE(testsupport::saveScreenshot(image, file));
         EXPECT_EQ(image.size(), d.size());
         EXPECT_EQ(d.FrameRit->isEnabled(), multi);
         EXPECT_EQ(d.Text1[0]->text(), multi ? QStringLiteral("15") : QStringLiteral("2"));
@@ -382,7 +375,7 @@ TEST_F(AutoSaveDialog, Screenshot)
     FormAutoSave& d = openFromMenu();
     QCoreApplication::processEvents();
     const QImage image = d.grab().toImage();
-    ASSERT_TRUE(image.save(screenshotPath("formautosave.png")));
+    ASSERT_TRUE(testsupport::saveScreenshot(image, "formautosave.png"));
     EXPECT_EQ(image.size(), d.size());
     EXPECT_EQ(d.ComboAuto->currentText(), QStringLiteral("5   min"));
 }
@@ -447,7 +440,7 @@ TEST_F(ProgramFolder, ScreenshotOfTheEditorNotice)
     d.show();
     QCoreApplication::processEvents();
     const QImage image = d.grab().toImage();
-    ASSERT_TRUE(image.save(screenshotPath("msgopeneditor.png")));
+    ASSERT_TRUE(testsupport::saveScreenshot(image, "msgopeneditor.png"));
     EXPECT_EQ(image.size(), d.size());
     EXPECT_EQ(d.minimumSize(), d.maximumSize());
 }
