@@ -63,6 +63,14 @@ QStringList Ctlsim::command(const QString& line, int timeoutMs)
     return lines;
 }
 
+int Ctlsim::get(int reg)
+{
+    const QStringList words = command(QStringLiteral("get %1").arg(reg)).value(0).split(QLatin1Char(' '));
+    bool ok = false;
+    const int value = words.value(1).toInt(&ok);
+    return words.size() == 2 && words[0] == QString::number(reg) && ok ? value : -1;
+}
+
 bool Ctlsim::stop(int timeoutMs)
 {
     if (process_.state() == QProcess::NotRunning)

@@ -38,6 +38,8 @@ public:
     QString pty() const { return pty_; }
     // Sends one command line and returns the lines it answered (empty on a time-out).
     QStringList command(const QString& line, int timeoutMs = 5000);
+    // A register as the controller holds it ("get"); -1 when it does not answer.
+    int get(int reg);
     // Ends it the way a user does (end of input) and waits: its memory file is then written.
     bool stop(int timeoutMs = 5000);
 

@@ -52,15 +52,6 @@ QString firstDifference(const QByteArray& a, const QByteArray& b)
     return QStringLiteral("sizes %1 and %2").arg(a.size()).arg(b.size());
 }
 
-// A register of the controller as its standard input reports it; -1 when it does not answer.
-int registerOf(Ctlsim& plc, int reg)
-{
-    const QStringList answer = plc.command(QStringLiteral("get %1").arg(reg));
-    const QStringList words = answer.value(0).split(QLatin1Char(' '));
-    bool ok = false;
-    const int value = words.value(1).toInt(&ok);
-    return words.size() == 2 && words[0] == QString::number(reg) && ok ? value : -1;
-}
 
 } // namespace
 
@@ -188,9 +179,9 @@ void Scenario::stepRunAndWatch()
     // The KR480x1's command word: bit 0 is RUN.
     constexpr int kCommandWord = 1000;
 
-    ASSERT_EQ(registerOf(*plc, kCommandWord) & 1, 0) << "the controller is not stopped before RUN";
+    ASSERT_EQ(plc->get(kCommandWord) & 1, 0) << "the controller is not stopped before RUN";
     main.ToolbarMDI_ButtonClick(QStringLiteral("Start"));
-    EXPECT_EQ(registerOf(*plc, kCommandWord) & 1, 1) << "RUN did not reach the controller";
+    EXPECT_EQ(plc->get(kCommandWord) & 1, 1) << "RUN did not reach the controller";
 
     // The sheet's operands, wherever step 1 drew them; the word is the comparison's first
     // operand or the move's destination, whose value the page writes beside the cell.
@@ -297,7 +288,7 @@ void Scenario::stepRunAndWatch()
     monitor::PollTimer::setFiresForTests(true);
 
     main.ToolbarMDI_ButtonClick(QStringLiteral("Stop"));
-    EXPECT_EQ(registerOf(*plc, kCommandWord) & 1, 0) << "STOP did not reach the controller";
+    EXPECT_EQ(plc->get(kCommandWord) & 1, 0) << "STOP did not reach the controller";
     EXPECT_EQ(scripted->msgBoxPrompts().mid(promptsBefore), QStringList()) << "boxes during RUN, monitor and STOP";
     shot(4, main, QStringLiteral("stopped"));
 }

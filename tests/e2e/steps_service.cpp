@@ -35,15 +35,6 @@
 namespace e2e {
 namespace {
 
-// A register as the controller holds it, through ctlsim's "get"; -1 when it did not answer.
-int registerOf(Ctlsim& sim, int reg)
-{
-    const QStringList answer = sim.command(QStringLiteral("get %1").arg(reg));
-    const QStringList words = answer.value(0).split(QLatin1Char(' '));
-    bool ok = false;
-    const int value = words.value(1).toInt(&ok);
-    return words.size() == 2 && words[0] == QString::number(reg) && ok ? value : -1;
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -126,7 +117,7 @@ void Scenario::stepDataTable()
         const int row = tables.FirstVisibleRow + int(k);
         if (slot.IDWord <= 0 || row > tables.LastVisibleRow)
             continue;
-        EXPECT_EQ(int(uint16_t(slot.Value)), registerOf(*plc, slot.IDWord))
+        EXPECT_EQ(int(uint16_t(slot.Value)), plc->get(slot.IDWord))
             << "row " << row << " (" << g.TextMatrix(row, 0).toStdString() << ") register " << slot.IDWord
             << " shows " << g.TextMatrix(row, 1).toStdString();
         // A row shown as a plain number shows the number itself.
@@ -168,7 +159,7 @@ void Scenario::stepDataTable()
     }
     ASSERT_NE(written, 0) << "no row of the table lets its value be written";
     EXPECT_TRUE(scripted->msgBoxPrompts().mid(before).isEmpty()) << joined(scripted->msgBoxPrompts().mid(before)).toStdString();
-    EXPECT_EQ(registerOf(*plc, written), wanted) << "register " << written << " after the value editor's write";
+    EXPECT_EQ(plc->get(written), wanted) << "register " << written << " after the value editor's write";
     EXPECT_FALSE(tables.OfflineFlag) << "the editor's end takes the table back on line";
 
     // Off line again with a second double click: the port is free for the next programs.

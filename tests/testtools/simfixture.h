@@ -27,7 +27,11 @@ protected:
         , sim_{controller, kPort}
     {
         testtools::setMonitorModel(model);
+        // A cycle's paced replies may come late on a loaded machine; these tests are not about
+        // the link's time-out.
+        FormMain::startReplyTimeoutMs() = 400;
     }
+    ~OnSimulatorOf() override { FormMain::startReplyTimeoutMs() = 100; }
 
     FormMain& start(const QString& speed = QString())
     {

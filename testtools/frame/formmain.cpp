@@ -564,6 +564,12 @@ void FormMain::setLinkForTests(testtools::RegisterLink* link)
     vb::installed<testtools::RegisterLink>() = link;
 }
 
+int32_t& FormMain::startReplyTimeoutMs()
+{
+    static int32_t ms = 100;
+    return ms;
+}
+
 void FormMain::StartStop_Click()
 {
     if (monitorModel().rtuLink) {
@@ -588,7 +594,7 @@ void FormMain::StartStop_Click()
     testtools::RegisterLink& l = link();
     l.setCommPort(s.PortNumber);
     l.setSettings(SettingsText(s.BaudIndex));
-    l.setReplyTimeout(100);
+    l.setReplyTimeout(startReplyTimeoutMs());
     l.setPortOpen(true);
     const int16_t status = l.LastError();
     if (status != 0) {

@@ -124,6 +124,9 @@ public:
     QString addressText() const override;
     // The link of every request, also of the load's start; nullptr: SMRX1.
     static void setLinkForTests(testtools::RegisterLink* link);
+    // The reply time-out the link gets at each start: 100 ms. Tests over a paced simulator on a
+    // loaded machine, which are not about this time-out, give the replies longer.
+    static int32_t& startReplyTimeoutMs();
     bool tickRunning() const { return inTick_ || inCycle_; }
 
     smrx::SMRX SMRX1;
