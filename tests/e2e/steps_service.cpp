@@ -5,6 +5,7 @@
 #include "link/commonsmrx.h"
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
+#include "mainwin/formnomidescrizioni.h"
 #include "mainwin/mdiformmain.h"
 #include "platform/comm/lxbinformat.h"
 #include "platform/forms/form.h"
@@ -74,6 +75,9 @@ void Scenario::stepDataTable()
     MDIFormMain& main = *MDIFormMain::instance();
     main.showNormal();
     main.resize(1280, 800);
+    // The variable window of step 1 lies over the docked data table: the user closes it.
+    if (FormNomiDescrizioni* vars = FormNomiDescrizioni::instance())
+        vars->close();
     QCoreApplication::processEvents();
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     ASSERT_TRUE(tables.OfflineFlag) << "the data tables start off-line";
