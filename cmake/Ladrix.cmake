@@ -10,19 +10,35 @@ function(ladrix_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# ladrix_test(NAME [UNITY] [NO_WHOLE_RUNS] SOURCES ... [LIBS ...]): a GoogleTest program run
-# headless by ctest, each case on its own and (unless NO_WHOLE_RUNS) the whole program shuffled.
+# ladrix_test(NAME [UNITY] [NO_WHOLE_RUNS] [CPU_SHARE WHOLE [CASE]] SOURCES ... [LIBS ...]): a
+# GoogleTest program run headless by ctest, each case on its own and (unless NO_WHOLE_RUNS) the
+# whole program shuffled. CPU_SHARE is the percentage of one core that a whole run and a single
+# case keep busy (default 100), measured as user + system time over wall time, with some room:
+# most paced-line tests wait for the line, and a single case spends much of its time starting the
+# program. With a resource spec that offers "cpu" slots (100 a core, as .ci/run writes), ctest
+# runs tests side by side up to that budget, so a waiting test no longer holds a core; without
+# one, ctest ignores it.
+# The program's own sources compile with -Og: they drive the program, whose libraries keep the
+# build's optimisation, and -Og compiles the test macros in about half the time.
 # Test programs live outside the installed tree. UNITY compiles the program's sources a few at a
 # time in one translation unit: the Qt and GoogleTest headers, most of a test file's compile time,
 # are then parsed once per batch. Only for programs whose files share no file-local names and keep
 # no test fixture in an anonymous namespace (in a batch that warns, -Wsubobject-linkage).
 set(LADRIX_SHUFFLE_SEED 1 CACHE STRING "First seed of the shuffled whole-program test runs")
 function(ladrix_test name)
-  cmake_parse_arguments(ARG "UNITY;NO_WHOLE_RUNS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;NO_WHOLE_RUNS" "TIMEOUT" "SOURCES;LIBS;CPU_SHARE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  if(NOT ARG_CPU_SHARE)
+    set(ARG_CPU_SHARE 100)
+  endif()
+  list(GET ARG_CPU_SHARE 0 whole_share)
+  list(GET ARG_CPU_SHARE -1 case_share)
   add_executable(${name} ${ARG_SOURCES})
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   if(ARG_UNITY)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   endif()
@@ -30,7 +46,7 @@ function(ladrix_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${case_share})
   # The whole program in one process, in three shuffled orders (the seeds that follow
   # LADRIX_SHUFFLE_SEED): no case may lean on what another left behind. One test an order, so
   # that the orders run side by side; started before the single cases, being the longest, as
@@ -44,20 +60,24 @@ function(ladrix_test name)
     add_test(NAME ${name}.whole_shuffled.${seed}
       COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed})
     set_tests_properties(${name}.whole_shuffled.${seed} PROPERTIES
-      TIMEOUT ${whole_timeout} COST 1000 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+      TIMEOUT ${whole_timeout} COST 1000 ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${whole_share})
   endforeach()
 endfunction()
 
-# ladrix_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; built with the rest,
-# run by hand (bench/README.md). ctest runs each benchmark once, for its shortest time, so that
-# none breaks unnoticed; its figures are not checked.
+# ladrix_bench(NAME [CPU_SHARE PERCENT] SOURCES ... [LIBS ...]): a Google Benchmark program; built
+# with the rest, run by hand (bench/README.md). ctest runs each benchmark once, for its shortest
+# time, so that none breaks unnoticed; its figures are not checked. CPU_SHARE as for ladrix_test.
 function(ladrix_bench name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CPU_SHARE" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_CPU_SHARE)
+    set(ARG_CPU_SHARE 100)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   add_test(NAME ${name}.once COMMAND ${name} --benchmark_min_time=0 --benchmark_repetitions=1)
-  set_tests_properties(${name}.once PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  set_tests_properties(${name}.once PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen
+    RESOURCE_GROUPS cpu:${ARG_CPU_SHARE})
 endfunction()
 
 # ladrix_forbid_link(TARGET LIB): configuration fails when TARGET links LIB, directly or through
