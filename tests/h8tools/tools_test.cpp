@@ -176,6 +176,24 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"NoSourceFile", {}, "Missing.c", "laddErr.txt", 2, false, "no source file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A header named in another case and reached by climbing above the model folder gets no alias
+// outside the compile's own work folder: no link is left behind in the temporary folder, where
+// a later compile would have taken a stranger's file of that name for the header.
+TEST_F(CrossToolTest, AnIncludeClimbingOutOfTheWorkFolderLeavesNothingBehind)
+{
+    const QString kept = root.file(QStringLiteral("kept"));
+    QDir().mkpath(kept);
+    const testsupport::ScopedEnv tmp("TMPDIR", kept);
+    const testsupport::ScopedEnv logging(h8tools::kCommandLogSetting, std::nullopt);
+    root.write(QStringLiteral("Outside.h"), "#define OUTSIDE 1\r\n");
+    writeModel(QStringLiteral("Ladder.c"), "#include \"../../outside.h\"\r\n" + ladderSource("     if (Ina( 1)) QSet( 1);\r\n"));
+    const Outcome o = run(QStringLiteral("EXE/icch83"), {w(QStringLiteral("Ladder.c")), QStringLiteral("-f"), w(QStringLiteral("ladder.xcl")),
+                                                        QStringLiteral(">"), w(QStringLiteral("laddErr.txt"))});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(readModel(QStringLiteral("laddErr.txt"))).contains(QLatin1String("outside.h")));
+    EXPECT_EQ(QDir(kept).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
+}
+
 // ---------------------------------------------------------------------------------------------
 // xlink
 
