@@ -24,34 +24,12 @@ bool isLatin1Blank(char c)
 
 std::string latin1Trimmed(const std::string& text)
 {
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && isLatin1Blank(text[from]))
-        ++from;
-    while (to > from && isLatin1Blank(text[to - 1]))
-        --to;
-    return text.substr(from, to - from);
-}
-
-// Letters, digits and '_' (the word characters of the directives' syntax).
-bool isWordChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool isAsciiBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return trimmed(text, isLatin1Blank);
 }
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool isHexDigit(char c)
-{
-    return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // The items of an operand list, split at commas outside quotes; the comment after ';' dropped.
@@ -90,7 +68,7 @@ std::string gnuNumber(const std::string& item)
     while (i < item.size()) {
         if (isDigit(item[i]) && (i == 0 || !isWordChar(item[i - 1]))) {
             size_t j = i + 1;
-            while (j < item.size() && isHexDigit(item[j]))
+            while (j < item.size() && hexDigit(item[j]) >= 0)
                 ++j;
             if (j < item.size() && (item[j] == 'H' || item[j] == 'h') && (j + 1 == item.size() || !isWordChar(item[j + 1]))) {
                 out += "0x" + item.substr(i, j - i);
@@ -146,7 +124,7 @@ bool directiveAt(const std::string& line, size_t i, char& size)
 bool constantLine(const std::string& line, ConstantLine& c)
 {
     size_t i = 0;
-    while (i < line.size() && isAsciiBlank(line[i]))
+    while (i < line.size() && isBlank(line[i]))
         ++i;
     c.indent = line.substr(0, i);
     if (i < line.size() && isLabelStart(line[i])) {
@@ -156,7 +134,7 @@ bool constantLine(const std::string& line, ConstantLine& c)
         if (j < line.size() && line[j] == ':')
             ++j;
         size_t k = j;
-        while (k < line.size() && isAsciiBlank(line[k]))
+        while (k < line.size() && isBlank(line[k]))
             ++k;
         if (k > j && directiveAt(line, k, c.size)) {
             c.label = line.substr(i, j - i);

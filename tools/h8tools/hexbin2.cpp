@@ -23,22 +23,6 @@ uint32_t address(const std::string& text)
     return v;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The data of the records in file order: each run of bytes from its address on. A later
 // record's byte at an address replaces an earlier one's. A record that goes on where the one
 // before it ended extends its run, so an image of ten thousand records keeps a handful of runs.
@@ -104,8 +88,8 @@ Records readRecords(const std::string& text, const std::string& input)
         for (size_t i = 2; i < size; i += 2) {
             if (i + 1 >= size)
                 bad("odd number of digits");
-            const int hi = hexValue(line[i]);
-            const int lo = hexValue(line[i + 1]);
+            const int hi = hexDigit(line[i]);
+            const int lo = hexDigit(line[i + 1]);
             if (hi < 0 || lo < 0)
                 bad("not hexadecimal");
             const auto b = uint8_t(hi * 16 + lo);

@@ -14,11 +14,6 @@ namespace {
 
 const char kUsage[] = "usage: icch83 SOURCE -f COMMANDFILE [> OUTPUT]";
 
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // The name of an #include line ("name" or <name>, either closing mark taken); false for any
 // other line.
 bool includedName(const std::string& line, std::string& name)

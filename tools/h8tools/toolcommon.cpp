@@ -115,22 +115,6 @@ std::string resolvePath(std::string p)
     return out;
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // --- The command log: one compact JSON array of strings a line ---
 
 void appendJsonString(std::string& out, const std::string& text)
@@ -351,6 +335,27 @@ int toolMain(int argc, char** argv, const char* name, int (*body)(const Args& ar
 
 // --- Text ---
 
+bool isBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool isWordChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 std::string toLowerAscii(std::string text)
 {
     for (char& c : text)
@@ -375,13 +380,13 @@ bool endsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string trimmed(const std::string& text)
+std::string trimmed(const std::string& text, bool (*blank)(char))
 {
     size_t from = 0;
     size_t to = text.size();
-    while (from < to && isBlank(text[from]))
+    while (from < to && blank(text[from]))
         ++from;
-    while (to > from && isBlank(text[to - 1]))
+    while (to > from && blank(text[to - 1]))
         --to;
     return text.substr(from, to - from);
 }

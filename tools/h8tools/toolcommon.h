@@ -32,12 +32,18 @@ int toolMain(int argc, char** argv, const char* name, int (*body)(const Args& ar
 
 // --- Text (the build's names and the tools' options are ASCII) ---
 
+// A blank as C sees one: space, tab, CR, LF, VT, FF.
+bool isBlank(char c);
+// Letters, digits and '_'.
+bool isWordChar(char c);
+// The value of a hexadecimal digit; -1 for any other character.
+int hexDigit(char c);
 std::string toLowerAscii(std::string text);
 bool equalsIgnoringCase(const std::string& a, const std::string& b);
 bool startsWith(const std::string& text, const std::string& prefix);
 bool endsWith(const std::string& text, const std::string& suffix);
-// Without the blanks (space, tab, CR, LF, VT, FF) at either end.
-std::string trimmed(const std::string& text);
+// Without the blanks at either end.
+std::string trimmed(const std::string& text, bool (*blank)(char) = isBlank);
 // The parts between the separators; empty parts kept unless skipEmpty.
 std::vector<std::string> split(const std::string& text, char separator, bool skipEmpty = false);
 std::string join(const std::vector<std::string>& parts, const std::string& separator);

@@ -38,11 +38,6 @@ bool isLetterOr(char c, const char* others)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c != '\0' && std::strchr(others, c) != nullptr);
 }
 
-bool isWordChar(char c)
-{
-    return isLetterOr(c, "_0123456789");
-}
-
 // -Z(TYPE)SEGMENT=START-END: TYPE letters and '_', SEGMENT also digits, START and END hexadecimal.
 bool parseZone(const std::string& w, std::string& segment, std::string& start, std::string& end)
 {
