@@ -670,7 +670,7 @@ Ended spawn(const std::string& program, const Args& args, const std::string& wor
     if (started != 0) {
         if (output)
             ::close(pipeFds[0]);
-        const char* step = !workDir.empty() && !isDir(workDir) ? "chdir" : "execve";
+        const char* step = !workDir.empty() && !isDir(workDir) ? "chdir" : "execvp";
         fail(CannotWork, "cannot start " + program + ": " + step + ": " + systemError(started));
     }
     if (output) {
