@@ -67,9 +67,9 @@ void recordScript()
     if (core::project().BuildState != core::Built || !QFileInfo::exists(log))
         return; // BM_Build says why
     try {
-        g_script = h8tools::readCommandLog(log);
+        g_script = h8tools::readCommandLog(log.toStdString());
     } catch (const h8tools::Failure& f) {
-        vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), f.message);
+        vb::raise(vb::ErrInvalidCall, QStringLiteral("bench"), QString::fromStdString(f.message));
     }
 }
 
@@ -127,7 +127,7 @@ double scriptSeconds()
             if (h8tools::run(c.program, c.args, c.workDir).exitCode != 0)
                 return -1;
         } catch (const h8tools::Failure& f) {
-            std::fprintf(stderr, "%s\n", qPrintable(f.message));
+            std::fprintf(stderr, "%s\n", f.message.c_str());
             return -1;
         }
     }

@@ -21,6 +21,14 @@ using testsupport::buildPath;
 
 const QString kModel = QStringLiteral("KR470A");
 
+QStringList qtArgs(const h8tools::Args& args)
+{
+    QStringList out;
+    for (const std::string& a : args)
+        out << QString::fromStdString(a);
+    return out;
+}
+
 struct Outcome {
     int exitCode = -1;
     QByteArray out;
@@ -168,6 +176,24 @@ INSTANTIATE_TEST_SUITE_P(
         CompileCase{"NoSourceFile", {}, "Missing.c", "laddErr.txt", 2, false, "no source file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A header named in another case and reached by climbing above the model folder gets no alias
+// outside the compile's own work folder: no link is left behind in the temporary folder, where
+// a later compile would have taken a stranger's file of that name for the header.
+TEST_F(CrossToolTest, AnIncludeClimbingOutOfTheWorkFolderLeavesNothingBehind)
+{
+    const QString kept = root.file(QStringLiteral("kept"));
+    QDir().mkpath(kept);
+    const testsupport::ScopedEnv tmp("TMPDIR", kept);
+    const testsupport::ScopedEnv logging(h8tools::kCommandLogSetting, std::nullopt);
+    root.write(QStringLiteral("Outside.h"), "#define OUTSIDE 1\r\n");
+    writeModel(QStringLiteral("Ladder.c"), "#include \"../../outside.h\"\r\n" + ladderSource("     if (Ina( 1)) QSet( 1);\r\n"));
+    const Outcome o = run(QStringLiteral("EXE/icch83"), {w(QStringLiteral("Ladder.c")), QStringLiteral("-f"), w(QStringLiteral("ladder.xcl")),
+                                                        QStringLiteral(">"), w(QStringLiteral("laddErr.txt"))});
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_TRUE(QString::fromLocal8Bit(readModel(QStringLiteral("laddErr.txt"))).contains(QLatin1String("outside.h")));
+    EXPECT_EQ(QDir(kept).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System), QStringList());
+}
+
 // ---------------------------------------------------------------------------------------------
 // xlink
 
@@ -249,11 +275,11 @@ TEST_F(CrossToolTest, LoggedCommandsRunAgainToTheSameImage)
         const testsupport::ScopedEnv logging(h8tools::kCommandLogSetting, log);
         compileProgram(ladderSource("     if (Ina( 1)) QSet( 1);\r\n"));
         ASSERT_EQ(run(QStringLiteral("EXE/xlink"), {QStringLiteral("-f"), w(QStringLiteral("link64.xcl"))}).exitCode, 0);
-        commands = h8tools::readCommandLog(log);
+        commands = h8tools::readCommandLog(log.toStdString());
     }
     QStringList programs;
     for (const h8tools::LoggedCommand& c : commands)
-        programs << QFileInfo(c.program).fileName();
+        programs << QFileInfo(QString::fromStdString(c.program)).fileName();
     EXPECT_EQ(programs, QStringList({QStringLiteral("h8300-hms-gcc"), QStringLiteral("h8300-hms-gcc"), QStringLiteral("h8300-hms-gcc"),
                                      QStringLiteral("h8300-hms-ld"), QStringLiteral("h8300-hms-objcopy")}));
     ASSERT_EQ(commands.size(), 5u);
@@ -261,23 +287,25 @@ TEST_F(CrossToolTest, LoggedCommandsRunAgainToTheSameImage)
     // The outputs of the first run are gone; the second makes them again, the objects as the
     // compiles left them beside their sources (the link reads those) and the same image.
     for (const h8tools::LoggedCommand& c : commands) {
-        const qsizetype o = c.args.indexOf(QStringLiteral("-o"));
-        const QString made = o >= 0 ? c.args[o + 1] : c.args.last();
-        ASSERT_TRUE(QFile::remove(QDir(c.workDir).absoluteFilePath(made))) << made.toStdString();
+        const QStringList args = qtArgs(c.args);
+        const qsizetype o = args.indexOf(QStringLiteral("-o"));
+        const QString made = o >= 0 ? args[o + 1] : args.last();
+        ASSERT_TRUE(QFile::remove(QDir(QString::fromStdString(c.workDir)).absoluteFilePath(made))) << made.toStdString();
     }
     for (const h8tools::LoggedCommand& c : commands) {
-        ASSERT_EQ(h8tools::run(c.program, c.args, c.workDir).exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString();
-        const qsizetype source = c.args.indexOf(QStringLiteral("-c"));
+        const QStringList args = qtArgs(c.args);
+        ASSERT_EQ(h8tools::run(c.program, c.args, c.workDir).exitCode, 0) << args.join(QLatin1Char(' ')).toStdString();
+        const qsizetype source = args.indexOf(QStringLiteral("-c"));
         if (source < 0)
             continue;
-        QFile object(c.args[c.args.indexOf(QStringLiteral("-o")) + 1]);
+        QFile object(args[args.indexOf(QStringLiteral("-o")) + 1]);
         ASSERT_TRUE(object.open(QIODevice::ReadOnly));
         // Alike but for the time stamp in the COFF header.
         const auto undated = [](QByteArray bytes) { return bytes.size() < 8 ? bytes : bytes.replace(4, 4, QByteArray(4, '\0')); };
         EXPECT_EQ(undated(object.readAll()),
-                  undated(readModel(QFileInfo(c.args[source + 1]).completeBaseName().toLower() + QStringLiteral(".r20"))));
+                  undated(readModel(QFileInfo(args[source + 1]).completeBaseName().toLower() + QStringLiteral(".r20"))));
     }
-    QFile again(commands.back().args.last());
+    QFile again(QString::fromStdString(commands.back().args.back()));
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), readModel(QStringLiteral("PLC.a20")));
 }
@@ -298,11 +326,11 @@ TEST(CommandLog, ABadLineIsRefusedWithItsNumber)
     const testsupport::TempDir dir;
     dir.write(QStringLiteral("commands.log"), "[\"/tmp\",\"gcc\",\"-c\"]\n{\"not\":\"a command\"}\n");
     try {
-        h8tools::readCommandLog(dir.file(QStringLiteral("commands.log")));
+        h8tools::readCommandLog(dir.file(QStringLiteral("commands.log")).toStdString());
         FAIL() << "a bad log was read";
     } catch (const h8tools::Failure& f) {
         EXPECT_EQ(f.code, h8tools::CannotWork);
-        EXPECT_TRUE(f.message.contains(QLatin1String("line 2"))) << f.message.toStdString();
+        EXPECT_NE(f.message.find("line 2"), std::string::npos) << f.message;
     }
 }
 

@@ -5,10 +5,7 @@
 // Messages name the source and its own line numbers.
 #include "tools/h8tools/toolcommon.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryDir>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -18,160 +15,263 @@ namespace {
 
 const char kUsage[] = "usage: ah8 [-r] [-vN] SOURCE -o OBJECT";
 
-// The items of an operand list, split at commas outside quotes; the comment after ';' dropped.
-QStringList operandItems(const QString& operands)
+// The source is read as Latin-1, one character a byte: its blanks include NEL and NBSP.
+bool isLatin1Blank(char c)
 {
-    QStringList items;
-    QString item;
-    QChar quote;
-    for (const QChar ch : operands) {
-        if (!quote.isNull()) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0x85 || u == 0xA0;
+}
+
+std::string latin1Trimmed(const std::string& text)
+{
+    return trimmed(text, isLatin1Blank);
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The items of an operand list, split at commas outside quotes; the comment after ';' dropped.
+std::vector<std::string> operandItems(const std::string& operands)
+{
+    std::vector<std::string> items;
+    std::string item;
+    char quote = '\0';
+    for (const char ch : operands) {
+        if (quote != '\0') {
             item += ch;
             if (ch == quote)
-                quote = QChar();
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+                quote = '\0';
+        } else if (ch == '\'' || ch == '"') {
             quote = ch;
             item += ch;
-        } else if (ch == QLatin1Char(';')) {
+        } else if (ch == ';') {
             break;
-        } else if (ch == QLatin1Char(',')) {
-            items << item.trimmed();
+        } else if (ch == ',') {
+            items.push_back(latin1Trimmed(item));
             item.clear();
         } else {
             item += ch;
         }
     }
-    if (!item.trimmed().isEmpty() || !items.isEmpty())
-        items << item.trimmed();
+    if (!latin1Trimmed(item).empty() || !items.empty())
+        items.push_back(latin1Trimmed(item));
     return items;
 }
 
-QString gnuNumber(const QString& item)
+// Hexadecimal numbers written 0FFH (a whole word, starting with a digit) as 0xFF.
+std::string gnuNumber(const std::string& item)
 {
-    static const QRegularExpression hexH(QStringLiteral(R"(\b([0-9][0-9A-Fa-f]*)[Hh]\b)"));
-    QString out = item;
-    out.replace(hexH, QStringLiteral("0x\\1"));
+    std::string out;
+    size_t i = 0;
+    while (i < item.size()) {
+        if (isDigit(item[i]) && (i == 0 || !isWordChar(item[i - 1]))) {
+            size_t j = i + 1;
+            while (j < item.size() && hexDigit(item[j]) >= 0)
+                ++j;
+            if (j < item.size() && (item[j] == 'H' || item[j] == 'h') && (j + 1 == item.size() || !isWordChar(item[j + 1]))) {
+                out += "0x" + item.substr(i, j - i);
+                i = j + 1;
+                continue;
+            }
+        }
+        out += item[i++];
+    }
     return out;
 }
 
 // A quoted text as the body of .ascii.
-QString asciiText(const QString& quoted)
+std::string asciiText(const std::string& quoted)
 {
-    QString body = quoted.mid(1, quoted.size() - 2);
-    QString out;
-    for (const QChar ch : body) {
-        if (ch == QLatin1Char('"') || ch == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
+    std::string out = "\"";
+    for (const char ch : quoted.substr(1, quoted.size() - 2)) {
+        if (ch == '"' || ch == '\\')
+            out += '\\';
         out += ch;
     }
-    return QLatin1Char('"') + out + QLatin1Char('"');
+    return out + '"';
+}
+
+// A constant line: blanks, an optional label followed by blanks, DC.B, DC.W or DC.L (any case)
+// ending a word, then the operands.
+struct ConstantLine {
+    std::string indent;
+    std::string label;
+    char size = 'B';
+    std::string operands;
+};
+
+bool isLabelStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.' || c == '$';
+}
+
+// "DC.x" at position i ending a word; the size letter in upper case.
+bool directiveAt(const std::string& line, size_t i, char& size)
+{
+    if (line.size() < i + 4 || (line[i] != 'D' && line[i] != 'd') || (line[i + 1] != 'C' && line[i + 1] != 'c') || line[i + 2] != '.')
+        return false;
+    const char s = char(line[i + 3] & ~0x20);
+    if (s != 'B' && s != 'W' && s != 'L')
+        return false;
+    if (i + 4 < line.size() && isWordChar(line[i + 4]))
+        return false;
+    size = s;
+    return true;
+}
+
+bool constantLine(const std::string& line, ConstantLine& c)
+{
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i]))
+        ++i;
+    c.indent = line.substr(0, i);
+    if (i < line.size() && isLabelStart(line[i])) {
+        size_t j = i + 1;
+        while (j < line.size() && (isWordChar(line[j]) || line[j] == '.' || line[j] == '$'))
+            ++j;
+        if (j < line.size() && line[j] == ':')
+            ++j;
+        size_t k = j;
+        while (k < line.size() && isBlank(line[k]))
+            ++k;
+        if (k > j && directiveAt(line, k, c.size)) {
+            c.label = line.substr(i, j - i);
+            c.operands = line.substr(k + 4);
+            return true;
+        }
+    }
+    if (directiveAt(line, i, c.size)) {
+        c.operands = line.substr(i + 4);
+        return true;
+    }
+    return false;
 }
 
 // The GNU lines of one source line (one line, or more for a DC.B mixing texts and numbers).
-QStringList translate(const QString& line)
+std::vector<std::string> translate(const std::string& line)
 {
-    static const QRegularExpression dc(QStringLiteral(R"(^(\s*)(?:([A-Za-z_.$][\w.$]*:?)\s+)?DC\.([BWL])\b(.*)$)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = dc.match(line);
-    if (!m.hasMatch() || line.trimmed().startsWith(QLatin1Char(';')))
+    ConstantLine c;
+    if (!constantLine(line, c) || startsWith(latin1Trimmed(line), ";"))
         return {line};
-    QStringList out;
-    QString label = m.captured(2);
-    if (!label.isEmpty()) {
-        if (!label.endsWith(QLatin1Char(':')))
-            label += QLatin1Char(':');
-        out << m.captured(1) + label;
+    std::vector<std::string> out;
+    if (!c.label.empty()) {
+        if (!endsWith(c.label, ":"))
+            c.label += ':';
+        out.push_back(c.indent + c.label);
     }
-    const QChar size = m.captured(3).at(0).toUpper();
-    const QString directive = size == QLatin1Char('B') ? QStringLiteral(".byte")
-                              : size == QLatin1Char('W') ? QStringLiteral(".word")
-                                                         : QStringLiteral(".long");
-    QStringList numbers;
+    const std::string directive = c.size == 'B' ? ".byte" : c.size == 'W' ? ".word" : ".long";
+    std::vector<std::string> numbers;
     auto flush = [&] {
-        if (!numbers.isEmpty())
-            out << QLatin1Char('\t') + directive + QLatin1Char('\t') + numbers.join(QLatin1Char(','));
+        if (!numbers.empty())
+            out.push_back('\t' + directive + '\t' + join(numbers, ","));
         numbers.clear();
     };
-    for (const QString& item : operandItems(m.captured(4))) {
-        const bool text = item.size() >= 2 && (item.startsWith(QLatin1Char('\'')) || item.startsWith(QLatin1Char('"')))
-                          && item.endsWith(item.at(0));
-        if (text && size == QLatin1Char('B')) {
+    for (const std::string& item : operandItems(c.operands)) {
+        const bool text = item.size() >= 2 && (item[0] == '\'' || item[0] == '"') && item.back() == item[0];
+        if (text && c.size == 'B') {
             flush();
-            out << QStringLiteral("\t.ascii\t") + asciiText(item);
+            out.push_back("\t.ascii\t" + asciiText(item));
         } else {
-            numbers << gnuNumber(item);
+            numbers.push_back(gnuNumber(item));
         }
     }
     flush();
-    if (out.isEmpty())
-        out << QString();
+    if (out.empty())
+        out.emplace_back();
     return out;
 }
 
-int assemble(const QStringList& args)
+// "<anything>source.s:<line>:" at the start of an assembler message (the last such place); the
+// line number and where the rest begins.
+bool messagePlace(const std::string& line, long long& number, size_t& rest)
 {
-    QString source, object;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("-o") && i + 1 < args.size())
-            object = args[++i];
-        else if (args[i] == QLatin1String("-r") || QRegularExpression(QStringLiteral("^-v\\d$")).match(args[i]).hasMatch())
-            continue; // listing and processor variant: the H8S only
-        else if (source.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
-            source = args[i];
-        else
-            fail(CannotWork, QString::fromLatin1(kUsage));
+    static const std::string kFile = "source.s:";
+    for (size_t at = line.rfind(kFile); at != std::string::npos; at = at == 0 ? std::string::npos : line.rfind(kFile, at - 1)) {
+        size_t i = at + kFile.size();
+        const size_t digits = i;
+        while (i < line.size() && isDigit(line[i]))
+            ++i;
+        if (i > digits && i < line.size() && line[i] == ':') {
+            // A number past the range of int counts as 0, as no line of the source.
+            number = 0;
+            for (size_t k = digits; k < i && number <= INT_MAX; ++k)
+                number = number * 10 + (line[k] - '0');
+            if (number > INT_MAX)
+                number = 0;
+            rest = i + 1;
+            return true;
+        }
     }
-    if (source.isEmpty() || object.isEmpty())
-        fail(CannotWork, QString::fromLatin1(kUsage));
-    const QString objectFile = nativePath(object);
+    return false;
+}
+
+int assemble(const Args& args)
+{
+    std::string source, object;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-o" && i + 1 < args.size())
+            object = args[++i];
+        else if (a == "-r" || (a.size() == 3 && startsWith(a, "-v") && isDigit(a[2])))
+            continue; // listing and processor variant: the H8S only
+        else if (source.empty() && !startsWith(a, "-"))
+            source = a;
+        else
+            fail(CannotWork, kUsage);
+    }
+    if (source.empty() || object.empty())
+        fail(CannotWork, kUsage);
+    const std::string objectFile = nativePath(object);
     removeAnyCase(objectFile);
-    QFile in(nativePath(source));
-    if (!in.open(QIODevice::ReadOnly))
-        fail(CannotWork, QStringLiteral("cannot read %1").arg(source));
-    const QString as = crossTool(QStringLiteral("h8300-hms-as"));
+    std::string text;
+    if (!readFile(nativePath(source), text))
+        fail(CannotWork, "cannot read " + source);
+    const std::string as = crossTool("h8300-hms-as");
 
     // Line 1 chooses the H8S; every other line remembers the source line it came from.
-    QStringList lines{QStringLiteral("\t.h8300s")};
+    std::string translated = "\t.h8300s\n";
     std::vector<int> sourceLine{0};
     int n = 0;
-    for (const QByteArray& raw : in.readAll().split('\n')) {
+    for (std::string line : split(text, '\n')) {
         ++n;
-        QString line = QString::fromLatin1(raw);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        for (const QString& gnu : translate(line)) {
-            lines << gnu;
+        if (endsWith(line, "\r"))
+            line.pop_back();
+        for (const std::string& gnu : translate(line)) {
+            translated += gnu + '\n';
             sourceLine.push_back(n);
         }
     }
 
-    const std::unique_ptr<QTemporaryDir> work = workFolder();
-    const QString translated = work->filePath(QStringLiteral("source.s"));
-    const QString tmpObject = work->filePath(QStringLiteral("object.r37"));
-    writeOutput(translated, lines.join(QLatin1Char('\n')).toLatin1() + '\n');
-    const RunResult r = run(as, {translated, QStringLiteral("-o"), tmpObject});
+    const WorkFolder work;
+    const std::string translatedFile = work.filePath("source.s");
+    const std::string tmpObject = work.filePath("object.r37");
+    writeOutput(translatedFile, translated);
+    const RunResult r = run(as, {translatedFile, "-o", tmpObject});
 
-    static const QRegularExpression at(QStringLiteral(R"(^(.*source\.s):(\d+):)"));
-    QStringList messages;
-    for (const QString& line : QString::fromLocal8Bit(r.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch m = at.match(line);
-        if (line.contains(QLatin1String("Assembler messages:")))
-            messages << source + QStringLiteral(": Assembler messages:");
-        else if (m.hasMatch()) {
-            const size_t i = size_t(m.captured(2).toInt() - 1);
+    std::vector<std::string> messages;
+    for (const std::string& line : split(r.output, '\n', true)) {
+        long long number = 0;
+        size_t rest = 0;
+        if (line.find("Assembler messages:") != std::string::npos) {
+            messages.push_back(source + ": Assembler messages:");
+        } else if (messagePlace(line, number, rest)) {
+            const size_t i = size_t(number - 1);
             const int original = i < sourceLine.size() ? sourceLine[i] : 0;
-            messages << source + QLatin1Char(':') + QString::number(original) + QLatin1Char(':') + line.mid(m.capturedEnd());
-        } else
-            messages << line;
+            messages.push_back(source + ':' + std::to_string(original) + ':' + line.substr(rest));
+        } else {
+            messages.push_back(line);
+        }
     }
-    if (!messages.isEmpty())
-        std::fprintf(stdout, "%s\n", qPrintable(messages.join(QLatin1Char('\n'))));
-    if (r.exitCode != 0 || !QFileInfo(tmpObject).isFile())
+    if (!messages.empty())
+        std::fprintf(stdout, "%s\n", join(messages, "\n").c_str());
+    if (r.exitCode != 0 || !isFile(tmpObject))
         return InputErrors;
-    QFile o(tmpObject);
-    if (!o.open(QIODevice::ReadOnly))
-        fail(CannotWork, QStringLiteral("cannot read the assembled object"));
-    writeOutput(objectFile, o.readAll());
+    std::string bytes;
+    if (!readFile(tmpObject, bytes))
+        fail(CannotWork, "cannot read the assembled object");
+    writeOutput(objectFile, bytes);
     return Done;
 }
 

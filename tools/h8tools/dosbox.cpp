@@ -4,60 +4,47 @@
 // DOSBox ends when its commands have run.
 #include "tools/h8tools/toolcommon.h"
 
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <cstdio>
-
 using namespace h8tools;
 
 namespace {
 
-int runDosBox(const QStringList& args)
+int runDosBox(const Args& args)
 {
-    QStringList dosboxArgs;
-    QStringList commands;
+    Args dosboxArgs;
+    Args commands;
     bool exitGiven = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a.compare(QLatin1String("-conf"), Qt::CaseInsensitive) == 0) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (equalsIgnoringCase(a, "-conf")) {
             if (i + 1 >= args.size())
-                fail(CannotWork, QStringLiteral("-conf lacks its file"));
-            const QString conf = nativePath(args[++i]);
-            if (!QFileInfo(conf).isFile())
-                fail(CannotWork, QStringLiteral("no configuration file %1").arg(args[i]));
-            dosboxArgs << QStringLiteral("-conf") << conf;
+                fail(CannotWork, "-conf lacks its file");
+            const std::string conf = nativePath(args[++i]);
+            if (!isFile(conf))
+                fail(CannotWork, "no configuration file " + args[i]);
+            dosboxArgs.push_back("-conf");
+            dosboxArgs.push_back(conf);
         } else {
-            exitGiven = exitGiven || a.compare(QLatin1String("-exit"), Qt::CaseInsensitive) == 0;
-            commands << a;
+            exitGiven = exitGiven || equalsIgnoringCase(a, "-exit");
+            commands.push_back(a);
         }
     }
-    const QString vostek = nativePath(QStringLiteral("c:\\Ladrix40\\Vostek"));
-    if (!QFileInfo(vostek).isDir())
-        fail(CannotWork, QStringLiteral("no Vostek folder at %1").arg(vostek));
-    const QString dosbox = QStandardPaths::findExecutable(QStringLiteral("dosbox"));
-    if (dosbox.isEmpty())
-        fail(CannotWork, QStringLiteral("dosbox is not installed (Debian package dosbox)"));
+    const std::string vostek = nativePath("c:\\Ladrix40\\Vostek");
+    if (!isDir(vostek))
+        fail(CannotWork, "no Vostek folder at " + vostek);
+    const std::string dosbox = findExecutable("dosbox");
+    if (dosbox.empty())
+        fail(CannotWork, "dosbox is not installed (Debian package dosbox)");
 
     // DOSBox reads the quotes of its own command line: a folder with blanks stays one name.
-    dosboxArgs << QStringLiteral("-c") << QStringLiteral("mount c \"%1\"").arg(vostek) << QStringLiteral("-c")
-               << QStringLiteral("c:");
-    dosboxArgs << commands;
+    for (const std::string& a : {std::string("-c"), "mount c \"" + vostek + "\"", std::string("-c"), std::string("c:")})
+        dosboxArgs.push_back(a);
+    dosboxArgs.insert(dosboxArgs.end(), commands.begin(), commands.end());
     if (!exitGiven)
-        dosboxArgs << QStringLiteral("-exit");
+        dosboxArgs.push_back("-exit");
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SDL_VIDEODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(dosbox, dosboxArgs);
-    if (!p.waitForStarted(-1))
-        fail(CannotWork, QStringLiteral("cannot start dosbox: %1").arg(p.errorString()));
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        fail(CannotWork, QStringLiteral("dosbox ended with code %1").arg(p.exitCode()));
+    const Ended ended = spawn(dosbox, dosboxArgs, std::string(), nullptr, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    if (!ended.normal || ended.code != 0)
+        fail(CannotWork, "dosbox ended with code " + std::to_string(ended.code));
     return Done;
 }
 

@@ -3,8 +3,8 @@
 // Every record's length and checksum is checked. No data in the range: nothing is written.
 #include "tools/h8tools/toolcommon.h"
 
-#include <QFile>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,24 +15,12 @@ namespace {
 
 const char kUsage[] = "usage: hexbin2 INPUT OUTPUT M START END 2 (addresses in hexadecimal)";
 
-uint32_t address(const QString& text)
+uint32_t address(const std::string& text)
 {
-    bool ok = false;
-    const uint32_t v = text.toUInt(&ok, 16);
-    if (!ok)
-        fail(CannotWork, QStringLiteral("%1 is not a hexadecimal address; %2").arg(text, QString::fromLatin1(kUsage)));
+    unsigned v = 0;
+    if (!parseHex32(text, v))
+        fail(CannotWork, text + " is not a hexadecimal address; " + kUsage);
     return v;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 // The data of the records in file order: each run of bytes from its address on. A later
@@ -40,18 +28,18 @@ int hexValue(char c)
 // before it ended extends its run, so an image of ten thousand records keeps a handful of runs.
 struct Run {
     uint32_t at;
-    qsizetype offset; // into Records::data
-    qsizetype length;
+    size_t offset; // into Records::data
+    size_t length;
 };
 struct Records {
-    QByteArray data;
+    std::string data;
     std::vector<Run> runs;
 
-    void add(uint32_t at, const uint8_t* bytes, qsizetype length)
+    void add(uint32_t at, const uint8_t* bytes, size_t length)
     {
         // Addresses wrap past the top of the 32-bit range: the bytes beyond go on from 0.
-        const qsizetype room = qsizetype(uint64_t(1) << 32) - qsizetype(at);
-        const qsizetype here = std::min(length, room);
+        const uint64_t room = (uint64_t(1) << 32) - uint64_t(at);
+        const size_t here = size_t(std::min<uint64_t>(length, room));
         if (here > 0) {
             if (!runs.empty() && uint64_t(runs.back().at) + uint64_t(runs.back().length) == at
                 && runs.back().offset + runs.back().length == data.size())
@@ -66,39 +54,46 @@ struct Records {
 };
 
 // The data of the records; InputErrors at the first bad record. Lines are read where they lie.
-Records readRecords(QByteArrayView text, const QString& input)
+Records readRecords(const std::string& text, const std::string& input)
 {
     Records records;
     records.data.reserve(text.size() / 2);
     // A record's count byte allows 255 more bytes; a longer line fails its length check.
     uint8_t rec[256];
     int lineNo = 0;
-    for (qsizetype from = 0; from <= text.size();) {
-        qsizetype to = text.indexOf('\n', from);
-        if (to < 0)
+    for (size_t from = 0; from <= text.size();) {
+        size_t to = text.find('\n', from);
+        if (to == std::string::npos)
             to = text.size();
-        const QByteArrayView line = text.sliced(from, to - from).trimmed();
+        size_t first = from;
+        size_t last = to;
         from = to + 1;
+        while (first < last && isBlank(text[first]))
+            ++first;
+        while (last > first && isBlank(text[last - 1]))
+            --last;
+        const char* line = text.data() + first;
+        const size_t size = last - first;
         ++lineNo;
-        if (line.isEmpty())
+        if (size == 0)
             continue;
         auto bad = [&](const char* why) {
-            fail(InputErrors, QStringLiteral("%1, line %2: bad S-record (%3)").arg(input).arg(lineNo).arg(QLatin1String(why)));
+            fail(InputErrors, input + ", line " + std::to_string(lineNo) + ": bad S-record (" + why + ")");
         };
-        if (line.size() < 4 || (line[0] != 'S' && line[0] != 's'))
+        if (size < 4 || (line[0] != 'S' && line[0] != 's'))
             bad("not a record");
         const char type = line[1];
-        qsizetype count = 0;
+        size_t count = 0;
         uint8_t sum = 0;
-        for (qsizetype i = 2; i < line.size(); i += 2) {
-            if (i + 1 >= line.size())
+        for (size_t i = 2; i < size; i += 2) {
+            if (i + 1 >= size)
                 bad("odd number of digits");
-            const int hi = hexValue(line[i]);
-            const int lo = hexValue(line[i + 1]);
+            const int hi = hexDigit(line[i]);
+            const int lo = hexDigit(line[i + 1]);
             if (hi < 0 || lo < 0)
                 bad("not hexadecimal");
             const auto b = uint8_t(hi * 16 + lo);
-            if (count < qsizetype(sizeof rec))
+            if (count < sizeof rec)
                 rec[count] = b;
             ++count;
             sum = uint8_t(sum + b);
@@ -107,7 +102,7 @@ Records readRecords(QByteArrayView text, const QString& input)
             bad("length");
         if (sum != 0xFF)
             bad("checksum");
-        int addressBytes = 0;
+        size_t addressBytes = 0;
         switch (type) {
         case '1': addressBytes = 2; break;
         case '2': addressBytes = 3; break;
@@ -118,37 +113,25 @@ Records readRecords(QByteArrayView text, const QString& input)
         if (count < 2 + addressBytes)
             bad("length");
         uint32_t at = 0;
-        for (int i = 0; i < addressBytes; ++i)
+        for (size_t i = 0; i < addressBytes; ++i)
             at = (at << 8) | rec[1 + i];
-        const qsizetype first = 1 + addressBytes;
-        records.add(at, rec + first, count - 1 - first);
+        const size_t firstData = 1 + addressBytes;
+        records.add(at, rec + firstData, count - 1 - firstData);
     }
     return records;
 }
 
-int convert(const QStringList& args)
+int convert(const Args& args)
 {
-    if (args.size() != 6 || args[2].compare(QLatin1String("M"), Qt::CaseInsensitive) != 0)
-        fail(CannotWork, QString::fromLatin1(kUsage));
+    if (args.size() != 6 || !equalsIgnoringCase(args[2], "M"))
+        fail(CannotWork, kUsage);
     const uint32_t start = address(args[3]);
     const uint32_t end = address(args[4]);
     if (end <= start)
-        fail(CannotWork, QStringLiteral("the range %1-%2 is empty").arg(args[3], args[4]));
-    QFile in(nativePath(args[0]));
-    if (!in.open(QIODevice::ReadOnly))
-        fail(CannotWork, QStringLiteral("cannot read %1").arg(args[0]));
-    // Mapped rather than read: the text is looked at once, and a copy of it costs more than the
-    // conversion.
-    QByteArray copy;
-    QByteArrayView text;
-    if (const qint64 size = in.size(); size > 0) {
-        if (const uchar* mapped = in.map(0, size))
-            text = QByteArrayView(mapped, size);
-        else if (copy = in.readAll(); in.error() == QFileDevice::NoError)
-            text = copy;
-        else
-            fail(CannotWork, QStringLiteral("cannot read %1").arg(args[0]));
-    }
+        fail(CannotWork, "the range " + args[3] + "-" + args[4] + " is empty");
+    std::string text;
+    if (!readFile(nativePath(args[0]), text))
+        fail(CannotWork, "cannot read " + args[0]);
     const Records records = readRecords(text, args[0]);
 
     // The part of each run inside the range; the image ends at the highest byte found there.
@@ -167,12 +150,12 @@ int convert(const QStringList& args)
         }
     }
     if (!any)
-        fail(InputErrors, QStringLiteral("%1 holds no data from %2 to %3").arg(args[0], args[3], args[4]));
-    QByteArray image(qsizetype(top - start), char(0xFF));
+        fail(InputErrors, args[0] + " holds no data from " + args[3] + " to " + args[4]);
+    std::string image(size_t(top - start), char(0xFF));
     for (const Run& run : records.runs) {
         const auto [from, to] = inRange(run);
         if (from < to)
-            std::memcpy(image.data() + (from - start), records.data.constData() + run.offset + qsizetype(from - run.at),
+            std::memcpy(image.data() + (from - start), records.data.data() + run.offset + size_t(from - run.at),
                         size_t(to - from));
     }
     writeOutput(nativePath(args[1]), image);

@@ -4,15 +4,9 @@
 // messages as it gave them, go to OUT or to standard output.
 #include "tools/h8tools/toolcommon.h"
 
-#include "platform/shell/paths.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTemporaryDir>
 #include <cstdio>
+#include <set>
+#include <unistd.h>
 
 using namespace h8tools;
 
@@ -20,180 +14,229 @@ namespace {
 
 const char kUsage[] = "usage: icch83 SOURCE -f COMMANDFILE [> OUTPUT]";
 
+// The name of an #include line ("name" or <name>, either closing mark taken); false for any
+// other line.
+bool includedName(const std::string& line, std::string& name)
+{
+    size_t i = 0;
+    auto blanks = [&] {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+    };
+    blanks();
+    if (i >= line.size() || line[i] != '#')
+        return false;
+    ++i;
+    blanks();
+    if (line.compare(i, 7, "include") != 0)
+        return false;
+    i += 7;
+    blanks();
+    if (i >= line.size() || (line[i] != '"' && line[i] != '<'))
+        return false;
+    const size_t from = ++i;
+    while (i < line.size() && line[i] != '"' && line[i] != '>')
+        ++i;
+    if (i >= line.size() || i == from)
+        return false;
+    name = line.substr(from, i - from);
+    return true;
+}
+
 // Headers that the sources name in another spelling than the files have ("defvar.h" for
 // DefVar.h) get an alias under the name written, in a folder searched after all others.
 class IncludeAliases {
 public:
-    IncludeAliases(QStringList dirs, QString aliasDir) : dirs_(std::move(dirs)), aliasDir_(std::move(aliasDir)) {}
-
-    void scan(const QString& file)
+    IncludeAliases(std::vector<std::string> dirs, std::string workDir, std::string aliasDir)
+        : dirs_(std::move(dirs)), workDir_(std::move(workDir)), aliasDir_(std::move(aliasDir))
     {
-        if (scanned_.contains(file))
+    }
+
+    void scan(const std::string& file)
+    {
+        if (!scanned_.insert(file).second)
             return;
-        scanned_.insert(file);
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
+        std::string text;
+        if (!readFile(file, text))
             return;
-        static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*["<]([^">]+)[">])"));
-        const QString here = QFileInfo(file).absolutePath();
-        const QByteArray text = f.readAll();
-        for (qsizetype from = 0; from < text.size();) {
-            qsizetype to = text.indexOf('\n', from);
-            if (to < 0)
+        const std::string here = absoluteDir(file);
+        for (size_t from = 0; from < text.size();) {
+            size_t to = text.find('\n', from);
+            if (to == std::string::npos)
                 to = text.size();
-            const QByteArrayView line(text.constData() + from, to - from);
-            from = to + 1;
             // Only a line with a '#' can include; a generated source has thousands without.
-            if (!line.contains('#'))
-                continue;
-            const QRegularExpressionMatch m = include.match(QString::fromLocal8Bit(line));
-            if (m.hasMatch())
-                find(m.captured(1), here);
+            const size_t hash = text.find('#', from);
+            if (hash != std::string::npos && hash < to) {
+                std::string name;
+                if (includedName(text.substr(from, to - from), name))
+                    find(name, here);
+            }
+            from = to + 1;
         }
     }
 
 private:
-    void find(const QString& name, const QString& includerDir)
+    void find(const std::string& name, const std::string& includerDir)
     {
-        QStringList dirs = dirs_;
-        dirs.prepend(includerDir);
-        for (const QString& dir : dirs)
-            if (QFileInfo(dir + QLatin1Char('/') + name).isFile()) {
-                scan(QFileInfo(dir + QLatin1Char('/') + name).absoluteFilePath());
+        std::vector<std::string> dirs = dirs_;
+        dirs.insert(dirs.begin(), includerDir);
+        for (const std::string& dir : dirs)
+            if (isFile(dir + '/' + name)) {
+                scan(absoluteFilePath(dir + '/' + name));
                 return;
             }
-        for (const QString& dir : dirs) {
-            const QString found = shell::joinPath(dir, name);
-            if (!QFileInfo(found).isFile())
+        for (const std::string& dir : dirs) {
+            const std::string found = joinPath(dir, name);
+            if (!isFile(found))
                 continue;
-            const QString alias = aliasDir_ + QLatin1Char('/') + QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-            QDir().mkpath(QFileInfo(alias).absolutePath());
-            if (!QFileInfo::exists(alias))
-                QFile::link(QFileInfo(found).absoluteFilePath(), alias);
-            scan(QFileInfo(found).absoluteFilePath());
+            std::string written = name;
+            for (char& c : written)
+                if (c == '\\')
+                    c = '/';
+            const std::string alias = aliasDir_ + '/' + written;
+            // A name climbing out of the work folder ("../../x.h") gets no alias: the compiler
+            // then reports the header missing, and nothing is made outside the work folder.
+            if (startsWith(cleanPath(alias), workDir_ + '/')) {
+                makePath(absoluteDir(alias));
+                // An alias that cannot be made needs no message of its own: the compiler then
+                // reports the header missing.
+                if (!exists(alias)) {
+                    const int linked = ::symlink(absoluteFilePath(found).c_str(), alias.c_str());
+                    static_cast<void>(linked);
+                }
+            }
+            scan(absoluteFilePath(found));
             return;
         }
     }
 
-    QStringList dirs_;
-    QString aliasDir_;
-    QSet<QString> scanned_;
+    std::vector<std::string> dirs_;
+    std::string workDir_;
+    std::string aliasDir_;
+    std::set<std::string> scanned_;
 };
 
 struct Options {
-    QStringList compiler; // -O, -D, -U as given
-    QStringList includeDirs;
+    Args compiler; // -O, -D, -U as given
+    std::vector<std::string> includeDirs;
 };
 
-Options parseCommandFile(const QStringList& words, const QString& xcl)
+bool isOptimisation(const std::string& w)
+{
+    return w == "-O" || (w.size() == 3 && startsWith(w, "-O") && std::string("0123s").find(w[2]) != std::string::npos);
+}
+
+Options parseCommandFile(const Args& words, const std::string& xcl)
 {
     Options o;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString& w = words[i];
-        auto value = [&](const QString& option) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        auto value = [&](const char* option) {
             if (w.size() > 2)
-                return w.mid(2);
+                return w.substr(2);
             if (i + 1 >= words.size())
-                fail(CannotWork, QStringLiteral("%1 in %2 lacks its value").arg(option, xcl));
+                fail(CannotWork, std::string(option) + " in " + xcl + " lacks its value");
             return words[++i];
         };
-        if (w == QLatin1String("-O") || QRegularExpression(QStringLiteral("^-O[0-3s]$")).match(w).hasMatch())
-            o.compiler << w;
-        else if (w.startsWith(QLatin1String("-D")))
-            o.compiler << QStringLiteral("-D") + value(QStringLiteral("-D"));
-        else if (w.startsWith(QLatin1String("-U")))
-            o.compiler << QStringLiteral("-U") + value(QStringLiteral("-U"));
-        else if (w.startsWith(QLatin1String("-I")))
-            o.includeDirs << nativePath(value(QStringLiteral("-I")));
+        if (isOptimisation(w))
+            o.compiler.push_back(w);
+        else if (startsWith(w, "-D"))
+            o.compiler.push_back("-D" + value("-D"));
+        else if (startsWith(w, "-U"))
+            o.compiler.push_back("-U" + value("-U"));
+        else if (startsWith(w, "-I"))
+            o.includeDirs.push_back(nativePath(value("-I")));
         else
-            fail(CannotWork, QStringLiteral("unknown option %1 in %2").arg(w, xcl));
+            fail(CannotWork, "unknown option " + w + " in " + xcl);
     }
     return o;
 }
 
-int compileSource(const QString& source, const QString& xcl, const QString& out);
+int compileSource(const std::string& source, const std::string& xcl, const std::string& out);
 
 // Exactly seven banner lines (the build skips them to show the messages), then the messages.
-QByteArray listingOf(const QString& source, const QString& xcl, const QString& options, const QByteArray& messages)
+std::string listingOf(const std::string& source, const std::string& xcl, const std::string& options,
+                      const std::string& messages)
 {
-    const QStringList banner = {
-        QStringLiteral("Ladrix40 H8 C compiler"),
-        QStringLiteral("Cross compiler: h8300-hms-gcc -ms -std=gnu89"),
-        QStringLiteral("Source: ") + source,
-        QStringLiteral("Command file: ") + xcl,
-        QStringLiteral("Options: ") + options,
-        QStringLiteral("Object: ") + QFileInfo(source.section(QLatin1Char('\\'), -1)).completeBaseName().toLower() + QStringLiteral(".r20"),
-        QStringLiteral("--------------------------------------------------"),
-    };
-    return crlfLines(banner.join(QLatin1Char('\n')).toLocal8Bit() + '\n' + messages);
+    const std::string lastPart = source.substr(source.rfind('\\') == std::string::npos ? 0 : source.rfind('\\') + 1);
+    const std::string banner = "Ladrix40 H8 C compiler\n"
+                               "Cross compiler: h8300-hms-gcc -ms -std=gnu89\n"
+                               "Source: " + source + "\n"
+                               "Command file: " + xcl + "\n"
+                               "Options: " + options + "\n"
+                               "Object: " + toLowerAscii(completeBaseName(lastPart)) + ".r20\n"
+                               "--------------------------------------------------\n";
+    return crlfLines(banner + messages);
 }
 
-int compile(const QStringList& args)
+int compile(const Args& args)
 {
-    QString source, xcl, out;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("-f") && i + 1 < args.size())
+    std::string source, xcl, out;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-f" && i + 1 < args.size())
             xcl = args[++i];
-        else if (args[i] == QLatin1String(">") && i + 1 < args.size())
+        else if (args[i] == ">" && i + 1 < args.size())
             out = args[++i];
-        else if (source.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
+        else if (source.empty() && !startsWith(args[i], "-"))
             source = args[i];
         else
-            fail(CannotWork, QString::fromLatin1(kUsage));
+            fail(CannotWork, kUsage);
     }
-    if (source.isEmpty() || xcl.isEmpty())
-        fail(CannotWork, QString::fromLatin1(kUsage));
+    if (source.empty() || xcl.empty())
+        fail(CannotWork, kUsage);
 
     try {
         return compileSource(source, xcl, out);
     } catch (const Failure& f) {
         // The listing tells what went wrong too, so no earlier listing is taken for this run's.
-        if (!out.isEmpty())
-            writeOutput(nativePath(out), listingOf(source, xcl, QString(), f.message.toLocal8Bit() + '\n'));
+        if (!out.empty())
+            writeOutput(nativePath(out), listingOf(source, xcl, std::string(), f.message + '\n'));
         throw;
     }
 }
 
-int compileSource(const QString& source, const QString& xcl, const QString& out)
+int compileSource(const std::string& source, const std::string& xcl, const std::string& out)
 {
-    const QFileInfo src(nativePath(source));
-    const QString object = src.absolutePath() + QLatin1Char('/') + src.completeBaseName().toLower() + QStringLiteral(".r20");
+    const std::string src = absoluteFilePath(nativePath(source));
+    const std::string srcDir = absoluteDir(src);
+    const std::string object = srcDir + (endsWith(srcDir, "/") ? "" : "/") + toLowerAscii(completeBaseName(src)) + ".r20";
     // A failed compile never leaves the object of an earlier one for the linker.
     removeAnyCase(object);
     const Options options = parseCommandFile(readCommandFile(xcl), xcl);
-    if (!src.isFile())
-        fail(CannotWork, QStringLiteral("no source file %1").arg(source));
-    const QString gcc = crossTool(QStringLiteral("h8300-hms-gcc"));
+    if (!isFile(src))
+        fail(CannotWork, "no source file " + source);
+    const std::string gcc = crossTool("h8300-hms-gcc");
 
-    const std::unique_ptr<QTemporaryDir> work = workFolder();
-    const QString aliasDir = work->filePath(QStringLiteral("include"));
-    QStringList dirs = options.includeDirs;
-    dirs.prepend(src.absolutePath());
-    IncludeAliases(dirs, aliasDir).scan(src.absoluteFilePath());
+    const WorkFolder work;
+    const std::string aliasDir = work.filePath("include");
+    std::vector<std::string> dirs = options.includeDirs;
+    dirs.insert(dirs.begin(), srcDir);
+    IncludeAliases(dirs, work.path(), aliasDir).scan(src);
 
-    QStringList gccArgs{QStringLiteral("-ms"), QStringLiteral("-std=gnu89")};
-    gccArgs << options.compiler;
-    for (const QString& dir : dirs)
-        gccArgs << QStringLiteral("-I") << dir;
-    gccArgs << QStringLiteral("-idirafter") << aliasDir;
-    const QString tmpObject = work->filePath(QStringLiteral("object.r20"));
-    gccArgs << QStringLiteral("-c") << src.fileName() << QStringLiteral("-o") << tmpObject;
-    const RunResult r = run(gcc, gccArgs, src.absolutePath());
+    Args gccArgs{"-ms", "-std=gnu89"};
+    gccArgs.insert(gccArgs.end(), options.compiler.begin(), options.compiler.end());
+    for (const std::string& dir : dirs) {
+        gccArgs.push_back("-I");
+        gccArgs.push_back(dir);
+    }
+    const std::string tmpObject = work.filePath("object.r20");
+    for (const std::string& a : {std::string("-idirafter"), aliasDir, std::string("-c"), fileName(src), std::string("-o"), tmpObject})
+        gccArgs.push_back(a);
+    const RunResult r = run(gcc, gccArgs, srcDir);
 
-    const QByteArray listing = listingOf(source, xcl, options.compiler.join(QLatin1Char(' ')), r.output);
+    const std::string listing = listingOf(source, xcl, join(options.compiler, " "), r.output);
 
-    const bool compiled = r.exitCode == 0 && QFileInfo(tmpObject).isFile();
+    const bool compiled = r.exitCode == 0 && isFile(tmpObject);
     if (compiled) {
-        QFile f(tmpObject);
-        if (!f.open(QIODevice::ReadOnly))
-            fail(CannotWork, QStringLiteral("cannot read the compiled object"));
-        writeOutput(object, f.readAll());
+        std::string bytes;
+        if (!readFile(tmpObject, bytes))
+            fail(CannotWork, "cannot read the compiled object");
+        writeOutput(object, bytes);
     }
-    if (out.isEmpty()) {
-        std::fwrite(listing.constData(), 1, size_t(listing.size()), stdout);
-    } else {
+    if (out.empty())
+        std::fwrite(listing.data(), 1, listing.size(), stdout);
+    else
         writeOutput(nativePath(out), listing);
-    }
     return compiled ? Done : InputErrors;
 }
 
