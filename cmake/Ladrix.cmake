@@ -1,10 +1,15 @@
 # Small helpers shared by the module folders.
 
-# ladrix_library(NAME SOURCES ... [LIBS ...]): a static library whose headers are reached
-# from the repository root, e.g. #include "platform/vb/fixedstring.h".
+# ladrix_library(NAME [UNITY] SOURCES ... [LIBS ...]): a static library whose headers are reached
+# from the repository root, e.g. #include "platform/vb/fixedstring.h". UNITY compiles its sources
+# a few at a time in one translation unit, as for test programs: only for libraries whose files
+# share no file-local names (a clash is a compile error in a batch).
 function(ladrix_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
