@@ -27,8 +27,10 @@ endfunction()
 # build's optimisation, and -Og compiles the test macros in about half the time.
 # Test programs live outside the installed tree. UNITY compiles the program's sources a few at a
 # time in one translation unit: the Qt and GoogleTest headers, most of a test file's compile time,
-# are then parsed once per batch. Only for programs whose files share no file-local names and keep
-# no test fixture in an anonymous namespace (in a batch that warns, -Wsubobject-linkage).
+# are then parsed once per batch. Only for programs whose files share no file-local names (a batch
+# merges their anonymous namespaces, where a file-local name also hides a shared one of that
+# name) and whose tests sit in their fixture's namespace (a test outside its fixture's anonymous
+# namespace warns in a batch, -Wsubobject-linkage).
 set(LADRIX_SHUFFLE_SEED 1 CACHE STRING "First seed of the shuffled whole-program test runs")
 function(ladrix_test name)
   cmake_parse_arguments(ARG "UNITY;NO_WHOLE_RUNS" "TIMEOUT" "SOURCES;LIBS;CPU_SHARE" ${ARGN})

@@ -34,8 +34,6 @@ protected:
     TempDir dir;
 };
 
-} // namespace
-
 TEST_F(LogTest, OneQuotedLineWithCrLfAdvancesThePosition)
 {
     core::settings().LogPosition = 1;
@@ -143,3 +141,5 @@ TEST_F(FindWindowByTitle, MatchesTheTitleStartIgnoringCaseFromTheForegroundDown)
     (void)other;
     list.clear();
 }
+
+} // namespace

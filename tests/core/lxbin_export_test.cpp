@@ -42,8 +42,6 @@ void putImage(const testsupport::TempDir& root, const QByteArray& bytes)
     root.write(QStringLiteral("Vostek/%1/MemoFirmLadd.bin").arg(core::settings().PlcType), bytes);
 }
 
-} // namespace
-
 TEST(LxbinFile, ImageFromTheFirmwareOnThenTheTrailer)
 {
     struct Case {
@@ -124,8 +122,6 @@ TEST(LxbinFile, NameBesideTheProject)
     }
 }
 
-namespace {
-
 class BusyRecorder : public core::ProjectUi {
 public:
     void setBusyPointer(bool busy) override { pointers << (busy ? QStringLiteral("busy") : QStringLiteral("normal")); }
@@ -161,8 +157,6 @@ protected:
     dialogs::ScopedScriptedDialogs boxes;
     BusyRecorder ui;
 };
-
-} // namespace
 
 // The image of the model folder under the installation root goes beside the project file,
 // replacing an earlier, longer export whole; nothing is shown.
@@ -277,3 +271,5 @@ TEST_F(ExportCommand, WriteFailureIsReported)
     EXPECT_EQ(core::project().BuildState, core::Built);
     EXPECT_EQ(ui.pointers, QStringList({QStringLiteral("busy"), QStringLiteral("normal")}));
 }
+
+} // namespace

@@ -60,8 +60,6 @@ protected:
     TempDir dir;
 };
 
-} // namespace
-
 TEST(SettingsRecordBytes, EveryFieldSitsAtItsOffset)
 {
     const QByteArray rec = core::encodeSettingsRecord(knownSettings());
@@ -243,3 +241,5 @@ TEST_F(SettingsRecordTest, AFailedWriteRaisesForTheEndLine)
     dir.write(QStringLiteral("nowhere"), QByteArray("a file, not a folder"));
     EXPECT_THROW(core::SaveSettings(), vb::Error);
 }
+
+} // namespace

@@ -90,8 +90,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(SheetTest, AllocationAndClearingGiveABlankSheetOf776Rows)
 {
     EXPECT_EQ(sheet().SheetRows, 776);
@@ -192,3 +190,5 @@ TEST_F(SheetTest, CellsOutsideTheSheetRaiseSubscriptErrors)
     }
     EXPECT_THROW(sheet().ValoreParametro_NRC0(4, 0, 0), vb::Error);
 }
+
+} // namespace

@@ -44,8 +44,6 @@ protected:
     std::unique_ptr<dao::Database> db;
 };
 
-} // namespace
-
 TEST_F(LangTextTest, ChoosesTheColumnOfTheCurrentLanguage)
 {
     struct Case { int16_t language; QString expected; };
@@ -113,3 +111,5 @@ TEST_F(InstalledTexts, TheQuestionTitleExistsInItalianAndEnglish)
     EXPECT_FALSE(italian.isEmpty());
     EXPECT_FALSE(english.isEmpty());
 }
+
+} // namespace

@@ -28,8 +28,6 @@ using testsupport::putRow;
 using testsupport::putSeparator;
 using testsupport::rowWords;
 
-constexpr int kCell = 480;
-
 // The sheet window with the real clipboards, row moves, mouse units and undo ring.
 class ClipWindow : public FakeWindow {
 public:
@@ -167,8 +165,8 @@ protected:
         ASSERT_GE(row, w.first);
         ASSERT_LT(row, w.first + core::sheetView().VisibleRows);
         const int16_t index = int16_t((row - w.first) * 18);
-        w.Casella_MouseDown(index, button, 0, kCell / 2, kCell / 2);
-        w.Casella_MouseUp(index, button, 0, kCell / 2, kCell / 2);
+        w.Casella_MouseDown(index, button, 0, kCellTwips / 2, kCellTwips / 2);
+        w.Casella_MouseUp(index, button, 0, kCellTwips / 2, kCellTwips / 2);
     }
     // Block copy (F10) or cut (F9) of rows first to last with the cursor and a click.
     void takeBlock(int16_t keyCode, int32_t first, int32_t last)

@@ -32,6 +32,13 @@ namespace editortest {
 
 using Log = std::vector<std::string>;
 
+// The side of a cell in twips, as the units are given it.
+constexpr int kCellTwips = 480;
+
+// The words of a separator row, one a column.
+inline const std::string kSeparatorRow =
+    "SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA";
+
 inline std::string str(const QString& s)
 {
     return s.toStdString();
@@ -244,7 +251,7 @@ protected:
         db_ = dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
         Variabili_A::SetLingueRecordset(db_->OpenTable(QStringLiteral("Lingue")));
         core::settings().LanguageIndex = 1;
-        core::app().CellSize = 480;
+        core::app().CellSize = kCellTwips;
         core::InizializzaMemoriaCelle();
         core::InizializzaFoglioVariabili();
         core::sheetView().VisibleRows = 15;

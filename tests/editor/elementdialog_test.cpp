@@ -27,11 +27,11 @@
 namespace editortest {
 namespace {
 
-constexpr int kRow = 5; // on the visible page, which the undo snapshot takes
-constexpr int kCol = 3;
+constexpr int kDialogRow = 5; // on the visible page, which the undo snapshot takes
+constexpr int kDialogCol = 3;
 
 // The whole record of one cell as the dialogs write it.
-std::string record(int r = kRow, int c = kCol)
+std::string record(int r = kDialogRow, int c = kDialogCol)
 {
     const core::Sheet& s = core::sheet();
     std::string out = std::to_string(s.IndiceBitMapCella_RC(r, c)) + "|" + std::to_string(s.IndiceTipoFunzioneLogicaCella_RC(r, c))
@@ -95,8 +95,8 @@ protected:
         core::app().AppPath = dir.path();
         useInstalled();
         sheetWindow = &FormSheet::Load();
-        core::sheetView().SelRow = kRow;
-        core::sheetView().SelCol = kCol;
+        core::sheetView().SelRow = kDialogRow;
+        core::sheetView().SelCol = kDialogCol;
     }
 
     void useDatabase(const QString& path)
@@ -127,9 +127,9 @@ protected:
     // A new contact or coil cell as the toolbar places it.
     void newCell(const char* kind)
     {
-        testsupport::putCell(kRow, kCol, QString::fromLatin1(kind));
-        core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = -1;
-        core::sheet().NumeroFunzioneLogicaCella_RC(kRow, kCol) = -1;
+        testsupport::putCell(kDialogRow, kDialogCol, QString::fromLatin1(kind));
+        core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = -1;
+        core::sheet().NumeroFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = -1;
     }
     template <class D>
     D& open()
@@ -361,7 +361,7 @@ TEST_F(ElementDialogs, OkTakesOneUndoSnapshotOfTheVisiblePage)
     d.TastoOk_Click();
     EXPECT_EQ(undoEntries(), 1);
     sheetWindow->UnFa();
-    EXPECT_EQ(core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol), -1);
+    EXPECT_EQ(core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol), -1);
 }
 
 // A row remembered from a larger catalogue is no chosen type in a smaller one.
@@ -482,10 +482,10 @@ TEST_F(ElementDialogs, LargeCataloguesOpenAndWriteTheirLastRow)
         subRange(d, 0, 2);
         d.TastoOk_Click();
         const core::Sheet& s = core::sheet();
-        EXPECT_EQ(s.IndiceTipoFunzioneLogicaCella_RC(kRow, kCol), coil ? 339 : 178);
-        EXPECT_EQ(s.AuxALParametro_NRC0(0, kRow, kCol), 170);
-        EXPECT_EQ(s.TestoFunzioneLogicaEnumero_RC(kRow, kCol).trimmed(), coil ? QStringLiteral("Y39_1") : QStringLiteral("X39_1"));
-        EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kRow, kCol).trimmed(), QStringLiteral("( > )"));
+        EXPECT_EQ(s.IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol), coil ? 339 : 178);
+        EXPECT_EQ(s.AuxALParametro_NRC0(0, kDialogRow, kDialogCol), 170);
+        EXPECT_EQ(s.TestoFunzioneLogicaEnumero_RC(kDialogRow, kDialogCol).trimmed(), coil ? QStringLiteral("Y39_1") : QStringLiteral("X39_1"));
+        EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kDialogRow, kDialogCol).trimmed(), QStringLiteral("( > )"));
     }
 }
 
@@ -499,19 +499,19 @@ TEST_F(ElementDialogs, FailedLoadsShow826AndWriteNothing)
         std::function<void()> prepare;
     };
     const Case cases[] = {
-        {"contact type code no row carries", false, [] { core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 99; }},
-        {"coil type code no kind carries", true, [] { core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 3; }},
+        {"contact type code no row carries", false, [] { core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = 99; }},
+        {"coil type code no kind carries", true, [] { core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = 3; }},
         {"stored number above the range", true, [] {
-             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 40;
-             core::sheet().NumeroFunzioneLogicaCella_RC(kRow, kCol) = 16;
+             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = 40;
+             core::sheet().NumeroFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = 16;
          }},
         {"stored number two below the range", false, [] {
-             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 4;
-             core::sheet().NumeroFunzioneLogicaCella_RC(kRow, kCol) = -2;
+             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = 4;
+             core::sheet().NumeroFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = -2;
          }},
         {"stored sub-range the list lacks", false, [] {
-             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = 14;
-             testsupport::putParam(kRow, kCol, 0, 1, 40, 0);
+             core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = 14;
+             testsupport::putParam(kDialogRow, kDialogCol, 0, 1, 40, 0);
          }},
         {"missing table", false, [] { core::model().ContactsTableName = QStringLiteral("Contatti_NONE"); }},
         {"a table name that is no plain name", true,
@@ -715,7 +715,7 @@ TEST_F(ElementDialogs, TheKeyboardAloneFillsANewCell)
         }
         EXPECT_EQ(number, QString::fromLatin1(c.number));
         const core::Sheet& s = core::sheet();
-        const std::string written = str(testsupport::rowWords(kRow)) + " | " + str(s.TestoDescrizioneCella_RC(kRow, kCol).str().trimmed());
+        const std::string written = str(testsupport::rowWords(kDialogRow)) + " | " + str(s.TestoDescrizioneCella_RC(kDialogRow, kDialogCol).str().trimmed());
         EXPECT_EQ(written, c.written);
     }
 }
@@ -743,12 +743,12 @@ TEST_F(ElementDialogs, ADoubleClickOnTheCursorCellOpensTheDialogOfItsKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         opened.clear();
-        testsupport::putCell(kRow, kCol, QString::fromLatin1(c.cell));
-        sheetWindow->SelezionaCasella_Click(int16_t(kRow * 18 + kCol));
+        testsupport::putCell(kDialogRow, kDialogCol, QString::fromLatin1(c.cell));
+        sheetWindow->SelezionaCasella_Click(int16_t(kDialogRow * 18 + kDialogCol));
         const std::string before = record();
-        sheetWindow->Casella_DblClick(int16_t(kRow * 18 + kCol));
+        sheetWindow->Casella_DblClick(int16_t(kDialogRow * 18 + kDialogCol));
         EXPECT_EQ(opened, c.dialog);
-        EXPECT_EQ(core::sheetView().SelCol, kCol);
+        EXPECT_EQ(core::sheetView().SelCol, kDialogCol);
         EXPECT_FALSE(core::sheetView().CellDialogOpen);
         EXPECT_EQ(record(), before) << "a cancelled dialog writes nothing";
     }
@@ -788,11 +788,11 @@ TEST_F(ElementDialogs, ModifyModeSlotWithoutSubRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.coil ? "coil FM" : "contact IF");
         newCell(c.coil ? "BOB" : "IFF");
-        core::sheet().IndiceTipoFunzioneLogicaCella_RC(kRow, kCol) = c.type;
-        testsupport::putParam(kRow, kCol, 0, 1, 1, 7);   // VW7
-        testsupport::putParam(kRow, kCol, 1, 1, -1, 0);  // no sub-range
-        testsupport::putParam(kRow, kCol, 2, 1, 0, 3);   // K3 (the coil's operator slot has no value)
-        testsupport::putParam(kRow, kCol, 3, 1, 0, 4);   // K4
+        core::sheet().IndiceTipoFunzioneLogicaCella_RC(kDialogRow, kDialogCol) = c.type;
+        testsupport::putParam(kDialogRow, kDialogCol, 0, 1, 1, 7);   // VW7
+        testsupport::putParam(kDialogRow, kDialogCol, 1, 1, -1, 0);  // no sub-range
+        testsupport::putParam(kDialogRow, kDialogCol, 2, 1, 0, 3);   // K3 (the coil's operator slot has no value)
+        testsupport::putParam(kDialogRow, kDialogCol, 3, 1, 0, 4);   // K4
         editor::ElementDialog& d = c.coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
                                           : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
         ASSERT_FALSE(d.LoadFailed);

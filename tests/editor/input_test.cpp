@@ -11,9 +11,9 @@ using testsupport::putCell;
 
 // The cursor stands on sheet row 12, column 3 (page row 2 of the page from row 10); the row
 // holds what a case puts there.
-constexpr int32_t kFirst = 10;
-constexpr int16_t kPageRow = 2;
-constexpr int kRow = kFirst + kPageRow;
+constexpr int32_t kKeysFirst = 10;
+constexpr int16_t kKeysPageRow = 2;
+constexpr int kKeysRow = kKeysFirst + kKeysPageRow;
 const std::string kSnapshot = "snapshot 14,17,10";
 
 struct KeyCase {
@@ -24,7 +24,7 @@ struct KeyCase {
     const char* rowStart;   // word for column 0
     Log calls;
     bool consumed;
-    int32_t selRow = kRow;
+    int32_t selRow = kKeysRow;
     bool lastStepRight = false;
 };
 
@@ -43,10 +43,10 @@ TEST_P(Keys, RunTheirOperationPlainWithShiftAndWithCtrl)
         SCOPED_TRACE(shift);
         core::InizializzaFoglioVariabili();
         if (*c.cursorCell)
-            putCell(kRow, c.col, QString::fromLatin1(c.cursorCell));
+            putCell(kKeysRow, c.col, QString::fromLatin1(c.cursorCell));
         if (*c.rowStart)
-            putCell(kRow, 0, QString::fromLatin1(c.rowStart));
-        cursorAt(kFirst, kPageRow, c.col);
+            putCell(kKeysRow, 0, QString::fromLatin1(c.rowStart));
+        cursorAt(kKeysFirst, kKeysPageRow, c.col);
         core::sheetView().SelRow = 0;
         core::sheetView().LastStepRight = c.lastStepRight;
         log.clear();
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"right", editor::vbKeyRight, 3, "", "", {"mark 40"}, true},
         KeyCase{"right_at_the_edge", editor::vbKeyRight, 17, "", "", {}, true},
         KeyCase{"left_at_the_edge", editor::vbKeyLeft, 0, "", "", {}, true},
-        KeyCase{"up", editor::vbKeyUp, 3, "", "", {"mark 21"}, true, kRow - 1},
-        KeyCase{"down", editor::vbKeyDown, 3, "", "", {"mark 57"}, true, kRow + 1},
+        KeyCase{"up", editor::vbKeyUp, 3, "", "", {"mark 21"}, true, kKeysRow - 1},
+        KeyCase{"down", editor::vbKeyDown, 3, "", "", {"mark 57"}, true, kKeysRow + 1},
         KeyCase{"f1_without_a_rail", editor::vbKeyF1, 3, "", "", {"F1Vcc", kSnapshot, "mark 40"}, true},
         KeyCase{"f1_on_a_rail_takes_no_snapshot", editor::vbKeyF1, 3, "", "VCC", {"F1Vcc", "mark 40"}, true},
         KeyCase{"f2_on_an_odd_column", editor::vbKeyF2, 3, "", "", {"F2ContattoNA", kSnapshot}, true},
@@ -92,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"f11", editor::vbKeyF11, 3, "", "", {"F11Incolla"}, false},
         KeyCase{"f12", editor::vbKeyF12, 3, "", "", {"showFind"}, false},
         KeyCase{"backspace_after_a_step_right", editor::vbKeyBack, 3, "NA", "", {"CancellaCasella", "mark 40"}, true,
-                kRow, true},
+                kKeysRow, true},
         KeyCase{"backspace_after_a_step_left", editor::vbKeyBack, 3, "NA", "", {"CancellaCasella", "mark 38"}, true,
-                kRow, false},
-        KeyCase{"backspace_at_the_left_edge", editor::vbKeyBack, 0, "", "", {"CancellaCasella"}, true, kRow, false},
+                kKeysRow, false},
+        KeyCase{"backspace_at_the_left_edge", editor::vbKeyBack, 0, "", "", {"CancellaCasella"}, true, kKeysRow, false},
         KeyCase{"page_down_is_left_to_the_scroll_bar", 34, 3, "", "", {}, false},
         KeyCase{"a_letter", 65, 3, "", "", {}, false}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
@@ -113,7 +113,7 @@ TEST_F(SheetUnits, EscapeCancelsAWaitingBlockImport)
 
 TEST_F(SheetUnits, EveryKeyIsDroppedWhileACellDialogIsOpen)
 {
-    cursorAt(kFirst, kPageRow, 3);
+    cursorAt(kKeysFirst, kKeysPageRow, 3);
     core::sheetView().CellDialogOpen = true;
     core::sheetView().InsertFilePending = true;
     for (int16_t key : {editor::vbKeyEscape, editor::vbKeyLeft, editor::vbKeyRight, editor::vbKeyUp, editor::vbKeyDown,
@@ -125,7 +125,7 @@ TEST_F(SheetUnits, EveryKeyIsDroppedWhileACellDialogIsOpen)
     }
     EXPECT_EQ(log, Log{});
     EXPECT_TRUE(core::sheetView().InsertFilePending);
-    EXPECT_EQ(core::sheetView().CurCellIndex, kPageRow * 18 + 3);
+    EXPECT_EQ(core::sheetView().CurCellIndex, kKeysPageRow * 18 + 3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -142,7 +142,7 @@ TEST_F(SheetUnits, TheElementButtonsGoThroughTheKeyDispatch)
         {"ver", {"F5Verticale"}},                 {"bob", {"F6Bobina", kSnapshot}},
     };
     for (const Case& c : cases) {
-        cursorAt(kFirst, kPageRow, 3);
+        cursorAt(kKeysFirst, kKeysPageRow, 3);
         log.clear();
         editor::ToolbarSheet_ButtonClick(window, QString::fromLatin1(c.button));
         EXPECT_EQ(log, c.calls) << c.button;
@@ -165,12 +165,12 @@ TEST_F(SheetUnits, TheRowAndClipboardButtonsActOnTheCursorRow)
         {"F10", {"F10Copia"}, false},   {"F11", {"F11Incolla"}, false}, {"F12", {"showFind"}, false},
     };
     for (const Case& c : cases) {
-        cursorAt(kFirst, kPageRow, 3);
+        cursorAt(kKeysFirst, kKeysPageRow, 3);
         core::sheetView().SelRow = 0;
         log.clear();
         editor::ToolbarSheet_ButtonClick(window, QString::fromLatin1(c.button));
         EXPECT_EQ(log, c.calls) << c.button;
-        EXPECT_EQ(core::sheetView().SelRow, c.setsRow ? kRow : 0) << c.button;
+        EXPECT_EQ(core::sheetView().SelRow, c.setsRow ? kKeysRow : 0) << c.button;
     }
 }
 
@@ -291,7 +291,7 @@ TEST_F(SheetUnits, APressOnALabelSelectsItsCellTheRightButtonAlsoErases)
         {"right while the monitor runs", true, 2, {}},
     };
     for (const Case& c : cases) {
-        cursorAt(kFirst, 0, 0);
+        cursorAt(kKeysFirst, 0, 0);
         log.clear();
         link.debug = c.debug;
         editor::CasellaText_MouseDown(window, 40, c.button, 1, 120.f, 45.f);

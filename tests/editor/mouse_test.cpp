@@ -19,8 +19,7 @@ using testsupport::putParam;
 using testsupport::putRow;
 using testsupport::rowWords;
 
-constexpr int32_t kFirst = 10;
-constexpr int32_t kCell = 480;
+constexpr int32_t kMouseFirst = 10;
 
 // The sheet window with the real primitives, a real undo ring and the mouse units; the
 // dialogs, the pointer, the dark mark and the drag image are recorded.
@@ -116,21 +115,21 @@ protected:
     {
         SheetUnits::SetUp();
         w.max = window.max;
-        w.first = kFirst;
+        w.first = kMouseFirst;
         core::project().PlcChosen = true;
         core::project().SheetModified = false;
         core::project().BuildState = 2;
     }
 
     // Twips from the pressed cell's corner to the middle of the cell at `to`.
-    float dx(At to) const { return float((to.col - pressed_.col) * kCell + kCell / 2); }
-    float dy(At to) const { return float((to.row - pressed_.row) * kCell + kCell / 2); }
+    float dx(At to) const { return float((to.col - pressed_.col) * kCellTwips + kCellTwips / 2); }
+    float dy(At to) const { return float((to.row - pressed_.row) * kCellTwips + kCellTwips / 2); }
     int16_t pressedIndex() const { return int16_t(pressed_.row * 18 + pressed_.col); }
 
     void press(At at, int16_t button)
     {
         pressed_ = at;
-        w.Casella_MouseDown(pressedIndex(), button, 0, kCell / 2, kCell / 2);
+        w.Casella_MouseDown(pressedIndex(), button, 0, kCellTwips / 2, kCellTwips / 2);
     }
     void moveTo(At at, int16_t button) { w.Casella_MouseMove(pressedIndex(), button, 0, dx(at), dy(at)); }
     void releaseAt(At at, int16_t button) { w.Casella_MouseUp(pressedIndex(), button, 0, dx(at), dy(at)); }
@@ -147,7 +146,7 @@ protected:
     static QStringList page()
     {
         QStringList rows;
-        for (int r = kFirst; r < kFirst + 15; ++r)
+        for (int r = kMouseFirst; r < kMouseFirst + 15; ++r)
             rows << rowWords(r);
         return rows;
     }
@@ -161,7 +160,7 @@ private:
 
 int row(int16_t pageRow)
 {
-    return kFirst + pageRow;
+    return kMouseFirst + pageRow;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,23 +270,21 @@ TEST_P(EraseStrokes, ClearTheCellsTheCursorLeaves)
     }
 }
 
-const std::string kSep = "SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA";
-
 INSTANTIATE_TEST_SUITE_P(
     Table, EraseStrokes,
     ::testing::Values(
-        EraseCase{"press_only", {2, 1}, {}, {"VCC _ WIRE NA:I2 WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 1}},
-        EraseCase{"right", {2, 1}, {{2, 2}, {2, 3}}, {"VCC _ _ NA:I2 WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 3}},
-        EraseCase{"left", {2, 3}, {{2, 2}, {2, 1}}, {"VCC NA:I1 _ _ WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 1}},
+        EraseCase{"press_only", {2, 1}, {}, {"VCC _ WIRE NA:I2 WIREV", "_ _ _ _ WIREV", kSeparatorRow.c_str(), "_ _ _ _ WIREV"}, 1, {2, 1}},
+        EraseCase{"right", {2, 1}, {{2, 2}, {2, 3}}, {"VCC _ _ NA:I2 WIREV", "_ _ _ _ WIREV", kSeparatorRow.c_str(), "_ _ _ _ WIREV"}, 1, {2, 3}},
+        EraseCase{"left", {2, 3}, {{2, 2}, {2, 1}}, {"VCC NA:I1 _ _ WIREV", "_ _ _ _ WIREV", kSeparatorRow.c_str(), "_ _ _ _ WIREV"}, 1, {2, 1}},
         EraseCase{"down_across_a_separator", {2, 4}, {{3, 4}, {4, 4}, {5, 4}, {6, 4}},
-                  {"VCC NA:I1 WIRE NA:I2", "", kSep.c_str(), ""}, 1, {6, 4}},
-        EraseCase{"up", {3, 4}, {{2, 4}, {1, 4}}, {"VCC NA:I1 WIRE NA:I2", "", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {1, 4}},
+                  {"VCC NA:I1 WIRE NA:I2", "", kSeparatorRow.c_str(), ""}, 1, {6, 4}},
+        EraseCase{"up", {3, 4}, {{2, 4}, {1, 4}}, {"VCC NA:I1 WIRE NA:I2", "", kSeparatorRow.c_str(), "_ _ _ _ WIREV"}, 1, {1, 4}},
         // Started on an empty cell: the snapshot comes at the first cell that holds anything.
         EraseCase{"from_an_empty_cell", {2, 6}, {{2, 5}, {2, 4}, {2, 3}},
-                  {"VCC NA:I1 WIRE NA:I2", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 1, {2, 3}},
-        EraseCase{"over_empty_cells_only", {7, 3}, {{7, 4}, {7, 5}}, {"VCC NA:I1 WIRE NA:I2 WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 0, {7, 5}},
+                  {"VCC NA:I1 WIRE NA:I2", "_ _ _ _ WIREV", kSeparatorRow.c_str(), "_ _ _ _ WIREV"}, 1, {2, 3}},
+        EraseCase{"over_empty_cells_only", {7, 3}, {{7, 4}, {7, 5}}, {"VCC NA:I1 WIRE NA:I2 WIREV", "_ _ _ _ WIREV", kSeparatorRow.c_str(), "_ _ _ _ WIREV"}, 0, {7, 5}},
         // A right press on a separator erases nothing and shows no eraser.
-        EraseCase{"press_on_a_separator", {4, 3}, {}, {"VCC NA:I1 WIRE NA:I2 WIREV", "_ _ _ _ WIREV", kSep.c_str(), "_ _ _ _ WIREV"}, 0, {4, 3}}),
+        EraseCase{"press_on_a_separator", {4, 3}, {}, {"VCC NA:I1 WIRE NA:I2 WIREV", "_ _ _ _ WIREV", kSeparatorRow.c_str(), "_ _ _ _ WIREV"}, 0, {4, 3}}),
     [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Mouse, TheEraserShowsExceptOnASeparatorAndTheVariablesAreMarkedChanged)
@@ -676,7 +673,7 @@ TEST_F(Mouse, ADragThatLeftOnTheRightAndCameBackIsUndoneInOne)
     putRow(row(2), QStringLiteral("VCC NA:I1 WIRE NA:I2"));
     const QStringList beforeEdit = page();
     // An edit before the drag, with its snapshot.
-    w.GetStillPage(14, 17, kFirst);
+    w.GetStillPage(14, 17, kMouseFirst);
     putRow(row(1), QStringLiteral("VCC NA:I7"));
     const QStringList before = page();
 

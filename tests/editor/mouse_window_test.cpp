@@ -1,6 +1,7 @@
 // The mouse on the sheet window itself: real presses, moves with the button held and releases
 // on the grid of an offscreen window, checked on the sheet arrays.
 #include "tests/editor/editortest.h"
+#include "tests/editor/windowrows.h"
 
 #include "editor/formsheet.h"
 #include "platform/shell/paths.h"
@@ -18,11 +19,6 @@ namespace {
 
 using testsupport::putRow;
 using testsupport::rowWords;
-
-class WindowRows : public core::ProjectUi {
-public:
-    void sheetRowsAdded(int addedRows) override { FormSheet::Load().PageScrolMaxRaised(addedRows); }
-};
 
 class MouseOnTheWindow : public SheetUnits {
 protected:

@@ -27,10 +27,10 @@ public:
     void CancellaCasella() override { editor::CancellaCasella(*this); }
 };
 
-constexpr int32_t kFirst = 10;
-constexpr int16_t kPageRow = 2;
-constexpr int kRow = kFirst + kPageRow;
-constexpr int16_t kIndex0 = kPageRow * 18;
+constexpr int32_t kPlacingFirst = 10;
+constexpr int16_t kPlacingPageRow = 2;
+constexpr int kPlacingRow = kPlacingFirst + kPlacingPageRow;
+constexpr int16_t kIndex0 = kPlacingPageRow * 18;
 
 class Placing : public SheetUnits {
 protected:
@@ -43,8 +43,8 @@ protected:
     }
     void at(int16_t col)
     {
-        cursorAt(kFirst, kPageRow, col);
-        placing.first = kFirst;
+        cursorAt(kPlacingFirst, kPlacingPageRow, col);
+        placing.first = kPlacingFirst;
     }
     void press(int16_t key)
     {
@@ -77,24 +77,22 @@ TEST_P(PlaceKeys, WriteTheRowAndMoveTheCursor)
 {
     const PlaceCase& c = GetParam();
     if (QLatin1String(c.start) == QLatin1String("SEPA"))
-        testsupport::putSeparator(kRow, QStringLiteral("Area"));
+        testsupport::putSeparator(kPlacingRow, QStringLiteral("Area"));
     else
-        putRow(kRow, QString::fromLatin1(c.start));
+        putRow(kPlacingRow, QString::fromLatin1(c.start));
     const auto statusWrites = [&] {
         return std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("status", 0) == 0; });
     };
     const auto statusBefore = statusWrites();
     at(c.col);
     press(c.key);
-    EXPECT_EQ(rowWords(kRow), QString::fromLatin1(c.after));
+    EXPECT_EQ(rowWords(kPlacingRow), QString::fromLatin1(c.after));
     EXPECT_EQ(core::sheetView().CurCol, c.colAfter);
     EXPECT_EQ(core::project().SheetModified, c.modified);
     EXPECT_EQ(core::project().BuildState, c.modified ? 1 : 2);
     EXPECT_EQ(statusWrites(), statusBefore) << "refusals are silent";
-    EXPECT_EQ(rowWords(kRow + 1), QString()) << "no other row changes";
+    EXPECT_EQ(rowWords(kPlacingRow + 1), QString()) << "no other row changes";
 }
-
-const std::string kSep = "SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA SEPA";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlaceKeys,
@@ -102,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Rail.
         PlaceCase{"f1_from_column_5", "", 5, editor::vbKeyF1, "VCC", 1, false},
         PlaceCase{"f1_over_a_contact_in_column_0", "NA:I1", 0, editor::vbKeyF1, "VCC", 1, false},
-        PlaceCase{"f1_on_a_separator", "SEPA", 5, editor::vbKeyF1, kSep.c_str(), 1, false},
+        PlaceCase{"f1_on_a_separator", "SEPA", 5, editor::vbKeyF1, kSeparatorRow.c_str(), 1, false},
         // Contacts.
         PlaceCase{"f2_from_column_0", "", 0, editor::vbKeyF2, "VCC NA:? WIRE", 3, true},
         PlaceCase{"f2_from_column_1", "", 1, editor::vbKeyF2, "VCC NA:? WIRE", 3, true},
@@ -111,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"f2_on_column_17_is_a_coil", "", 17, editor::vbKeyF2, "_ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ BOB:?", 17, false},
         PlaceCase{"f2_on_even_column_2", "", 2, editor::vbKeyF2, "", 2, false},
         PlaceCase{"f2_on_even_column_16", "", 16, editor::vbKeyF2, "", 16, false},
-        PlaceCase{"f2_on_a_separator", "SEPA", 3, editor::vbKeyF2, kSep.c_str(), 3, false},
+        PlaceCase{"f2_on_a_separator", "SEPA", 3, editor::vbKeyF2, kSeparatorRow.c_str(), 3, false},
         PlaceCase{"f3_over_an_open_contact", "VCC NA:I1 WIRE", 1, editor::vbKeyF3, "VCC NC:? WIRE", 3, true},
         // Coil.
         PlaceCase{"f6_from_column_0", "", 0, editor::vbKeyF6, "VCC BOB:?", 1, true},
         PlaceCase{"f6_on_column_17", "", 17, editor::vbKeyF6, "_ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ BOB:?", 17, false},
         PlaceCase{"f6_on_column_9", "", 9, editor::vbKeyF6, "_ _ _ _ _ _ _ _ _ BOB:?", 9, false},
         PlaceCase{"f6_on_even_column_8", "", 8, editor::vbKeyF6, "", 8, false},
-        PlaceCase{"f6_on_a_separator", "SEPA", 17, editor::vbKeyF6, kSep.c_str(), 17, false},
+        PlaceCase{"f6_on_a_separator", "SEPA", 17, editor::vbKeyF6, kSeparatorRow.c_str(), 17, false},
         // Horizontal wire step.
         PlaceCase{"f4_on_column_0_lays_the_rail", "", 0, editor::vbKeyF4, "VCC", 1, true},
         PlaceCase{"f4_on_column_1_after_the_rail", "VCC", 1, editor::vbKeyF4, "VCC WIRE WIRE", 2, true},
@@ -128,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"f4_on_column_17_is_a_coil", "", 17, editor::vbKeyF4, "_ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ BOB:?", 17, true},
         PlaceCase{"f4_on_a_vertical_wire", "_ _ WIREV", 2, editor::vbKeyF4, "_ _ CURVA2", 3, true},
         PlaceCase{"f4_on_a_contact_only_moves", "VCC NA:I1", 1, editor::vbKeyF4, "VCC NA:I1 WIRE", 2, true},
-        PlaceCase{"f4_on_a_separator_only_moves", "SEPA", 3, editor::vbKeyF4, kSep.c_str(), 4, true},
+        PlaceCase{"f4_on_a_separator_only_moves", "SEPA", 3, editor::vbKeyF4, kSeparatorRow.c_str(), 4, true},
         // Clearing.
         PlaceCase{"backspace_on_a_contact", "VCC NA:I1 WIRE", 1, editor::vbKeyBack, "VCC _ WIRE", 0, true},
         PlaceCase{"backspace_on_a_separator_cell", "SEPA", 3, editor::vbKeyBack,
@@ -155,13 +153,13 @@ class VerticalStep : public Placing, public ::testing::WithParamInterface<Vertic
 TEST_P(VerticalStep, DrawsTheJunctionAndTheCellBelow)
 {
     const VerticalCase& c = GetParam();
-    putRow(kRow, QString::fromLatin1(c.row));
-    putRow(kRow + 1, QString::fromLatin1(c.below));
+    putRow(kPlacingRow, QString::fromLatin1(c.row));
+    putRow(kPlacingRow + 1, QString::fromLatin1(c.below));
     at(c.col);
     press(editor::vbKeyF5);
-    EXPECT_EQ(rowWords(kRow), QString::fromLatin1(c.rowAfter));
-    EXPECT_EQ(rowWords(kRow + 1), QString::fromLatin1(c.belowAfter));
-    EXPECT_EQ(core::sheetView().CurPageRow, kPageRow + 1);
+    EXPECT_EQ(rowWords(kPlacingRow), QString::fromLatin1(c.rowAfter));
+    EXPECT_EQ(rowWords(kPlacingRow + 1), QString::fromLatin1(c.belowAfter));
+    EXPECT_EQ(core::sheetView().CurPageRow, kPlacingPageRow + 1);
     EXPECT_TRUE(core::project().SheetModified);
     EXPECT_EQ(core::project().BuildState, 1);
 }
@@ -183,11 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Placing, F5OnTheLastVisibleRowDrawsTheCellOnce)
 {
-    cursorAt(kFirst, 14, 2);
-    placing.first = kFirst;
-    putRow(kFirst + 14, QStringLiteral("VCC WIRE WIRE"));
+    cursorAt(kPlacingFirst, 14, 2);
+    placing.first = kPlacingFirst;
+    putRow(kPlacingFirst + 14, QStringLiteral("VCC WIRE WIRE"));
     press(editor::vbKeyF5);
-    EXPECT_EQ(rowWords(kFirst + 14), QStringLiteral("VCC WIRE NODO"));
+    EXPECT_EQ(rowWords(kPlacingFirst + 14), QStringLiteral("VCC WIRE NODO"));
     EXPECT_EQ(core::sheetView().CurPageRow, 14);
 }
 
@@ -198,48 +196,48 @@ TEST_F(Placing, F4RunFillsTwoCellsEverySecondPress)
     const int16_t cols[] = {4, 5, 6, 7};
     for (int i = 0; i < 4; ++i) {
         press(editor::vbKeyF4);
-        EXPECT_EQ(rowWords(kRow), QString::fromLatin1(rows[i])) << i;
+        EXPECT_EQ(rowWords(kPlacingRow), QString::fromLatin1(rows[i])) << i;
         EXPECT_EQ(core::sheetView().CurCol, cols[i]) << i;
     }
 }
 
 TEST_F(Placing, AContactOverATypedElementKeepsTypeNumberSlotsAndComment)
 {
-    putCell(kRow, 3, QStringLiteral("NC:I7"));
-    testsupport::putParam(kRow, 3, 0, 5, 2, 300);
-    testsupport::putParam(kRow, 3, 3, 6, 1, 9);
-    testsupport::putComment(kRow, 3, QStringLiteral("door"));
-    testsupport::putParameterText(kRow, 3, QStringLiteral("T=3"));
+    putCell(kPlacingRow, 3, QStringLiteral("NC:I7"));
+    testsupport::putParam(kPlacingRow, 3, 0, 5, 2, 300);
+    testsupport::putParam(kPlacingRow, 3, 3, 6, 1, 9);
+    testsupport::putComment(kPlacingRow, 3, QStringLiteral("door"));
+    testsupport::putParameterText(kPlacingRow, 3, QStringLiteral("T=3"));
     at(3);
     press(editor::vbKeyF2);
     const core::Sheet& s = core::sheet();
-    EXPECT_EQ(s.TestoFunzioneLogicaEnumero_RC(kRow, 3), QStringLiteral("?").leftJustified(16));
-    EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kRow, 3), QString(64, QLatin1Char(' ')));
-    EXPECT_EQ(s.IndiceTipoFunzioneLogicaCella_RC(kRow, 3), 0);
-    EXPECT_EQ(s.NumeroFunzioneLogicaCella_RC(kRow, 3), 6);
-    EXPECT_EQ(s.ValoreParametro_NRC0(0, kRow, 3), 300);
-    EXPECT_EQ(s.AuxALParametro_NRC0(3, kRow, 3), 6);
-    EXPECT_EQ(s.TestoDescrizioneCella_RC(kRow, 3).trimmed(), QStringLiteral("door"));
+    EXPECT_EQ(s.TestoFunzioneLogicaEnumero_RC(kPlacingRow, 3), QStringLiteral("?").leftJustified(16));
+    EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kPlacingRow, 3), QString(64, QLatin1Char(' ')));
+    EXPECT_EQ(s.IndiceTipoFunzioneLogicaCella_RC(kPlacingRow, 3), 0);
+    EXPECT_EQ(s.NumeroFunzioneLogicaCella_RC(kPlacingRow, 3), 6);
+    EXPECT_EQ(s.ValoreParametro_NRC0(0, kPlacingRow, 3), 300);
+    EXPECT_EQ(s.AuxALParametro_NRC0(3, kPlacingRow, 3), 6);
+    EXPECT_EQ(s.TestoDescrizioneCella_RC(kPlacingRow, 3).trimmed(), QStringLiteral("door"));
 }
 
 TEST_F(Placing, ClearingKeepsSlotsOneToThreeAndTheParameterText)
 {
-    putCell(kRow, 3, QStringLiteral("NA:I7"));
-    testsupport::putParam(kRow, 3, 0, 5, 2, 300);
-    testsupport::putParam(kRow, 3, 1, 6, 1, 9);
-    testsupport::putComment(kRow, 3, QStringLiteral("door"));
-    testsupport::putParameterText(kRow, 3, QStringLiteral("T=3"));
+    putCell(kPlacingRow, 3, QStringLiteral("NA:I7"));
+    testsupport::putParam(kPlacingRow, 3, 0, 5, 2, 300);
+    testsupport::putParam(kPlacingRow, 3, 1, 6, 1, 9);
+    testsupport::putComment(kPlacingRow, 3, QStringLiteral("door"));
+    testsupport::putParameterText(kPlacingRow, 3, QStringLiteral("T=3"));
     at(3);
     editor::CancellaCasella(placing);
     const core::Sheet& s = core::sheet();
-    EXPECT_EQ(s.IndiceTipoFunzioneLogicaCella_RC(kRow, 3), -1);
-    EXPECT_EQ(s.NumeroFunzioneLogicaCella_RC(kRow, 3), 0);
-    EXPECT_EQ(s.ValoreParametro_NRC0(0, kRow, 3), -1);
-    EXPECT_EQ(s.TipoParametro_NRC0(0, kRow, 3), 0);
-    EXPECT_EQ(s.AuxALParametro_NRC0(0, kRow, 3), -1);
-    EXPECT_EQ(s.AuxALParametro_NRC0(1, kRow, 3), 6);
-    EXPECT_EQ(s.TestoDescrizioneCella_RC(kRow, 3).trimmed(), QString());
-    EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kRow, 3).trimmed(), QStringLiteral("T=3"));
+    EXPECT_EQ(s.IndiceTipoFunzioneLogicaCella_RC(kPlacingRow, 3), -1);
+    EXPECT_EQ(s.NumeroFunzioneLogicaCella_RC(kPlacingRow, 3), 0);
+    EXPECT_EQ(s.ValoreParametro_NRC0(0, kPlacingRow, 3), -1);
+    EXPECT_EQ(s.TipoParametro_NRC0(0, kPlacingRow, 3), 0);
+    EXPECT_EQ(s.AuxALParametro_NRC0(0, kPlacingRow, 3), -1);
+    EXPECT_EQ(s.AuxALParametro_NRC0(1, kPlacingRow, 3), 6);
+    EXPECT_EQ(s.TestoDescrizioneCella_RC(kPlacingRow, 3).trimmed(), QString());
+    EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kPlacingRow, 3).trimmed(), QStringLiteral("T=3"));
     EXPECT_EQ(placing.pictures[kIndex0 + 3], "BLANK");
     EXPECT_FALSE(placing.labels[kIndex0 + 3].shown);
 }
@@ -312,14 +310,14 @@ class KeySnapshot : public Placing, public ::testing::WithParamInterface<Snapsho
 TEST_P(KeySnapshot, IsTakenWhenTheKeyMayChangeACell)
 {
     const SnapshotCase& c = GetParam();
-    putRow(kRow, QString::fromLatin1(c.start));
-    const QString before = rowWords(kRow);
+    putRow(kPlacingRow, QString::fromLatin1(c.start));
+    const QString before = rowWords(kPlacingRow);
     at(c.col);
     press(c.key);
     EXPECT_EQ(snapshots(), c.taken ? 1u : 0u);
     if (c.taken) {
         placing.pages.front().restore();
-        EXPECT_EQ(rowWords(kRow), before) << "the snapshot holds the page before the key";
+        EXPECT_EQ(rowWords(kPlacingRow), before) << "the snapshot holds the page before the key";
     }
 }
 

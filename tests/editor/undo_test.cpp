@@ -7,7 +7,7 @@
 namespace editortest {
 namespace {
 
-constexpr int32_t kFirst = 40;
+constexpr int32_t kUndoFirst = 40;
 
 // Each snapshot holds one marker value in the first cell of the page.
 class UndoRingTest : public SheetUnits {
@@ -15,15 +15,15 @@ protected:
     void SetUp() override
     {
         SheetUnits::SetUp();
-        window.first = kFirst;
+        window.first = kUndoFirst;
     }
-    static void mark(int32_t value) { core::sheet().ValoreParametro_NRC0(2, kFirst, 0) = value; }
-    static int32_t marker() { return core::sheet().ValoreParametro_NRC0(2, kFirst, 0); }
+    static void mark(int32_t value) { core::sheet().ValoreParametro_NRC0(2, kUndoFirst, 0) = value; }
+    static int32_t marker() { return core::sheet().ValoreParametro_NRC0(2, kUndoFirst, 0); }
     // Snapshot with marker value, then the edit that follows it.
     void edit(int32_t value)
     {
         mark(value);
-        ring.keep(editor::StillPage::copy(14, 17, kFirst));
+        ring.keep(editor::StillPage::copy(14, 17, kUndoFirst));
         mark(value + 1000);
     }
     // The markers the undos restore until the ring is empty.
@@ -82,17 +82,17 @@ TEST_F(UndoRingTest, ASnapshotAfterUndosDropsTheUndoneOnes)
 
 TEST_F(UndoRingTest, RestoresWholeCellRecordsAndLeavesTheFlags)
 {
-    testsupport::putRow(kFirst + 3, QStringLiteral("VCC NA:I4 WIRE"));
-    testsupport::putSymbolicName(kFirst + 3, 1, QStringLiteral("start"));
-    testsupport::putParameterNames(kFirst + 3, 1, {QStringLiteral("a"), QStringLiteral("b")});
-    testsupport::putComment(kFirst + 3, 1, QStringLiteral("door"));
-    core::sheet().NumeroNodo(kFirst + 3, 2) = 7;
-    ring.keep(editor::StillPage::copy(14, 17, kFirst));
-    testsupport::putRow(kFirst + 3, QStringLiteral("VCC NC:I9 CURVA1"));
-    testsupport::putSymbolicName(kFirst + 3, 1, QStringLiteral("other"));
-    testsupport::putParameterNames(kFirst + 3, 1, {QStringLiteral("c")});
-    testsupport::putComment(kFirst + 3, 1, QString());
-    core::sheet().NumeroNodo(kFirst + 3, 2) = 0;
+    testsupport::putRow(kUndoFirst + 3, QStringLiteral("VCC NA:I4 WIRE"));
+    testsupport::putSymbolicName(kUndoFirst + 3, 1, QStringLiteral("start"));
+    testsupport::putParameterNames(kUndoFirst + 3, 1, {QStringLiteral("a"), QStringLiteral("b")});
+    testsupport::putComment(kUndoFirst + 3, 1, QStringLiteral("door"));
+    core::sheet().NumeroNodo(kUndoFirst + 3, 2) = 7;
+    ring.keep(editor::StillPage::copy(14, 17, kUndoFirst));
+    testsupport::putRow(kUndoFirst + 3, QStringLiteral("VCC NC:I9 CURVA1"));
+    testsupport::putSymbolicName(kUndoFirst + 3, 1, QStringLiteral("other"));
+    testsupport::putParameterNames(kUndoFirst + 3, 1, {QStringLiteral("c")});
+    testsupport::putComment(kUndoFirst + 3, 1, QString());
+    core::sheet().NumeroNodo(kUndoFirst + 3, 2) = 0;
     core::project().SheetModified = true;
     core::project().BuildState = 1;
     window.first = 200;
@@ -101,14 +101,14 @@ TEST_F(UndoRingTest, RestoresWholeCellRecordsAndLeavesTheFlags)
 
     ring.UnFa(window);
     const core::Sheet& s = core::sheet();
-    EXPECT_EQ(testsupport::rowWords(kFirst + 3), QStringLiteral("VCC NA:I4 WIRE"));
-    EXPECT_EQ(s.TestoNomeFunzione_RC(kFirst + 3, 1), QStringLiteral("start"));
-    EXPECT_EQ(s.TestoNomeParametro_NRC(1, kFirst + 3, 1), QStringLiteral("b"));
-    EXPECT_EQ(s.TestoDescrizioneCella_RC(kFirst + 3, 1).trimmed(), QStringLiteral("door"));
-    EXPECT_EQ(s.NumeroNodo(kFirst + 3, 2), 7);
+    EXPECT_EQ(testsupport::rowWords(kUndoFirst + 3), QStringLiteral("VCC NA:I4 WIRE"));
+    EXPECT_EQ(s.TestoNomeFunzione_RC(kUndoFirst + 3, 1), QStringLiteral("start"));
+    EXPECT_EQ(s.TestoNomeParametro_NRC(1, kUndoFirst + 3, 1), QStringLiteral("b"));
+    EXPECT_EQ(s.TestoDescrizioneCella_RC(kUndoFirst + 3, 1).trimmed(), QStringLiteral("door"));
+    EXPECT_EQ(s.NumeroNodo(kUndoFirst + 3, 2), 7);
     EXPECT_TRUE(core::project().SheetModified);
     EXPECT_EQ(core::project().BuildState, 1);
-    EXPECT_EQ(window.first, kFirst);
+    EXPECT_EQ(window.first, kUndoFirst);
     EXPECT_TRUE(link.changed);
     EXPECT_NE(std::find(log.begin(), log.end(), "WritePage"), log.end());
     EXPECT_EQ(log.back(), "undo off");
@@ -117,7 +117,7 @@ TEST_F(UndoRingTest, RestoresWholeCellRecordsAndLeavesTheFlags)
 TEST_F(UndoRingTest, ASnapshotIsIndependentOfLaterEdits)
 {
     mark(5);
-    editor::StillPage page = editor::StillPage::copy(14, 17, kFirst);
+    editor::StillPage page = editor::StillPage::copy(14, 17, kUndoFirst);
     mark(6);
     EXPECT_FALSE(page.matchesSheet());
     page.restore();

@@ -2,6 +2,7 @@
 // focused scroll bar, scrolling, the window shrinking under the cursor, the toolbar, the cell
 // labels under the mouse, the pointer, failures and the Windows 9x family.
 #include "tests/editor/editortest.h"
+#include "tests/editor/windowrows.h"
 
 #include "editor/formdescrizione.h"
 #include "editor/formsheet.h"
@@ -40,12 +41,6 @@ public:
         return false;
     }
     std::vector<int> keys;
-};
-
-// The growth of the sheet reaches the window's scroll bar.
-class WindowRows : public core::ProjectUi {
-public:
-    void sheetRowsAdded(int addedRows) override { FormSheet::Load().PageScrolMaxRaised(addedRows); }
 };
 
 class SheetWindowTest : public SheetUnits {

@@ -63,23 +63,23 @@ protected:
 
 // --- Register access ---------------------------------------------------------------------------
 
-struct WriteCase {
+struct RegisterWriteCase {
     const char* name;
     int32_t value;
     int32_t reg;
     std::optional<uint16_t> wireValue; // none: nothing is sent
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os)
+void PrintTo(const RegisterWriteCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class RegisterWrites : public DataFrame, public ::testing::WithParamInterface<WriteCase> {};
+class RegisterWrites : public DataFrame, public ::testing::WithParamInterface<RegisterWriteCase> {};
 
 TEST_P(RegisterWrites, ValuesAndRegistersTravelAsTheirLow16Bits)
 {
-    const WriteCase& c = GetParam();
+    const RegisterWriteCase& c = GetParam();
     FormLeggiDatiPLC& w = FormLeggiDatiPLC::Load();
     sim->clearLog();
     EXPECT_EQ(w.WriteWordModBus(c.value, c.reg, 255), c.wireValue.has_value());
@@ -100,15 +100,15 @@ TEST_P(RegisterWrites, ValuesAndRegistersTravelAsTheirLow16Bits)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RegisterWrites,
-    ::testing::Values(WriteCase{"value_40000_as_0x9C40", 40000, 2000, 0x9C40}, WriteCase{"minus_1_as_0xFFFF", -1, 2001, 0xFFFF},
-                      WriteCase{"value_65535_as_0xFFFF", 65535, 2002, 0xFFFF},
-                      WriteCase{"minus_32768_as_0x8000", -32768, 2003, 0x8000},
-                      WriteCase{"register_50000_above_0x8000", 5, 50000, 5}, WriteCase{"register_65535", 9, 65535, 9},
-                      WriteCase{"value_65536_not_sent", 65536, 2004, std::nullopt},
-                      WriteCase{"value_minus_32769_not_sent", -32769, 2004, std::nullopt},
-                      WriteCase{"register_70000_not_sent", 1, 70000, std::nullopt},
-                      WriteCase{"register_65536_not_sent", 1, 65536, std::nullopt},
-                      WriteCase{"register_minus_1_not_sent", 1, -1, std::nullopt}),
+    ::testing::Values(RegisterWriteCase{"value_40000_as_0x9C40", 40000, 2000, 0x9C40}, RegisterWriteCase{"minus_1_as_0xFFFF", -1, 2001, 0xFFFF},
+                      RegisterWriteCase{"value_65535_as_0xFFFF", 65535, 2002, 0xFFFF},
+                      RegisterWriteCase{"minus_32768_as_0x8000", -32768, 2003, 0x8000},
+                      RegisterWriteCase{"register_50000_above_0x8000", 5, 50000, 5}, RegisterWriteCase{"register_65535", 9, 65535, 9},
+                      RegisterWriteCase{"value_65536_not_sent", 65536, 2004, std::nullopt},
+                      RegisterWriteCase{"value_minus_32769_not_sent", -32769, 2004, std::nullopt},
+                      RegisterWriteCase{"register_70000_not_sent", 1, 70000, std::nullopt},
+                      RegisterWriteCase{"register_65536_not_sent", 1, 65536, std::nullopt},
+                      RegisterWriteCase{"register_minus_1_not_sent", 1, -1, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataFrame, ReadsReachTheRegisterTheyNameAndNoOther)
@@ -255,18 +255,6 @@ TEST_F(DataFrame, APortMappedToAMissingDeviceIsReportedAndLeavesTheWindowOffLine
     }
     EXPECT_TRUE(scripted->unexpected().empty());
 }
-
-// The scripted boxes, with a look at the window while a box is up.
-class WatchingDialogs : public dialogs::ScriptedDialogs {
-public:
-    int MsgBox(const QString& prompt, int buttonsAndIcon, const QString& title) override
-    {
-        if (whileShown)
-            whileShown();
-        return ScriptedDialogs::MsgBox(prompt, buttonsAndIcon, title);
-    }
-    std::function<void()> whileShown;
-};
 
 TEST_F(DataFrame, APortErrorOnLineStopsTheRefreshBeforeItsBoxAndGoesOffLine)
 {

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace linktest {
@@ -45,6 +46,18 @@ protected:
     testsupport::TempDir dir;
     dialogs::ScopedScriptedDialogs scripted;
     testsupport::FakeLinkUi mainUi;
+};
+
+// The scripted boxes, with a look at the window while a box is up.
+class WatchingDialogs : public dialogs::ScriptedDialogs {
+public:
+    int MsgBox(const QString& prompt, int buttonsAndIcon, const QString& title) override
+    {
+        if (whileShown)
+            whileShown();
+        return ScriptedDialogs::MsgBox(prompt, buttonsAndIcon, title);
+    }
+    std::function<void()> whileShown;
 };
 
 } // namespace linktest

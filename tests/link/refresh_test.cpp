@@ -475,18 +475,6 @@ TEST_F(Refresh, AfterATabClickTheNextTickEmptiesTheNewGridFirst)
 
 // --- Ticks that must not run -------------------------------------------------------------------
 
-// The scripted boxes, with a look at the window while a box is up.
-class WatchingDialogs : public dialogs::ScriptedDialogs {
-public:
-    int MsgBox(const QString& prompt, int buttonsAndIcon, const QString& title) override
-    {
-        if (whileShown)
-            whileShown();
-        return ScriptedDialogs::MsgBox(prompt, buttonsAndIcon, title);
-    }
-    std::function<void()> whileShown;
-};
-
 TEST_F(Refresh, ATickInsideABoxATickOrAnotherExchangeDoesNothing)
 {
     auto owned = std::make_unique<WatchingDialogs>();

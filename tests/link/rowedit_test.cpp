@@ -428,7 +428,7 @@ TEST_F(RowEditor, APortReportWhileReadingIsShownOnceAndTheEditorStaysOpen)
 
 // --- Value editor -------------------------------------------------------------------------------
 
-struct WriteCase {
+struct ValueWriteCase {
     const char* name;
     int mode;
     const char* typed;
@@ -436,16 +436,16 @@ struct WriteCase {
     int16_t message;                          // 0: none
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os)
+void PrintTo(const ValueWriteCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class ValueWrites : public RowEditor, public ::testing::WithParamInterface<WriteCase> {};
+class ValueWrites : public RowEditor, public ::testing::WithParamInterface<ValueWriteCase> {};
 
 TEST_P(ValueWrites, TextsAreCheckedThenWrittenWordByWord)
 {
-    const WriteCase& c = GetParam();
+    const ValueWriteCase& c = GetParam();
     FormLeggiDatiPLC& w = window(kSystem);
     sim->setReg(4000, 0x5A3C);
     sim->setReg(4001, 0x1111);
@@ -464,34 +464,34 @@ TEST_P(ValueWrites, TextsAreCheckedThenWrittenWordByWord)
 INSTANTIATE_TEST_SUITE_P(
     Table, ValueWrites,
     ::testing::Values(
-        WriteCase{"m0_70000", 0, "70000", {}, 408}, WriteCase{"m0_minus1", 0, "-1", {}, 408},
-        WriteCase{"m0_12_6_rounds", 0, "12.6", {{4000, 13}}, 0}, WriteCase{"m0_abc", 0, "abc", {}, 408},
-        WriteCase{"m0_huge", 0, "99999999999", {}, 408},
-        WriteCase{"m1_min", 1, "-32768", {{4000, 0x8000}}, 0}, WriteCase{"m1_40000", 1, "40000", {}, 409},
-        WriteCase{"m2_65536", 2, "65536", {{4000, 1}, {4001, 0}}, 0},
-        WriteCase{"m2_minus1", 2, "-1", {{4000, 0xFFFF}, {4001, 0xFFFF}}, 0},
-        WriteCase{"m2_minus65536", 2, "-65536", {{4000, 0xFFFF}, {4001, 0}}, 0},
-        WriteCase{"m2_abc", 2, "abc", {}, 412}, WriteCase{"m2_3e9", 2, "3000000000", {}, 412},
-        WriteCase{"m3_101b", 3, "101b", {{4000, 5}}, 0}, WriteCase{"m13_101B", 13, "101B", {{4000, 5}}, 0},
-        WriteCase{"m14_101b", 14, "101b", {{4000, 5}}, 0}, WriteCase{"m3_102b", 3, "102b", {}, 410},
-        WriteCase{"m3_lone_b", 3, "b", {}, 410}, WriteCase{"m13_empty", 13, "", {}, 410},
-        WriteCase{"m3_65536", 3, "10000000000000000b", {}, 410},
-        WriteCase{"m4_7FFF", 4, "0x7FFF", {{4000, 0x7FFF}}, 0}, WriteCase{"m4_FFFF", 4, "0xFFFF", {{4000, 0xFFFF}}, 0},
-        WriteCase{"m4_10000", 4, "0x10000", {}, 411}, WriteCase{"m4_no_prefix", 4, "7F", {}, 411},
-        WriteCase{"m4_capital_X", 4, "0X7F", {}, 411}, WriteCase{"m4_prefix_only", 4, "0x", {}, 411},
-        WriteCase{"m5_10000", 5, "0x10000", {{4001, 0}, {4000, 1}}, 0},
-        WriteCase{"m5_1A", 5, "0x1A", {{4001, 0x1A}, {4000, 0}}, 0},
-        WriteCase{"m5_11_chars", 5, "0x123456789", {}, 413},
-        WriteCase{"m6_AB", 6, "AB", {{4000, 0x4142}}, 0}, WriteCase{"m6_A", 6, "A", {}, 407},
-        WriteCase{"m7_A", 7, "A", {{4000, 0x5A41}}, 0}, WriteCase{"m7_AB", 7, "AB", {}, 406},
-        WriteCase{"m10_A", 10, "A", {{4000, 0x5A41}}, 0}, WriteCase{"m8_A", 8, "A", {{4000, 0x413C}}, 0},
-        WriteCase{"m9_anything", 9, "123", {}, 0},
-        WriteCase{"m12_1A", 12, "0x1A", {{4000, 0x1A}}, 0}, WriteCase{"m12_no_prefix", 12, "1A", {}, 411},
-        WriteCase{"m12_10000", 12, "0x10000", {}, 411},
-        WriteCase{"m15_8_point", 15, "8.", {{4000, 255}}, 0}, WriteCase{"m15_8", 15, "8", {{4000, 127}}, 0},
-        WriteCase{"m15_point", 15, ".", {{4000, 128}}, 0}, WriteCase{"m15_K_unknown", 15, "K", {}, 666},
-        WriteCase{"m16_leading", 16, "100 rpm", {{4000, 100}}, 0}, WriteCase{"m16_abc", 16, "abc", {}, 2250},
-        WriteCase{"m16_empty", 16, "", {}, 2250}, WriteCase{"m16_70000", 16, "70000", {}, 2250}),
+        ValueWriteCase{"m0_70000", 0, "70000", {}, 408}, ValueWriteCase{"m0_minus1", 0, "-1", {}, 408},
+        ValueWriteCase{"m0_12_6_rounds", 0, "12.6", {{4000, 13}}, 0}, ValueWriteCase{"m0_abc", 0, "abc", {}, 408},
+        ValueWriteCase{"m0_huge", 0, "99999999999", {}, 408},
+        ValueWriteCase{"m1_min", 1, "-32768", {{4000, 0x8000}}, 0}, ValueWriteCase{"m1_40000", 1, "40000", {}, 409},
+        ValueWriteCase{"m2_65536", 2, "65536", {{4000, 1}, {4001, 0}}, 0},
+        ValueWriteCase{"m2_minus1", 2, "-1", {{4000, 0xFFFF}, {4001, 0xFFFF}}, 0},
+        ValueWriteCase{"m2_minus65536", 2, "-65536", {{4000, 0xFFFF}, {4001, 0}}, 0},
+        ValueWriteCase{"m2_abc", 2, "abc", {}, 412}, ValueWriteCase{"m2_3e9", 2, "3000000000", {}, 412},
+        ValueWriteCase{"m3_101b", 3, "101b", {{4000, 5}}, 0}, ValueWriteCase{"m13_101B", 13, "101B", {{4000, 5}}, 0},
+        ValueWriteCase{"m14_101b", 14, "101b", {{4000, 5}}, 0}, ValueWriteCase{"m3_102b", 3, "102b", {}, 410},
+        ValueWriteCase{"m3_lone_b", 3, "b", {}, 410}, ValueWriteCase{"m13_empty", 13, "", {}, 410},
+        ValueWriteCase{"m3_65536", 3, "10000000000000000b", {}, 410},
+        ValueWriteCase{"m4_7FFF", 4, "0x7FFF", {{4000, 0x7FFF}}, 0}, ValueWriteCase{"m4_FFFF", 4, "0xFFFF", {{4000, 0xFFFF}}, 0},
+        ValueWriteCase{"m4_10000", 4, "0x10000", {}, 411}, ValueWriteCase{"m4_no_prefix", 4, "7F", {}, 411},
+        ValueWriteCase{"m4_capital_X", 4, "0X7F", {}, 411}, ValueWriteCase{"m4_prefix_only", 4, "0x", {}, 411},
+        ValueWriteCase{"m5_10000", 5, "0x10000", {{4001, 0}, {4000, 1}}, 0},
+        ValueWriteCase{"m5_1A", 5, "0x1A", {{4001, 0x1A}, {4000, 0}}, 0},
+        ValueWriteCase{"m5_11_chars", 5, "0x123456789", {}, 413},
+        ValueWriteCase{"m6_AB", 6, "AB", {{4000, 0x4142}}, 0}, ValueWriteCase{"m6_A", 6, "A", {}, 407},
+        ValueWriteCase{"m7_A", 7, "A", {{4000, 0x5A41}}, 0}, ValueWriteCase{"m7_AB", 7, "AB", {}, 406},
+        ValueWriteCase{"m10_A", 10, "A", {{4000, 0x5A41}}, 0}, ValueWriteCase{"m8_A", 8, "A", {{4000, 0x413C}}, 0},
+        ValueWriteCase{"m9_anything", 9, "123", {}, 0},
+        ValueWriteCase{"m12_1A", 12, "0x1A", {{4000, 0x1A}}, 0}, ValueWriteCase{"m12_no_prefix", 12, "1A", {}, 411},
+        ValueWriteCase{"m12_10000", 12, "0x10000", {}, 411},
+        ValueWriteCase{"m15_8_point", 15, "8.", {{4000, 255}}, 0}, ValueWriteCase{"m15_8", 15, "8", {{4000, 127}}, 0},
+        ValueWriteCase{"m15_point", 15, ".", {{4000, 128}}, 0}, ValueWriteCase{"m15_K_unknown", 15, "K", {}, 666},
+        ValueWriteCase{"m16_leading", 16, "100 rpm", {{4000, 100}}, 0}, ValueWriteCase{"m16_abc", 16, "abc", {}, 2250},
+        ValueWriteCase{"m16_empty", 16, "", {}, 2250}, ValueWriteCase{"m16_70000", 16, "70000", {}, 2250}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RowEditor, ReadingShowsTheRegisterInTheRowsMode)

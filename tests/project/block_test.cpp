@@ -50,8 +50,6 @@ protected:
     static QString text(int n) { return Variabili_A::LangText(n); }
 };
 
-} // namespace
-
 // A block copy writes every cell of its rows, 18 records a row; inserting it elsewhere gives the
 // same cells back, comments without their outer blanks.
 TEST_F(BlockFiles, ExportAndInsertionRoundTrip)
@@ -331,3 +329,5 @@ TEST_F(BlockFiles, CommandsWithoutAModelStartANewProjectFirst)
         EXPECT_NE(call.kind, QStringLiteral("ShowOpen"));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
     QStringList prompts() { return scripted->msgBoxPrompts(); }
 };
 
-} // namespace
-
 // While the data-table window is on-line no file command runs, and nothing changes.
 TEST_F(ProjectCommandsTest, FileCommandsRefuseWhileTheDataTableIsOnline)
 {
@@ -631,3 +629,5 @@ TEST_F(ProjectCommandsTest, ChangeOfControllerTypeSelectsTheChosenModel)
     ProjectCommands::MenuTipoPLC_Click();
     EXPECT_TRUE(log().contains(QStringLiteral("MenuNew_Click() Inizio")));
 }
+
+} // namespace

@@ -46,8 +46,6 @@ private:
     int embedded_ = 0;
 };
 
-} // namespace
-
 // Each record type as the writer lays it out: tags, types, lengths, field offsets and padding.
 TEST_F(ProjectFormat, WriterLaysOutEveryRecordType)
 {
@@ -586,3 +584,5 @@ TEST_F(ProjectFormat, PanelProjectCarriesItsMessages)
     EXPECT_EQ(types, (std::vector<int>{7, 2, 4, 6, 9, 8, 5}));
     EXPECT_EQ(files, (std::vector<std::pair<int, QByteArray>>{{9, "; panel messages\n"}, {8, "int panel;\n"}}));
 }
+
+} // namespace

@@ -53,8 +53,6 @@ protected:
     }
 };
 
-} // namespace
-
 // lx2 and lx3: file row r lands in sheet row r + 12 with every field; the rows above keep what
 // the caller left there; lx2 takes only the model from its trailer, lx3 the first two ports too.
 TEST_F(LegacyFiles, OlderGenerationsLandTwelveRowsDown)
@@ -301,3 +299,5 @@ TEST_F(LegacyFiles, PartialRecordsAreNotRead)
     expectContact(0, 0);
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(0, 1), core::BLANK);
 }
+
+} // namespace

@@ -52,8 +52,6 @@ void place(int r, int c, int16_t kind, const QString& code = QString(), int16_t 
     s.NumeroFunzioneLogicaCella_RC(r, c) = number;
 }
 
-} // namespace
-
 TEST_F(ProjectFolder, SavedProjectOpensEqualAndSavesToTheSameBytes)
 {
     core::Sheet& s = core::sheet();
@@ -150,3 +148,5 @@ TEST_F(ProjectFolder, InstalledTemplatesHoldTheEmptyProjectOfTheFirstModel)
     EXPECT_EQ(userRows(QStringLiteral("DatiKR470A_ita.mdb")), QStringList());
     EXPECT_EQ(splitRecords(ita).front(), (std::pair<int, QByteArray>{7, le16(ModuloFS::FileVersion())}));
 }
+
+} // namespace

@@ -19,8 +19,6 @@ namespace {
 using testtools::colours::kCalibrated;
 using testtools::colours::kNotCalibrated;
 
-constexpr int kPort = 3;
-
 struct Model {
     const char* controller;
     const testtools::MonitorModel& (*monitor)();
@@ -72,23 +70,23 @@ protected:
 
 // ---- Against the simulated controllers ---------------------------------------------------------
 
-struct RunCase {
+struct Run2000Case {
     const char* name;
     const Model* model;
     int point;
     const char* title;
 };
 
-void PrintTo(const RunCase& c, std::ostream* os)
+void PrintTo(const Run2000Case& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class CalibrationRun2000 : public Calibration2000, public ::testing::WithParamInterface<RunCase> {};
+class CalibrationRun2000 : public Calibration2000, public ::testing::WithParamInterface<Run2000Case> {};
 
 TEST_P(CalibrationRun2000, StepsAsTensThenUnitsAndASaveTurnsThePointGreen)
 {
-    const RunCase& c = GetParam();
+    const Run2000Case& c = GetParam();
     ctlsim::Config cfg = testsupport::pacedConfig(c.model->controller);
     cfg.accessCode = smrx::calibrationAccessCode();
     testsupport::SimulatedController sim{cfg, kPort};
@@ -135,29 +133,29 @@ TEST_P(CalibrationRun2000, StepsAsTensThenUnitsAndASaveTurnsThePointGreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CalibrationRun2000,
-                         ::testing::Values(RunCase{"rcq900_point_45", &kRcq900, 45, "TestRCQ900 1.0 - Taratura"},
-                                           RunCase{"qkr303_point_2", &kQkr303, 2, "TestQKR303 1.2 - Taratura"}),
+                         ::testing::Values(Run2000Case{"rcq900_point_45", &kRcq900, 45, "TestRCQ900 1.0 - Taratura"},
+                                           Run2000Case{"qkr303_point_2", &kQkr303, 2, "TestQKR303 1.2 - Taratura"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Status bits and lamps ---------------------------------------------------------------------
 
-struct LampCase {
+struct Lamp2000Case {
     const char* name;
     const Model* model;
     std::map<int, uint16_t> words; // status registers not listed hold 0
     std::set<int> red;
 };
 
-void PrintTo(const LampCase& c, std::ostream* os)
+void PrintTo(const Lamp2000Case& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class Lamps2000 : public Calibration2000, public ::testing::WithParamInterface<LampCase> {};
+class Lamps2000 : public Calibration2000, public ::testing::WithParamInterface<Lamp2000Case> {};
 
 TEST_P(Lamps2000, FollowTheStatusWords)
 {
-    const LampCase& c = GetParam();
+    const Lamp2000Case& c = GetParam();
     FormTara& form = entered(*c.model);
     for (int reg : {265, 266, 267, 268, 269, 270, 353, 354, 355, 356})
         link.registers[reg] = 0;
@@ -178,21 +176,21 @@ TEST_P(Lamps2000, FollowTheStatusWords)
 
 INSTANTIATE_TEST_SUITE_P(
     Models, Lamps2000,
-    ::testing::Values(LampCase{"rcq900_point_45_bit_15_of_355", &kRcq900, {{355, 0x8000}}, {45}},
-                      LampCase{"rcq900_point_49_bit_3_of_356", &kRcq900, {{356, 0x0008}}, {49}},
-                      LampCase{"rcq900_point_13_bit_15_of_353", &kRcq900, {{353, 0x8000}}, {13}},
-                      LampCase{"rcq900_point_14_bit_0_of_354", &kRcq900, {{354, 0x0001}}, {14}},
-                      LampCase{"rcq900_point_1_any_of_bits_0_to_3", &kRcq900, {{353, 0x0002}}, {1}},
-                      LampCase{"rcq900_bits_55_up_colour_nothing", &kRcq900, {{356, 0xFF80}}, {}},
-                      LampCase{"qkr303_point_2_and_all_channel_83", &kQkr303, {{265, 0x0010}}, {2, 83}},
-                      LampCase{"qkr303_bits_0_to_3_only_point_1", &kQkr303, {{265, 0x000F}}, {1}},
-                      LampCase{"qkr303_point_42_bit_12_of_267", &kQkr303, {{267, 0x1000}}, {42}},
-                      LampCase{"qkr303_point_47_bit_0_of_268", &kQkr303, {{268, 0x0001}}, {47, 85}},
-                      LampCase{"qkr303_bit_36_point_34_and_75", &kQkr303, {{267, 0x0010}}, {34, 75}},
-                      LampCase{"qkr303_bit_39_point_37_and_75", &kQkr303, {{267, 0x0080}}, {37, 75}},
-                      LampCase{"qkr303_bits_45_to_47_and_76_to_79_nothing_single", &kQkr303,
+    ::testing::Values(Lamp2000Case{"rcq900_point_45_bit_15_of_355", &kRcq900, {{355, 0x8000}}, {45}},
+                      Lamp2000Case{"rcq900_point_49_bit_3_of_356", &kRcq900, {{356, 0x0008}}, {49}},
+                      Lamp2000Case{"rcq900_point_13_bit_15_of_353", &kRcq900, {{353, 0x8000}}, {13}},
+                      Lamp2000Case{"rcq900_point_14_bit_0_of_354", &kRcq900, {{354, 0x0001}}, {14}},
+                      Lamp2000Case{"rcq900_point_1_any_of_bits_0_to_3", &kRcq900, {{353, 0x0002}}, {1}},
+                      Lamp2000Case{"rcq900_bits_55_up_colour_nothing", &kRcq900, {{356, 0xFF80}}, {}},
+                      Lamp2000Case{"qkr303_point_2_and_all_channel_83", &kQkr303, {{265, 0x0010}}, {2, 83}},
+                      Lamp2000Case{"qkr303_bits_0_to_3_only_point_1", &kQkr303, {{265, 0x000F}}, {1}},
+                      Lamp2000Case{"qkr303_point_42_bit_12_of_267", &kQkr303, {{267, 0x1000}}, {42}},
+                      Lamp2000Case{"qkr303_point_47_bit_0_of_268", &kQkr303, {{268, 0x0001}}, {47, 85}},
+                      Lamp2000Case{"qkr303_bit_36_point_34_and_75", &kQkr303, {{267, 0x0010}}, {34, 75}},
+                      Lamp2000Case{"qkr303_bit_39_point_37_and_75", &kQkr303, {{267, 0x0080}}, {37, 75}},
+                      Lamp2000Case{"qkr303_bits_45_to_47_and_76_to_79_nothing_single", &kQkr303,
                                {{267, 0xE000}, {269, 0xF000}}, {}},
-                      LampCase{"qkr303_sixth_word_colours_nothing", &kQkr303, {{270, 0xFFFF}}, {}}),
+                      Lamp2000Case{"qkr303_sixth_word_colours_nothing", &kQkr303, {{270, 0xFFFF}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A read that failed tells nothing about the points: their lamps stay as the last good read
@@ -309,7 +307,7 @@ TEST_F(Calibration2000, Qkr303InstructionsHaveTwoLinesAndHiddenPointsKeepThePrev
 
 // ---- Screenshots -------------------------------------------------------------------------------
 
-struct ShotCase {
+struct Shot2000Case {
     const char* name;
     const Model* model;
     std::map<int, uint16_t> words;
@@ -318,16 +316,16 @@ struct ShotCase {
     const char* file;
 };
 
-void PrintTo(const ShotCase& c, std::ostream* os)
+void PrintTo(const Shot2000Case& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class CalibrationShot2000 : public Calibration2000, public ::testing::WithParamInterface<ShotCase> {};
+class CalibrationShot2000 : public Calibration2000, public ::testing::WithParamInterface<Shot2000Case> {};
 
 TEST_P(CalibrationShot2000, InCalibrationWithAPointSelected)
 {
-    const ShotCase& c = GetParam();
+    const Shot2000Case& c = GetParam();
     FormTara& form = entered(*c.model);
     for (auto [reg, value] : c.words)
         link.registers[reg] = int16_t(value);
@@ -351,8 +349,8 @@ TEST_P(CalibrationShot2000, InCalibrationWithAPointSelected)
 
 INSTANTIATE_TEST_SUITE_P(
     Models, CalibrationShot2000,
-    ::testing::Values(ShotCase{"rcq900", &kRcq900, {{353, 0x00F0}, {355, 0x8000}}, 45, 45, "testrcq900-calibration.png"},
-                      ShotCase{"qkr303", &kQkr303, {{265, 0x0010}, {267, 0x0080}}, 87, 75, "testqkr303-calibration.png"}),
+    ::testing::Values(Shot2000Case{"rcq900", &kRcq900, {{353, 0x00F0}, {355, 0x8000}}, 45, 45, "testrcq900-calibration.png"},
+                      Shot2000Case{"qkr303", &kQkr303, {{265, 0x0010}, {267, 0x0080}}, 87, 75, "testqkr303-calibration.png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Calibration2000, TheRcq900WindowIsSizeableAndTheQkr303WindowIsNot)

@@ -21,7 +21,6 @@ namespace {
 using testtools::colours::kCalibrated;
 using testtools::colours::kNotCalibrated;
 
-constexpr int kPort = 3;
 const QString kSiteCode = QStringLiteral("0x1234");
 
 // Every text the window shows or holds, hidden boxes included.

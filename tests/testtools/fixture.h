@@ -21,6 +21,9 @@
 
 namespace testtoolstest {
 
+// The port the simulated controllers answer on: COM3.
+constexpr int kPort = 3;
+
 // Shows the window, grabs it and saves the picture under build/tests/screenshots; a null image
 // when it cannot be saved.
 inline QImage screenshot(QWidget& window, const char* file)
@@ -43,6 +46,16 @@ inline QImage installedPicture(const char* name)
 inline QImage pictureOf(const FormTara& form)
 {
     return form.ImageDip->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+// The encoder counts the monitor window shows.
+inline QString enc1(FormMain& f)
+{
+    return f.ValoreENC1->text();
+}
+inline QString enc2(FormMain& f)
+{
+    return f.ValoreENC2->text();
 }
 
 class TestProgram : public testsupport::ProgramTest {

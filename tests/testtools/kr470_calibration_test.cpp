@@ -18,7 +18,6 @@ namespace {
 using testtools::colours::kCalibrated;
 using testtools::colours::kNotCalibrated;
 
-constexpr int kPort = 3;
 enum Option { Bits10 = 0, Bits16 = 1 };
 
 class Kr470Calibration : public CalibrationProgram {
@@ -205,23 +204,23 @@ protected:
     ScriptedLink link;
 };
 
-struct LampCase {
+struct Kr470LampCase {
     const char* name;
     Option option;
     std::map<int, uint16_t> words; // status registers not listed hold 0
     std::set<int> red;
 };
 
-void PrintTo(const LampCase& c, std::ostream* os)
+void PrintTo(const Kr470LampCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class Kr470Lamps : public Kr470Scripted, public ::testing::WithParamInterface<LampCase> {};
+class Kr470Lamps : public Kr470Scripted, public ::testing::WithParamInterface<Kr470LampCase> {};
 
 TEST_P(Kr470Lamps, FollowTheOptionsStatusWords)
 {
-    const LampCase& c = GetParam();
+    const Kr470LampCase& c = GetParam();
     FormTara& form = entered(c.option);
     for (int reg : {245, 246, 247, 248, 258})
         link.registers[reg] = 0;
@@ -256,16 +255,16 @@ TEST_P(Kr470Lamps, FollowTheOptionsStatusWords)
 
 INSTANTIATE_TEST_SUITE_P(
     Kr470, Kr470Lamps,
-    ::testing::Values(LampCase{"point_13_bit_15_of_245", Bits16, {{245, 0x8000}}, {13}},
-                      LampCase{"point_14_bit_0_of_246", Bits16, {{246, 0x0001}}, {14}},
-                      LampCase{"point_52_bit_6_of_248", Bits16, {{248, 0x0040}}, {52}},
-                      LampCase{"point_1_any_of_bits_0_to_3", Bits16, {{245, 0x0004}}, {1}},
-                      LampCase{"points_43_44_coloured_though_disabled", Bits16, {{247, 0x6000}}, {43, 44}},
-                      LampCase{"bits_55_up_colour_nothing", Bits16, {{248, 0xFF80}}, {}},
-                      LampCase{"ten_bits_point_1", Bits10, {{258, 0x0008}}, {1}},
-                      LampCase{"ten_bits_point_43", Bits10, {{258, 0x0010}}, {43}},
-                      LampCase{"ten_bits_point_44", Bits10, {{258, 0x0020}}, {44}},
-                      LampCase{"ten_bits_higher_bits_colour_nothing", Bits10, {{258, 0xFFC0}}, {}}),
+    ::testing::Values(Kr470LampCase{"point_13_bit_15_of_245", Bits16, {{245, 0x8000}}, {13}},
+                      Kr470LampCase{"point_14_bit_0_of_246", Bits16, {{246, 0x0001}}, {14}},
+                      Kr470LampCase{"point_52_bit_6_of_248", Bits16, {{248, 0x0040}}, {52}},
+                      Kr470LampCase{"point_1_any_of_bits_0_to_3", Bits16, {{245, 0x0004}}, {1}},
+                      Kr470LampCase{"points_43_44_coloured_though_disabled", Bits16, {{247, 0x6000}}, {43, 44}},
+                      Kr470LampCase{"bits_55_up_colour_nothing", Bits16, {{248, 0xFF80}}, {}},
+                      Kr470LampCase{"ten_bits_point_1", Bits10, {{258, 0x0008}}, {1}},
+                      Kr470LampCase{"ten_bits_point_43", Bits10, {{258, 0x0010}}, {43}},
+                      Kr470LampCase{"ten_bits_point_44", Bits10, {{258, 0x0020}}, {44}},
+                      Kr470LampCase{"ten_bits_higher_bits_colour_nothing", Bits10, {{258, 0xFFC0}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Kr470Scripted, EachOptionEnablesItsPointsOnEntry)

@@ -62,16 +62,6 @@ QString outputs(FormMain& f)
     return lit(f.LedU, kRed, "Q");
 }
 
-QString enc1(FormMain& f)
-{
-    return f.ValoreENC1->text();
-}
-
-QString enc2(FormMain& f)
-{
-    return f.ValoreENC2->text();
-}
-
 QString type2(FormMain& f)
 {
     return f.ComboAI[1]->currentText();
@@ -82,7 +72,7 @@ QString aq1(FormMain& f)
     return f.TextDac[0]->text();
 }
 
-struct DisplayCase {
+struct Display2000Case {
     const char* name;
     std::vector<std::pair<int, int>> registers; // set before the start
     QString (*control)(FormMain&);
@@ -93,26 +83,26 @@ struct DisplayCase {
     const testtools::MonitorModel& (*model)() = &testtools::kr470MonitorModel;
 };
 
-DisplayCase rcq900(DisplayCase c)
+Display2000Case rcq900(Display2000Case c)
 {
     c.controller = "RCQ900";
     c.model = &testtools::rcq900MonitorModel;
     return c;
 }
 
-DisplayCase qkr303(DisplayCase c)
+Display2000Case qkr303(Display2000Case c)
 {
     c.controller = "QKR303";
     c.model = &testtools::qkr303MonitorModel;
     return c;
 }
 
-void PrintTo(const DisplayCase& c, std::ostream* os)
+void PrintTo(const Display2000Case& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class Display2000 : public OnSimulatorOf<>, public ::testing::WithParamInterface<DisplayCase> {
+class Display2000 : public OnSimulatorOf<>, public ::testing::WithParamInterface<Display2000Case> {
 protected:
     Display2000()
         : OnSimulatorOf(GetParam().controller, GetParam().model(), "19200,n,8,1")
@@ -122,7 +112,7 @@ protected:
 
 TEST_P(Display2000, ShowsTheControllersRegisters)
 {
-    const DisplayCase& c = GetParam();
+    const Display2000Case& c = GetParam();
     for (auto [reg, value] : c.registers)
         sim().setReg(reg, uint16_t(value));
     FormMain& form = start();
@@ -137,36 +127,36 @@ TEST_P(Display2000, ShowsTheControllersRegisters)
 INSTANTIATE_TEST_SUITE_P(
     Kr470, Display2000,
     ::testing::Values(
-        DisplayCase{"open_with_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); }, "OPEN"},
-        DisplayCase{"open_without_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); },
+        Display2000Case{"open_with_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); }, "OPEN"},
+        Display2000Case{"open_without_decimal_point", {{2061, 32767}}, [](FormMain& f) { return f.ValoreAN[1]->text(); },
                          "OPEN", false},
-        DisplayCase{"short", {{2063, -32768}}, [](FormMain& f) { return f.ValoreAN[3]->text(); }, "SHORT", false},
-        DisplayCase{"tenths", {{2060, 235}}, [](FormMain& f) { return f.ValoreAN[0]->text(); }, "23.5"},
-        DisplayCase{"inputs_17_to_20", {{100, 0}, {101, 0x000F}}, litInputs, "I17 I18 I19 I20"},
-        DisplayCase{"upper_bits_of_101_light_nothing", {{100, 0}, {101, 0xFFF0}}, litInputs, ""},
-        DisplayCase{"inputs_1_16_and_20", {{100, 0x8001}, {101, 0x0008}}, litInputs, "I1 I16 I20"},
-        DisplayCase{"encoder_minus_two", {{2020, 0xFFFF}, {2021, 0xFFFE}},
+        Display2000Case{"short", {{2063, -32768}}, [](FormMain& f) { return f.ValoreAN[3]->text(); }, "SHORT", false},
+        Display2000Case{"tenths", {{2060, 235}}, [](FormMain& f) { return f.ValoreAN[0]->text(); }, "23.5"},
+        Display2000Case{"inputs_17_to_20", {{100, 0}, {101, 0x000F}}, litInputs, "I17 I18 I19 I20"},
+        Display2000Case{"upper_bits_of_101_light_nothing", {{100, 0}, {101, 0xFFF0}}, litInputs, ""},
+        Display2000Case{"inputs_1_16_and_20", {{100, 0x8001}, {101, 0x0008}}, litInputs, "I1 I16 I20"},
+        Display2000Case{"encoder_minus_two", {{2020, 0xFFFF}, {2021, 0xFFFE}},
                          [](FormMain& f) { return f.ValoreENC1->text(); }, "-2"},
-        DisplayCase{"encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}},
+        Display2000Case{"encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}},
                          [](FormMain& f) { return f.ValoreENC2->text(); }, "65536"},
-        DisplayCase{"tr1_within_the_dial", {{2069, 420}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
+        Display2000Case{"tr1_within_the_dial", {{2069, 420}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
                          "420 at 420"},
-        DisplayCase{"tr1_beyond_the_dial", {{2069, 1234}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
+        Display2000Case{"tr1_beyond_the_dial", {{2069, 1234}}, [](FormMain& f) { return tr(f.ValoreTR1, f.GaugeTR1); },
                          "1234 at 1000"},
-        DisplayCase{"tr2_below_the_dial", {{2070, -5}}, [](FormMain& f) { return tr(f.ValoreTR2, f.GaugeTR2); },
+        Display2000Case{"tr2_below_the_dial", {{2070, -5}}, [](FormMain& f) { return tr(f.ValoreTR2, f.GaugeTR2); },
                          "-5 at 0"},
         // The simulated outputs have zero 100 and gain 3100.
-        DisplayCase{"aq1_half_way", {{2014, 1600}}, [](FormMain& f) { return f.TextDac[0]->text(); }, "5.00"},
-        DisplayCase{"aq2_below_zero", {{2015, 50}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "0.00"},
-        DisplayCase{"aq2_above_gain", {{2015, 4000}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "10.00"},
-        DisplayCase{"type_read", {{2042, 13}}, [](FormMain& f) { return f.ComboAI[2]->currentText(); }, "13 - PT100"},
-        DisplayCase{"type_15_keeps_the_entry", {{2041, 15}}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
+        Display2000Case{"aq1_half_way", {{2014, 1600}}, [](FormMain& f) { return f.TextDac[0]->text(); }, "5.00"},
+        Display2000Case{"aq2_below_zero", {{2015, 50}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "0.00"},
+        Display2000Case{"aq2_above_gain", {{2015, 4000}}, [](FormMain& f) { return f.TextDac[1]->text(); }, "10.00"},
+        Display2000Case{"type_read", {{2042, 13}}, [](FormMain& f) { return f.ComboAI[2]->currentText(); }, "13 - PT100"},
+        Display2000Case{"type_15_keeps_the_entry", {{2041, 15}}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
                          "0 - Digital Input"},
-        DisplayCase{"firmware_version", {{1, 106}}, [](FormMain& f) { return f.SoftVer->text(); }, "1.06"},
-        DisplayCase{"diagnostic_bit_11", {{2001, 0x0800}},
+        Display2000Case{"firmware_version", {{1, 106}}, [](FormMain& f) { return f.SoftVer->text(); }, "1.06"},
+        Display2000Case{"diagnostic_bit_11", {{2001, 0x0800}},
                          [](FormMain& f) { return f.Flag[11]->FillColor().name() + " " + f.Flag[10]->FillColor().name(); },
                          testtools::colours::kRed.name() + " " + kLampBright.name()}),
-    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Display2000Case>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Rcq900AndQkr303, Display2000,
@@ -196,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         qkr303({"qkr303_aq1_half_way", {{2011, 6000}}, aq1, "2.50"}),
         qkr303({"qkr303_aq1_below_zero", {{2011, 500}}, aq1, "0.00"}),
         qkr303({"qkr303_aq1_above_gain", {{2011, 12000}}, aq1, "5.00"})),
-    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Display2000Case>& info) { return std::string(info.param.name); });
 
 // ---- Commands to registers -------------------------------------------------------------------
 

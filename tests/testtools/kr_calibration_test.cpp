@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Status colours ----------------------------------------------------------------------------
 
-struct ColourCase {
+struct KrColourCase {
     const char* name;
     Kr model;
     bool tenBit;
@@ -165,16 +165,16 @@ struct ColourCase {
     std::set<int> red;                      // every other enabled point but 0 is green
 };
 
-void PrintTo(const ColourCase& c, std::ostream* os)
+void PrintTo(const KrColourCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class KrColours : public KrCalibration, public ::testing::WithParamInterface<ColourCase> {};
+class KrColours : public KrCalibration, public ::testing::WithParamInterface<KrColourCase> {};
 
 TEST_P(KrColours, EnabledPointsTakeTheirStatusAndTheOthersStayPlain)
 {
-    const ColourCase& c = GetParam();
+    const KrColourCase& c = GetParam();
     FormTara& form = entered(c.model, c.tenBit);
     for (auto [reg, value] : c.words)
         link.registers[reg] = int16_t(value);
@@ -190,23 +190,23 @@ TEST_P(KrColours, EnabledPointsTakeTheirStatusAndTheOthersStayPlain)
 
 INSTANTIATE_TEST_SUITE_P(
     Kr, KrColours,
-    ::testing::Values(ColourCase{"kr480_10087_bit_12_is_the_cold_junction", Kr::Kr480, false, {{10087, 0x1000}}, {42}},
-                      ColourCase{"kr480_10089_bit_12_is_aq3", Kr::Kr480, false, {{10089, 0x1000}}, {92}},
-                      ColourCase{"kr480_10089_bits_14_15_colour_nothing", Kr::Kr480, false, {{10089, 0xC000}}, {}},
-                      ColourCase{"kr480_10090_colours_nothing", Kr::Kr480, false, {{10090, 0xFFFF}}, {}},
-                      ColourCase{"kr480_10058_0011h", Kr::Kr480, true, {{10058, 0x0011}}, {1, 43}},
-                      ColourCase{"kr480_10058_high_byte_colours_nothing", Kr::Kr480, true, {{10058, 0xFF00}}, {}},
-                      ColourCase{"kr310_bit_0_only_the_all_channel_point", Kr::Kr310, false, {{10020, 0x0001}}, {13}},
-                      ColourCase{"kr310_bit_1", Kr::Kr310, false, {{10020, 0x0002}}, {2, 13}},
-                      ColourCase{"kr310_bit_10", Kr::Kr310, false, {{10020, 0x0400}}, {11, 15}},
-                      ColourCase{"kr310_bit_11", Kr::Kr310, false, {{10020, 0x0800}}, {12, 15}},
-                      ColourCase{"kr310_bits_12_to_15_colour_nothing", Kr::Kr310, false, {{10020, 0xF000}}, {}},
-                      ColourCase{"kr310_10021_colours_nothing", Kr::Kr310, false, {{10021, 0xFFFF}}, {}}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+    ::testing::Values(KrColourCase{"kr480_10087_bit_12_is_the_cold_junction", Kr::Kr480, false, {{10087, 0x1000}}, {42}},
+                      KrColourCase{"kr480_10089_bit_12_is_aq3", Kr::Kr480, false, {{10089, 0x1000}}, {92}},
+                      KrColourCase{"kr480_10089_bits_14_15_colour_nothing", Kr::Kr480, false, {{10089, 0xC000}}, {}},
+                      KrColourCase{"kr480_10090_colours_nothing", Kr::Kr480, false, {{10090, 0xFFFF}}, {}},
+                      KrColourCase{"kr480_10058_0011h", Kr::Kr480, true, {{10058, 0x0011}}, {1, 43}},
+                      KrColourCase{"kr480_10058_high_byte_colours_nothing", Kr::Kr480, true, {{10058, 0xFF00}}, {}},
+                      KrColourCase{"kr310_bit_0_only_the_all_channel_point", Kr::Kr310, false, {{10020, 0x0001}}, {13}},
+                      KrColourCase{"kr310_bit_1", Kr::Kr310, false, {{10020, 0x0002}}, {2, 13}},
+                      KrColourCase{"kr310_bit_10", Kr::Kr310, false, {{10020, 0x0400}}, {11, 15}},
+                      KrColourCase{"kr310_bit_11", Kr::Kr310, false, {{10020, 0x0800}}, {12, 15}},
+                      KrColourCase{"kr310_bits_12_to_15_colour_nothing", Kr::Kr310, false, {{10020, 0xF000}}, {}},
+                      KrColourCase{"kr310_10021_colours_nothing", Kr::Kr310, false, {{10021, 0xFFFF}}, {}}),
+    [](const ::testing::TestParamInfo<KrColourCase>& info) { return std::string(info.param.name); });
 
 // ---- Selection ---------------------------------------------------------------------------------
 
-struct SelectionCase {
+struct KrSelectionCase {
     const char* name;
     Kr model;
     bool tenBit;
@@ -216,16 +216,16 @@ struct SelectionCase {
     const char* picture; // nullptr: the window has none
 };
 
-void PrintTo(const SelectionCase& c, std::ostream* os)
+void PrintTo(const KrSelectionCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class KrSelection : public KrCalibration, public ::testing::WithParamInterface<SelectionCase> {};
+class KrSelection : public KrCalibration, public ::testing::WithParamInterface<KrSelectionCase> {};
 
 TEST_P(KrSelection, ShowsTheRowsTextAndPictureAndMarksOneButton)
 {
-    const SelectionCase& c = GetParam();
+    const KrSelectionCase& c = GetParam();
     FormTara& form = entered(c.model, c.tenBit);
     for (int code : c.clicks)
         form.KeyTipoTar_Click(code);
@@ -249,23 +249,23 @@ TEST_P(KrSelection, ShowsTheRowsTextAndPictureAndMarksOneButton)
 INSTANTIATE_TEST_SUITE_P(
     Kr, KrSelection,
     ::testing::Values(
-        SelectionCase{"kr480_aq3_gain", Kr::Kr480, false, {0, 92}, "AQ3 - GAIN 10 V",
+        KrSelectionCase{"kr480_aq3_gain", Kr::Kr480, false, {0, 92}, "AQ3 - GAIN 10 V",
                       "Tarare 10.000 V tra [AQ3] e la massa delle uscite analogiche [AQ-COM]", "DIP-V.bmp"},
-        SelectionCase{"kr480_aq4_gain", Kr::Kr480, false, {93}, "AQ4 - GAIN 10 V",
+        KrSelectionCase{"kr480_aq4_gain", Kr::Kr480, false, {93}, "AQ4 - GAIN 10 V",
                       "Tarare 10.000 V tra [AQ4] e la massa delle uscite analogiche [AQ-COM]", "DIP-V.bmp"},
-        SelectionCase{"kr480_ntc_offset", Kr::Kr480, false, {73}, "AI3 - OFFSET NTC",
+        KrSelectionCase{"kr480_ntc_offset", Kr::Kr480, false, {73}, "AI3 - OFFSET NTC",
                       "Applicare 10.00 Kohm tra [AI3] e la massa analogica", "DIP-PT2.bmp"},
-        SelectionCase{"kr480_none_after_a_point", Kr::Kr480, false, {92, 0}, "NO TARATURA", "", "DIP-TC.bmp"},
-        SelectionCase{"kr480_10_bit_gain_keeps_the_picture", Kr::Kr480, true, {1, 45}, "AI3 - GAIN 20 mA",
+        KrSelectionCase{"kr480_none_after_a_point", Kr::Kr480, false, {92, 0}, "NO TARATURA", "", "DIP-TC.bmp"},
+        KrSelectionCase{"kr480_10_bit_gain_keeps_the_picture", Kr::Kr480, true, {1, 45}, "AI3 - GAIN 20 mA",
                       "Applicare 20.00 mA tra [AI3] e la massa analogica", "DIP-10V-10BIT.bmp"},
-        SelectionCase{"kr310_ai2_gain", Kr::Kr310, false, {2}, "AI2 - GAIN 10 V 10 bit",
+        KrSelectionCase{"kr310_ai2_gain", Kr::Kr310, false, {2}, "AI2 - GAIN 10 V 10 bit",
                       "Applicare 10.00 V tra la massa analogica e [AI2]", nullptr},
-        SelectionCase{"kr310_ntc_gain", Kr::Kr310, false, {12}, "AI4 - GAIN NTC 10 bit",
+        KrSelectionCase{"kr310_ntc_gain", Kr::Kr310, false, {12}, "AI4 - GAIN NTC 10 bit",
                       "Applicare 10 Kohm tra [AI4] e la massa analogica", nullptr},
-        SelectionCase{"kr310_all_channels_keep_the_text", Kr::Kr310, false, {5, 13}, "AI1..AI4 - GAIN 10V 10 bit",
+        KrSelectionCase{"kr310_all_channels_keep_the_text", Kr::Kr310, false, {5, 13}, "AI1..AI4 - GAIN 10V 10 bit",
                       "Applicare 20.00 mA tra [AI1] e la massa analogica", nullptr},
-        SelectionCase{"kr310_none_empties_the_text", Kr::Kr310, false, {5, 0}, "NO TARATURA", "", nullptr}),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+        KrSelectionCase{"kr310_none_empties_the_text", Kr::Kr310, false, {5, 0}, "NO TARATURA", "", nullptr}),
+    [](const ::testing::TestParamInfo<KrSelectionCase>& info) { return std::string(info.param.name); });
 
 // ---- The KR310's visible controls ------------------------------------------------------------
 
@@ -312,19 +312,19 @@ TEST_F(KrCalibration, TheVisibleControlsLieInsideTheWindow)
 
 // ---- Runs on the simulated controllers -----------------------------------------------------------
 
-struct RunCase {
+struct KrRunCase {
     Kr model;
     ctlsim::AnalogInputs inputs;
     int point;      // calibrated by the run
     int otherPoint; // stays uncalibrated
 };
 
-void PrintTo(const RunCase& c, std::ostream* os)
+void PrintTo(const KrRunCase& c, std::ostream* os)
 {
     *os << controllerOf(c.model) << " point " << c.point;
 }
 
-class KrRun : public KrOnSimulator, public ::testing::WithParamInterface<RunCase> {
+class KrRun : public KrOnSimulator, public ::testing::WithParamInterface<KrRunCase> {
 protected:
     KrRun()
         : KrOnSimulator(GetParam().model, GetParam().inputs)
@@ -343,7 +343,7 @@ protected:
 
 TEST_P(KrRun, EnterCalibrateOnePointLeaveAndClose)
 {
-    const RunCase& c = GetParam();
+    const KrRunCase& c = GetParam();
     FormMain& main = load(QString());
     main.ComboCom->setCurrentIndex(kPort - 1);
     const bool tenBit = c.inputs == ctlsim::AnalogInputs::Bits10;
@@ -395,10 +395,10 @@ TEST_P(KrRun, EnterCalibrateOnePointLeaveAndClose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kr, KrRun,
-                         ::testing::Values(RunCase{Kr::Kr480, ctlsim::AnalogInputs::Bits16, 92, 93},
-                                           RunCase{Kr::Kr480, ctlsim::AnalogInputs::Bits10, 43, 44},
-                                           RunCase{Kr::Kr310, ctlsim::AnalogInputs::Bits16, 2, 13}),
-                         [](const ::testing::TestParamInfo<RunCase>& info) {
+                         ::testing::Values(KrRunCase{Kr::Kr480, ctlsim::AnalogInputs::Bits16, 92, 93},
+                                           KrRunCase{Kr::Kr480, ctlsim::AnalogInputs::Bits10, 43, 44},
+                                           KrRunCase{Kr::Kr310, ctlsim::AnalogInputs::Bits16, 2, 13}),
+                         [](const ::testing::TestParamInfo<KrRunCase>& info) {
                              return std::string(controllerOf(info.param.model))
                                     + (info.param.inputs == ctlsim::AnalogInputs::Bits10 ? "_10_bit" : "");
                          });

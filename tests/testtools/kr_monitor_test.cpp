@@ -18,7 +18,7 @@ namespace {
 
 // ---- Displays --------------------------------------------------------------------------------
 
-struct DisplayCase {
+struct KrDisplayCase {
     const char* name;
     Kr model;
     std::vector<std::pair<int, int>> before; // registers set before the start
@@ -27,12 +27,12 @@ struct DisplayCase {
     QString expected;
 };
 
-void PrintTo(const DisplayCase& c, std::ostream* os)
+void PrintTo(const KrDisplayCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class KrDisplay : public KrOnSimulator, public ::testing::WithParamInterface<DisplayCase> {
+class KrDisplay : public KrOnSimulator, public ::testing::WithParamInterface<KrDisplayCase> {
 protected:
     KrDisplay()
         : KrOnSimulator(GetParam().model)
@@ -42,7 +42,7 @@ protected:
 
 TEST_P(KrDisplay, ShowsTheControllersRegisters)
 {
-    const DisplayCase& c = GetParam();
+    const KrDisplayCase& c = GetParam();
     for (auto [reg, value] : c.before)
         sim().setReg(reg, uint16_t(value));
     FormMain& form = start();
@@ -54,14 +54,6 @@ TEST_P(KrDisplay, ShowsTheControllersRegisters)
     EXPECT_EQ(c.control(form), c.expected);
 }
 
-QString enc1(FormMain& f)
-{
-    return f.ValoreENC1->text();
-}
-QString enc2(FormMain& f)
-{
-    return f.ValoreENC2->text();
-}
 template <int N>
 QString dac(FormMain& f)
 {
@@ -76,33 +68,33 @@ QString type(FormMain& f)
 INSTANTIATE_TEST_SUITE_P(
     Kr, KrDisplay,
     ::testing::Values(
-        DisplayCase{"kr480_encoder_high_word_one", Kr::Kr480, {{1020, 1}, {1021, 0}}, {}, enc1, "65536"},
-        DisplayCase{"kr480_encoder_minus_one", Kr::Kr480, {{1022, 0xFFFF}, {1023, 0xFFFF}}, {}, enc2, "-1"},
-        DisplayCase{"kr480_encoder_most_negative", Kr::Kr480, {{1020, 0x8000}, {1021, 0}}, {}, enc1, "-2147483648"},
-        DisplayCase{"kr480_encoder_low_word_top_bit", Kr::Kr480, {{1022, 0}, {1023, 0x8000}}, {}, enc2, "32768"},
-        DisplayCase{"kr310_encoder_high_word_one", Kr::Kr310, {{1022, 1}, {1023, 0}}, {}, enc2, "65536"},
-        DisplayCase{"kr310_encoder_minus_one", Kr::Kr310, {{1020, 0xFFFF}, {1021, 0xFFFF}}, {}, enc1, "-1"},
-        DisplayCase{"kr310_encoder_most_negative", Kr::Kr310, {{1022, 0x8000}, {1023, 0}}, {}, enc2, "-2147483648"},
+        KrDisplayCase{"kr480_encoder_high_word_one", Kr::Kr480, {{1020, 1}, {1021, 0}}, {}, enc1, "65536"},
+        KrDisplayCase{"kr480_encoder_minus_one", Kr::Kr480, {{1022, 0xFFFF}, {1023, 0xFFFF}}, {}, enc2, "-1"},
+        KrDisplayCase{"kr480_encoder_most_negative", Kr::Kr480, {{1020, 0x8000}, {1021, 0}}, {}, enc1, "-2147483648"},
+        KrDisplayCase{"kr480_encoder_low_word_top_bit", Kr::Kr480, {{1022, 0}, {1023, 0x8000}}, {}, enc2, "32768"},
+        KrDisplayCase{"kr310_encoder_high_word_one", Kr::Kr310, {{1022, 1}, {1023, 0}}, {}, enc2, "65536"},
+        KrDisplayCase{"kr310_encoder_minus_one", Kr::Kr310, {{1020, 0xFFFF}, {1021, 0xFFFF}}, {}, enc1, "-1"},
+        KrDisplayCase{"kr310_encoder_most_negative", Kr::Kr310, {{1022, 0x8000}, {1023, 0}}, {}, enc2, "-2147483648"},
         // Beyond the gain point: AQ1 stops at 10 V, AQ3 goes on.
-        DisplayCase{"kr480_aq1_beyond_gain", Kr::Kr480, {{1073, 0}, {1077, 400}, {19400, 500}}, {}, dac<0>, "10.00"},
-        DisplayCase{"kr480_aq3_beyond_gain", Kr::Kr480, {{1075, 0}, {1079, 400}, {19402, 500}}, {}, dac<2>, "12.50"},
-        DisplayCase{"kr480_below_zero_point", Kr::Kr480, {{1076, 100}, {1080, 900}, {19403, 50}}, {}, dac<3>, "0.00"},
-        DisplayCase{"kr480_equal_points_keep_the_value", Kr::Kr480, {{1074, 0}, {1078, 400}, {19401, 200}},
+        KrDisplayCase{"kr480_aq1_beyond_gain", Kr::Kr480, {{1073, 0}, {1077, 400}, {19400, 500}}, {}, dac<0>, "10.00"},
+        KrDisplayCase{"kr480_aq3_beyond_gain", Kr::Kr480, {{1075, 0}, {1079, 400}, {19402, 500}}, {}, dac<2>, "12.50"},
+        KrDisplayCase{"kr480_below_zero_point", Kr::Kr480, {{1076, 100}, {1080, 900}, {19403, 50}}, {}, dac<3>, "0.00"},
+        KrDisplayCase{"kr480_equal_points_keep_the_value", Kr::Kr480, {{1074, 0}, {1078, 400}, {19401, 200}},
                     {{1078, 0}, {19401, 300}}, dac<1>, "5.00"},
-        DisplayCase{"kr310_401_of_400", Kr::Kr310, {{1060, 0}, {1061, 400}, {19400, 401}}, {}, dac<0>, "10.00"},
-        DisplayCase{"kr310_399_of_400", Kr::Kr310, {{1060, 0}, {1061, 400}, {19400, 399}}, {}, dac<0>, "9.98"},
-        DisplayCase{"kr310_below_zero_point", Kr::Kr310, {{1060, 100}, {1061, 400}, {19400, 99}}, {}, dac<0>, "0.00"},
-        DisplayCase{"kr310_equal_points_keep_the_value", Kr::Kr310, {{1060, 0}, {1061, 400}, {19400, 200}},
+        KrDisplayCase{"kr310_401_of_400", Kr::Kr310, {{1060, 0}, {1061, 400}, {19400, 401}}, {}, dac<0>, "10.00"},
+        KrDisplayCase{"kr310_399_of_400", Kr::Kr310, {{1060, 0}, {1061, 400}, {19400, 399}}, {}, dac<0>, "9.98"},
+        KrDisplayCase{"kr310_below_zero_point", Kr::Kr310, {{1060, 100}, {1061, 400}, {19400, 99}}, {}, dac<0>, "0.00"},
+        KrDisplayCase{"kr310_equal_points_keep_the_value", Kr::Kr310, {{1060, 0}, {1061, 400}, {19400, 200}},
                     {{1061, 0}, {19400, 300}}, dac<0>, "5.00"},
-        DisplayCase{"kr480_cold_junction", Kr::Kr480, {{1070, -55}}, {}, [](FormMain& f) { return f.ValoreGiunto->text(); },
+        KrDisplayCase{"kr480_cold_junction", Kr::Kr480, {{1070, -55}}, {}, [](FormMain& f) { return f.ValoreGiunto->text(); },
                     "-5.5"},
-        DisplayCase{"kr480_type_read", Kr::Kr480, {{1043, 19}}, {}, type<3>, "19 - CONTEGGI"},
-        DisplayCase{"kr480_type_20_not_shown", Kr::Kr480, {{1041, 20}}, {}, type<1>, "0 - Digital Input"},
-        DisplayCase{"kr310_type_keeps_its_blanks", Kr::Kr310, {{1041, 1}}, {}, type<1>, "1 - 0..10V  "},
-        DisplayCase{"kr310_type_of_another_channel", Kr::Kr310, {{1040, 1}, {1042, 5}}, {},
+        KrDisplayCase{"kr480_type_read", Kr::Kr480, {{1043, 19}}, {}, type<3>, "19 - CONTEGGI"},
+        KrDisplayCase{"kr480_type_20_not_shown", Kr::Kr480, {{1041, 20}}, {}, type<1>, "0 - Digital Input"},
+        KrDisplayCase{"kr310_type_keeps_its_blanks", Kr::Kr310, {{1041, 1}}, {}, type<1>, "1 - 0..10V  "},
+        KrDisplayCase{"kr310_type_of_another_channel", Kr::Kr310, {{1040, 1}, {1042, 5}}, {},
                     [](FormMain& f) { return type<0>(f) + QLatin1Char('|') + type<2>(f); }, "1 - --------|5 - POT-10K "},
-        DisplayCase{"kr310_type_6_not_shown", Kr::Kr310, {{1043, 6}}, {}, type<3>, "0 - Disabled"}),
-    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+        KrDisplayCase{"kr310_type_6_not_shown", Kr::Kr310, {{1043, 6}}, {}, type<3>, "0 - Disabled"}),
+    [](const ::testing::TestParamInfo<KrDisplayCase>& info) { return std::string(info.param.name); });
 
 // Every text the window's boxes and lists show.
 QStringList shownTexts(const FormMain& form)
@@ -263,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Kr, KrCommands, ::testing::Values(Kr::Kr480, Kr::Kr310)
 
 // ---- Entries and presets (scripted link) ------------------------------------------------------
 
-struct EntryCase {
+struct KrEntryCase {
     Kr model;
     int output; // 1 to 4
     const char* answer;
@@ -271,16 +263,16 @@ struct EntryCase {
     bool beep;
 };
 
-void PrintTo(const EntryCase& c, std::ostream* os)
+void PrintTo(const KrEntryCase& c, std::ostream* os)
 {
     *os << controllerOf(c.model) << " AQ" << c.output << " " << c.answer;
 }
 
-class KrEntry : public TestProgram, public ::testing::WithParamInterface<EntryCase> {};
+class KrEntry : public TestProgram, public ::testing::WithParamInterface<KrEntryCase> {};
 
 TEST_P(KrEntry, TakesValuesUpToTheOutputsRange)
 {
-    const EntryCase& c = GetParam();
+    const KrEntryCase& c = GetParam();
     useTables(c.model);
     ScriptedLink link;
     FormMain& form = load(QString(), &link);
@@ -297,14 +289,14 @@ TEST_P(KrEntry, TakesValuesUpToTheOutputsRange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kr, KrEntry,
-                         ::testing::Values(EntryCase{Kr::Kr480, 1, "10", "10.00", false},
-                                           EntryCase{Kr::Kr480, 1, "10.00", "10.00", false},
-                                           EntryCase{Kr::Kr480, 1, "10.01", "7.00", true},
-                                           EntryCase{Kr::Kr480, 2, "10.01", "7.00", true},
-                                           EntryCase{Kr::Kr480, 3, "13.00", "13.00", false},
-                                           EntryCase{Kr::Kr480, 4, "13.01", "7.00", true},
-                                           EntryCase{Kr::Kr310, 1, "10", "10.00", false},
-                                           EntryCase{Kr::Kr310, 1, "10.01", "7.00", true}));
+                         ::testing::Values(KrEntryCase{Kr::Kr480, 1, "10", "10.00", false},
+                                           KrEntryCase{Kr::Kr480, 1, "10.00", "10.00", false},
+                                           KrEntryCase{Kr::Kr480, 1, "10.01", "7.00", true},
+                                           KrEntryCase{Kr::Kr480, 2, "10.01", "7.00", true},
+                                           KrEntryCase{Kr::Kr480, 3, "13.00", "13.00", false},
+                                           KrEntryCase{Kr::Kr480, 4, "13.01", "7.00", true},
+                                           KrEntryCase{Kr::Kr310, 1, "10", "10.00", false},
+                                           KrEntryCase{Kr::Kr310, 1, "10.01", "7.00", true}));
 
 struct PresetCase {
     Kr model;
@@ -357,12 +349,12 @@ TEST_F(TestProgram, TheKr310WindowHasOneOutputNoColdJunctionAndBlueEncoderLabels
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Encoder 1 (SM20-21)"));
 }
 
-struct ShotCase {
+struct KrShotCase {
     Kr model;
     const char* file;
 };
 
-class KrMonitorPicture : public KrOnSimulator, public ::testing::WithParamInterface<ShotCase> {
+class KrMonitorPicture : public KrOnSimulator, public ::testing::WithParamInterface<KrShotCase> {
 protected:
     KrMonitorPicture()
         : KrOnSimulator(GetParam().model)
@@ -399,8 +391,8 @@ TEST_P(KrMonitorPicture, Communicating)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kr, KrMonitorPicture,
-                         ::testing::Values(ShotCase{Kr::Kr480, "testkr480-monitor.png"}, ShotCase{Kr::Kr310, "testkr310-monitor.png"}),
-                         [](const ::testing::TestParamInfo<ShotCase>& info) { return std::string(controllerOf(info.param.model)); });
+                         ::testing::Values(KrShotCase{Kr::Kr480, "testkr480-monitor.png"}, KrShotCase{Kr::Kr310, "testkr310-monitor.png"}),
+                         [](const ::testing::TestParamInfo<KrShotCase>& info) { return std::string(controllerOf(info.param.model)); });
 
 } // namespace
 } // namespace testtoolstest

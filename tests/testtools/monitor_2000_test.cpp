@@ -16,7 +16,7 @@ using testtools::colours::kLampBright;
 
 using Qkr303 = OnQkr303;
 
-struct EntryCase {
+struct Qkr303EntryCase {
     const char* name;
     std::optional<QString> answer;
     QString shown;
@@ -24,16 +24,16 @@ struct EntryCase {
     bool written; // the next cycle writes AQ1
 };
 
-void PrintTo(const EntryCase& c, std::ostream* os)
+void PrintTo(const Qkr303EntryCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class Qkr303Entry : public OnQkr303, public ::testing::WithParamInterface<EntryCase> {};
+class Qkr303Entry : public OnQkr303, public ::testing::WithParamInterface<Qkr303EntryCase> {};
 
 TEST_P(Qkr303Entry, TakesHundredthsFrom0To5Volt)
 {
-    const EntryCase& c = GetParam();
+    const Qkr303EntryCase& c = GetParam();
     FormMain& form = start();
     ASSERT_TRUE(form.InviaStringaIO()); // the box shows the controller's 0.00
     sim().clearLog();
@@ -48,14 +48,14 @@ TEST_P(Qkr303Entry, TakesHundredthsFrom0To5Volt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Qkr303, Qkr303Entry,
-                         ::testing::Values(EntryCase{"comma", QStringLiteral("2,5"), "2.50", 0, true},
-                                           EntryCase{"whole", QStringLiteral("5"), "5.00", 0, true},
-                                           EntryCase{"third_decimal_cut", QStringLiteral("5.009"), "5.00", 0, true},
-                                           EntryCase{"above_five", QStringLiteral("5.01"), "0.00", 1, true},
-                                           EntryCase{"negative", QStringLiteral("-1"), "0.00", 1, true},
-                                           EntryCase{"minus_zero", QStringLiteral("-0"), "0.00", 0, true},
-                                           EntryCase{"letters", QStringLiteral("abc"), "0.00", 0, true},
-                                           EntryCase{"cancel", std::nullopt, "0.00", 0, false}),
+                         ::testing::Values(Qkr303EntryCase{"comma", QStringLiteral("2,5"), "2.50", 0, true},
+                                           Qkr303EntryCase{"whole", QStringLiteral("5"), "5.00", 0, true},
+                                           Qkr303EntryCase{"third_decimal_cut", QStringLiteral("5.009"), "5.00", 0, true},
+                                           Qkr303EntryCase{"above_five", QStringLiteral("5.01"), "0.00", 1, true},
+                                           Qkr303EntryCase{"negative", QStringLiteral("-1"), "0.00", 1, true},
+                                           Qkr303EntryCase{"minus_zero", QStringLiteral("-0"), "0.00", 0, true},
+                                           Qkr303EntryCase{"letters", QStringLiteral("abc"), "0.00", 0, true},
+                                           Qkr303EntryCase{"cancel", std::nullopt, "0.00", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Qkr303, CancelOnAStoppedWindowStartsTheLink)
@@ -108,23 +108,23 @@ TEST_F(Qkr303, I16AloneWritesMinus32768To2008AndNothingTo2009)
     EXPECT_EQ(sim().reg(2009), 1000);
 }
 
-struct CommandWordCase {
+struct Qkr303CommandWordCase {
     const char* name;
     int16_t read;
     bool testInputs;
     int16_t written;
 };
 
-void PrintTo(const CommandWordCase& c, std::ostream* os)
+void PrintTo(const Qkr303CommandWordCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class Qkr303CommandWord : public OnQkr303, public ::testing::WithParamInterface<CommandWordCase> {};
+class Qkr303CommandWord : public OnQkr303, public ::testing::WithParamInterface<Qkr303CommandWordCase> {};
 
 TEST_P(Qkr303CommandWord, KeepsTheOtherBitsAndRunOn)
 {
-    const CommandWordCase& c = GetParam();
+    const Qkr303CommandWordCase& c = GetParam();
     sim().setReg(2000, uint16_t(c.read));
     FormMain& form = start();
     state().TestInputsEnabled = c.testInputs ? int16_t(-1) : int16_t(0);
@@ -133,8 +133,8 @@ TEST_P(Qkr303CommandWord, KeepsTheOtherBitsAndRunOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Qkr303, Qkr303CommandWord,
-                         ::testing::Values(CommandWordCase{"test_mode_cleared", 0x0021, false, 0x0001},
-                                           CommandWordCase{"test_mode_set", 0x0100, true, 0x0121}),
+                         ::testing::Values(Qkr303CommandWordCase{"test_mode_cleared", 0x0021, false, 0x0001},
+                                           Qkr303CommandWordCase{"test_mode_set", 0x0100, true, 0x0121}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Qkr303, AFailedFirstTypeReadIsReadAgainAndNoTypeIsWrittenBefore)

@@ -15,8 +15,6 @@ namespace testtoolstest {
 template <class Base = TestProgram>
 class OnSimulatorOf : public Base {
 protected:
-    static constexpr int kPort = 3;
-
     OnSimulatorOf(const char* controller, const testtools::MonitorModel& model, const char* speed)
         : OnSimulatorOf(testsupport::pacedConfig(controller), model, speed)
     {
