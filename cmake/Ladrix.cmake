@@ -20,9 +20,9 @@ endfunction()
 # whole program shuffled. CPU_SHARE is the percentage of one core that a whole run and a single
 # case keep busy (default 100), measured as user + system time over wall time, with some room:
 # most paced-line tests wait for the line, and a single case spends much of its time starting the
-# program. With a resource spec that offers "cpu" slots (100 a core, as .ci/run writes), ctest
-# runs tests side by side up to that budget, so a waiting test no longer holds a core; without
-# one, ctest ignores it.
+# program. With a resource spec that offers "cpu" slots (100 stand for a whole core; .ci/run
+# offers 80 a core), ctest runs tests side by side up to that budget, so a waiting test no longer
+# holds a core; without one, ctest ignores it.
 # The program's own sources compile with -Og: they drive the program, whose libraries keep the
 # build's optimisation, and -Og compiles the test macros in about half the time.
 # Test programs live outside the installed tree. UNITY compiles the program's sources a few at a
