@@ -20,7 +20,7 @@ endfunction()
 # whole program shuffled. CPU_SHARE is the percentage of one core that a whole run and a single
 # case keep busy (default 100), measured as user + system time over wall time, with some room:
 # most paced-line tests wait for the line, and a single case spends much of its time starting the
-# program. With a resource spec that offers "cpu" slots (100 stand for a whole core; .ci/run
+# program. Given a resource file that offers "cpu" slots (100 stand for a whole core; .ci/run
 # offers 80 a core), ctest runs tests side by side up to that budget, so a waiting test no longer
 # holds a core; without one, ctest ignores it.
 # The program's own sources compile with -Og: they drive the program, whose libraries keep the
