@@ -51,7 +51,7 @@ void setUp()
     QString error;
     if (!g_sim->start(&error))
         vb::raise(1, QStringLiteral("bench"), error);
-    qputenv("LADRIX_COM13", g_sim->slavePath().toLocal8Bit());
+    qputenv("LADRIX_COM13", g_sim->portPath().toLocal8Bit());
 
     plclink::DetectionResult& d = plclink::detection();
     d.DetectedModel = QStringLiteral("KR470A");

@@ -20,7 +20,7 @@ inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& stat
         return nullptr;
     }
     if (comPort != 0)
-        qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim->slavePath().toLocal8Bit());
+        qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim->portPath().toLocal8Bit());
     return sim;
 }
 

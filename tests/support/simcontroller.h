@@ -20,7 +20,7 @@ public:
         QString error;
         started_ = sim_->start(&error);
         EXPECT_TRUE(started_) << error.toStdString();
-        qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim_->slavePath().toLocal8Bit());
+        qputenv(QStringLiteral("LADRIX_COM%1").arg(comPort).toLatin1().constData(), sim_->portPath().toLocal8Bit());
     }
     ~SimulatedController()
     {

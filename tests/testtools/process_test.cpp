@@ -51,7 +51,7 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
     const ProgramCase& c = GetParam();
     testsupport::SimulatedController sim{testsupport::pacedConfig(c.controller), 9};
     testsupport::TempDir root;
-    root.write(QStringLiteral("FileInc/ports.ini"), ("COM1=" + sim->slavePath() + "\n").toLocal8Bit());
+    root.write(QStringLiteral("FileInc/ports.ini"), ("COM1=" + sim->portPath() + "\n").toLocal8Bit());
     const testsupport::ScopedEnv com1("LADRIX_COM1", std::nullopt);
     const testsupport::ScopedEnv installation("LADRIX40_ROOT", root.path());
 

@@ -7,6 +7,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -199,6 +202,7 @@ bool Simulator::start(QString* error)
     ::cfsetspeed(&t, B19200);
     ::tcsetattr(slaveFd_, TCSANOW, &t);
     ::fcntl(masterFd_, F_SETFL, ::fcntl(masterFd_, F_GETFL) | O_NONBLOCK);
+    makePortName();
     if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
         return failWith(QStringLiteral("pipe"));
     lastTrafficAt_ = lastByteAt_ = Clock::now();
@@ -228,6 +232,46 @@ void Simulator::stop()
             ::close(*fd);
         *fd = -1;
     }
+    removePortName();
+}
+
+void Simulator::makePortName()
+{
+    removePortName();
+    auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/ctlsim-XXXXXX"));
+    if (!dir->isValid())
+        return; // clients open the terminal by its own path
+    const QString link = dir->filePath(QStringLiteral("tty"));
+    if (::symlink(slavePath_.toLocal8Bit().constData(), link.toLocal8Bit().constData()) != 0)
+        return;
+    portDir_ = std::move(dir);
+    portPath_ = link;
+}
+
+void Simulator::removePortName()
+{
+    if (!portDir_)
+        return;
+    // A client killed while it had the port open leaves its lock behind; under a name used once,
+    // nothing else would clear it. Named and kept where the serial layer names and keeps its
+    // locks (the first folder it can write to); a lock whose holder still runs stays (staleness
+    // by age is off).
+    QString lockName = portPath_;
+    if (lockName.startsWith(QLatin1String("/dev/")))
+        lockName.remove(0, 5);
+    lockName = QStringLiteral("LCK..") + lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    for (const QString& dir : {QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                               QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"), QDir::tempPath()}) {
+        const QString file = dir + QLatin1Char('/') + lockName;
+        if (!QFileInfo::exists(file))
+            continue;
+        QLockFile lock(file);
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            lock.unlock();
+    }
+    portDir_.reset();
+    portPath_.clear();
 }
 
 std::array<uint16_t, 7> advanceClock(std::array<uint16_t, 7> clock, int64_t seconds)

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -154,6 +155,12 @@ public:
     bool start(QString* error = nullptr);
     void stop(); // also writes the memory file
     QString slavePath() const { return slavePath_; }
+    // The terminal under a name no later terminal takes, for the serial layers to open. The
+    // system hands a freed terminal number to the next one at once, and a client's lock file goes
+    // by the name it opened: a client that closes its port after the simulator stopped frees the
+    // number a moment before it removes its lock, and another simulator's client would then find
+    // its new terminal locked. The terminal's own path when the name could not be made.
+    QString portPath() const { return portPath_.isEmpty() ? slavePath_ : portPath_; }
 
     uint16_t reg(int r) const;
     void setReg(int r, uint16_t v);
@@ -213,6 +220,8 @@ private:
     std::optional<uint16_t> liveValue(int r, Clock::time_point now) const;
     void endRamps(Clock::time_point now);
     void writeMemoryFileLocked();
+    void makePortName();
+    void removePortName();
     LogEntry& addLog(LogEntry entry);
     LogEntry& beginPhase(LogEntry::Kind kind, Clock::time_point at);
     LogEntry* phaseLog();
@@ -273,6 +282,8 @@ private:
     int slaveFd_ = -1;
     int wakePipe_[2] = {-1, -1};
     QString slavePath_;
+    std::unique_ptr<QTemporaryDir> portDir_;
+    QString portPath_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
 };
