@@ -155,11 +155,12 @@ public:
     bool start(QString* error = nullptr);
     void stop(); // also writes the memory file
     QString slavePath() const { return slavePath_; }
-    // The terminal under a name no later terminal takes, for the serial layers to open. The
-    // system hands a freed terminal number to the next one at once, and a client's lock file goes
-    // by the name it opened: a client that closes its port after the simulator stopped frees the
-    // number a moment before it removes its lock, and another simulator's client would then find
-    // its new terminal locked. The terminal's own path when the name could not be made.
+    // The terminal under a name no later terminal takes, for the serial layers to open; gone once
+    // the simulator stops. The system hands a freed terminal number to the next one at once: by
+    // the number, a client could reach another simulator after this one stopped, and a client
+    // that closes its port after the simulator stopped frees the number a moment before it
+    // removes its lock file (named after the path it opened), so another simulator's client would
+    // find its new terminal locked. The terminal's own path when the name could not be made.
     QString portPath() const { return portPath_.isEmpty() ? slavePath_ : portPath_; }
 
     uint16_t reg(int r) const;
