@@ -157,6 +157,7 @@ comm::BootPolicy FormLoadH8S2134AF::policy()
 {
     comm::BootPolicy p = LoaderForm::policy();
     p.times = timing().boot;
+    p.syncAnswerMs = timing().syncAnswerMs;
     p.syncAnswer = comm::kBootSyncByte;
     p.resyncOnEraseSilence = true;
     // Each silent 0x55 is a failed try of its own, so the tries bound it.

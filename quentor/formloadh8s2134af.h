@@ -38,9 +38,10 @@ QString transferSettings(int fastCable);
 class FormLoadH8S2134AF : public loader::LoaderForm<FormLoadH8S2134AF> {
     Q_OBJECT
 public:
-    // The boot waits; tests shorten the ones above the 100 ms of a synchronisation try.
+    // The boot waits, in one place so that tests may change them; the program keeps these values.
     struct Timing {
         comm::BootTimes boot = quentorTimes();
+        int syncAnswerMs = comm::BootPolicy{}.syncAnswerMs; // each synchronisation try
         static comm::BootTimes quentorTimes()
         {
             comm::BootTimes t;

@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
+#include "tests/support/bootwaits.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/toolroot.h"
 
@@ -46,9 +47,7 @@ protected:
         putRow(3, QStringLiteral("VCC NA:I3 CURVA1"));
         B_Compiler::CompileCommand();
         ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
-        auto& t = FormLoadH8S2134A::timing();
-        t.boot.eraseAnswerMs = 100;
-        t.boot.pauseBeforeFramesMs = 10;
+        testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
         core::settings().ComPortNumber = kCom;
         core::project().SerialSettings = QStringLiteral("19200,n,8,1");
     }
@@ -91,9 +90,7 @@ TEST_F(H8DownloadTest, BuiltImagesReadBackByteForByte)
 // FPGA image in the expansion part.
 TEST_F(H8DownloadTest, PanelImagesReadBackByteForByte)
 {
-    auto& t = FormLoadH8S2134AF_1AD::timing();
-    t.boot.eraseAnswerMs = 100;
-    t.boot.pauseBeforeFramesMs = 10;
+    testsupport::useLoadedMachineWaits(FormLoadH8S2134AF_1AD::timing());
     for (int n : {832, 884})
         db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
     Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));

@@ -76,6 +76,10 @@ void Scenario::stepBuildAndSend()
     // The close timer's seconds after a success are not what this step proves.
     const int closeMs = FormLoadH8S2134A::timing().closeLongMs;
     FormLoadH8S2134A::timing().closeLongMs = 10;
+    // Nor is the 100 ms of a synchronisation try, which a loaded machine can eat: a late answer to
+    // one 0x00 taken for the next one's would fail the 0x55.
+    const int syncMs = FormLoadH8S2134A::timing().syncAnswerMs;
+    FormLoadH8S2134A::timing().syncAnswerMs = 1000;
     forms::setModalHookForTests([&](QWidget& form) {
         loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
                 + QString::number(core::project().DownloadMode);
@@ -99,6 +103,7 @@ void Scenario::stepBuildAndSend()
     main.ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
     forms::setModalHookForTests({});
     FormLoadH8S2134A::timing().closeLongMs = closeMs;
+    FormLoadH8S2134A::timing().syncAnswerMs = syncMs;
 
     ASSERT_EQ(loaders.size(), 1) << "loader windows shown: " << loaders.join(QLatin1Char(' ')).toStdString()
                                  << "; boxes: " << prompts(*scripted).toStdString();

@@ -33,7 +33,7 @@ namespace {
 class LoaderTest : public testsupport::LoaderWindowTest<FormLoadH8S2134A, linktest::ProgramFolder> {
 protected:
     LoaderTest()
-        : LoaderWindowTest({.eraseAnswerMs = 150, .serialSettings = QStringLiteral("19200,n,8,1"),
+        : LoaderWindowTest({.serialSettings = QStringLiteral("19200,n,8,1"),
                             .kernels = {"Kernel_BOOT.bin", "kernel_firm_H82134.bin", "kernel_ladd32K_H82134.bin",
                                         "kernel_ladd64K_H82134.bin", "Kernel_MMC_H82134.bin"},
                             .kernelBytes = 40, .kernelSeed = 31, .patternStep = 7, .patternShift = 8})
@@ -211,7 +211,7 @@ TEST_F(LoaderTest, ImagesEndInWholeFramesAndNeverReachTheExternalFlash)
 }
 
 // Each fault of the line: the text it ends with (0: the transfer succeeds byte for byte), the
-// window waiting for its button meanwhile.
+// window waiting for its button meanwhile. A case whose fault runs a wait out shortens that wait.
 TEST_F(LoaderTest, FaultsOfTheLine)
 {
     struct Case {
@@ -219,6 +219,7 @@ TEST_F(LoaderTest, FaultsOfTheLine)
         std::function<void(ctlsim::Faults&)> fault;
         int text;
         std::function<void(FormLoadH8S2134A&)> check;
+        std::function<void(comm::BootTimes&)> waits = nullptr;
     };
     const Case cases[] = {
         {"odd-sync 3", [](ctlsim::Faults& f) { f.oddSyncAnswers = 3; }, 0,
@@ -231,19 +232,23 @@ TEST_F(LoaderTest, FaultsOfTheLine)
          0, [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->syncTriesSent(), 1); }},
         {"refuse-erase", [](ctlsim::Faults& f) { f.refuseErase = true; }, 366, nullptr},
         {"ignore-erase -1", [](ctlsim::Faults& f) { f.ignoreErase = -1; }, 365,
-         [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->eraseSends(), 5); }},
+         [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->eraseSends(), 5); },
+         [](comm::BootTimes& t) { t.eraseAnswerMs = 150; }},
         {"bad-length-echo 1", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; }, 2230, nullptr},
         {"silent-from-kernel-byte 5", [](ctlsim::Faults& f) { f.silentFromKernelByte = 5; }, 2231, nullptr},
         {"refuse-kernel", [](ctlsim::Faults& f) { f.refuseKernel = true; }, 370, nullptr},
         {"withhold-acks 2", [](ctlsim::Faults& f) { f.withholdAcks = 2; }, 0, nullptr},
+        // Each ack half a wait after the resend its lateness brings (the answers keep their
+        // order, so the resend's own ack follows it).
         {"late-acks 3",
          [](ctlsim::Faults& f) {
              f.lateAcks = 3;
-             f.lateAckMs = 130;
+             f.lateAckMs = testsupport::kLoadedAnswerMs * 3 / 2;
          },
          0, nullptr},
         {"withhold-acks -1", [](ctlsim::Faults& f) { f.withholdAcks = -1; }, 2232,
-         [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->frameSends(), 10); }},
+         [](FormLoadH8S2134A& w) { EXPECT_EQ(w.protocol()->frameSends(), 10); },
+         [](comm::BootTimes& t) { t.frameAnswerMs = 100; }},
         {"refuse-frame 5", [](ctlsim::Faults& f) { f.refuseFrameNumber = 5; }, 371, nullptr},
         // The refusal of a resend behind the held-back acknowledgement of its first send.
         {"stale-ack 3 refuse-frame 4",
@@ -257,6 +262,10 @@ TEST_F(LoaderTest, FaultsOfTheLine)
     writeComm(QStringLiteral("Prg3.bin"), image);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        comm::BootTimes& waits = FormLoadH8S2134A::timing().boot;
+        waits = testsupport::loadedMachineBootTimes();
+        if (c.waits)
+            c.waits(waits);
         ctlsim::Config cfg = testsupport::modelConfig("KR470A");
         c.fault(cfg.faults);
         startController(cfg);
@@ -490,6 +499,9 @@ TEST_F(LoaderTest, TheShownWindowsOfferOnlyWhatTheirUserMayDo)
 TEST_F(LoaderTest, EndToEndWithTheProgramsWaits)
 {
     FormLoadH8S2134A::timing() = FormLoadH8S2134A::Timing{};
+    // All but the 100 ms of a synchronisation try, which a loaded machine can eat: a late answer
+    // to one 0x00 taken for the next one's would fail the 0x55.
+    FormLoadH8S2134A::timing().syncAnswerMs = testsupport::kLoadedAnswerMs;
     const QByteArray image = pattern(128 * 20 + 3, 11);
     writeComm(QStringLiteral("Prg3.bin"), image);
     startController();

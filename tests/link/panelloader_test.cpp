@@ -36,7 +36,7 @@ public:
 class PanelLoaderTest : public testsupport::LoaderWindowTest<FormLoadH8S2134AF_1AD, linktest::ProgramFolder> {
 protected:
     PanelLoaderTest()
-        : LoaderWindowTest({.eraseAnswerMs = 60, .serialSettings = QStringLiteral("38400,n,8,1"),
+        : LoaderWindowTest({.serialSettings = QStringLiteral("38400,n,8,1"),
                             .kernels = {"Kernel_BOOT.bin", "Kernel_MMC_MT560.bin", "Kernel_MMC_MT640.bin",
                                         "Kernel_firmladd_MT560_EXP.bin", "Kernel_firmladd_MT640.bin", "kernel_ladd_MT560.bin",
                                         "kernel_ladd_MT640.bin"},

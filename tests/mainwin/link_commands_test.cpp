@@ -12,6 +12,7 @@
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/bootwaits.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
@@ -623,8 +624,7 @@ TEST_F(BuiltProject, SendsTheBuiltProgramAndDetectsAgain)
         cfg.memoryFile = dir.file(QStringLiteral("memory.bin"));
     });
     FormLoadH8S2134A::timing().closeMs = 10;
-    FormLoadH8S2134A::timing().boot.eraseAnswerMs = 100;
-    FormLoadH8S2134A::timing().boot.pauseBeforeFramesMs = 10;
+    testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
     FormAnalisiDispositivo::timing().quitMs = 10;
     bool sent = false;
     forms::setModalHookForTests([&](QWidget& form) {

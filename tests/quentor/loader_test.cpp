@@ -6,6 +6,7 @@
 #include "quentor/search.h"
 #include "tests/quentor/exported.h"
 #include "tests/quentor/quentortest.h"
+#include "tests/support/bootwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 #include <optional>
 
 using namespace quentor;
@@ -54,6 +57,7 @@ protected:
         for (int n = 1; n <= kHighestComPort; ++n)
             qputenv(comName(n).constData(), dir.file(QStringLiteral("no-such-tty%1").arg(n)).toLocal8Bit());
         writeKernels();
+        loadedWaits();
     }
     ~QuentorLoader() override
     {
@@ -72,29 +76,21 @@ protected:
     }
     QByteArray programFile(const QString& name) const { return image(name.toLatin1().constData()); }
 
-    // The next case of a table: a fresh program with its own boxes, the kernels, short waits.
+    // The next case of a table: a fresh program with its own boxes, the kernels, the waits.
     void nextCase()
     {
         scripted_.reset();
         freshProgram();
         scripted_.emplace();
         writeKernels();
-        quickWaits();
+        loadedWaits();
     }
     // The boxes of the case now running.
     dialogs::ScriptedDialogs& box() { return scripted_ ? **scripted_ : *dialogs; }
 
-    // The window's waits shortened for the fault cases (the modes run with the real ones).
-    static void quickWaits()
-    {
-        comm::BootTimes& t = FormLoadH8S2134AF::timing().boot;
-        t.eraseAnswerMs = 50;
-        t.kernelAnswerMs = 150;
-        t.kernelEndMs = 200;
-        t.pauseBeforeFramesMs = 20;
-        t.frameAnswerMs = 100;
-        t.lateAnswerQuietMs = 200;
-    }
+    // Every wait for an answer with a loaded machine's margin; a case that runs a wait out
+    // shortens that one.
+    static void loadedWaits() { testsupport::useLoadedMachineWaits(FormLoadH8S2134AF::timing()); }
 
     // Runs the window as its start timer does; onPhase runs as each phase starts.
     LoaderRun drive(FormLoadH8S2134AF& form, const std::function<void(FormLoadH8S2134AF&, int)>& onPhase = {},
@@ -134,6 +130,19 @@ protected:
         form.WaitForEndAndUnload();
         EXPECT_FALSE(FormLoadH8S2134AF::IsLoaded());
         return r;
+    }
+
+    // Runs act once, as the frames' progress first reaches value (of 32767): a moment of the
+    // transfer told by what the controller acknowledged, not by the clock.
+    static void whenProgressReaches(FormLoadH8S2134AF& w, int value, std::function<void()> act)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [done, value, act = std::move(act)](int v) {
+            if (*done || v < value)
+                return;
+            *done = true;
+            act();
+        });
     }
 
     // The loader opened directly, with the shared state as it stands.
@@ -322,6 +331,8 @@ struct FaultCase {
     bool mt560; // else an MT640 file
     QString text; // empty: completes
     qint64 minMs, maxMs;
+    // The waits the fault runs out, shortened (the others keep a loaded machine's margin).
+    std::function<void(FormLoadH8S2134AF::Timing&)> waits = nullptr;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
@@ -334,7 +345,8 @@ class QuentorLoaderFaults : public QuentorLoader, public ::testing::WithParamInt
 TEST_P(QuentorLoaderFaults, EachEndsWithItsTextInTime)
 {
     const FaultCase& c = GetParam();
-    quickWaits();
+    if (c.waits)
+        c.waits(FormLoadH8S2134AF::timing());
     ctlsim::Config cfg = testsupport::pacedConfig(c.mt560 ? "MT560" : "MT640");
     cfg.fastCable = true;
     cfg.expansion = c.mt560;
@@ -366,45 +378,56 @@ const QString kConnectionFail = QStringLiteral("Connection fail!");
 const QString kKernelError = QStringLiteral("Kernel upload error!");
 const QString kProgrammingError = QStringLiteral("Programming error!");
 
+// The smallest time of a case is that of the waits it runs out; the largest, a bound with room
+// for a loaded machine that still tells a run that waits out a wait it should not from one that
+// ends at once.
+// A late ack comes half a wait after the resend its lateness brings (the controller's answers
+// keep their order, so the resend's own ack follows it): one resend, with room either way.
+constexpr int kLateAckMs = testsupport::kLoadedAnswerMs * 3 / 2;
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, QuentorLoaderFaults,
     ::testing::Values(
-        // 101 tries of 100 ms.
-        FaultCase{"NoSyncAnswer", [](ctlsim::Faults& f) { f.ignoreSync = -1; }, false, kConnectionFail, 9500, 13000},
-        // Each silent 0x55 fails a try.
-        FaultCase{"EraseIgnored", [](ctlsim::Faults& f) { f.ignoreErase = -1; }, false, kConnectionFail, 5000, 12000},
+        // 101 tries of the 100 ms the loader waits for each.
+        FaultCase{"NoSyncAnswer", [](ctlsim::Faults& f) { f.ignoreSync = -1; }, false, kConnectionFail, 9500, 20000,
+                  [](FormLoadH8S2134AF::Timing& t) { t.syncAnswerMs = FormLoadH8S2134AF::Timing{}.syncAnswerMs; }},
+        // Each silent 0x55 fails a try: 101 of 50 ms.
+        FaultCase{"EraseIgnored", [](ctlsim::Faults& f) { f.ignoreErase = -1; }, false, kConnectionFail, 5000, 20000,
+                  [](FormLoadH8S2134AF::Timing& t) { t.boot.eraseAnswerMs = 50; }},
         FaultCase{"EraseRefused", [](ctlsim::Faults& f) { f.refuseErase = true; }, false,
-                  QStringLiteral("Erasing error!"), 0, 1000},
-        FaultCase{"LengthNotEchoed", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; }, false, kKernelError, 0, 1000},
-        FaultCase{"KernelRefused", [](ctlsim::Faults& f) { f.refuseKernel = true; }, false, kKernelError, 0, 1500},
+                  QStringLiteral("Erasing error!"), 0, 3000},
+        FaultCase{"LengthNotEchoed", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; }, false, kKernelError, 0, 3000},
+        FaultCase{"KernelRefused", [](ctlsim::Faults& f) { f.refuseKernel = true; }, false, kKernelError, 0, 3000},
         FaultCase{"KernelFallsSilent", [](ctlsim::Faults& f) { f.silentFromKernelByte = 10; }, false, kKernelError,
-                  150, 1500},
-        FaultCase{"FirstFrameRefused", [](ctlsim::Faults& f) { f.refuseFrameNumber = 0; }, false, kProgrammingError, 0,
-                  1500},
+                  400, 3000, [](FormLoadH8S2134AF::Timing& t) { t.boot.kernelAnswerMs = 400; }},
+        // Past the 0x55 wait, which the frames wait out first.
+        FaultCase{"FirstFrameRefused", [](ctlsim::Faults& f) { f.refuseFrameNumber = 0; }, false, kProgrammingError,
+                  testsupport::kLoadedAnswerMs, 3000},
         // The fourth frame of the external flash, after the 992 of the program image.
         FaultCase{"ExternalFlashFrameRefused", [](ctlsim::Faults& f) { f.refuseFrameNumber = 992 + 3; }, true,
-                  kProgrammingError, 0, 8000},
-        FaultCase{"AcksWithheldThreeTimes", [](ctlsim::Faults& f) { f.withholdAcks = 3; }, false, QString(), 300,
-                  8000},
+                  kProgrammingError, 0, 15000},
+        FaultCase{"AcksWithheldThreeTimes", [](ctlsim::Faults& f) { f.withholdAcks = 3; }, false, QString(),
+                  3 * testsupport::kLoadedAnswerMs, 15000},
         // Ten sends of 100 ms.
         FaultCase{"AcksAlwaysWithheld", [](ctlsim::Faults& f) { f.withholdAcks = -1; }, false, kProgrammingError,
-                  1000, 3000},
-        FaultCase{"LateAck", [](ctlsim::Faults& f) {
+                  1000, 5000, [](FormLoadH8S2134AF::Timing& t) { t.boot.frameAnswerMs = 100; }},
+        FaultCase{"LateAck",
+                  [](ctlsim::Faults& f) {
                       f.lateAcks = 1;
-                      f.lateAckMs = 150;
+                      f.lateAckMs = kLateAckMs;
                   },
-                  false, QString(), 100, 8000}),
+                  false, QString(), kLateAckMs, 10000}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // What the faults above leave on the line besides the text.
 TEST_F(QuentorLoader, WhatTheFaultsSend)
 {
-    quickWaits();
     const QByteArray file = quentortest::exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x900, 0x1000).file;
     struct Case {
         const char* what;
         std::function<void(ctlsim::Faults&)> fault;
         std::function<void(SimulatedController&, const LoaderRun&)> check;
+        std::function<void(FormLoadH8S2134AF::Timing&)> waits = nullptr;
     } const cases[] = {
         {"length byte changed: nothing further", [](ctlsim::Faults& f) { f.badLengthEchoes = 1; },
          [](SimulatedController& sim, const LoaderRun&) { EXPECT_TRUE(sim->kernel().isEmpty()); }},
@@ -429,17 +452,20 @@ TEST_F(QuentorLoader, WhatTheFaultsSend)
          }},
         {"acks always withheld: ten sends of the first frame",
          [](ctlsim::Faults& f) { f.withholdAcks = -1; },
-         [](SimulatedController&, const LoaderRun& r) { EXPECT_EQ(r.frameSends, 10); }},
+         [](SimulatedController&, const LoaderRun& r) { EXPECT_EQ(r.frameSends, 10); },
+         [](FormLoadH8S2134AF::Timing& t) { t.boot.frameAnswerMs = 100; }},
         {"a late ack: the same frame twice",
          [](ctlsim::Faults& f) {
              f.lateAcks = 1;
-             f.lateAckMs = 150;
+             f.lateAckMs = kLateAckMs;
          },
          [](SimulatedController& sim, const LoaderRun&) { EXPECT_EQ(sim->stats().framesRepeated, 1); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         nextCase();
+        if (c.waits)
+            c.waits(FormLoadH8S2134AF::timing());
         ctlsim::Config cfg = testsupport::pacedConfig("MT560");
         cfg.fastCable = true;
         cfg.expansion = true;
@@ -511,7 +537,6 @@ TEST_F(QuentorLoader, FastLinkCheck)
 // port's box, then the window closes by itself.
 TEST_F(QuentorLoader, PortBusyOrGone)
 {
-    quickWaits();
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
     for (const bool gone : {false, true}) {
         SCOPED_TRACE(gone ? "unplugged" : "busy");
@@ -547,7 +572,6 @@ TEST_F(QuentorLoader, PortBusyOrGone)
 // next wait, nothing of a later phase goes out, the window closes at once.
 TEST_F(QuentorLoader, StopInEachPhase)
 {
-    quickWaits();
     const QByteArray file = quentortest::exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x900, 0x1000).file;
     for (const bool byClose : {false, true}) {
         for (int stopAt = 0; stopAt <= 4; ++stopAt) {
@@ -585,7 +609,6 @@ TEST_F(QuentorLoader, StopInEachPhase)
 // A stop in the middle of the frames ends the transfer at the next wait.
 TEST_F(QuentorLoader, StopDuringTheFrames)
 {
-    quickWaits();
     SimulatedController sim(
         [] {
             ctlsim::Config cfg = testsupport::pacedConfig("MT640");
@@ -596,7 +619,7 @@ TEST_F(QuentorLoader, StopDuringTheFrames)
     prepared(quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file, 13, 1);
     const LoaderRun r = open([](FormLoadH8S2134AF& w, int phase) {
         if (phase == 2)
-            QTimer::singleShot(400, &w, [&w] { w.Command1_Click(); });
+            whenProgressReaches(w, 1, [&w] { w.Command1_Click(); });
     });
     EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
     ASSERT_EQ(sim->transfers().size(), 1u);
@@ -657,7 +680,6 @@ TEST_F(QuentorLoader, FilesCheckedBeforeAnythingIsSent)
 
 TEST_F(QuentorLoader, Screenshots)
 {
-    quickWaits();
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
     for (const int language : {0, 1}) {
         const QString suffix = language ? QStringLiteral("_it.png") : QStringLiteral("_en.png");
@@ -678,7 +700,7 @@ TEST_F(QuentorLoader, Screenshots)
                     if (phase == 0)
                         screenshot(w, QStringLiteral("quentor_loader_connection") + suffix);
                     if (phase == 2)
-                        QTimer::singleShot(900, &w, [&w, &shotProgress, suffix] {
+                        whenProgressReaches(w, 10000, [&w, &shotProgress, suffix] {
                             shotProgress = w.ProgressBar1->value();
                             screenshot(w, QStringLiteral("quentor_loader_programming") + suffix);
                         });

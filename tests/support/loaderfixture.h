@@ -1,10 +1,11 @@
 #pragma once
 // A boot-mode loader window against a simulated controller on COM7: the window's files in the
-// program folder's Vostek/Comm, its boot waits shortened, the window loaded and its transfer
+// program folder's Vostek/Comm, its boot waits those of a loaded machine, the window loaded and its transfer
 // run as its start timer does, and its end as its button or its close timer brings it.
 // Folder is the suite's program folder fixture (it owns the scratch folder `dir`).
 #include "core/state.h"
 #include "link/link_services.h"
+#include "tests/support/bootwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QByteArray>
@@ -16,11 +17,9 @@
 
 namespace testsupport {
 
-// What differs between the loaders' suites: the wait for the erase answer, the line settings
-// the project starts with, the kernels the window's modes name, and the test bytes: kernel n
+// What differs between the loaders' suites: the line settings the project starts with, the kernels the window's modes name, and the test bytes: kernel n
 // (from 1) holds kernelBytes + n bytes of seed n * kernelSeed.
 struct LoaderSuite {
-    int eraseAnswerMs;
     QString serialSettings;
     std::vector<const char*> kernels;
     int kernelBytes;
@@ -43,13 +42,7 @@ protected:
     {
         Folder::SetUp();
         QDir().mkpath(commDir());
-        auto& t = Window::timing();
-        t.boot.eraseAnswerMs = suite_.eraseAnswerMs;
-        t.boot.kernelAnswerMs = 150;
-        t.boot.kernelEndMs = 200;
-        t.boot.pauseBeforeFramesMs = 20;
-        t.boot.frameAnswerMs = 100;
-        t.boot.lateAnswerQuietMs = 200;
+        useLoadedMachineWaits(Window::timing());
         core::settings().ComPortNumber = kCom;
         core::project().SerialSettings = suite_.serialSettings;
         int n = 0;

@@ -1,0 +1,33 @@
+#pragma once
+// Boot-mode waits for tests against the simulated controller. On a loaded machine the
+// simulator's thread (or the loader's) may wait a good part of a second for a core, so every
+// wait for an answer the controller does give keeps that margin: a wait that ends on its answer
+// costs nothing more. Only a case that runs a wait out on purpose shortens that one wait, and
+// then nothing it expects to be answered in time hangs on it.
+#include "platform/comm/bootprotocol.h"
+
+namespace testsupport {
+
+inline constexpr int kLoadedAnswerMs = 1000;
+
+inline comm::BootTimes loadedMachineBootTimes()
+{
+    comm::BootTimes t;
+    t.eraseAnswerMs = kLoadedAnswerMs;
+    t.kernelAnswerMs = kLoadedAnswerMs;
+    t.kernelEndMs = kLoadedAnswerMs;
+    t.pauseBeforeFramesMs = 20; // a pause, not a wait for an answer
+    t.frameAnswerMs = kLoadedAnswerMs;
+    t.lateAnswerQuietMs = kLoadedAnswerMs;
+    return t;
+}
+
+// For a window's Timing (boot waits and the wait of each synchronisation try).
+template <class Timing>
+void useLoadedMachineWaits(Timing& t)
+{
+    t.boot = loadedMachineBootTimes();
+    t.syncAnswerMs = kLoadedAnswerMs;
+}
+
+} // namespace testsupport
