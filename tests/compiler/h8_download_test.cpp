@@ -7,7 +7,7 @@
 #include "core/texts.h"
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
-#include "tests/support/bootwaits.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/toolroot.h"
 

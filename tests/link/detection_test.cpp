@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "platform/smrx/smrx.h"
 #include "tests/link/fixture.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QDir>
@@ -52,8 +53,15 @@ protected:
     void SetUp() override
     {
         ProgramFolder::SetUp();
-        // Each silent speed of a scan waits this long; the program waits 300 ms.
-        FormAnalisiDispositivo::timing().replyTimeoutMs = 120;
+        loadedMachineWaits();
+    }
+
+    // A reply the controller gives is waited for with a loaded machine's margin (the program
+    // waits 300 ms); a silent speed of a scan waits as long.
+    static void loadedMachineWaits()
+    {
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
     }
 
     // Starts the controller; the project talks to it on its COM port.
@@ -235,6 +243,7 @@ TEST_P(SilentLine, EndsAtTheFallbackSpeedWithOneMessageAndKeepsTheOtherResults)
     ctlsim::Config cfg = model("KR470A");
     cfg.faults.silence = -1;
     start(cfg);
+    FormAnalisiDispositivo::timing().replyTimeoutMs = 120; // nothing answers
 
     detect();
 
@@ -611,6 +620,9 @@ TEST_F(Detection, AnUnreadableCatalogueCountsAsOneWithoutTheRowAndIsLogged)
 TEST_F(Detection, ASecondLoadWithinTheSecondSendsNothingAndTheTimerUnloadsTheWindow)
 {
     FormAnalisiDispositivo::timing() = FormAnalisiDispositivo::Timing{};
+    EXPECT_EQ(FormAnalisiDispositivo::timing().replyTimeoutMs, 300);
+    EXPECT_EQ(FormAnalisiDispositivo::timing().auxTimeoutMs, 300);
+    loadedMachineWaits();
     core::settings().MultiPlcMode = true;
     mainUi.addressText = QStringLiteral("7");
     ctlsim::Config cfg = model("KR470A");
@@ -627,8 +639,8 @@ TEST_F(Detection, ASecondLoadWithinTheSecondSendsNothingAndTheTimerUnloadsTheWin
     EXPECT_EQ(w.TimerQuit->interval(), 1000);
     EXPECT_EQ(mainUi.hourglass, (std::vector<bool>{true, false}));
     EXPECT_FALSE(portOpen());
-    EXPECT_EQ(plclink::CommonSMRX().ReplyTimeout(), 300);
-    EXPECT_EQ(plclink::CommonSMRX().AuxTimeout(), 300);
+    EXPECT_EQ(plclink::CommonSMRX().ReplyTimeout(), testsupport::kLoadedAnswerMs);
+    EXPECT_EQ(plclink::CommonSMRX().AuxTimeout(), testsupport::kLoadedAnswerMs);
 
     (*sim)->clearLog();
     plclink::detection().DetectedModel.clear();
@@ -648,7 +660,8 @@ TEST_F(Detection, ASecondLoadWithinTheSecondSendsNothingAndTheTimerUnloadsTheWin
 
 TEST_F(Detection, FiftyDetectionsInARowOnAPacedLineFindTheSameController)
 {
-    FormAnalisiDispositivo::timing() = FormAnalisiDispositivo::Timing{}; // the program's waits
+    FormAnalisiDispositivo::timing() = FormAnalisiDispositivo::Timing{}; // the program's waits...
+    loadedMachineWaits(); // ...but for the replies', which a loaded machine can eat
     selectModel(QStringLiteral("KR480x1"));
     core::project().SerialSettings = QStringLiteral("19200,n,8,1");
     ctlsim::Config cfg = model("KR480x1");

@@ -6,7 +6,7 @@
 #include "quentor/search.h"
 #include "tests/quentor/exported.h"
 #include "tests/quentor/quentortest.h"
-#include "tests/support/bootwaits.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 // Folder is the suite's program folder fixture (it owns the scratch folder `dir`).
 #include "core/state.h"
 #include "link/link_services.h"
-#include "tests/support/bootwaits.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QByteArray>

@@ -359,7 +359,7 @@ TEST_P(KrRun, EnterCalibrateOnePointLeaveAndClose)
             form.TipoKR470[0]->click();
         }
         form.KeyEnterTar_Click();
-        ASSERT_TRUE(main.SMRX1.PortOpen());
+        ASSERT_TRUE(main.SMRX1.PortOpen()) << main.SMRX1.ErrorText().toStdString();
         EXPECT_EQ(sim().reg(63), uint16_t(smrx::calibrationAccessCode()));
         const int32_t timeout = main.SMRX1.ReplyTimeout();
         form.TimerTaratura_Timer();

@@ -1,13 +1,14 @@
 #pragma once
-// Boot-mode waits for tests against the simulated controller. On a loaded machine the
-// simulator's thread (or the loader's) may wait a good part of a second for a core, so every
-// wait for an answer the controller does give keeps that margin: a wait that ends on its answer
-// costs nothing more. Only a case that runs a wait out on purpose shortens that one wait, and
-// then nothing it expects to be answered in time hangs on it.
+// Waits for tests against the simulated controller. On a loaded machine the simulator's thread
+// (or the program's) may wait a good part of a second for a core, so every wait for an answer
+// the controller does give keeps that margin: a wait that ends on its answer costs nothing more.
+// Only a case that runs a wait out on purpose shortens that one wait, and then nothing it
+// expects to be answered in time hangs on it.
 #include "platform/comm/bootprotocol.h"
 
 namespace testsupport {
 
+// The reply time-out of a request, the wait for a boot answer.
 inline constexpr int kLoadedAnswerMs = 1000;
 
 inline comm::BootTimes loadedMachineBootTimes()
