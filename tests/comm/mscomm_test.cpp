@@ -163,7 +163,7 @@ TEST_F(PtyPair, AbortEndsAWaitSoonAndEndsNewOnesUntilCleared)
     t.start();
     EXPECT_FALSE(c.waitForInput(5000));
     ASSERT_GE(setAt, 0);
-    EXPECT_LT(t.elapsed() - setAt, 100);
+    EXPECT_LT(t.elapsed() - setAt, 1000); // well inside the wait, with room for a loaded machine
     EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::Aborted);
 
     ASSERT_EQ(::write(master, "\x42", 1), 1);

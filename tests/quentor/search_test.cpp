@@ -359,11 +359,11 @@ TEST_F(QuentorSearch, ClosingTheWindowEndsTheSearch)
     SimulatedController sim(off, 3);
     const int idle = sim.terminalDescriptors();
     FormMain& form = loadWith(quentortest::controllerFile(2, 11));
-    QTimer::singleShot(250, &form, [&form] { form.close(); });
+    QTimer::singleShot(100, &form, [&form] { form.close(); });
     QElapsedTimer timer;
     timer.start();
     form.TastoScaricaFile_Click();
-    EXPECT_LT(timer.elapsed(), 600);
+    EXPECT_LT(timer.elapsed(), 600); // soon after the close, with room for a loaded machine
     EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
     EXPECT_EQ(loaderOpened, 0);
     EXPECT_FALSE(FormMain::IsLoaded());

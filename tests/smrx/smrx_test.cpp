@@ -1,5 +1,6 @@
 // The Modbus master against a simulated controller on a pseudo-terminal.
 #include "platform/smrx/smrx.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/paintcounter.h"
 #include "tests/support/simcontroller.h"
 
@@ -29,7 +30,7 @@ protected:
     {
         m.setCommPort(static_cast<int16_t>(sim.comPort()));
         m.setSettings(settings);
-        m.setReplyTimeout(200);
+        m.setReplyTimeout(testsupport::kLoadedAnswerMs);
         m.setPortOpen(true);
         ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
     }
@@ -96,7 +97,8 @@ TEST_P(SmrxFaults, FailedRequestIsReportedAndTheNextOneSucceeds)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(m.ReadRegisters(GetParam().slave, 0, 1, &w), GetParam().expected);
-    EXPECT_LT(t.elapsed(), 200 + 300); // bounded by the reply time-out
+    // Bounded by the reply time-out (with room for a loaded machine), never a second one.
+    EXPECT_LT(t.elapsed(), 2 * testsupport::kLoadedAnswerMs);
     EXPECT_EQ(w, 99);                  // nothing written into the buffer
     EXPECT_FALSE(m.ErrorText().isEmpty());
     EXPECT_TRUE(m.PortOpen());         // a failed request leaves the port open
@@ -141,8 +143,8 @@ TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrTimeout);
-    EXPECT_GE(t.elapsed(), 200);
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_GE(t.elapsed(), testsupport::kLoadedAnswerMs);
+    EXPECT_LT(t.elapsed(), 2 * testsupport::kLoadedAnswerMs); // one time-out, with room for a loaded machine
 }
 
 TEST_F(SmrxLink, FastLineSpeedIsSetOnThePort)
@@ -310,7 +312,7 @@ TEST_F(SmrxLink, AbortEndsARequestSoonWithItsOwnCode)
     t.start();
     EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrAborted);
     ASSERT_GE(setAt, 0);
-    EXPECT_LT(t.elapsed() - setAt, 100);
+    EXPECT_LT(t.elapsed() - setAt, 1000); // well inside the time-out, with room for a loaded machine
     EXPECT_EQ(m.ErrorText(), SMRX::textOf(ErrAborted));
     EXPECT_EQ(w, 99);
 

@@ -139,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MasterOnKr470, StopAbandonsTheWaitAndSendsNothingMore)
 {
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
-    QTimer::singleShot(200, [] { state().StopCalibration = vb::True; });
+    QTimer::singleShot(50, [] { state().StopCalibration = vb::True; });
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(master.LeggiWord(1, 1));
-    EXPECT_LT(clock.elapsed(), 450);
+    EXPECT_LT(clock.elapsed(), 450); // inside the 500 ms wait, with room for a loaded machine
     EXPECT_FALSE(master.CommError());
     EXPECT_FALSE(master.ScriviWord(1, 2000, 1));
     EXPECT_FALSE(master.LeggiWord(1, 2001));
@@ -381,12 +381,21 @@ TEST_F(Kr470v102, ASilentControllerGivesZerosUntilTheStopEndsTheCycle)
     FormMain& form = started();
     form.SoftVer->setText(QStringLiteral("9.99"));
     sim().changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
-    // Three attempts of 500 ms for register 1 and for 2060, the stop in the first of 2061.
-    QTimer::singleShot(3250, &form, [&form] { form.StartStop_Click(); });
-    QElapsedTimer clock;
-    clock.start();
+    // Three attempts of 500 ms for register 1 and for 2060, the stop in the first of 2061 once it
+    // has reached the controller.
+    QElapsedTimer sinceStop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        if (sinceStop.isValid() || requests().size() < 7)
+            return;
+        sinceStop.start();
+        form.StartStop_Click();
+    });
+    poll.start(1);
     EXPECT_FALSE(form.InviaStringaIO());
-    EXPECT_LT(clock.elapsed(), 3450);
+    poll.stop();
+    ASSERT_TRUE(sinceStop.isValid());
+    EXPECT_LT(sinceStop.elapsed(), 450); // inside the 500 ms wait, with room for a loaded machine
     EXPECT_EQ(form.SoftVer->text(), QStringLiteral("0.00"));
     EXPECT_EQ(requests(), QStringList({"r1", "r1", "r1", "r2060", "r2060", "r2060", "r2061"}));
     EXPECT_FALSE(form.Master.CommError());
