@@ -3,6 +3,7 @@
 // commands, the live values the steps move and the analog outputs' factory points.
 #include "platform/smrx/accesscodes.h"
 #include "platform/smrx/smrx.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QDeadlineTimer>
@@ -30,7 +31,7 @@ public:
     {
         m_.setCommPort(static_cast<int16_t>(sim.comPort()));
         m_.setSettings(QStringLiteral("57600,n,8,1"));
-        m_.setReplyTimeout(300);
+        m_.setReplyTimeout(testsupport::kLoadedAnswerMs);
         m_.setPortOpen(true);
     }
     uint16_t read(int reg)

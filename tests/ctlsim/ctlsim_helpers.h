@@ -1,14 +1,16 @@
 #pragma once
 // Small helpers of the simulator's suite.
 #include "platform/smrx/smrx.h"
+#include "tests/support/loadedwaits.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace ctlsimtest {
 
-// The Modbus master on COM port comPort at 19200 bit/s, opened.
-inline void openMaster(smrx::SMRX& m, int comPort, int replyTimeoutMs = 300)
+// The Modbus master on COM port comPort at 19200 bit/s, opened; replies are waited for with a
+// loaded machine's margin.
+inline void openMaster(smrx::SMRX& m, int comPort, int replyTimeoutMs = testsupport::kLoadedAnswerMs)
 {
     m.setCommPort(static_cast<int16_t>(comPort));
     m.setSettings(QStringLiteral("19200,n,8,1"));

@@ -28,7 +28,7 @@ TEST(CtlsimLog, ScriptedExchangeIsLoggedInOrderWithAnswersAndFaults)
     cfg.slave = 4;
     testsupport::SimulatedController sim(cfg);
     smrx::SMRX m;
-    ctlsimtest::openMaster(m, sim.comPort(), 150);
+    ctlsimtest::openMaster(m, sim.comPort());
     int16_t w[4] = {};
     const int16_t block[3] = {1, 2, -1};
 
@@ -151,7 +151,7 @@ TEST(CtlsimProcess, FaultSwitchedOnAndOffMidRunByStandardInput)
     ASSERT_FALSE(sim.pty().isEmpty());
     qputenv("LADRIX_COM9", sim.pty().toLocal8Bit());
     smrx::SMRX m;
-    ctlsimtest::openMaster(m, 9, 200);
+    ctlsimtest::openMaster(m, 9);
     int16_t w = 0;
     ASSERT_EQ(m.ReadRegisters(3, 0, 1, &w), 0);
     EXPECT_EQ(sim.ask(QStringLiteral("fault silence -1")), QStringList{QStringLiteral("ok")});

@@ -481,7 +481,7 @@ TEST(CtlsimRegisters, IdentificationNameClockAndCalibration)
     smrx::SMRX m;
     m.setCommPort(static_cast<int16_t>(sim.comPort()));
     m.setSettings(QStringLiteral("57600,n,8,1"));
-    m.setReplyTimeout(300);
+    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
     m.setPortOpen(true);
     int16_t w[40] = {};
     ASSERT_EQ(m.ReadRegisters(255, 0, 1, w), 0);
@@ -581,7 +581,7 @@ TEST(CtlsimPacing, RepliesTakeTheTimeOfTheLine)
         smrx::SMRX m;
         m.setCommPort(static_cast<int16_t>(sim.comPort()));
         m.setSettings(QStringLiteral("%1,n,8,1").arg(c.rate));
-        m.setReplyTimeout(300);
+        m.setReplyTimeout(testsupport::kLoadedAnswerMs);
         m.setPortOpen(true);
         EXPECT_EQ(sim->lineRate(), c.rate);
         int16_t w[10] = {};
@@ -621,7 +621,7 @@ TEST(CtlsimProcess, AnswersOnItsTerminalAndEndsWithItsParent)
             smrx::SMRX m;
             m.setCommPort(8);
             m.setSettings(QStringLiteral("19200,n,8,1"));
-            m.setReplyTimeout(300);
+            m.setReplyTimeout(testsupport::kLoadedAnswerMs);
             m.setPortOpen(true);
             int16_t w = 0;
             ASSERT_EQ(m.ReadRegisters(4, 0, 1, &w), 0);

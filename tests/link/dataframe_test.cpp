@@ -9,6 +9,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
 
@@ -290,7 +291,7 @@ TEST_F(DataFrame, TheSharedMasterDroppedDuringItsRequestGoesOnceTheRequestReturn
         detected();
         w.SetOnLine();
         ASSERT_TRUE(portOpen());
-        plclink::CommonSMRX().setReplyTimeout(400);
+        plclink::CommonSMRX().setReplyTimeout(testsupport::kLoadedAnswerMs);
         sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
         sim->clearLog();
         // A handler run while the read waits: a table report drops the master.

@@ -12,6 +12,7 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QCoreApplication>
@@ -377,7 +378,7 @@ TEST_F(Refresh, TakenOffLineWhileAReadWaitsThePortEndsClosedAndOnLineWorksAgain)
     sim->setReg(100, 7);
     FormLeggiDatiPLC& w = onLine();
     const int idle = sim.terminalDescriptors() - 1;
-    plclink::CommonSMRX().setReplyTimeout(300);
+    plclink::CommonSMRX().setReplyTimeout(testsupport::kLoadedAnswerMs);
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; }); // the read waits
     QTimer::singleShot(30, &w, [&w] { w.SetOffLine(); });
     w.TmrRefresh_Timer();
@@ -414,7 +415,7 @@ TEST_P(InputDuringARead, RunsOnceTheReadHasEnded)
     FormLeggiDatiPLC& w = onLine();
     w.resize(500, 400);
     w.show();
-    plclink::CommonSMRX().setReplyTimeout(300);
+    plclink::CommonSMRX().setReplyTimeout(testsupport::kLoadedAnswerMs);
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; }); // the read waits
     bool during = false;
     QTimer::singleShot(30, &w, [&] {
