@@ -2,6 +2,7 @@
 // The test program on COM3 with a model's table, wired to its simulated controller paced at the
 // speed the program sets: the MT560 at 57600 bit/s, the KR470A at 19200, unless the command line
 // says otherwise.
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fixture.h"
 #include "tests/testtools/simlog.h"
@@ -27,7 +28,7 @@ protected:
         testtools::setMonitorModel(model);
         // A cycle's paced replies may come late on a loaded machine; these tests are not about
         // the link's time-out.
-        FormMain::startReplyTimeoutMs() = 400;
+        FormMain::startReplyTimeoutMs() = testsupport::kLoadedAnswerMs;
     }
     ~OnSimulatorOf() override { FormMain::startReplyTimeoutMs() = 100; }
 
