@@ -1,5 +1,8 @@
 #include "platform/comm/inputhold.h"
 
+#include "platform/vb/runtime.h"
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -85,8 +88,10 @@ Holder* holder()
 InputHold::InputHold()
 {
     if (Holder* h = holder()) {
-        if (h->depth++ == 0)
+        if (h->depth++ == 0) {
             h->modalAtStart = modalWindow();
+            vb::setUserInputHeld(true);
+        }
     }
 }
 
@@ -95,8 +100,13 @@ InputHold::~InputHold()
     Holder* h = holder();
     if (!h || h->depth == 0)
         return;
-    if (--h->depth == 0)
+    if (--h->depth == 0) {
+        vb::setUserInputHeld(false);
         h->release();
+        // The input left queued must not wait for the next event to wake a loop that sleeps.
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            d->wakeUp();
+    }
 }
 
 bool InputHold::active()

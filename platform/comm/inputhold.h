@@ -2,10 +2,15 @@
 // A request to a controller yields to the event loop while it waits, so windows repaint and
 // timers run. A click or a key delivered then would run its command inside the request: a second
 // detection, a port closed or reconfigured under the exchange in flight, a value read refused as
-// busy. While an InputHold lives, the user's input is held instead and delivered in its order
-// once the last hold has ended, as a line that blocked would have done; a modal dialog opened
-// inside the hold (a message the exchange shows) gets its input as usual. A wait the user must
-// be able to cancel (the loaders' transfer) takes no hold.
+// busy. While an InputHold lives, the user's input stays queued where the window system put it
+// (vb::DoEvents leaves it there) and Qt delivers it in its order once the loop runs after the
+// last hold, with its own pairing of press and release and of the pointer's comings and goings,
+// as a line that blocked would have done: a click on a button the exchange disabled meanwhile
+// does nothing. A modal dialog opened inside the hold (a message the exchange shows) runs a loop
+// of its own and gets its input as usual; input for the windows it blocks is dropped, as Qt drops
+// any input for a blocked window. Input sent to a widget by the program itself is held by a filter
+// and posted once the hold ends. A wait the user must be able to cancel (the loaders' transfer)
+// takes no hold.
 #include <QtGlobal>
 
 namespace comm {
@@ -19,7 +24,7 @@ public:
 
     // True while any hold lives.
     static bool active();
-    // Input events held now and waiting for the last hold to end.
+    // Input events sent straight to a widget during a hold, waiting for the last hold to end.
     static qsizetype heldEvents();
 };
 

@@ -17,10 +17,28 @@ std::function<QDateTime()>& clock()
 }
 } // namespace
 
+namespace {
+bool& inputHeld()
+{
+    static bool held = false;
+    return held;
+}
+} // namespace
+
+void setUserInputHeld(bool held)
+{
+    inputHeld() = held;
+}
+
+bool userInputHeld()
+{
+    return inputHeld();
+}
+
 void DoEvents()
 {
     if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(inputHeld() ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
 }
 
 QString LongTimeText(const QTime& time)

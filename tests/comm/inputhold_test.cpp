@@ -1,6 +1,9 @@
 // User input that arrives while an exchange with a controller waits: held, then delivered in
 // its order once the last exchange has ended; a dialog the exchange opens still answers.
 #include "platform/comm/inputhold.h"
+#include "platform/vb/runtime.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/windowinput.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -9,6 +12,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -81,6 +85,63 @@ TEST_F(Buttons, ADialogOpenedInsideTheHoldTakesItsInputTheWindowsBehindItWait)
         QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_EQ(box.result(), QDialog::Accepted);
         EXPECT_TRUE(clicks.isEmpty());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, QStringList{"first"});
+}
+
+// The user's input as the window system brings it, while an exchange waits and yields: the pointer
+// comes onto a button, presses and releases, and goes away, all inside the hold.
+class WindowSystemInput : public Buttons {
+protected:
+    void SetUp() override
+    {
+        Buttons::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        input.emplace(window);
+        input->moveTo(window, QPoint(2, 2)); // the window's margin, on no button
+        QCoreApplication::processEvents();
+    }
+    // What an exchange's waits do meanwhile.
+    static void yieldAWhile()
+    {
+        for (int i = 0; i < 5; ++i)
+            vb::DoEvents();
+    }
+    std::optional<testsupport::WindowInput> input;
+};
+
+TEST_F(WindowSystemInput, WithoutAHoldAClickRunsWhenTheLoopTakesIt)
+{
+    input->click(*second);
+    EXPECT_TRUE(clicks.isEmpty()) << "queued, as the window system queues it";
+    vb::DoEvents();
+    EXPECT_EQ(clicks, QStringList{"second"});
+}
+
+TEST_F(WindowSystemInput, ClicksMadeDuringAHoldRunInTheirOrderAfterIt)
+{
+    {
+        const comm::InputHold hold;
+        input->click(*second);
+        yieldAWhile();
+        input->click(*first);
+        input->moveTo(window, QPoint(2, 2));
+        yieldAWhile();
+        EXPECT_TRUE(clicks.isEmpty()) << "nothing runs inside the exchange";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, (QStringList{"second", "first"}));
+}
+
+TEST_F(WindowSystemInput, AClickOnAButtonTheExchangeDisabledDoesNothing)
+{
+    {
+        const comm::InputHold hold;
+        input->click(*second);
+        input->click(*first);
+        yieldAWhile();
+        second->setEnabled(false);
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, QStringList{"first"});

@@ -9,6 +9,7 @@
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
 #include "link/formmemorycard.h"
+#include "platform/comm/inputhold.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 #include "tests/support/loadedwaits.h"
@@ -16,13 +17,18 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/windowinput.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QLocale>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace mainwintest {
 namespace {
@@ -384,6 +390,83 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeDetection,
                          ::testing::Values(TreeCase{"at_the_current_speed", "KR480x1", 19200, "19200,n,8,1"},
                                            TreeCase{"found_by_the_speed_scan", "KR470A", 9600, "9600,n,8,1"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Input while the line is busy, as the window system brings it: the pointer moves onto the
+// toolbar's STOP, presses and releases while a request of a detection waits on a line at 2400
+// bit/s, and moves away. The click is carried out once the detection is over, every time.
+class BusyLineInput : public LiveCommands {
+protected:
+    void SetUp() override
+    {
+        LiveCommands::SetUp();
+        project("KR470A");
+        core::project().SerialSettings = QStringLiteral("2400,n,8,1");
+        startController("KR470A", [](ctlsim::Config& cfg) { cfg.lineSpeed = 2400; });
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        main->showNormal();
+        main->resize(1200, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        stop = main->ToolbarMDI->widgetForAction(main->ToolbarMDI->findChild<QAction*>(QStringLiteral("Stop")));
+        ASSERT_NE(stop, nullptr);
+        input.emplace(*main);
+        input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2)); // on no button
+        QCoreApplication::processEvents();
+    }
+
+    // Runs what once, inside the next request that waits on the line (its input held).
+    void insideARequest(std::function<void()> what)
+    {
+        auto poll = std::make_shared<QTimer>();
+        QObject::connect(poll.get(), &QTimer::timeout, main, [poll, what = std::move(what)]() mutable {
+            if (!comm::InputHold::active() || !what)
+                return;
+            poll->stop();
+            std::exchange(what, nullptr)();
+        });
+        poll->start(1);
+        pending = poll;
+    }
+
+    // Lets the event loop run until done() holds, at most ms.
+    static bool until(const std::function<bool()>& done, int ms = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms)
+            QTest::qWait(5);
+        return done();
+    }
+
+    QWidget* stop = nullptr;
+    std::optional<testsupport::WindowInput> input;
+    std::shared_ptr<QTimer> pending;
+};
+
+TEST_F(BusyLineInput, StopClickedDuringADetectionIsCarriedOutAfterIt)
+{
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE(run);
+        (*sim)->setReg(2000, 1);
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); })) << "the last detection's window stays";
+        plclink::detection() = plclink::DetectionResult{};
+        bool clicked = false;
+        insideARequest([&] {
+            input->click(*stop);
+            input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2));
+            clicked = true;
+        });
+
+        plclink::services().detectDevice();
+
+        ASSERT_TRUE(clicked) << "no request waited";
+        ASSERT_TRUE(plclink::detection().DeviceDetected);
+        EXPECT_EQ((*sim)->reg(2000), 1) << "nothing ran inside the detection";
+        EXPECT_TRUE(until([this] { return (*sim)->reg(2000) == 0; })) << "the STOP was lost";
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+    }
+}
 
 TEST_F(LiveCommands, OnLineTheDataTableStaysOnLine)
 {
