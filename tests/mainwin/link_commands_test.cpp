@@ -10,6 +10,7 @@
 #include "link/formloadh8s2134af_1ad.h"
 #include "link/formmemorycard.h"
 #include "platform/comm/inputhold.h"
+#include "platform/dialogs/qtdialogs.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 #include "tests/support/loadedwaits.h"
@@ -20,12 +21,15 @@
 #include "tests/support/windowinput.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -466,6 +470,87 @@ TEST_F(BusyLineInput, StopClickedDuringADetectionIsCarriedOutAfterIt)
         EXPECT_TRUE(until([this] { return (*sim)->reg(2000) == 0; })) << "the STOP was lost";
         EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
     }
+}
+
+TEST_F(BusyLineInput, StopClickedDuringADataTableRefreshIsCarriedOutAfterIt)
+{
+    holdDetection();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.SetOnLine();
+    ASSERT_FALSE(tables.OfflineFlag);
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE(run);
+        (*sim)->setReg(2000, 1);
+        bool clicked = false;
+        insideARequest([&] {
+            input->click(*stop);
+            input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2));
+            clicked = true;
+        });
+        EXPECT_TRUE(until([&] { return clicked && (*sim)->reg(2000) == 0; })) << (clicked ? "the STOP was lost" : "no read waited");
+    }
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+    FormLeggiDatiPLC::Load().SetOffLine();
+}
+
+// A double click on the project tree's connection, made while an on-line data table waits on a
+// silent controller, is still queued when the table's read-failure box opens: it belongs to the
+// window the box blocks and goes with the box, as any input for a blocked window; no detection
+// starts under the box.
+TEST_F(BusyLineInput, InputQueuedBeforeAMessageBoxStartsNothingUnderIt)
+{
+    holdDetection();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    FormTreeView& tree = FormTreeView::Load();
+    tree.SetTreeView();
+    QWidget* viewport = tree.TreeView1->viewport();
+    const QPoint at = tree.TreeView1->visualItemRect(tree.TreeView1->topLevelItem(0)).center();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.SetOnLine();
+    ASSERT_FALSE(tables.OfflineFlag);
+
+    // The real box, answered by its default button a while after it opened.
+    std::unique_ptr<dialogs::Dialogs> scriptedBoxes = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->property("seen").isNull()) {
+            if (box && box->property("seen").toInt() > 40)
+                box->defaultButton()->click();
+            else if (box)
+                box->setProperty("seen", box->property("seen").toInt() + 1);
+            return;
+        }
+        boxes << box->text();
+        box->setProperty("seen", 1);
+    });
+    answer.start(5);
+
+    (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+    bool clicked = false;
+    insideARequest([&] {
+        input->moveTo(*viewport, at);
+        input->press();
+        input->release();
+        input->press();
+        input->release();
+        clicked = true;
+    });
+    EXPECT_TRUE(until([&] { return !boxes.isEmpty() && !QApplication::activeModalWidget(); }, 30000));
+    (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+    (*sim)->clearLog();
+    QTest::qWait(300);
+    answer.stop();
+    dialogs::exchange(std::move(scriptedBoxes));
+
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(FormAnalisiDispositivo::IsLoaded()) << "a detection ran under the box";
+    for (const ctlsim::LogEntry& e : (*sim)->log())
+        EXPECT_NE(e.first, 0) << "the controller was asked for its identifier";
+    FormLeggiDatiPLC::Load().SetOffLine();
 }
 
 TEST_F(LiveCommands, OnLineTheDataTableStaysOnLine)
