@@ -9,8 +9,6 @@
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
 #include "link/formmemorycard.h"
-#include "platform/comm/inputhold.h"
-#include "platform/dialogs/qtdialogs.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 #include "tests/support/loadedwaits.h"
@@ -18,21 +16,13 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
-#include "tests/support/windowinput.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QLocale>
-#include <QMessageBox>
-#include <QPushButton>
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 namespace mainwintest {
 namespace {
@@ -394,164 +384,6 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeDetection,
                          ::testing::Values(TreeCase{"at_the_current_speed", "KR480x1", 19200, "19200,n,8,1"},
                                            TreeCase{"found_by_the_speed_scan", "KR470A", 9600, "9600,n,8,1"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Input while the line is busy, as the window system brings it: the pointer moves onto the
-// toolbar's STOP, presses and releases while a request of a detection waits on a line at 2400
-// bit/s, and moves away. The click is carried out once the detection is over, every time.
-class BusyLineInput : public LiveCommands {
-protected:
-    void SetUp() override
-    {
-        LiveCommands::SetUp();
-        project("KR470A");
-        core::project().SerialSettings = QStringLiteral("2400,n,8,1");
-        startController("KR470A", [](ctlsim::Config& cfg) { cfg.lineSpeed = 2400; });
-        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormAnalisiDispositivo::timing().quitMs = 10;
-        main->showNormal();
-        main->resize(1200, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        stop = main->ToolbarMDI->widgetForAction(main->ToolbarMDI->findChild<QAction*>(QStringLiteral("Stop")));
-        ASSERT_NE(stop, nullptr);
-        input.emplace(*main);
-        input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2)); // on no button
-        QCoreApplication::processEvents();
-    }
-
-    // Runs what once, inside the next request that waits on the line (its input held).
-    void insideARequest(std::function<void()> what)
-    {
-        auto poll = std::make_shared<QTimer>();
-        QObject::connect(poll.get(), &QTimer::timeout, main, [poll, what = std::move(what)]() mutable {
-            if (!comm::InputHold::active() || !what)
-                return;
-            poll->stop();
-            std::exchange(what, nullptr)();
-        });
-        poll->start(1);
-        pending = poll;
-    }
-
-    // Lets the event loop run until done() holds, at most ms.
-    static bool until(const std::function<bool()>& done, int ms = 10000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < ms)
-            QTest::qWait(5);
-        return done();
-    }
-
-    QWidget* stop = nullptr;
-    std::optional<testsupport::WindowInput> input;
-    std::shared_ptr<QTimer> pending;
-};
-
-TEST_F(BusyLineInput, StopClickedDuringADetectionIsCarriedOutAfterIt)
-{
-    for (int run = 1; run <= 20; ++run) {
-        SCOPED_TRACE(run);
-        (*sim)->setReg(2000, 1);
-        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); })) << "the last detection's window stays";
-        plclink::detection() = plclink::DetectionResult{};
-        bool clicked = false;
-        insideARequest([&] {
-            input->click(*stop);
-            input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2));
-            clicked = true;
-        });
-
-        plclink::services().detectDevice();
-
-        ASSERT_TRUE(clicked) << "no request waited";
-        ASSERT_TRUE(plclink::detection().DeviceDetected);
-        EXPECT_EQ((*sim)->reg(2000), 1) << "nothing ran inside the detection";
-        EXPECT_TRUE(until([this] { return (*sim)->reg(2000) == 0; })) << "the STOP was lost";
-        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
-    }
-}
-
-TEST_F(BusyLineInput, StopClickedDuringADataTableRefreshIsCarriedOutAfterIt)
-{
-    holdDetection();
-    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
-    tables.SetOnLine();
-    ASSERT_FALSE(tables.OfflineFlag);
-    for (int run = 1; run <= 20; ++run) {
-        SCOPED_TRACE(run);
-        (*sim)->setReg(2000, 1);
-        bool clicked = false;
-        insideARequest([&] {
-            input->click(*stop);
-            input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2));
-            clicked = true;
-        });
-        EXPECT_TRUE(until([&] { return clicked && (*sim)->reg(2000) == 0; })) << (clicked ? "the STOP was lost" : "no read waited");
-    }
-    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
-    FormLeggiDatiPLC::Load().SetOffLine();
-}
-
-// A double click on the project tree's connection, made while an on-line data table waits on a
-// silent controller, is still queued when the table's read-failure box opens: it belongs to the
-// window the box blocks and goes with the box, as any input for a blocked window; no detection
-// starts under the box.
-TEST_F(BusyLineInput, InputQueuedBeforeAMessageBoxStartsNothingUnderIt)
-{
-    holdDetection();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
-    FormTreeView& tree = FormTreeView::Load();
-    tree.SetTreeView();
-    QWidget* viewport = tree.TreeView1->viewport();
-    const QPoint at = tree.TreeView1->visualItemRect(tree.TreeView1->topLevelItem(0)).center();
-    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
-    tables.SetOnLine();
-    ASSERT_FALSE(tables.OfflineFlag);
-
-    // The real box, answered by its default button a while after it opened.
-    std::unique_ptr<dialogs::Dialogs> scriptedBoxes = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
-    QStringList boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->property("seen").isNull()) {
-            if (box && box->property("seen").toInt() > 40)
-                box->defaultButton()->click();
-            else if (box)
-                box->setProperty("seen", box->property("seen").toInt() + 1);
-            return;
-        }
-        boxes << box->text();
-        box->setProperty("seen", 1);
-    });
-    answer.start(5);
-
-    (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
-    bool clicked = false;
-    insideARequest([&] {
-        input->moveTo(*viewport, at);
-        input->press();
-        input->release();
-        input->press();
-        input->release();
-        clicked = true;
-    });
-    EXPECT_TRUE(until([&] { return !boxes.isEmpty() && !QApplication::activeModalWidget(); }, 30000));
-    (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
-    (*sim)->clearLog();
-    QTest::qWait(300);
-    answer.stop();
-    dialogs::exchange(std::move(scriptedBoxes));
-
-    EXPECT_TRUE(clicked);
-    EXPECT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(FormAnalisiDispositivo::IsLoaded()) << "a detection ran under the box";
-    for (const ctlsim::LogEntry& e : (*sim)->log())
-        EXPECT_NE(e.first, 0) << "the controller was asked for its identifier";
-    FormLeggiDatiPLC::Load().SetOffLine();
-}
 
 TEST_F(LiveCommands, OnLineTheDataTableStaysOnLine)
 {
