@@ -91,6 +91,12 @@ BootLoaderProtocol::Wait BootLoaderProtocol::waitByte(int ms)
             return Wait::Aborted;
         if (com_.InBufferCount() > 0)
             return Wait::Byte;
+        // A dead line is silent too: without this its silence would be taken for the
+        // controller's, and the frame sent again and again.
+        if (const QString fault = com_.lineFault(); !fault.isEmpty()) {
+            portError_ = QStringLiteral("the line was lost: ") + fault;
+            return Wait::PortError;
+        }
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return Wait::TimedOut;

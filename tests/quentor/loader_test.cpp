@@ -533,37 +533,69 @@ TEST_F(QuentorLoader, FastLinkCheck)
     }
 }
 
-// A port another program holds, and one that goes away in the middle of the program image: the
-// port's box, then the window closes by itself.
-TEST_F(QuentorLoader, PortBusyOrGone)
+// A port another program holds, one the serial layer closes in the middle of the program image
+// (an adapter pulled out), and a line the controller's side hangs up mid-transfer: each is the
+// port's box, at once rather than after the frame's sends, then the window closes by itself.
+TEST_F(QuentorLoader, PortBusyOrLineLost)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
-    for (const bool gone : {false, true}) {
-        SCOPED_TRACE(gone ? "unplugged" : "busy");
+    enum class Fault { Busy, ClosedHere, HungUp };
+    struct Case {
+        const char* what;
+        Fault fault;
+        int language;
+        QString prompt, title, label;
+    } const cases[] = {
+        {"busy", Fault::Busy, 0, QStringLiteral("Serial port busy"), QStringLiteral("Error message"),
+         QStringLiteral("End")},
+        {"closed under the wait", Fault::ClosedHere, 0, QStringLiteral("Serial port busy"),
+         QStringLiteral("Error message"), QStringLiteral("End")},
+        {"hung up by the controller's side", Fault::HungUp, 1, QStringLiteral("Porta seriale in uso o non presente"),
+         QStringLiteral("Messaggio di errore"), QStringLiteral("Fine")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         nextCase();
         ctlsim::Config cfg = testsupport::pacedConfig("MT640");
         cfg.fastCable = true;
         SimulatedController sim(cfg, kCom);
         comm::MSComm other;
-        if (!gone) {
+        if (c.fault == Fault::Busy) {
             other.setCommPort(kCom);
             other.setPortOpen(true);
         }
         FormMain& form = prepared(file, 13, 1);
+        modulo1().DownloaderLanguage = int16_t(c.language);
         box().answerMsgBox(dialogs::vbOK);
+        QElapsedTimer sinceLost;
         const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
-            // The port closes under the wait, as the serial layer reports an adapter pulled out.
-            if (gone && phase == 2)
-                QTimer::singleShot(300, &w, [&w] { w.Com.setPortOpen(false); });
+            if (phase != 2)
+                return;
+            if (c.fault == Fault::ClosedHere)
+                QTimer::singleShot(300, &w, [&w, &sinceLost] {
+                    sinceLost.start();
+                    w.Com.setPortOpen(false);
+                });
+            if (c.fault == Fault::HungUp)
+                whenProgressReaches(w, 1000, [&sim, &sinceLost] {
+                    sinceLost.start();
+                    sim->stop();
+                });
         });
         EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
         EXPECT_TRUE(r.closedByItself);
         ASSERT_FALSE(box().calls().empty());
-        EXPECT_EQ(box().calls().back().prompt, QStringLiteral("Serial port busy"));
-        EXPECT_EQ(box().calls().back().title, QStringLiteral("Error message"));
-        EXPECT_EQ(r.label, QStringLiteral("End"));
+        EXPECT_EQ(box().calls().back().prompt, c.prompt);
+        EXPECT_EQ(box().calls().back().title, c.title);
+        EXPECT_EQ(r.label, c.label);
         EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
-        if (!gone)
+        if (c.fault != Fault::Busy) {
+            ASSERT_TRUE(sinceLost.isValid());
+            // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
+            EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
+        }
+        if (c.fault == Fault::Busy)
             other.setPortOpen(false);
     }
 }
