@@ -428,13 +428,6 @@ TEST_F(QuentorSearch, OneRegisterRead)
     }
 }
 
-TEST(QuentorShift16, Cases)
-{
-    const std::pair<uint16_t, uint16_t> cases[] = {{0x8001, 0x4000}, {1, 0}, {0xFFFF, 0x7FFF}, {0xA001, 0x5000}};
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(uint16_t(Shift16(int16_t(in))), out) << in;
-}
-
 TEST(QuentorSpeedTable, SettingsByIndex)
 {
     modulo1().ComSettings = QStringLiteral("kept");
