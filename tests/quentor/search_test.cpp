@@ -276,6 +276,27 @@ TEST_F(QuentorSearch, MT560CableAndExpansion)
     }
 }
 
+// A controller in its boot software sets bit 15 of register 0: still the file's controller, for
+// the search and for the check before the manual upgrade.
+TEST_F(QuentorSearch, AControllerInItsBootSoftwareIsTheFilesController)
+{
+    ctlsim::Config cfg = paced("MT560");
+    cfg.bootSoftware = true;
+    SimulatedController sim(cfg, 6);
+    FormMain& form = loadWith(quentortest::mt560File());
+    download(form, 0);
+    EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
+    EXPECT_EQ(loaderOpened, 1);
+    EXPECT_TRUE(modulo1().DeviceFound);
+    EXPECT_EQ(modulo1().FoundPort, 6);
+
+    dialogs->answerMsgBox(dialogs::vbOK);
+    form.TastoInvia_Click();
+    EXPECT_EQ(dialogs->msgBoxPrompts().size(), 1);
+    EXPECT_TRUE(dialogs->msgBoxPrompts().back().startsWith(QStringLiteral("Follow this sequence:")));
+    EXPECT_EQ(loaderOpened, 2);
+}
+
 // A new file for the same panel: the quick check at the remembered port reads the cable and the
 // expansion again, so the loader does not send with the new file's start values.
 TEST_F(QuentorSearch, SecondCommandWithANewFile)
