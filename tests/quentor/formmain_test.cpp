@@ -130,6 +130,41 @@ TEST_F(QuentorStart, TextTableInBothLanguages)
     EXPECT_EQ(text(Text::OpenFile, 7), QStringLiteral("Open file"));
 }
 
+// Each identifier of the device table: the entry the window shows for it, the speed the search
+// tries first and the load mode.
+TEST_F(QuentorStart, DeviceTable)
+{
+    struct Case {
+        uint8_t id;
+        const char* entry;
+        int16_t connectSpeedIndex, loadMode;
+    } const cases[] = {
+        {2, "KR470A-x0 (Analogical Input 10BIT)KR470A-x0 (Analogical Input 10BIT)", 8, 1},
+        {3, "KR470A-x1 (Analogical Input 16BIT)", 8, 1},
+        {5, "KR480-x1 (Analogical Input 16BIT)", 8, 1},
+        {6, "KR480-x2 (5 encoder)", 8, 1},
+        {7, "KR310 (Analogical Input 10BIT)", 11, 1},
+        {10, "JB700 (Analogical Input 16BIT)", 8, 1},
+        {11, "QKR303 (Analogical Input 16BIT)", 8, 1},
+        {20, "RCQ900 (Analogical Input 16BIT)", 8, 1},
+        {40, "MT640 (touch 320*240 256col)", 11, 13},
+        {41, "MT560 (touch 320*240 256col)", 11, 22},
+    };
+    FormMain& form = load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.id));
+        const QByteArray file = c.id == 40 ? quentortest::mt640File()
+            : c.id == 41                   ? quentortest::mt560File()
+                                           : quentortest::controllerFile(c.id, 11);
+        process(form, QStringLiteral("plant.lxbin"), file);
+        EXPECT_TRUE(form.TastoScaricaFile->isEnabled());
+        EXPECT_EQ(form.ComboPLC->currentText(), QLatin1String(c.entry));
+        EXPECT_EQ(modulo1().ConnectSpeedIndex, c.connectSpeedIndex);
+        EXPECT_EQ(modulo1().LoadMode, c.loadMode);
+    }
+    EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
+}
+
 // The device entry a processed file shows stays through a switch; only the placeholder changes.
 TEST_F(QuentorStart, SwitchKeepsTheDeviceEntry)
 {
