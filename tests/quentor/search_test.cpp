@@ -397,9 +397,31 @@ TEST_F(QuentorSearch, FailedSearchScreenshots)
     SimulatedController other(paced("RCQ900"), 3);
     FormMain& form = loadWith(quentortest::controllerFile(2, 11));
     download(form, 2);
-    screenshot(form, QStringLiteral("quentor_search_failed_en.png"));
-    form.Flag_Click(1);
-    screenshot(form, QStringLiteral("quentor_search_failed_it.png"));
+    struct Shot {
+        const char* name;
+        int language;
+        const char* frame;
+        const char* port;
+        const char* speed;
+        const char* manual;
+    } const shots[] = {
+        {"quentor_search_failed_en.png", 0, "Serial port setup", "Serial port:", "Connecting baudrate:",
+         "           Manual           firmware upgrade"},
+        {"quentor_search_failed_it.png", 1, "Impostazione porta seriale", "Porta seriale:", "Baudrate connessione:",
+         "Aggiornamento firmware manuale"},
+    };
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
+        form.Flag_Click(s.language);
+        screenshot(form, QLatin1String(s.name));
+        expectFailedLayout(form);
+        EXPECT_EQ(form.FrameSeriale->title(), QLatin1String(s.frame));
+        EXPECT_EQ(form.LabelCom->text(), QLatin1String(s.port));
+        EXPECT_EQ(form.LabelBaud->text(), QLatin1String(s.speed));
+        EXPECT_EQ(form.TastoInvia->Caption(), QLatin1String(s.manual));
+        EXPECT_EQ(form.ComboCom->currentText(), QStringLiteral("COM3"));
+        EXPECT_EQ(form.ComboBaud->currentText(), QStringLiteral("19200"));
+    }
 }
 
 // One read: the request on the line, the reply's value, and a reply that never passes its CRC.
