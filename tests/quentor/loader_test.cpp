@@ -259,12 +259,18 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
         const QByteArray all = programFile(QLatin1String(kPrgExtFFFile));
         ASSERT_EQ(all.size(), 0x60000);
         expectImageAt(memory, 0x20000, all, "whole program area");
-        expectImageAt(sim->expansionMemory(), 0, programFile(QLatin1String(kFpgaFile)), "expansion");
+        // An empty expansion image: nothing to write there, and the run still completes.
+        const QByteArray fpga = programFile(QLatin1String(kFpgaFile));
+        EXPECT_EQ(fpga.isEmpty(), c.logic == 0);
+        if (c.logic)
+            expectImageAt(sim->expansionMemory(), 0, fpga, "expansion");
+        else
+            EXPECT_TRUE(sim->expansionMemory().isEmpty());
     }
     EXPECT_EQ(sim.terminalDescriptors(), idle);
     sim->stop(); // ends the last transfer: its header is checked
     const std::vector<ctlsim::TransferRecord> transfers = sim->transfers();
-    ASSERT_EQ(transfers.size(), size_t(c.mode == 1 ? 1 : c.mode == 22 ? 3 : 2));
+    ASSERT_EQ(transfers.size(), size_t(c.mode == 1 ? 1 : c.mode == 22 && c.logic ? 3 : 2));
     for (const ctlsim::TransferRecord& t : transfers) {
         if (!t.expansion) {
             EXPECT_EQ(t.header, ctlsim::TransferRecord::Valid) << t.start;
@@ -301,6 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"MT640", "MT640", 40, ImageFiles::kLayoutMT640, 0, false, false, 13, "Kernel18", 57600},
                       ModeCase{"MT560", "MT560", 41, ImageFiles::kLayoutMT560, 0, false, false, 17, "Kernel22", 57600},
                       ModeCase{"MT560FastCableExpansion", "MT560", 41, ImageFiles::kLayoutMT560, 0x3000, true, true, 22,
+                               "Kernel26", 625000},
+                      ModeCase{"MT560ExpansionWithoutLogicImage", "MT560", 41, ImageFiles::kLayoutMT560, 0, true, true, 22,
                                "Kernel26", 625000}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
