@@ -646,6 +646,26 @@ TEST_F(QuentorLoader, StopInEachPhase)
     }
 }
 
+// A stop pressed before the run starts stands: nothing goes out, not even the fast link's read,
+// and the window closes by itself.
+TEST_F(QuentorLoader, StopBeforeTheStart)
+{
+    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+    cfg.fastCable = true;
+    SimulatedController sim(cfg, kCom);
+    FormMain& form = prepared(quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file, 13, 1);
+    sim->clearLog();
+    FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
+    w.Command1_Click();
+    const LoaderRun r = drive(w);
+    EXPECT_FALSE(r.succeeded);
+    EXPECT_TRUE(r.closedByItself);
+    EXPECT_EQ(r.label, QStringLiteral("End"));
+    EXPECT_EQ(r.texts, texts({kConnection}));
+    EXPECT_TRUE(sim->log().empty());
+    EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+}
+
 // A stop in the middle of the frames ends the transfer at the next wait.
 TEST_F(QuentorLoader, StopDuringTheFrames)
 {
