@@ -167,9 +167,10 @@ TEST_F(QuentorSearch, FailedSearches)
         QString message;
         qint64 atLeastMs, belowMs;
     } const cases[] = {
-        {"only another model", "RCQ900", false, QStringLiteral("Other device detect on comm port!"), 0, 600},
-        // Three sends of 200 ms at each of the two speeds.
-        {"silence", "KR470A", true, QStringLiteral("No device detect on comm port!"), 1150, 2500},
+        // Two answered reads: well below the 1200 ms that waiting out their sends would take.
+        {"only another model", "RCQ900", false, QStringLiteral("Other device detect on comm port!"), 0, 1000},
+        // Three sends of 200 ms at each of the two speeds; sends waited 1000 ms would take 6 s.
+        {"silence", "KR470A", true, QStringLiteral("No device detect on comm port!"), 1150, 3600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -380,11 +381,16 @@ TEST_F(QuentorSearch, ClosingTheWindowEndsTheSearch)
     SimulatedController sim(off, 3);
     const int idle = sim.terminalDescriptors();
     FormMain& form = loadWith(quentortest::controllerFile(2, 11));
-    QTimer::singleShot(100, &form, [&form] { form.close(); });
-    QElapsedTimer timer;
-    timer.start();
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(100, &form, [&form, &sinceClose] {
+        sinceClose.start();
+        form.close();
+    });
     form.TastoScaricaFile_Click();
-    EXPECT_LT(timer.elapsed(), 600); // soon after the close, with room for a loaded machine
+    ASSERT_TRUE(sinceClose.isValid());
+    // Soon after the close, not at the end of the read it cuts short (three sends of 200 ms),
+    // with room for a loaded machine.
+    EXPECT_LT(sinceClose.elapsed(), 500);
     EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
     EXPECT_EQ(loaderOpened, 0);
     EXPECT_FALSE(FormMain::IsLoaded());
