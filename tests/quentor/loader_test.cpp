@@ -391,6 +391,8 @@ const QString kProgrammingError = QStringLiteral("Programming error!");
 // ends at once.
 // A late ack comes half a wait after the resend its lateness brings (the controller's answers
 // keep their order, so the resend's own ack follows it): one resend, with room either way.
+// The cases that reach the external flash send the whole program image besides (a few seconds,
+// over ten on a loaded machine); a wait of a second after every frame would take minutes.
 constexpr int kLateAckMs = testsupport::kLoadedAnswerMs * 3 / 2;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -413,9 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
                   testsupport::kLoadedAnswerMs, 3000},
         // The fourth frame of the external flash, after the 992 of the program image.
         FaultCase{"ExternalFlashFrameRefused", [](ctlsim::Faults& f) { f.refuseFrameNumber = 992 + 3; }, true,
-                  kProgrammingError, 0, 15000},
+                  kProgrammingError, 0, 20000},
         FaultCase{"AcksWithheldThreeTimes", [](ctlsim::Faults& f) { f.withholdAcks = 3; }, false, QString(),
-                  3 * testsupport::kLoadedAnswerMs, 15000},
+                  3 * testsupport::kLoadedAnswerMs, 20000},
         // Ten sends of 100 ms.
         FaultCase{"AcksAlwaysWithheld", [](ctlsim::Faults& f) { f.withholdAcks = -1; }, false, kProgrammingError,
                   1000, 5000, [](FormLoadH8S2134AF::Timing& t) { t.boot.frameAnswerMs = 100; }},
@@ -424,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                       f.lateAcks = 1;
                       f.lateAckMs = kLateAckMs;
                   },
-                  false, QString(), kLateAckMs, 10000}),
+                  false, QString(), kLateAckMs, 20000}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // What the faults above leave on the line besides the text.
