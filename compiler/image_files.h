@@ -60,6 +60,7 @@ static_assert(kKernelArea == lxbin::kKernelArea);
 static_assert(kLayout64.firmwareArea == lxbin::kProgramAtController);
 static_assert(kLayoutMT640.firmwareArea == lxbin::kProgramAtPanel && kLayoutMT560.firmwareArea == lxbin::kProgramAtPanel);
 static_assert(kLayoutMT560.programArea == lxbin::kProgramAreaMT560);
+static_assert(kLayoutMT640.programArea == lxbin::kProgramAreaMT640);
 
 // Builds the memory image from the files' bytes; raises a vb::Error (number 2009, the file and
 // what is wrong) for a kernel that is empty or over 0x1000 bytes and a firmware image of

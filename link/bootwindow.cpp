@@ -29,7 +29,8 @@ QString bootFailureText(comm::BootOutcome outcome, const QString& files)
     case BootOutcome::KernelRefused: return LangText(370);
     case BootOutcome::FrameNotAcknowledged: return LangText(2232);
     case BootOutcome::FrameRefused: return LangText(371);
-    case BootOutcome::BadInput: return LangText(2233) + files;
+    case BootOutcome::BadInput:
+    case BootOutcome::AddressOutOfRange: return LangText(2233) + files;
     }
     return {};
 }

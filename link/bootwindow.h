@@ -18,7 +18,7 @@ QString commFilePath(const QString& name);
 
 // The status line a failed phase leaves: empty for a success and for an abort (the abort word
 // stays) and for a port error (the program's port error text). files names the kernel and
-// image when the protocol refused their sizes.
+// image when the protocol refused their sizes or an image past the frame addresses.
 QString bootFailureText(comm::BootOutcome outcome, const QString& files);
 
 // The files, texts and port error message of the program's loaders.

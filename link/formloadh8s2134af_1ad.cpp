@@ -220,5 +220,5 @@ int16_t FormLoadH8S2134AF_1AD::sendTransfer(int index)
                                                        : QStringLiteral("Programming error!"));
         return 0;
     }
-    return finishPhase(r, files_.kernel) ? -1 : 0;
+    return finishPhase(r, t.image) ? -1 : 0;
 }

@@ -44,6 +44,8 @@ loader::LoaderProgram quentorProgram()
         case comm::BootOutcome::KernelRefused: return text(Text::KernelUploadError);
         case comm::BootOutcome::BadInput:
             return text(isKernel(files) ? Text::KernelUploadError : Text::ProgrammingError);
+        // The image's own fault, as one that would reach past its memory area.
+        case comm::BootOutcome::AddressOutOfRange: return text(Text::InvalidFile);
         default: return text(Text::ProgrammingError);
         }
     };

@@ -70,6 +70,10 @@ PrgFiles CreaFilePrgMT640(const QByteArray& file)
     }
     out.Prg = cut(file, 0, lxbin::kProgramAtPanel, out.complete);
     out.PrgExt = cut(file, lxbin::kProgramAtPanel, *region, out.complete);
+    // Sent from the area's start, a longer region would overwrite what lies behind the area; cut,
+    // it would be a program that is not the file's.
+    if (*region > lxbin::kProgramAreaMT640)
+        out.complete = false;
     return out;
 }
 
@@ -89,6 +93,8 @@ PrgFiles CreaFilePrgMT560(const QByteArray& file)
     out.PrgExtFF = cut(file, lxbin::kProgramAtPanel, lxbin::kProgramAreaMT560, out.complete);
     out.PrgExt = out.PrgExtFF->left(std::min<qsizetype>(*region, lxbin::kProgramAreaMT560));
     out.Fpga = file.mid(lxbin::kLogicAtMT560, std::max<qsizetype>(0, imageSize(file) - lxbin::kLogicAtMT560));
+    if (out.Fpga->size() > lxbin::kLogicAreaMT560)
+        out.complete = false;
     return out;
 }
 

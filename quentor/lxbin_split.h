@@ -12,8 +12,9 @@ namespace quentor {
 
 // The files one routine writes, with their bytes; a file it does not write stays absent (an
 // earlier one of that name is left as it was). Not complete: a program length that does not fit
-// 32 bits signed, or a region that reaches past the image: the files then hold what the file
-// gives (those made before the length was known stay empty), and the caller reports nothing.
+// 32 bits signed, a region that reaches past the image, or an image larger than the memory area
+// it is sent to: the files then hold what the file gives (those made before the length was known
+// stay empty), and the caller writes none of them.
 struct PrgFiles {
     std::optional<QByteArray> Prg, PrgExt, PrgExtFF, Fpga;
     bool complete = true;
@@ -23,10 +24,12 @@ struct PrgFiles {
 // Prg.bin over kControllerPrgLimit would lose its tail in the loader: the split is not complete.
 inline constexpr qsizetype kControllerPrgLimit = 0x1F000;
 PrgFiles CreaFilePrg(const QByteArray& file);
-// MT640: Prg.bin, the firmware region; PrgExt.bin, the program region.
+// MT640: Prg.bin, the firmware region; PrgExt.bin, the program region, which must fit the
+// program area (lxbin::kProgramAreaMT640).
 PrgFiles CreaFilePrgMT640(const QByteArray& file);
 // MT560: Prg.bin and PrgExt.bin as the MT640's (PrgExt.bin cut at the program area's end),
-// PrgExtFF.bin the whole program area, Fpga.bin what lies between it and the trailer.
+// PrgExtFF.bin the whole program area, Fpga.bin what lies between it and the trailer, which
+// must fit the expansion's area (lxbin::kLogicAreaMT560).
 PrgFiles CreaFilePrgMT560(const QByteArray& file);
 
 // A row of the device table: the controller identifier of a file's trailer, the entry shown for

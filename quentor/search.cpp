@@ -44,11 +44,6 @@ void prepareInput(comm::MSComm& com)
 
 } // namespace
 
-int16_t Shift16(int16_t v)
-{
-    return int16_t(uint16_t(v) >> 1);
-}
-
 bool TrovaImpostazioneSeriale(int16_t baud)
 {
     const QStringList table = speedTable();

@@ -21,8 +21,6 @@ inline constexpr int kHighestComPort = 30;
 inline constexpr int kReplyWaitMs = 200;
 inline constexpr int kReadSends = 3;
 
-// The 16-bit pattern of v shifted right by one, a zero entering at bit 15.
-int16_t Shift16(int16_t v);
 // ComSettings := the line settings of speed index baud; false (and nothing set) outside 0..11.
 bool TrovaImpostazioneSeriale(int16_t baud);
 

@@ -37,6 +37,8 @@ qint64 steadyMs()
 
 QByteArray bootFrame(uint32_t address, const QByteArray& data)
 {
+    if (uint64_t(address) + kBootFrameData > kBootAddressSpace)
+        return {};
     QByteArray f(kBootFrameSize, char(0xFF));
     f[0] = char(uint8_t(address >> 16));
     f[1] = char(uint8_t(address >> 8));
@@ -91,6 +93,12 @@ BootLoaderProtocol::Wait BootLoaderProtocol::waitByte(int ms)
             return Wait::Aborted;
         if (com_.InBufferCount() > 0)
             return Wait::Byte;
+        // A dead line is silent too: without this its silence would be taken for the
+        // controller's, and the frame sent again and again.
+        if (const QString fault = com_.lineFault(); !fault.isEmpty()) {
+            portError_ = QStringLiteral("the line was lost: ") + fault;
+            return Wait::PortError;
+        }
         const qint64 left = deadline.remainingTime();
         if (left <= 0)
             return Wait::TimedOut;
@@ -116,6 +124,16 @@ void BootLoaderProtocol::pause(int ms)
         if (left > 0)
             QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, kWaitSliceMs)));
     }
+}
+
+// Whether every frame the image takes from start, under the policy's end rules, lies below
+// kBootAddressSpace.
+bool BootLoaderProtocol::framesFit(qsizetype length, uint32_t start) const
+{
+    qint64 frames = policy_.endsOnShortFrame ? length / kBootFrameData + 1 : (length + kBootFrameData - 1) / kBootFrameData;
+    if (policy_.endAddress != 0)
+        frames = std::min<qint64>(frames, std::max<qint64>(0, (qint64(policy_.endAddress) - start + kBootFrameData - 1) / kBootFrameData));
+    return frames == 0 || qint64(start) + frames * kBootFrameData <= qint64(kBootAddressSpace);
 }
 
 BootResult BootLoaderProtocol::sync()
@@ -234,6 +252,9 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
     const qsizetype length = image.size();
     if (length < 1)
         return {BootOutcome::BadInput, {}};
+    // A frame's address is three bytes: one past them would land at the bottom of the memory.
+    if (!framesFit(length, start))
+        return {BootOutcome::AddressOutOfRange, {}};
     return guarded([&]() -> BootResult {
         if (policy_.waitEraseTimeBeforeFrames && eraseSentAt_ >= 0)
             pause(static_cast<int>(std::max<qint64>(0, eraseSentAt_ + policy_.times.eraseAnswerMs - steadyMs())));

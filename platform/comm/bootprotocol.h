@@ -22,6 +22,8 @@ inline constexpr uint8_t kBootEraseByte = 0x55;
 inline constexpr uint8_t kBootReadyByte = 0xAA;
 inline constexpr uint8_t kBootFrameAck = 0x0F;
 inline constexpr int kBootKernelMax = 32767;
+// A frame names its address in three bytes: every byte it carries must lie below this.
+inline constexpr uint32_t kBootAddressSpace = 1u << 24;
 
 // The waits a loader may shorten (its tests do). The 100 ms after each 0x00 is not here: the
 // controller tells a lone 0x00 from the start of a broadcast frame by the silence after it.
@@ -72,8 +74,9 @@ enum class BootOutcome {
     KernelRefused,       // the kernel upload closed with another byte than 0xAA
     FrameNotAcknowledged, // a frame went unanswered at each of its sends
     FrameRefused,        // a frame answered by another byte than 0x0F
-    PortError,           // the control raised an error, or the port closed under the wait
+    PortError,           // the control raised an error, the port closed under the wait or the line was lost
     BadInput,            // a kernel outside 1..32767 bytes or an empty image: nothing sent
+    AddressOutOfRange,   // a frame of the image would lie past the frame addresses: nothing sent
 };
 
 struct BootResult {
@@ -83,6 +86,7 @@ struct BootResult {
 };
 
 // The frame for address: 128 data bytes (0xFF beyond what data holds) and the masked check value.
+// Empty for a frame that would not lie below kBootAddressSpace: its address would wrap.
 QByteArray bootFrame(uint32_t address, const QByteArray& data);
 
 class BootLoaderProtocol {
@@ -109,6 +113,7 @@ private:
     uint8_t takeByte();
     void send(const QByteArray& bytes);
     bool aborted() const;
+    bool framesFit(qsizetype length, uint32_t start) const;
     void progress(int value, int max) const;
     void pause(int ms);
 

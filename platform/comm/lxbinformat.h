@@ -23,6 +23,9 @@ inline constexpr qsizetype kProgramAtController = 0xF000;
 inline constexpr qsizetype kProgramAtPanel = 0x1F000;
 inline constexpr qsizetype kProgramAreaMT560 = 0x60000;
 inline constexpr qsizetype kLogicAtMT560 = kProgramAtPanel + kProgramAreaMT560;
+// The memory areas the panels' images go to: nothing may be sent past them.
+inline constexpr qsizetype kProgramAreaMT640 = 0xC0000;
+inline constexpr qsizetype kLogicAreaMT560 = 72 * 1024;
 
 struct Trailer {
     uint8_t deviceId = 0;

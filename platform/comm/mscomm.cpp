@@ -13,6 +13,10 @@
 #include <algorithm>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace comm {
 namespace {
 
@@ -328,6 +332,23 @@ bool MSComm::waitForInput(int ms)
 bool MSComm::waitForOutput(int ms)
 {
     return waitFor(Direction::Output, ms);
+}
+
+QString MSComm::lineFault() const
+{
+    if (!PortOpen())
+        return {};
+    const QSerialPort::SerialPortError e = port_->error();
+    if (e == QSerialPort::ResourceError || e == QSerialPort::WriteError)
+        return port_->errorString();
+#ifdef Q_OS_UNIX
+    // A terminal whose far side hung up reads as the end of the data, which the port takes for
+    // no data at all; only a write would fail. The hang-up itself is there to see.
+    pollfd p{static_cast<int>(port_->handle()), POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return QStringLiteral("the line hung up");
+#endif
+    return {};
 }
 
 qint32 MSComm::appliedBaudRate() const

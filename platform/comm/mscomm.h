@@ -87,6 +87,10 @@ public:
     // Waits at most ms until everything written has left the driver's buffer.
     bool waitForOutput(int ms);
     WaitEnd lastWaitEnd() const { return lastWaitEnd_; }
+    // Empty while the open line works; else what the driver reported when the device went away,
+    // the far side hung up or a write failed. The waits only time out on such a line, so a
+    // caller that must not take it for a silent controller asks this.
+    QString lineFault() const;
 
     // The flag that ends the waits; each control starts with a flag of its own.
     AbortFlag abortFlag() const { return abort_; }

@@ -29,6 +29,10 @@ TEST(BootFrame, CarriesAddressDataPaddingAndTheControllersCheckValue)
         EXPECT_TRUE(f.mid(3 + c.bytes, 128 - c.bytes) == QByteArray(128 - c.bytes, char(0xFF)));
         EXPECT_EQ((uint8_t(f[131]) << 8) | uint8_t(f[132]), ctlsim::frameCheck(f));
     }
+    // The top frame of the 24-bit addresses, and none that would wrap to the bottom.
+    EXPECT_EQ(comm::bootFrame(0xFFFF80, QByteArray(128, 'x')).size(), 133);
+    EXPECT_TRUE(comm::bootFrame(0xFFFF81, QByteArray(1, 'x')).isEmpty());
+    EXPECT_TRUE(comm::bootFrame(0x1000000, QByteArray(1, 'x')).isEmpty());
 }
 
 class BootProtocol : public ::testing::Test {
@@ -180,6 +184,53 @@ TEST_F(BootProtocol, NothingGoesOutForAnEmptyOrOverlongKernelOrAnEmptyImage)
     EXPECT_EQ(boot.uploadKernel(QByteArray(32768, 'k')).outcome, comm::BootOutcome::BadInput);
     EXPECT_EQ(boot.sendImage(QByteArray(), 0).outcome, comm::BootOutcome::BadInput);
     EXPECT_TRUE((*sim)->log().empty());
+}
+
+// The frames of an image must lie below the 24 bits of their address: an image that would reach
+// past them is refused before its first frame, whichever end rule makes the frame that would.
+TEST_F(BootProtocol, AnImagePastTheFrameAddressesIsRefusedWithNothingSent)
+{
+    struct Case {
+        const char* what;
+        uint32_t start;
+        qsizetype bytes;
+        bool endsOnShortFrame;
+        uint32_t endAddress;
+        bool fits;
+    } const cases[] = {
+        {"the top two frames", 0xFFFF00, 256, false, 0, true},
+        {"the top frame, cut by the end address", 0xFFFF80, 4096, false, 0x1000000, true},
+        {"a third frame", 0xFFFF00, 257, false, 0, false},
+        {"the frame of fill after whole frames", 0xFFFF00, 256, true, 0, false},
+        {"a program area's image of nearly 16 MiB", 0x20000, 16646400, true, 0, false},
+        {"a start past the addresses", 0xFFFFFFF0, 1, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        comm::BootPolicy p = quick();
+        p.endsOnShortFrame = c.endsOnShortFrame;
+        p.endAddress = c.endAddress;
+        comm::BootLoaderProtocol boot(com, p);
+        ASSERT_TRUE(boot.sync().ok());
+        ASSERT_TRUE(boot.uploadKernel(QByteArray(16, char(0x42))).ok());
+        (*sim)->clearLog();
+        const comm::BootResult r = boot.sendImage(QByteArray(c.bytes, char(0x5A)), c.start);
+        if (c.fits) {
+            // The first frame goes out; the simulator refuses it only because its transfers
+            // start at 0 or 0x20000.
+            EXPECT_EQ(r.outcome, comm::BootOutcome::FrameRefused);
+            EXPECT_EQ(boot.frameSends(), 1);
+            EXPECT_EQ((*sim)->stats().framesRefused, 1);
+        } else {
+            EXPECT_EQ(r.outcome, comm::BootOutcome::AddressOutOfRange);
+            EXPECT_EQ(boot.frameSends(), 0);
+            EXPECT_EQ((*sim)->stats().framesRefused, 0);
+            EXPECT_TRUE((*sim)->log().empty());
+        }
+        com.setPortOpen(false);
+        sim.reset();
+    }
 }
 
 } // namespace

@@ -44,7 +44,8 @@ protected:
     void TearDown() override
     {
         qunsetenv("LADRIX_COM5");
-        ::close(master);
+        if (master >= 0)
+            ::close(master);
         ::close(slave);
     }
     QByteArray readDevice(qsizetype n)
@@ -229,6 +230,23 @@ TEST_F(PtyPair, PortClosedOrReopenedByAHandlerEndsTheWait)
         EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::PortClosed) << name;
         EXPECT_LT(t.elapsed(), 1000) << name;
     }
+}
+
+// A silent line is not a lost one; a line whose far side hung up is, until the port closes.
+TEST_F(PtyPair, AHungUpLineIsReportedAsLost)
+{
+    MSComm c;
+    openCom(c);
+    EXPECT_FALSE(c.waitForInput(50));
+    EXPECT_TRUE(c.lineFault().isEmpty());
+    ::close(master);
+    master = -1;
+    QDeadlineTimer deadline(2000);
+    while (c.lineFault().isEmpty() && !deadline.hasExpired())
+        c.waitForInput(20);
+    EXPECT_FALSE(c.lineFault().isEmpty());
+    c.setPortOpen(false);
+    EXPECT_TRUE(c.lineFault().isEmpty());
 }
 
 TEST_F(PtyPair, WindowRepaintsWhileInputIsAwaited)

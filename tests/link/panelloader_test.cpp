@@ -182,6 +182,24 @@ TEST_F(PanelLoaderTest, AMissingImageFailsBeforeAnythingIsSent)
     finish(form);
 }
 
+// An image whose frames would reach past the frame's 24-bit address: the file's text, and not
+// one of its frames goes out.
+TEST_F(PanelLoaderTest, AnImagePastTheFrameAddressesSendsNoFrame)
+{
+    core::settings().PlcType = QStringLiteral("MT640");
+    writeComm(QStringLiteral("Prg1.bin"), QByteArray(0x1000000 - 0x20000 + 1, char(0x5A)));
+    startPanel("MT640");
+    FormLoadH8S2134AF_1AD& form = run(9);
+    EXPECT_FALSE(form.succeeded());
+    EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::AddressOutOfRange);
+    EXPECT_EQ(form.Label1->text(), LangText(2233) + QStringLiteral("Prg1.bin"));
+    EXPECT_FALSE(form.file1Open());
+    (*sim)->stop();
+    EXPECT_TRUE((*sim)->transfers().empty());
+    EXPECT_EQ((*sim)->stats().framesRefused, 0);
+    finish(form);
+}
+
 TEST_F(PanelLoaderTest, ARefusedFpgaFrameShowsTheProgrammingError)
 {
     struct Case {

@@ -66,24 +66,35 @@ TEST_F(QuentorStart, LanguageSwitchOverEveryText)
 {
     FormMain& form = load();
     struct Shown {
-        Text text;
+        const char* what;
         std::function<QString()> shown;
+        QString english, italian;
     };
     const std::vector<Shown> shown = {
-        {Text::OpenFile, [&] { return form.TastoApriFile->Caption(); }},
-        {Text::AutoDownload, [&] { return form.TastoScaricaFile->Caption(); }},
-        {Text::ManualUpgrade, [&] { return form.TastoInvia->Caption(); }},
-        {Text::DeviceFrame, [&] { return form.FrameDispositivo->title(); }},
-        {Text::SerialFrame, [&] { return form.FrameSeriale->title(); }},
-        {Text::SerialPortLabel, [&] { return form.LabelCom->text(); }},
-        {Text::BaudLabel, [&] { return form.LabelBaud->text(); }},
-        {Text::DevicePlaceholder, [&] { return form.ComboPLC->currentText(); }},
-        {Text::OpenDialogTitle,
+        {"open button", [&] { return form.TastoApriFile->Caption(); }, QStringLiteral("Open file"),
+         QStringLiteral("Apri file")},
+        {"download button", [&] { return form.TastoScaricaFile->Caption(); },
+         QStringLiteral("     Automatic connect     and download file"),
+         QStringLiteral("Connetti automaticamente e scarica file")},
+        {"manual upgrade button", [&] { return form.TastoInvia->Caption(); },
+         QStringLiteral("           Manual           firmware upgrade"), QStringLiteral("Aggiornamento firmware manuale")},
+        {"device frame", [&] { return form.FrameDispositivo->title(); }, QStringLiteral("Device type (PLC / Panel)"),
+         QStringLiteral("Tipo dispositivo (PLC / Terminale)")},
+        {"serial frame", [&] { return form.FrameSeriale->title(); }, QStringLiteral("Serial port setup"),
+         QStringLiteral("Impostazione porta seriale")},
+        {"port label", [&] { return form.LabelCom->text(); }, QStringLiteral("Serial port:"),
+         QStringLiteral("Porta seriale:")},
+        {"speed label", [&] { return form.LabelBaud->text(); }, QStringLiteral("Connecting baudrate:"),
+         QStringLiteral("Baudrate connessione:")},
+        {"device list without a file", [&] { return form.ComboPLC->currentText(); }, QStringLiteral("selected device"),
+         QStringLiteral("dispositivo selezionato")},
+        {"file dialog",
          [&] {
              dialogs->answerFile(std::nullopt);
              form.TastoApriFile_Click();
              return dialogs->lastFileRequest().title;
-         }},
+         },
+         QStringLiteral("Open file *.lxbin"), QStringLiteral("Apri file *.lxbin")},
     };
     struct Step {
         const char* what;
@@ -104,7 +115,7 @@ TEST_F(QuentorStart, LanguageSwitchOverEveryText)
         EXPECT_TRUE(form.OptionLingua[s.language]->isChecked());
         EXPECT_FALSE(form.OptionLingua[1 - s.language]->isChecked());
         for (const Shown& item : shown)
-            EXPECT_EQ(item.shown(), text(item.text, s.language)) << int(item.text);
+            EXPECT_EQ(item.shown(), s.language == 1 ? item.italian : item.english) << item.what;
         // The standard buttons of the boxes speak the chosen language too.
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                   s.language == 1 ? QStringLiteral("Annulla") : QStringLiteral("Cancel"));
@@ -113,21 +124,91 @@ TEST_F(QuentorStart, LanguageSwitchOverEveryText)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Quentor  1.1"));
 }
 
-// Every text exists in both languages; the few the window shows with their own blanks keep them.
+// The texts of the boxes, the loader window and the result field in each language (those of the
+// main window's controls are checked as shown, above); any other language reads as English.
 TEST_F(QuentorStart, TextTableInBothLanguages)
 {
-    for (int t = int(Text::OpenFile); t <= int(Text::CannotWriteImages); ++t) {
-        SCOPED_TRACE(t);
-        EXPECT_FALSE(text(Text(t), 0).isEmpty());
-        EXPECT_FALSE(text(Text(t), 1).isEmpty());
+    struct Case {
+        Text text;
+        const char* english;
+        const char* italian;
+    } const cases[] = {
+        {Text::InvalidFile, "Invalid file!", "File non valido!"},
+        {Text::NoSerialPort, "No serial port available!", "Nessuna porta seriale disponibile!"},
+        {Text::NoDevice, "No device detect on comm port!", "Nessun dispositivo rilevato!"},
+        {Text::OtherDevice, "Other device detect on comm port!", "Altro dispositivo rilevato!"},
+        {Text::FollowSequence, "Follow this sequence:", "Seguire la seguente procedura:"},
+        {Text::SwitchOff, "1. Switch-off the PLC/panel", "1. Spegnere il PLC/terminale"},
+        {Text::SelectPortAndBaud, "2. Select correct 'Serial port' and 'Connecting baudrate'",
+         "2. Impostare correttamente 'Porta seriale' e 'Baudrate connessione'"},
+        {Text::PressOkThenManual, "3. Press 'OK' button and then press 'Manual firmware upgrade' button",
+         "3. Premere il pulsante 'OK' e poi premere il pulsante 'Aggiornamento firmware manuale'"},
+        {Text::PressOkToContinue, "1. Press 'OK' button to continue", "1. Premere il pulsante 'OK' per continuare"},
+        {Text::SwitchOnDuringConnection, "2. During 'Connection...' sequence switch-on the PLC/panel",
+         "2. Durante la fase 'Connessione...' riaccendere il PLC/terminale"},
+        {Text::LoaderConnection, "Connection...", "Connessione..."},
+        {Text::LoaderCancel, "Cancel", "Annulla"},
+        {Text::LoaderStopped, "End", "Fine"},
+        {Text::LoaderKernel, "Kernel file trasmission...", "Trasmissione file kernel..."},
+        {Text::LoaderProgramming, "Programming...", "Programmazione..."},
+        {Text::LoaderExternalFlash, "External flash programming...", "Programmazione flash esterna..."},
+        {Text::LoaderExpansionFlash, "Expansion flash programming...", "Programmazione flash espansione..."},
+        {Text::LoaderCompleted, "Program completed", "Programmazione completata"},
+        {Text::LoaderEnd, "End", "Esci"},
+        {Text::ResultTrue, "True", "True"},
+        {Text::ResultFalse, "False", "False"},
+        {Text::ConnectionFail, "Connection fail!", "Connessione fallita!"},
+        {Text::ErasingError, "Erasing error!", "Errore di cancellazione!"},
+        {Text::SerialPortBusy, "Serial port busy", "Porta seriale in uso o non presente"},
+        {Text::ErrorMessageTitle, "Error message", "Messaggio di errore"},
+        {Text::FastLinkError, "Errore impostazione alta velocita", "Errore impostazione alta velocita"},
+        {Text::FastLinkErrorTitle, "Burn2134AF", "Burn2134AF"},
+        {Text::KernelUploadError, "Kernel upload error!", "Errore nel caricamento del kernel!"},
+        {Text::ProgrammingError, "Programming error!", "Errore di programmazione!"},
+        {Text::DeviceNotSupported, "Device not supported!", "Dispositivo non supportato!"},
+        {Text::CannotWriteImages, "Cannot write the image files:", "Impossibile scrivere i file immagine:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.english);
+        EXPECT_EQ(text(c.text, 0), QString::fromUtf8(c.english));
+        EXPECT_EQ(text(c.text, 1), QString::fromUtf8(c.italian));
+        EXPECT_EQ(text(c.text, 7), QString::fromUtf8(c.english));
     }
-    EXPECT_EQ(text(Text::AutoDownload, 0), QStringLiteral("     Automatic connect     and download file"));
-    EXPECT_EQ(text(Text::ManualUpgrade, 0), QStringLiteral("           Manual           firmware upgrade"));
-    EXPECT_EQ(text(Text::InvalidFile, 1), QStringLiteral("File non valido!"));
-    EXPECT_EQ(text(Text::LoaderEnd, 0), QStringLiteral("End"));
-    EXPECT_EQ(text(Text::LoaderEnd, 1), QStringLiteral("Esci"));
-    EXPECT_EQ(text(Text::LoaderStopped, 1), QStringLiteral("Fine"));
-    EXPECT_EQ(text(Text::OpenFile, 7), QStringLiteral("Open file"));
+}
+
+// Each identifier of the device table: the entry the window shows for it, the speed the search
+// tries first and the load mode.
+TEST_F(QuentorStart, DeviceTable)
+{
+    struct Case {
+        uint8_t id;
+        const char* entry;
+        int16_t connectSpeedIndex, loadMode;
+    } const cases[] = {
+        {2, "KR470A-x0 (Analogical Input 10BIT)KR470A-x0 (Analogical Input 10BIT)", 8, 1},
+        {3, "KR470A-x1 (Analogical Input 16BIT)", 8, 1},
+        {5, "KR480-x1 (Analogical Input 16BIT)", 8, 1},
+        {6, "KR480-x2 (5 encoder)", 8, 1},
+        {7, "KR310 (Analogical Input 10BIT)", 11, 1},
+        {10, "JB700 (Analogical Input 16BIT)", 8, 1},
+        {11, "QKR303 (Analogical Input 16BIT)", 8, 1},
+        {20, "RCQ900 (Analogical Input 16BIT)", 8, 1},
+        {40, "MT640 (touch 320*240 256col)", 11, 13},
+        {41, "MT560 (touch 320*240 256col)", 11, 22},
+    };
+    FormMain& form = load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.id));
+        const QByteArray file = c.id == 40 ? quentortest::mt640File()
+            : c.id == 41                   ? quentortest::mt560File()
+                                           : quentortest::controllerFile(c.id, 11);
+        process(form, QStringLiteral("plant.lxbin"), file);
+        EXPECT_TRUE(form.TastoScaricaFile->isEnabled());
+        EXPECT_EQ(form.ComboPLC->currentText(), QLatin1String(c.entry));
+        EXPECT_EQ(modulo1().ConnectSpeedIndex, c.connectSpeedIndex);
+        EXPECT_EQ(modulo1().LoadMode, c.loadMode);
+    }
+    EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
 }
 
 // The device entry a processed file shows stays through a switch; only the placeholder changes.
@@ -208,6 +289,10 @@ TEST_F(QuentorStart, RefusedFilesLeaveTheEarlierFile)
          QStringLiteral("Invalid file!")},
         {"MT560 under 0x7F008 bytes", quentortest::exportedFile(41, 8, 0x7EFFF, 0x1F000, 0x100), 1,
          QStringLiteral("File non valido!")},
+        {"MT640 region past its program area", quentortest::exportedFile(40, 8, 0x1F000 + 0xC0008, 0x1F000, 0xC0000), 0,
+         QStringLiteral("Invalid file!")},
+        {"MT560 logic image over 72 K", quentortest::exportedFile(41, 8, 0x7F000 + 72 * 1024 + 1, 0x1F000, 0x3000), 1,
+         QStringLiteral("File non valido!")},
         {"KR470AUC", quentortest::controllerFile(4), 0, QStringLiteral("Device not supported!")},
         {"ZELTON", quentortest::controllerFile(50), 1, QStringLiteral("Dispositivo non supportato!")},
         {"identifier 255", quentortest::controllerFile(255), 0, QStringLiteral("Device not supported!")},
@@ -281,16 +366,35 @@ TEST_F(QuentorStart, InvalidCommandLineFileBeforeTheWindowShows)
     EXPECT_FALSE(modulo1().FileValid);
 }
 
+// The window in each language before and after a file, with what each picture shows.
 TEST_F(QuentorStart, Screenshots)
 {
     FormMain& form = load();
-    screenshot(form, QStringLiteral("quentor_start_en.png"));
-    form.Flag_Click(1);
-    screenshot(form, QStringLiteral("quentor_start_it.png"));
-    process(form, QStringLiteral("impianto.lxbin"), quentortest::mt560File());
-    screenshot(form, QStringLiteral("quentor_processed_it.png"));
-    form.Flag_Click(0);
-    screenshot(form, QStringLiteral("quentor_processed_en.png"));
+    struct Shot {
+        const char* name;
+        std::function<void()> act;
+        const char* openButton;
+        const char* device;
+        bool download;
+    } const shots[] = {
+        {"quentor_start_en.png", [] {}, "Open file", "selected device", false},
+        {"quentor_start_it.png", [&] { form.Flag_Click(1); }, "Apri file", "dispositivo selezionato", false},
+        {"quentor_processed_it.png",
+         [&] { process(form, QStringLiteral("impianto.lxbin"), quentortest::mt560File()); }, "Apri file",
+         "MT560 (touch 320*240 256col)", true},
+        {"quentor_processed_en.png", [&] { form.Flag_Click(0); }, "Open file", "MT560 (touch 320*240 256col)", true},
+    };
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        screenshot(form, QLatin1String(s.name));
+        EXPECT_EQ(form.TastoApriFile->Caption(), QLatin1String(s.openButton));
+        EXPECT_EQ(form.ComboPLC->currentText(), QLatin1String(s.device));
+        EXPECT_EQ(form.TastoScaricaFile->isEnabled(), s.download);
+        EXPECT_EQ(form.NomeFile->text(), s.download ? dir.file(QStringLiteral("impianto.lxbin")) : QString());
+        EXPECT_EQ(form.windowTitle(), s.download ? QStringLiteral("Quentor  1.1   impianto.lxbin") : QStringLiteral("Quentor  1.1"));
+        EXPECT_TRUE(form.FrameSeriale->isHidden());
+    }
 }
 
 } // namespace

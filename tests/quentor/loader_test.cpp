@@ -259,12 +259,18 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
         const QByteArray all = programFile(QLatin1String(kPrgExtFFFile));
         ASSERT_EQ(all.size(), 0x60000);
         expectImageAt(memory, 0x20000, all, "whole program area");
-        expectImageAt(sim->expansionMemory(), 0, programFile(QLatin1String(kFpgaFile)), "expansion");
+        // An empty expansion image: nothing to write there, and the run still completes.
+        const QByteArray fpga = programFile(QLatin1String(kFpgaFile));
+        EXPECT_EQ(fpga.isEmpty(), c.logic == 0);
+        if (c.logic)
+            expectImageAt(sim->expansionMemory(), 0, fpga, "expansion");
+        else
+            EXPECT_TRUE(sim->expansionMemory().isEmpty());
     }
     EXPECT_EQ(sim.terminalDescriptors(), idle);
     sim->stop(); // ends the last transfer: its header is checked
     const std::vector<ctlsim::TransferRecord> transfers = sim->transfers();
-    ASSERT_EQ(transfers.size(), size_t(c.mode == 1 ? 1 : c.mode == 22 ? 3 : 2));
+    ASSERT_EQ(transfers.size(), size_t(c.mode == 1 ? 1 : c.mode == 22 && c.logic ? 3 : 2));
     for (const ctlsim::TransferRecord& t : transfers) {
         if (!t.expansion) {
             EXPECT_EQ(t.header, ctlsim::TransferRecord::Valid) << t.start;
@@ -301,6 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{"MT640", "MT640", 40, ImageFiles::kLayoutMT640, 0, false, false, 13, "Kernel18", 57600},
                       ModeCase{"MT560", "MT560", 41, ImageFiles::kLayoutMT560, 0, false, false, 17, "Kernel22", 57600},
                       ModeCase{"MT560FastCableExpansion", "MT560", 41, ImageFiles::kLayoutMT560, 0x3000, true, true, 22,
+                               "Kernel26", 625000},
+                      ModeCase{"MT560ExpansionWithoutLogicImage", "MT560", 41, ImageFiles::kLayoutMT560, 0, true, true, 22,
                                "Kernel26", 625000}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
@@ -383,6 +391,8 @@ const QString kProgrammingError = QStringLiteral("Programming error!");
 // ends at once.
 // A late ack comes half a wait after the resend its lateness brings (the controller's answers
 // keep their order, so the resend's own ack follows it): one resend, with room either way.
+// The cases that reach the external flash send the whole program image besides (a few seconds,
+// over ten on a loaded machine); a wait of a second after every frame would take minutes.
 constexpr int kLateAckMs = testsupport::kLoadedAnswerMs * 3 / 2;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -405,9 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
                   testsupport::kLoadedAnswerMs, 3000},
         // The fourth frame of the external flash, after the 992 of the program image.
         FaultCase{"ExternalFlashFrameRefused", [](ctlsim::Faults& f) { f.refuseFrameNumber = 992 + 3; }, true,
-                  kProgrammingError, 0, 15000},
+                  kProgrammingError, 0, 20000},
         FaultCase{"AcksWithheldThreeTimes", [](ctlsim::Faults& f) { f.withholdAcks = 3; }, false, QString(),
-                  3 * testsupport::kLoadedAnswerMs, 15000},
+                  3 * testsupport::kLoadedAnswerMs, 20000},
         // Ten sends of 100 ms.
         FaultCase{"AcksAlwaysWithheld", [](ctlsim::Faults& f) { f.withholdAcks = -1; }, false, kProgrammingError,
                   1000, 5000, [](FormLoadH8S2134AF::Timing& t) { t.boot.frameAnswerMs = 100; }},
@@ -416,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                       f.lateAcks = 1;
                       f.lateAckMs = kLateAckMs;
                   },
-                  false, QString(), kLateAckMs, 10000}),
+                  false, QString(), kLateAckMs, 20000}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // What the faults above leave on the line besides the text.
@@ -533,37 +543,69 @@ TEST_F(QuentorLoader, FastLinkCheck)
     }
 }
 
-// A port another program holds, and one that goes away in the middle of the program image: the
-// port's box, then the window closes by itself.
-TEST_F(QuentorLoader, PortBusyOrGone)
+// A port another program holds, one the serial layer closes in the middle of the program image
+// (an adapter pulled out), and a line the controller's side hangs up mid-transfer: each is the
+// port's box, at once rather than after the frame's sends, then the window closes by itself.
+TEST_F(QuentorLoader, PortBusyOrLineLost)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
-    for (const bool gone : {false, true}) {
-        SCOPED_TRACE(gone ? "unplugged" : "busy");
+    enum class Fault { Busy, ClosedHere, HungUp };
+    struct Case {
+        const char* what;
+        Fault fault;
+        int language;
+        QString prompt, title, label;
+    } const cases[] = {
+        {"busy", Fault::Busy, 0, QStringLiteral("Serial port busy"), QStringLiteral("Error message"),
+         QStringLiteral("End")},
+        {"closed under the wait", Fault::ClosedHere, 0, QStringLiteral("Serial port busy"),
+         QStringLiteral("Error message"), QStringLiteral("End")},
+        {"hung up by the controller's side", Fault::HungUp, 1, QStringLiteral("Porta seriale in uso o non presente"),
+         QStringLiteral("Messaggio di errore"), QStringLiteral("Fine")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         nextCase();
         ctlsim::Config cfg = testsupport::pacedConfig("MT640");
         cfg.fastCable = true;
         SimulatedController sim(cfg, kCom);
         comm::MSComm other;
-        if (!gone) {
+        if (c.fault == Fault::Busy) {
             other.setCommPort(kCom);
             other.setPortOpen(true);
         }
         FormMain& form = prepared(file, 13, 1);
+        modulo1().DownloaderLanguage = int16_t(c.language);
         box().answerMsgBox(dialogs::vbOK);
+        QElapsedTimer sinceLost;
         const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
-            // The port closes under the wait, as the serial layer reports an adapter pulled out.
-            if (gone && phase == 2)
-                QTimer::singleShot(300, &w, [&w] { w.Com.setPortOpen(false); });
+            if (phase != 2)
+                return;
+            if (c.fault == Fault::ClosedHere)
+                QTimer::singleShot(300, &w, [&w, &sinceLost] {
+                    sinceLost.start();
+                    w.Com.setPortOpen(false);
+                });
+            if (c.fault == Fault::HungUp)
+                whenProgressReaches(w, 1000, [&sim, &sinceLost] {
+                    sinceLost.start();
+                    sim->stop();
+                });
         });
         EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
         EXPECT_TRUE(r.closedByItself);
         ASSERT_FALSE(box().calls().empty());
-        EXPECT_EQ(box().calls().back().prompt, QStringLiteral("Serial port busy"));
-        EXPECT_EQ(box().calls().back().title, QStringLiteral("Error message"));
-        EXPECT_EQ(r.label, QStringLiteral("End"));
+        EXPECT_EQ(box().calls().back().prompt, c.prompt);
+        EXPECT_EQ(box().calls().back().title, c.title);
+        EXPECT_EQ(r.label, c.label);
         EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
-        if (!gone)
+        if (c.fault != Fault::Busy) {
+            ASSERT_TRUE(sinceLost.isValid());
+            // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
+            EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
+        }
+        if (c.fault == Fault::Busy)
             other.setPortOpen(false);
     }
 }
@@ -604,6 +646,26 @@ TEST_F(QuentorLoader, StopInEachPhase)
             EXPECT_EQ(sim.terminalDescriptors(), idle);
         }
     }
+}
+
+// A stop pressed before the run starts stands: nothing goes out, not even the fast link's read,
+// and the window closes by itself.
+TEST_F(QuentorLoader, StopBeforeTheStart)
+{
+    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+    cfg.fastCable = true;
+    SimulatedController sim(cfg, kCom);
+    FormMain& form = prepared(quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file, 13, 1);
+    sim->clearLog();
+    FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
+    w.Command1_Click();
+    const LoaderRun r = drive(w);
+    EXPECT_FALSE(r.succeeded);
+    EXPECT_TRUE(r.closedByItself);
+    EXPECT_EQ(r.label, QStringLiteral("End"));
+    EXPECT_EQ(r.texts, texts({kConnection}));
+    EXPECT_TRUE(sim->log().empty());
+    EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
 }
 
 // A stop in the middle of the frames ends the transfer at the next wait.

@@ -1,5 +1,6 @@
 // The exported file as the downloader reads it: the trailer that makes it valid, and the split
-// routines on lengths the layout does not give (too long, past the file, beyond 32 bits).
+// routines on lengths the layout does not give (past the file, beyond 32 bits, past the memory
+// areas the images go to).
 #include "platform/comm/lxbinformat.h"
 #include "quentor/lxbin_split.h"
 
@@ -56,23 +57,44 @@ TEST(LxbinTrailer, ValidOnlyWithTheExactMark)
     }
 }
 
-// A program region longer than the MT560's program area: PrgExt.bin stops at the area's end,
-// PrgExtFF.bin is the whole area, and what follows it is the logic image.
-TEST(LxbinSplit, MT560RegionLongerThanItsArea)
+// What the areas still hold: an MT560 program region longer than its program area stops at the
+// area's end (PrgExtFF.bin is the whole area, and what follows it is the logic image); an MT640
+// region and an MT560 logic image that fill their areas exactly are split whole.
+TEST(LxbinSplit, ImagesThatFitTheirAreas)
 {
-    const QByteArray file = exported(0x7F000 + 0x40, 0x1F000, 0x70000);
-    const quentor::PrgFiles files = quentor::CreaFilePrgMT560(file);
-    ASSERT_TRUE(files.Prg && files.PrgExt && files.PrgExtFF && files.Fpga);
-    EXPECT_TRUE(*files.Prg == file.left(0x1F000));
-    EXPECT_TRUE(*files.PrgExt == file.mid(0x1F000, 0x60000));
-    EXPECT_TRUE(*files.PrgExtFF == *files.PrgExt);
-    EXPECT_TRUE(*files.Fpga == file.mid(0x7F000, 0x40));
-    EXPECT_TRUE(files.complete);
+    using Routine = quentor::PrgFiles (*)(const QByteArray&);
+    struct Case {
+        const char* what;
+        Routine split;
+        QByteArray file;
+        qsizetype prgExt, fpga; // bytes of PrgExt.bin and Fpga.bin
+    } const cases[] = {
+        {"MT560 region longer than its area", quentor::CreaFilePrgMT560, exported(0x7F000 + 0x40, 0x1F000, 0x70000),
+         0x60000, 0x40},
+        {"MT560 logic image of 72 K", quentor::CreaFilePrgMT560, exported(0x7F000 + 72 * 1024, 0x1F000, 0x100),
+         0x108, 72 * 1024},
+        {"MT640 region filling its area", quentor::CreaFilePrgMT640, exported(0x1F000 + 0xC0000, 0x1F000, 0xC0000 - 8, 40),
+         0xC0000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const quentor::PrgFiles files = c.split(c.file);
+        EXPECT_TRUE(files.complete);
+        ASSERT_TRUE(files.Prg && files.PrgExt);
+        EXPECT_TRUE(*files.Prg == c.file.left(0x1F000));
+        EXPECT_TRUE(*files.PrgExt == c.file.mid(0x1F000, c.prgExt));
+        if (c.split == quentor::CreaFilePrgMT560) {
+            ASSERT_TRUE(files.PrgExtFF && files.Fpga);
+            EXPECT_TRUE(*files.PrgExtFF == c.file.mid(0x1F000, 0x60000));
+            EXPECT_TRUE(*files.Fpga == c.file.mid(0x7F000, c.fpga));
+        }
+    }
 }
 
-// Lengths the file cannot give: every file the routine writes is there, empty when the length
-// could not be taken, else holding only image bytes (never the trailer), and the split says so.
-TEST(LxbinSplit, LengthsTheFileCannotGive)
+// Lengths the file cannot give, and images larger than the memory area they go to: every file
+// the routine writes is there, empty when the length could not be taken, else holding only image
+// bytes (never the trailer), and the split says it is not complete.
+TEST(LxbinSplit, LengthsTheFileOrTheAreaCannotHold)
 {
     using Routine = quentor::PrgFiles (*)(const QByteArray&);
     struct Case {
@@ -89,6 +111,10 @@ TEST(LxbinSplit, LengthsTheFileCannotGive)
         {"MT640, length beyond 32 bits signed", quentor::CreaFilePrgMT640, exported(0x20000, 0x1F000, 0xFFFFFFF8), 0},
         {"MT640, region past the end", quentor::CreaFilePrgMT640, exported(0x20000, 0x1F000, 0x1000), 0x1F000},
         {"MT640, image too short", quentor::CreaFilePrgMT640, exported(0x100, 0x1F000, 0), 0},
+        {"MT640, region past its program area", quentor::CreaFilePrgMT640,
+         exported(0x1F000 + 0xC0000 + 8, 0x1F000, 0xC0000, 40), 0x1F000},
+        {"MT560, logic image over 72 K", quentor::CreaFilePrgMT560, exported(0x7F000 + 72 * 1024 + 1, 0x1F000, 0x100),
+         0x1F000},
         {"MT560, program area cut short", quentor::CreaFilePrgMT560, exported(0x30000, 0x1F000, 0x100), 0x1F000},
         {"MT560, trailer alone", quentor::CreaFilePrgMT560, trailer(41, 8), 0},
     };

@@ -97,6 +97,7 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
     }
 
+    // The window as shown, saved under name: the whole window, drawn (not of one colour).
     static void screenshot(QWidget& window, const QString& name)
     {
         const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
@@ -104,7 +105,14 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(20);
-        ASSERT_TRUE(window.grab().save(QDir(folder).filePath(name)));
+        const QImage shot = window.grab().toImage();
+        EXPECT_EQ(shot.size(), window.size() * window.devicePixelRatio());
+        bool drawn = false;
+        for (int y = 0; y < shot.height() && !drawn; y += 4)
+            for (int x = 0; x < shot.width() && !drawn; x += 4)
+                drawn = shot.pixel(x, y) != shot.pixel(0, 0);
+        EXPECT_TRUE(drawn) << name.toStdString();
+        ASSERT_TRUE(shot.save(QDir(folder).filePath(name)));
     }
 
     testsupport::TempDir dir;

@@ -81,18 +81,6 @@ TEST_F(RoundTrip, MT560WithAndWithoutLogicImage)
     }
 }
 
-// A program region whose length runs past the program area: the program image stops at the area.
-TEST_F(RoundTrip, MT560LengthPastItsArea)
-{
-    Exported e = exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x7000, 0x100);
-    const char over[] = {0x00, 0x06, 0x00, 0x10}; // L + 8 = 0x60018
-    e.file.replace(0x1F000, 4, QByteArray(over, 4));
-    ASSERT_EQ(processBytes(e.file).kind, ProcessOutcome::Processed);
-    EXPECT_EQ(image(kPrgExtFile).size(), 0x60000);
-    EXPECT_TRUE(image(kPrgExtFile) == slice(e.file, 0x1F000, 0x7F000));
-    EXPECT_TRUE(image(kPrgExtFFFile) == image(kPrgExtFile));
-}
-
 // The MT640 writes two images; the MT560's other two stay (its load mode does not send them).
 TEST_F(RoundTrip, MT640AfterMT560)
 {

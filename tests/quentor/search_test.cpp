@@ -167,9 +167,10 @@ TEST_F(QuentorSearch, FailedSearches)
         QString message;
         qint64 atLeastMs, belowMs;
     } const cases[] = {
-        {"only another model", "RCQ900", false, QStringLiteral("Other device detect on comm port!"), 0, 600},
-        // Three sends of 200 ms at each of the two speeds.
-        {"silence", "KR470A", true, QStringLiteral("No device detect on comm port!"), 1150, 2500},
+        // Two answered reads: well below the 1200 ms that waiting out their sends would take.
+        {"only another model", "RCQ900", false, QStringLiteral("Other device detect on comm port!"), 0, 1000},
+        // Three sends of 200 ms at each of the two speeds; sends waited 1000 ms would take 6 s.
+        {"silence", "KR470A", true, QStringLiteral("No device detect on comm port!"), 1150, 3600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,6 +277,27 @@ TEST_F(QuentorSearch, MT560CableAndExpansion)
     }
 }
 
+// A controller in its boot software sets bit 15 of register 0: still the file's controller, for
+// the search and for the check before the manual upgrade.
+TEST_F(QuentorSearch, AControllerInItsBootSoftwareIsTheFilesController)
+{
+    ctlsim::Config cfg = paced("MT560");
+    cfg.bootSoftware = true;
+    SimulatedController sim(cfg, 6);
+    FormMain& form = loadWith(quentortest::mt560File());
+    download(form, 0);
+    EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
+    EXPECT_EQ(loaderOpened, 1);
+    EXPECT_TRUE(modulo1().DeviceFound);
+    EXPECT_EQ(modulo1().FoundPort, 6);
+
+    dialogs->answerMsgBox(dialogs::vbOK);
+    form.TastoInvia_Click();
+    EXPECT_EQ(dialogs->msgBoxPrompts().size(), 1);
+    EXPECT_TRUE(dialogs->msgBoxPrompts().back().startsWith(QStringLiteral("Follow this sequence:")));
+    EXPECT_EQ(loaderOpened, 2);
+}
+
 // A new file for the same panel: the quick check at the remembered port reads the cable and the
 // expansion again, so the loader does not send with the new file's start values.
 TEST_F(QuentorSearch, SecondCommandWithANewFile)
@@ -359,11 +381,16 @@ TEST_F(QuentorSearch, ClosingTheWindowEndsTheSearch)
     SimulatedController sim(off, 3);
     const int idle = sim.terminalDescriptors();
     FormMain& form = loadWith(quentortest::controllerFile(2, 11));
-    QTimer::singleShot(100, &form, [&form] { form.close(); });
-    QElapsedTimer timer;
-    timer.start();
+    QElapsedTimer sinceClose;
+    QTimer::singleShot(100, &form, [&form, &sinceClose] {
+        sinceClose.start();
+        form.close();
+    });
     form.TastoScaricaFile_Click();
-    EXPECT_LT(timer.elapsed(), 600); // soon after the close, with room for a loaded machine
+    ASSERT_TRUE(sinceClose.isValid());
+    // Soon after the close, not at the end of the read it cuts short (three sends of 200 ms),
+    // with room for a loaded machine.
+    EXPECT_LT(sinceClose.elapsed(), 500);
     EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
     EXPECT_EQ(loaderOpened, 0);
     EXPECT_FALSE(FormMain::IsLoaded());
@@ -376,9 +403,31 @@ TEST_F(QuentorSearch, FailedSearchScreenshots)
     SimulatedController other(paced("RCQ900"), 3);
     FormMain& form = loadWith(quentortest::controllerFile(2, 11));
     download(form, 2);
-    screenshot(form, QStringLiteral("quentor_search_failed_en.png"));
-    form.Flag_Click(1);
-    screenshot(form, QStringLiteral("quentor_search_failed_it.png"));
+    struct Shot {
+        const char* name;
+        int language;
+        const char* frame;
+        const char* port;
+        const char* speed;
+        const char* manual;
+    } const shots[] = {
+        {"quentor_search_failed_en.png", 0, "Serial port setup", "Serial port:", "Connecting baudrate:",
+         "           Manual           firmware upgrade"},
+        {"quentor_search_failed_it.png", 1, "Impostazione porta seriale", "Porta seriale:", "Baudrate connessione:",
+         "Aggiornamento firmware manuale"},
+    };
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.name);
+        form.Flag_Click(s.language);
+        screenshot(form, QLatin1String(s.name));
+        expectFailedLayout(form);
+        EXPECT_EQ(form.FrameSeriale->title(), QLatin1String(s.frame));
+        EXPECT_EQ(form.LabelCom->text(), QLatin1String(s.port));
+        EXPECT_EQ(form.LabelBaud->text(), QLatin1String(s.speed));
+        EXPECT_EQ(form.TastoInvia->Caption(), QLatin1String(s.manual));
+        EXPECT_EQ(form.ComboCom->currentText(), QStringLiteral("COM3"));
+        EXPECT_EQ(form.ComboBaud->currentText(), QStringLiteral("19200"));
+    }
 }
 
 // One read: the request on the line, the reply's value, and a reply that never passes its CRC.
@@ -426,13 +475,6 @@ TEST_F(QuentorSearch, OneRegisterRead)
         // Corrupt replies use up the sends as fast as they come, without waiting out the 200 ms.
         EXPECT_LT(ms, 400);
     }
-}
-
-TEST(QuentorShift16, Cases)
-{
-    const std::pair<uint16_t, uint16_t> cases[] = {{0x8001, 0x4000}, {1, 0}, {0xFFFF, 0x7FFF}, {0xA001, 0x5000}};
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ(uint16_t(Shift16(int16_t(in))), out) << in;
 }
 
 TEST(QuentorSpeedTable, SettingsByIndex)
