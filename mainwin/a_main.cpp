@@ -94,6 +94,10 @@ void SetCommandLine(const QStringList& arguments)
     QString path = joined;
     if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
         path = path.mid(1, path.size() - 2);
+    // A path of this system, taken as given (a backslash is part of a name here): relative to
+    // the folder the program was started in, not a Windows-form value to be mapped.
+    if (!QDir::isAbsolutePath(path))
+        path = QDir::currentPath() + QLatin1Char('/') + path;
     core::app().CommandLine = QLatin1Char('"') + path + QLatin1Char('"');
 }
 

@@ -27,7 +27,7 @@ void Main();
 void UseInterfaceLanguage(int16_t languageIndex);
 
 // The command line of the program, as the open-project command reads it: the project path in
-// double quotes, or empty.
+// double quotes, made absolute from the current folder, or empty.
 void SetCommandLine(const QStringList& arguments);
 
 // Screen test: sets CellSize at 96 or 120 dots per inch (the latter after the warning); any other

@@ -229,6 +229,39 @@ TEST_F(StartUp, WithoutItsUserDatabaseItTriesOnceMoreAndEnds)
     EXPECT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("DBswap.mdb"))));
 }
 
+// A relative path on the command line names a file from the folder the program was started in,
+// and a backslash is part of its name: "T/x\y.lxp" opens that file, not T/x/y.lxp.
+TEST_F(StartUp, ARelativeCommandLinePathWithABackslashOpensThatFile)
+{
+    {
+        loadMainWindow();
+        QDir().mkpath(dir.file(QStringLiteral("T/x")));
+        core::sheet().IndiceBitMapCella_RC(12, 1) = core::NA;
+        core::project().ProjectFile = dir.file(QStringLiteral("T/x\\y.lxp"));
+        ModuloFS::SaveFileLxp();
+        core::sheet().IndiceBitMapCella_RC(12, 1) = core::BLANK;
+        core::sheet().IndiceBitMapCella_RC(30, 1) = core::NA;
+        core::project().ProjectFile = dir.file(QStringLiteral("T/x/y.lxp"));
+        ModuloFS::SaveFileLxp();
+        MDIFormMain::Discard();
+    }
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString here = QDir::currentPath();
+    A_Main::SetCommandLine({QStringLiteral("T/x\\y.lxp")});
+    QDir::setCurrent(started);
+    const QString named = here + QStringLiteral("/T/x\\y.lxp");
+    EXPECT_EQ(core::app().CommandLine, QLatin1Char('"') + named + QLatin1Char('"'));
+
+    startUp();
+
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_EQ(core::project().ProjectFile, named);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 1), core::NA);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(30, 1), core::BLANK);
+    EXPECT_TRUE(scripted->unexpected().empty());
+}
+
 struct ScreenCase {
     double dpi;
     int16_t cellSize; // 0: the program ends

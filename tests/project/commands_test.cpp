@@ -217,6 +217,40 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
     EXPECT_FALSE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Fine")));
 }
 
+// A file name with a backslash is an ordinary name on this system: opened from the command
+// line or the open dialog, that very file is read and a save rewrites it, while the file that a
+// Windows reading of the name would give ("x" a folder) is left byte for byte.
+TEST_F(ProjectCommandsTest, ANameWithABackslashOpensAndSavesThatVeryFile)
+{
+    const QString named = projectFile(QStringLiteral("T/x\\y.lxp"), 12);
+    const QString other = projectFile(QStringLiteral("T/x/y.lxp"), 30);
+    const QByteArray otherBytes = vb::readWholeFile(other);
+    for (const bool commandLine : {true, false}) {
+        SCOPED_TRACE(commandLine ? "command line" : "open dialog");
+        openPrevious();
+        if (commandLine) {
+            core::app().OpenFromCommandLine = true;
+            core::app().CommandLine = QLatin1Char('"') + named + QLatin1Char('"');
+        } else {
+            scripted->answerFile(named);
+        }
+        ProjectCommands::MenuLoadFileLxp_Click();
+        EXPECT_EQ(core::project().ProjectFile, named);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 1), core::NA);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(30, 1), core::BLANK);
+
+        core::sheet().IndiceBitMapCella_RC(commandLine ? 9 : 10, 3) = core::BOB;
+        core::project().SheetModified = true;
+        const QByteArray namedBefore = vb::readWholeFile(named);
+        ProjectCommands::MenuSave_Click();
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_NE(vb::readWholeFile(named), namedBefore);
+        EXPECT_EQ(vb::readWholeFile(other), otherBytes);
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("T/x"))).entryList(QDir::Files), QStringList{QStringLiteral("y.lxp")});
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 // An older file that the reader refuses: both commands say so and keep the project.
 TEST_F(ProjectCommandsTest, OlderFormatCommandsRefuseAndKeepTheProject)
 {
