@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryFile>
 
 using namespace projecttest;
 
@@ -249,6 +250,39 @@ TEST_F(ProjectCommandsTest, ANameWithABackslashOpensAndSavesThatVeryFile)
         EXPECT_EQ(QDir(dir.file(QStringLiteral("T/x"))).entryList(QDir::Files), QStringList{QStringLiteral("y.lxp")});
     }
     EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A save killed between writing its temporary file and renaming it leaves a whole copy beside
+// the project, named as the file, a dot and six letters. The next save of that file removes
+// such copies, and only those: files of other names stay.
+TEST_F(ProjectCommandsTest, ASaveRemovesTheTemporariesAKilledSaveOfItLeft)
+{
+    struct Name {
+        const char* name;
+        bool removed;
+    };
+    const Name names[] = {
+        {"current.lxp.AbCdEf", true},  {"current.lxp.zzzzzz", true},  {"current.lxp.AbCdE", false},
+        {"current.lxp.AbCdEfg", false}, {"current.lxp.Ab1dEf", false}, {"current.lxp.bak", false},
+        {"current.lxpXAbCdEf", false},  {"other.lxp.AbCdEf", false},   {"current.lx5.AbCdEf", false},
+    };
+    for (const Name& n : names)
+        dir.write(QString::fromLatin1(n.name), "a copy left by another save");
+    // One named by the same generator the atomic writer's temporary files take their names from.
+    QTemporaryFile generated(dir.file(QStringLiteral("current.lxp.XXXXXX")));
+    generated.setAutoRemove(false);
+    ASSERT_TRUE(generated.open());
+    const QString generatedName = generated.fileName(); // gives the file its name in the folder
+    generated.close();
+    ASSERT_TRUE(QFileInfo::exists(generatedName));
+
+    core::project().SheetModified = true;
+    ProjectCommands::MenuSave_Click();
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_TRUE(dir.read(QStringLiteral("current.lxp")).startsWith("VARNOX LADRIX"));
+    for (const Name& n : names)
+        EXPECT_EQ(!QFileInfo::exists(dir.file(QString::fromLatin1(n.name))), n.removed) << n.name;
+    EXPECT_FALSE(QFileInfo::exists(generatedName));
 }
 
 // An older file that the reader refuses: both commands say so and keep the project.
