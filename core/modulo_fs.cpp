@@ -137,6 +137,13 @@ struct Plan {
     // it is the last record read. The position is that of the record cut short.
     bool cutShort = false;
     qsizetype cutAt = 0;
+    // Whole records that stop before the closing MaxTypeRecord, which every project file of
+    // this program ends with: at a byte that starts no record, or at the end of the file. The
+    // position is where reading stopped.
+    enum class Stop { Closed, BadTag, NoClosingRecord };
+    Stop stop = Stop::Closed;
+    qsizetype stopAt = 0;
+    bool incomplete() const { return cutShort || stop != Stop::Closed; }
 };
 
 QByteArray dataOf(const QByteArray& file, const Record& r)
@@ -239,9 +246,12 @@ Plan examine(QByteArray& file)
     const qsizetype size = file.size();
     qsizetype pos = MagicLength;
     // The last byte alone never starts a record.
+    bool badTag = false;
     while (pos + 1 < size) {
-        if (file[pos] != '#')
+        if (file[pos] != '#') {
+            badTag = true;
             break;
+        }
         if (size - pos < RecordHeaderLength) {
             plan.cutShort = true;
             plan.cutAt = pos;
@@ -374,6 +384,12 @@ Plan examine(QByteArray& file)
     }
     plan.plcType = plcType;
     plan.extension = extension;
+    // Every file this program writes ends with its MaxTypeRecord: records that stop before one
+    // were not read whole. Bytes after it are not a project's, and are left as the reader always did.
+    if (!plan.cutShort && (plan.records.empty() || plan.records.back().type != MaxTypeRecord)) {
+        plan.stop = badTag ? Plan::Stop::BadTag : Plan::Stop::NoClosingRecord;
+        plan.stopAt = badTag ? pos : size;
+    }
     return plan;
 }
 
@@ -391,24 +407,92 @@ void growFor(int row)
     Variabili_A::GrowSheet(int16_t(n));
 }
 
-void writeModelFile(const QString& path, const QByteArray& data)
-{
-    vb::writeFileAtomically(path, data);
-}
+// The load's changes to the program's files, made first on scratch copies and in memory; the
+// files themselves change only at the commit, once the whole project file has been taken.
+class Staging {
+public:
+    Staging()
+    {
+        if (!scratch_.isValid())
+            vb::raise(vb::ErrPathFileAccess, kLoadSource, QStringLiteral("No scratch folder for the project's databases."));
+    }
 
-void copyModelTemplate(const QString& plcType, const QString& from, const QString& to)
+    // The copy of a database of the program that the load's statements run on.
+    QString database(const QString& live)
+    {
+        for (const Staged& d : databases_)
+            if (d.live == live)
+                return d.scratch;
+        const QString copy = scratch_.filePath(QStringLiteral("%1-%2").arg(databases_.size()).arg(QFileInfo(live).fileName()));
+        if (isFile(live))
+            vb::writeFileAtomically(copy, vb::readWholeFile(live));
+        databases_.push_back({live, copy});
+        return copy;
+    }
+
+    // A file of the scratch folder only, for a database to copy from.
+    QString scratchFile(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = scratch_.filePath(name);
+        vb::writeFileAtomically(path, bytes);
+        return path;
+    }
+
+    void putFile(const QString& live, const QByteArray& bytes)
+    {
+        for (File& f : files_) {
+            if (f.live == live) {
+                f.bytes = bytes;
+                return;
+            }
+        }
+        files_.push_back({live, bytes});
+    }
+
+    // Every staged database and file into its place; on a failure the ones already placed are
+    // put back, and the error goes on.
+    ReplacedFiles commit()
+    {
+        ReplacedFiles done;
+        try {
+            for (const Staged& d : databases_)
+                if (isFile(d.scratch))
+                    done.replaceFile(d.live, vb::readWholeFile(d.scratch));
+            for (const File& f : files_)
+                done.replaceFile(f.live, f.bytes);
+        } catch (const vb::Error&) {
+            done.restore();
+            throw;
+        }
+        return done;
+    }
+
+private:
+    struct Staged {
+        QString live, scratch;
+    };
+    struct File {
+        QString live;
+        QByteArray bytes;
+    };
+    QTemporaryDir scratch_;
+    std::vector<Staged> databases_;
+    std::vector<File> files_;
+};
+
+void copyModelTemplate(Staging& staging, const QString& plcType, const QString& from, const QString& to)
 {
     const QString source = modelFile(plcType, from);
     if (isFile(source))
-        writeModelFile(modelFile(plcType, to), vb::readWholeFile(source));
+        staging.putFile(modelFile(plcType, to), vb::readWholeFile(source));
 }
 
-// The databases and the model folder, in file order. Runs after the checks, before any change
-// in memory, so a failure here leaves the open project in memory as it was.
-void applyToFiles(const QByteArray& file, const Plan& plan)
+// The databases and the model folder, in file order, staged. Runs after the checks: a failure
+// here (a damaged embedded database, a full disk) leaves every file as it was.
+void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
 {
     QString dbName;
-    bool plcRecordSeen = false, messagesSeen = false;
+    bool plcRecordSeen = false, userTableRead = false, messagesSeen = false;
     bool userFileGiven = false, messagesGiven = false, defVarGiven = false;
     size_t userDbIndex = 0;
     for (const Record& r : plan.records) {
@@ -418,38 +502,42 @@ void applyToFiles(const QByteArray& file, const Plan& plan)
         case PlcRecord:
             dbName = core::userDatabaseNameOf(plcType);
             plcRecordSeen = true;
-            Modulo_DB::EmptyTable(fileInc(dbName), kUserTable);
+            Modulo_DB::EmptyTable(staging.database(fileInc(dbName)), kUserTable);
             break;
-        case UserDbRecord:
+        case UserDbRecord: {
             if (plan.userDbs[userDbIndex++] == EmbeddedDb::Access)
                 break;
-            vb::writeFileAtomically(fileInc(kDbSwapTmp), QByteArray(d.constData(), d.size()));
-            Modulo_DB::CopyUserTable(fileInc(kDbSwapTmp), fileInc(kDbSwap), kUserTable);
+            const QByteArray data(d.constData(), d.size());
+            staging.putFile(fileInc(kDbSwapTmp), data);
+            const QString swap = staging.database(fileInc(kDbSwap));
+            Modulo_DB::CopyUserTable(staging.scratchFile(kDbSwapTmp, data), swap, kUserTable);
             if (!plcRecordSeen)
                 dbName = core::userDatabaseNameOf(plcType);
-            Modulo_DB::CopyUserTable(fileInc(kDbSwap), fileInc(dbName), kUserTable);
+            Modulo_DB::CopyUserTable(swap, staging.database(fileInc(dbName)), kUserTable);
+            userTableRead = true;
             break;
+        }
         case ModelFileRecord: {
             const QString& extension = r.extension;
             QString target = extension;
             if (core::isPanelModel(plcType) && !messagesSeen) {
                 // Older panel projects kept the message source in this record.
-                copyModelTemplate(plcType, QStringLiteral("Default"), extension);
+                copyModelTemplate(staging, plcType, QStringLiteral("Default"), extension);
                 target = kMessagesFile;
                 messagesGiven = true;
             }
-            writeModelFile(modelFile(plcType, target), QByteArray(d.constData(), d.size()));
+            staging.putFile(modelFile(plcType, target), QByteArray(d.constData(), d.size()));
             userFileGiven = true;
             break;
         }
         case MessagesRecord:
             messagesSeen = true;
             messagesGiven = true;
-            writeModelFile(modelFile(plcType, kMessagesFile), QByteArray(d.constData(), d.size()));
+            staging.putFile(modelFile(plcType, kMessagesFile), QByteArray(d.constData(), d.size()));
             break;
         case DefVarRecord:
             defVarGiven = true;
-            writeModelFile(modelFile(plcType, kDefVarFile), QByteArray(d.constData(), d.size()));
+            staging.putFile(modelFile(plcType, kDefVarFile), QByteArray(d.constData(), d.size()));
             break;
         default:
             break;
@@ -461,12 +549,19 @@ void applyToFiles(const QByteArray& file, const Plan& plan)
     const QString& extension = plan.extension;
     if (!core::isPlainFileName(plcType) || !QFileInfo(ModelFolderOf(plcType)).isDir() || !C_File::IsKnownPlcType(plcType))
         return;
+    // A file that stops before its controller record keeps the open controller type, but never
+    // the open project's user table.
+    if (plan.incomplete() && !plcRecordSeen && !userTableRead) {
+        const QString name = core::userDatabaseNameOf(plcType);
+        if (core::isPlainFileName(name) && isFile(fileInc(name)))
+            Modulo_DB::EmptyTable(staging.database(fileInc(name)), kUserTable);
+    }
     if (!userFileGiven && core::isPlainFileName(extension))
-        copyModelTemplate(plcType, QStringLiteral("Default"), extension);
+        copyModelTemplate(staging, plcType, QStringLiteral("Default"), extension);
     if (!defVarGiven)
-        copyModelTemplate(plcType, QStringLiteral("Prototypes"), kDefVarFile);
+        copyModelTemplate(staging, plcType, QStringLiteral("Prototypes"), kDefVarFile);
     if (core::isPanelModel(plcType) && !messagesGiven)
-        copyModelTemplate(plcType, QStringLiteral("DefaultGr"), kMessagesFile);
+        copyModelTemplate(staging, plcType, QStringLiteral("DefaultGr"), kMessagesFile);
 }
 
 QString fixedField(const QByteArray& d, qsizetype offset, qsizetype n)
@@ -562,12 +657,25 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
                                   dialogs::vbCritical);
 }
 
-// The project is not taken for whole: the user learns where the file ends, and the project
-// stays modified so that the next save writes a whole file.
-void reportCutShort(const Plan& plan)
+// The project is not taken for whole: the user learns where reading stopped and which record
+// was read last, and the project stays modified so that the next save writes a whole file.
+void reportIncomplete(const Plan& plan)
 {
     core::project().SheetModified = true;
-    QString last = Variabili_A::LangText(TextNoRecordRead);
+    QString heading, log;
+    int16_t none = TextNoRecordBefore;
+    if (plan.cutShort) {
+        heading = Variabili_A::LangText(TextFileCutShort);
+        none = TextNoRecordRead;
+        log = QStringLiteral("file cut short at byte %1").arg(plan.cutAt);
+    } else if (plan.stop == Plan::Stop::BadTag) {
+        heading = Variabili_A::LangText(TextBadRecordTag).arg(plan.stopAt);
+        log = QStringLiteral("no record at byte %1").arg(plan.stopAt);
+    } else {
+        heading = Variabili_A::LangText(TextNoClosingRecord).arg(plan.stopAt);
+        log = QStringLiteral("file ends at byte %1 without its closing record").arg(plan.stopAt);
+    }
+    QString last = Variabili_A::LangText(none);
     if (!plan.records.empty()) {
         const Record& r = plan.records.back();
         last = Variabili_A::LangText(TextLastRecordRead)
@@ -575,9 +683,8 @@ void reportCutShort(const Plan& plan)
                    .arg(r.type)
                    .arg(r.at - RecordHeaderLength);
     }
-    C_File::LogLine(QStringLiteral("LoadFileLxp() file cut short at byte %1").arg(plan.cutAt));
-    dialogs::current().MsgBox(Variabili_A::LangText(TextFileCutShort) + QLatin1Char(' ') + last,
-                              dialogs::vbExclamation);
+    C_File::LogLine(QStringLiteral("LoadFileLxp() ") + log);
+    dialogs::current().MsgBox(heading + QLatin1Char(' ') + last, dialogs::vbExclamation);
 }
 
 QString caption()
@@ -914,7 +1021,43 @@ void SaveFileLxp()
     core::project().ProjectFile = target;
 }
 
-void LoadFileLxp()
+ReplacedFiles::ReplacedFiles() = default;
+ReplacedFiles::~ReplacedFiles() = default;
+ReplacedFiles::ReplacedFiles(ReplacedFiles&&) noexcept = default;
+ReplacedFiles& ReplacedFiles::operator=(ReplacedFiles&&) noexcept = default;
+
+void ReplacedFiles::replaceFile(const QString& path, const QByteArray& bytes)
+{
+    Entry kept{path, std::nullopt};
+    if (isFile(path))
+        kept.bytes = vb::readWholeFile(path);
+    vb::writeFileAtomically(path, bytes);
+    entries_.push_back(std::move(kept));
+}
+
+void ReplacedFiles::adopt(ReplacedFiles&& other)
+{
+    for (Entry& e : other.entries_)
+        entries_.push_back(std::move(e));
+    other.entries_.clear();
+}
+
+void ReplacedFiles::restore()
+{
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        try {
+            if (it->bytes)
+                vb::writeFileAtomically(it->path, *it->bytes);
+            else if (QFileInfo::exists(it->path) && !QFile::remove(it->path))
+                vb::raise(vb::ErrPathFileAccess, it->path, QStringLiteral("The file could not be removed."));
+        } catch (const vb::Error& e) {
+            C_File::LogFailure(QStringLiteral("LoadFileLxp() not put back: ") + it->path, e);
+        }
+    }
+    entries_.clear();
+}
+
+void LoadFileLxp(ReplacedFiles* replaced)
 {
     core::ProjectUi& ui = core::projectUi();
     ShowStatusText(QString());
@@ -931,7 +1074,8 @@ void LoadFileLxp()
 
     const Plan plan = examine(file);
     const int16_t version = ReadFileVersion(file);
-    applyToFiles(file, plan);
+    Staging staging;
+    stageFiles(staging, file, plan);
     applyToMemory(file, plan, version);
 
     C_File::CloseVarDatabase();
@@ -939,12 +1083,15 @@ void LoadFileLxp()
     ui.redrawPage();
     core::project().BuildState = core::NotBuilt;
     ui.setCaption(caption());
+    ReplacedFiles done = staging.commit();
+    if (replaced)
+        replaced->adopt(std::move(done));
     C_File::LogLine(QStringLiteral("LoadFileLxp() Fine"));
 
     if (std::find(plan.userDbs.begin(), plan.userDbs.end(), EmbeddedDb::Access) != plan.userDbs.end())
         dialogs::current().MsgBox(Variabili_A::LangText(903), dialogs::vbExclamation);
-    if (plan.cutShort)
-        reportCutShort(plan);
+    if (plan.incomplete())
+        reportIncomplete(plan);
 }
 
 } // namespace ModuloFS

@@ -9,9 +9,39 @@
 #include <QString>
 #include <cstdint>
 
+#include <optional>
+#include <vector>
+
 namespace vb { class Error; class RecordWriter; }
 
 namespace ModuloFS {
+
+// Files of the program that a load replaced (the model files, the databases whose user table it
+// changed), with what they held before, so that a command that fails after the load can put
+// them back.
+class ReplacedFiles {
+public:
+    ReplacedFiles();
+    ~ReplacedFiles();
+    ReplacedFiles(ReplacedFiles&&) noexcept;
+    ReplacedFiles& operator=(ReplacedFiles&&) noexcept;
+
+    // Writes the whole file, keeping what it held (or that it did not exist).
+    void replaceFile(const QString& path, const QByteArray& bytes);
+    // Takes over what other replaced, to be put back before this one's.
+    void adopt(ReplacedFiles&& other);
+    // Puts every file back byte for byte, the last replaced first, and then holds nothing. A file
+    // that cannot be put back is logged, and the others still are.
+    void restore();
+    bool empty() const { return entries_.empty(); }
+
+private:
+    struct Entry {
+        QString path;
+        std::optional<QByteArray> bytes; // none: the file did not exist
+    };
+    std::vector<Entry> entries_;
+};
 
 inline constexpr char Magic[] = "VARNOX LADRIX";
 constexpr int MagicLength = 13;
@@ -38,10 +68,13 @@ constexpr int16_t FirstIntegerVersion = 456;
 // A MaxTypeRecord of this or more comes from a newer program.
 constexpr int16_t FirstUnknownRecordType = 11;
 
-// Texts telling the user that a project file ends inside a record.
-constexpr int16_t TextFileCutShort = 906;   // the file is cut short, read up to the last record
-constexpr int16_t TextLastRecordRead = 907; // record %1 (type %2) at byte %3
-constexpr int16_t TextNoRecordRead = 908;   // no record could be read
+// Texts telling the user that a project file was not read whole.
+constexpr int16_t TextFileCutShort = 906;    // the file ends inside a record, read up to the last record
+constexpr int16_t TextLastRecordRead = 907;  // record %1 (type %2) at byte %3
+constexpr int16_t TextNoRecordRead = 908;    // no record could be read (the file ends in its first)
+constexpr int16_t TextBadRecordTag = 909;    // no record begins at byte %1, reading stopped there
+constexpr int16_t TextNoClosingRecord = 910; // the file ends at byte %1 without its closing record
+constexpr int16_t TextNoRecordBefore = 911;  // no record was read before
 
 // Errors of the reader for a file it will not take, and of the writer for a name it cannot use.
 constexpr int32_t ErrInvalidFileFormat = 321;
@@ -63,15 +96,21 @@ QByteArray BuildProjectFile();
 // Reads ProjectFile into the shared state; the caller has cleared the sheet. A file without the
 // magic goes to the older-format reader. A file that ends inside a record loads up to it: that
 // record is read with zeros for the missing bytes (left out when the zeros make it unreadable,
-// as are a header and an embedded file cut short), the user is told which record was read
-// last, and the project stays
-// modified. The whole file is checked before anything changes: a
+// as are a header and an embedded file cut short). A file whose records stop before the
+// closing MaxTypeRecord (a byte that starts no record, or the end of the file) loads up to
+// there. In all these cases the user is told where reading stopped and which record was read
+// last, the project stays modified, and what the file did not give is not taken from the
+// previous project: the model files start from the model's templates and the user table is
+// empty. The whole file is checked before anything changes: a
 // file that has a record of length 0 or less, a cell outside the sheet or its
 // row limit, a parameter identifier outside the parameter definitions, a variable entry that
 // does not fit its record, a controller type the catalogue lacks, or an embedded database that
 // is neither one we can read nor an Access file is refused with error 321 and nothing changed.
 // An embedded Access database is not imported (the user is told); the rest of the file loads.
-void LoadFileLxp();
+// The model files and the user tables change only once the whole file has been taken: on any
+// error they are as they were. Given replaced, what they held goes there, for a caller that may
+// still fail after the load.
+void LoadFileLxp(ReplacedFiles* replaced = nullptr);
 
 // True for the error SaveFileLxp raises after it has shown text 831 itself.
 bool IsWriteRefused(const vb::Error& error);

@@ -98,8 +98,12 @@ public:
     // The user dropped the changes at the save question; they come back with the project.
     void keepModified() { project_.SheetModified = true; }
 
+    // The program's files the command replaced (model files, user tables), put back with it.
+    ModuloFS::ReplacedFiles& files() { return files_; }
+
     void restore()
     {
+        files_.restore();
         const int grownRows = core::sheet().SheetRows - sheet_.SheetRows;
         core::sheet() = sheet_;
         if (grownRows > 0) {
@@ -137,6 +141,7 @@ public:
     }
 
 private:
+    ModuloFS::ReplacedFiles files_;
     core::Sheet sheet_;
     std::vector<VarTableEntry> varTable_;
     core::Settings settings_;
@@ -208,13 +213,13 @@ void finish(bool showLoaded)
     showCaption();
 }
 
-void readProject()
+void readProject(Snapshot& snapshot)
 {
     core::InizializzaFoglioVariabili();
     ui().setBusyPointer(true);
     core::project().ProgramChecksumText.clear();
     core::project().MessagesFileDate = 0;
-    ModuloFS::LoadFileLxp();
+    ModuloFS::LoadFileLxp(&snapshot.files());
     ui().setBusyPointer(false);
 }
 
@@ -243,8 +248,8 @@ QString programFile(const QString& relative)
 }
 
 // The model folder's editable files start from its templates; a template the installation
-// lacks is left out and logged.
-void startModelFiles()
+// lacks is left out and logged. What they held goes into replaced.
+void startModelFiles(ModuloFS::ReplacedFiles& replaced)
 {
     const QString& plcType = core::settings().PlcType;
     const QString folder = ModuloFS::ModelFolderOf(plcType);
@@ -254,7 +259,7 @@ void startModelFiles()
             C_File::LogLine(QStringLiteral("MenuNew_Click() manca ") + source);
             return;
         }
-        vb::writeFileAtomically(shell::joinPath(folder, to), vb::readWholeFile(source));
+        replaced.replaceFile(shell::joinPath(folder, to), vb::readWholeFile(source));
     };
     const QString& extension = model().PlcFileExtension;
     if (core::isPlainFileName(extension))
@@ -338,7 +343,7 @@ void MenuLoadFileLxp_Click()
         core::project().ProjectFile = fileName;
         core::settings().LastProjectPath = fileName;
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + fileName);
-        readProject();
+        readProject(*snapshot);
         finish(false);
         core::variableWindow().VariabileModificata = true;
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Fine"));
@@ -451,7 +456,7 @@ void MenuBackup_Click()
             snapshot->keepModified();
         core::project().ProjectFile = fileName;
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Selezionato File ") + fileName);
-        readProject();
+        readProject(*snapshot);
         // Never the name of the project the backup was made from.
         core::project().ProjectFile = backupProjectName(core::project().ProjectFile);
         finish(false);
@@ -486,7 +491,7 @@ void MenuNew_Click()
         const std::array<QString, 3> protocols = m.ProtocolSer;
 
         core::project().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo") + ModuloFS::DatabaseLanguageSuffix());
-        readProject();
+        readProject(*snapshot);
         ui().resetUndo();
 
         m.ProtocolSer = protocols;
@@ -495,7 +500,7 @@ void MenuNew_Click()
         C_File::SelectPlcModel();
         // The template's model named the user file until now.
         ModuloFS::GetPlcDatabaseName();
-        startModelFiles();
+        startModelFiles(snapshot->files());
 
         core::project().ProjectFile = untitledProjectFile();
         core::project().BuildState = core::NotBuilt;

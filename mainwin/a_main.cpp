@@ -1,8 +1,10 @@
 #include "mainwin/a_main.h"
 
 #include "core/c_file.h"
+#include "core/model_selection.h"
 #include "core/settings_record.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "mainwin/formsplash.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
@@ -14,6 +16,7 @@
 #include "platform/vb/programstate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QScreen>
@@ -48,22 +51,51 @@ std::unique_ptr<QLockFile>& instanceLock()
     return vb::programWide<InstanceLock>(vb::ResetStage::Platform).lock;
 }
 
+// Our own text of the start-up's failure message.
+constexpr int16_t TextCannotStart = 912;
+
+struct StartState {
+    bool settingsRead = false; // the texts of a failure speak the settings' language from then on
+};
+StartState& startState()
+{
+    return vb::programWide<StartState>();
+}
+
 QString lockPath()
 {
     return QDir(shell::exeDir()).filePath(QStringLiteral("Ladrix40.lock"));
 }
 
-// Holds the program folder for this process; false when another process holds it.
-bool takeInstanceLock()
+enum class Lock { Taken, HeldByAnother, Failed };
+
+// Why the lock file cannot be made: the system's answer to creating a file there.
+QString lockFailureReason()
+{
+    QFile probe(lockPath());
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return probe.errorString();
+    probe.close();
+    probe.remove();
+    return QStringLiteral("The lock file could not be taken.");
+}
+
+// Holds the program folder for this process. A lock that cannot be made at all (a folder the
+// user cannot write) is no other instance: its reason goes into reason.
+Lock takeInstanceLock(QString& reason)
 {
     if (instanceLock() && instanceLock()->isLocked())
-        return true;
+        return Lock::Taken;
     auto lock = std::make_unique<QLockFile>(lockPath());
     lock->setStaleLockTime(0); // only a dead owner's lock is taken over, never a live one's
-    if (!lock->tryLock(0))
-        return false;
-    instanceLock() = std::move(lock);
-    return true;
+    if (lock->tryLock(0)) {
+        instanceLock() = std::move(lock);
+        return Lock::Taken;
+    }
+    if (lock->error() == QLockFile::LockFailedError)
+        return Lock::HeldByAnother;
+    reason = lockFailureReason();
+    return Lock::Failed;
 }
 
 double screenDpi()
@@ -74,14 +106,50 @@ double screenDpi()
     return screen ? screen->logicalDotsPerInchX() : 96.0;
 }
 
+// Text n of the installed text table, in the language of the settings once they are read and
+// in the system's before; the table is opened for it when no model has opened it yet.
+QString startUpText(int16_t n, bool settingsRead)
+{
+    int16_t& language = core::settings().LanguageIndex;
+    const int16_t kept = language;
+    if (!settingsRead)
+        language = shell::isItalianSystem() ? 0 : 1;
+    std::unique_ptr<dao::Database> db;
+    const bool opened = Variabili_A::LingueRecordset() == nullptr;
+    QString text;
+    try {
+        if (opened) {
+            db = dao::Database::Open(C_File::VarDatabasePath(), true);
+            Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
+        }
+        text = Variabili_A::LangText(n);
+    } catch (const vb::Error& e) {
+        // Without the table the box still names what failed and why.
+        std::fprintf(stderr, "Ladrix40: text %d cannot be read: %s\n", int(n), qPrintable(e.description()));
+    }
+    if (opened)
+        Variabili_A::SetLingueRecordset(nullptr);
+    language = kept;
+    return text;
+}
+
 // Start-up cannot go on without its working databases and its log.
 void startFailed(const vb::ErrObject& err)
 {
-    std::fprintf(stderr, "Ladrix40: start-up failed: error %d in %s: %s\n", int(err.Number),
-                 qPrintable(err.Source), qPrintable(err.Description));
-    EndProcess(1);
+    StartFailed(err.Source, err.Description);
 }
 } // namespace
+
+void StartFailed(const QString& what, const QString& reason)
+{
+    // An error's source names the file when it is one; a procedure's name tells the user nothing
+    // (its description then names the file).
+    const QString body = QDir::isAbsolutePath(what) ? what + QStringLiteral(": ") + reason : reason;
+    std::fprintf(stderr, "Ladrix40: start-up failed: %s\n", qPrintable(body));
+    const QString heading = startUpText(TextCannotStart, startState().settingsRead);
+    dialogs::current().MsgBox(heading.isEmpty() ? body : heading + QLatin1Char('\n') + body, dialogs::vbCritical);
+    EndProcess(1);
+}
 
 void SetCommandLine(const QStringList& arguments)
 {
@@ -94,6 +162,10 @@ void SetCommandLine(const QStringList& arguments)
     QString path = joined;
     if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))
         path = path.mid(1, path.size() - 2);
+    // A path of this system, taken as given (a backslash is part of a name here): relative to
+    // the folder the program was started in, not a Windows-form value to be mapped.
+    if (!QDir::isAbsolutePath(path))
+        path = QDir::currentPath() + QLatin1Char('/') + path;
     core::app().CommandLine = QLatin1Char('"') + path + QLatin1Char('"');
 }
 
@@ -106,8 +178,15 @@ void Main()
         try {
             if (!fromScreenTest) {
                 a.AppPath = shell::exeDir();
-                if (!takeInstanceLock()) {
+                QString reason;
+                switch (takeInstanceLock(reason)) {
+                case Lock::Taken:
+                    break;
+                case Lock::HeldByAnother:
                     EndProcess(0);
+                    return;
+                case Lock::Failed:
+                    StartFailed(lockPath(), reason);
                     return;
                 }
                 a.ItalianSystem = shell::isItalianSystem();
@@ -121,6 +200,7 @@ void Main()
             if (!CheckScreenDpi())
                 return;
             LoadSettings();
+            startState().settingsRead = true;
             UseInterfaceLanguage(core::settings().LanguageIndex);
             MakeDbWorkingCopies();
             C_File::LogError(QStringLiteral("START LADRIX (fine Sub Main)"));
@@ -213,7 +293,7 @@ bool AnotherInstanceRunning()
     QLockFile probe(lockPath());
     probe.setStaleLockTime(0);
     if (!probe.tryLock(0))
-        return true;
+        return probe.error() == QLockFile::LockFailedError;
     probe.unlock();
     return false;
 }

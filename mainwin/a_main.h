@@ -27,7 +27,7 @@ void Main();
 void UseInterfaceLanguage(int16_t languageIndex);
 
 // The command line of the program, as the open-project command reads it: the project path in
-// double quotes, or empty.
+// double quotes, made absolute from the current folder, or empty.
 void SetCommandLine(const QStringList& arguments);
 
 // Screen test: sets CellSize at 96 or 120 dots per inch (the latter after the warning); any other
@@ -49,6 +49,11 @@ QString RegRead(int32_t& hive, QString& key, QString& valueName);
 
 // True when another running Ladrix40 holds the program folder.
 bool AnotherInstanceRunning();
+
+// A start-up that cannot go on: a message box says why (text 912, then on a line of its own the
+// file that failed and the system's reason; what is shown only when it is a file's path, else
+// the reason names the file), the same goes to standard error, and the process ends with code 1.
+void StartFailed(const QString& what, const QString& reason);
 
 // Ends the process at once: no window is unloaded and nothing more is saved.
 void EndProcess(int code);

@@ -78,10 +78,8 @@ void FormSplash::Timer1_Timer()
         } catch (const vb::Error& logError) {
             std::fprintf(stderr, "Ladrix40: the log cannot be written: %s\n", qPrintable(logError.description()));
         }
-        std::fprintf(stderr, "Ladrix40: the main window could not be loaded: error %d in %s: %s\n", int(e.number()),
-                     qPrintable(e.source()), qPrintable(e.description()));
         MDIFormMain::Discard();
-        A_Main::EndProcess(1);
+        A_Main::StartFailed(e.source(), e.description());
     }
 }
 

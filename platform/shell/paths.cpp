@@ -30,6 +30,35 @@ QString matchEntry(const QString& dir, const QString& name)
             return e;
     return name;
 }
+
+// The components of a Windows-form path, each matched without regard to case under start
+// (a folder of this system, or "" for a relative path).
+QString mapComponents(const QString& start, const QString& windowsPath)
+{
+    QString p = windowsPath;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const bool relative = start.isEmpty();
+    QString out = relative ? QString() : start;
+    for (const QString& part : parts) {
+        const QString dir = relative ? (out.isNull() ? QStringLiteral(".") : out) : (out.isEmpty() ? QStringLiteral("/") : out);
+        const QString name = matchEntry(dir, part);
+        if (out.isNull())
+            out = name;
+        else if (out.endsWith(QLatin1Char('/')))
+            out += name;
+        else
+            out += QLatin1Char('/') + name;
+    }
+    return out;
+}
+
+// A path of this system: one the user gave (a dialog, the command line, a project opened from
+// them) or one made from such. A Windows-form value never starts with a slash.
+bool isNativePath(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/'));
+}
 } // namespace
 
 QString exeDir()
@@ -54,40 +83,23 @@ QString installRoot()
 
 QString resolvePath(const QString& path)
 {
+    if (isNativePath(path))
+        return path;
     QString p = path;
     p.replace(QLatin1Char('\\'), QLatin1Char('/'));
     static const QString kRoot = QStringLiteral("c:/Ladrix40");
     if (p.startsWith(kRoot, Qt::CaseInsensitive) && (p.size() == kRoot.size() || p[kRoot.size()] == QLatin1Char('/')))
-        p = installRoot() + p.mid(kRoot.size());
-
-    const bool absolute = p.startsWith(QLatin1Char('/'));
-    const QStringList parts = p.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString current = absolute ? QStringLiteral("") : QStringLiteral(".");
-    QString out = absolute ? QStringLiteral("") : QString();
-    for (const QString& part : parts) {
-        const QString dir = current.isEmpty() ? QStringLiteral("/") : current;
-        const QString name = matchEntry(dir, part);
-        current = current + QLatin1Char('/') + name;
-        out = out.isNull() ? name : out + QLatin1Char('/') + name;
-    }
-    if (absolute)
-        return out.isEmpty() ? QStringLiteral("/") : out;
-    return out.isNull() ? QString() : out;
+        return joinPath(installRoot(), p.mid(kRoot.size()));
+    if (p.startsWith(QLatin1Char('/'))) // "\folder": from the root of this system
+        return mapComponents(QStringLiteral("/"), p);
+    return mapComponents(QString(), p);
 }
 
 QString joinPath(const QString& base, const QString& relative)
 {
-    QString b = base;
-    b.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString r = relative;
-    r.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    while (r.startsWith(QLatin1Char('/')))
-        r.remove(0, 1);
-    if (b.isEmpty())
-        return resolvePath(r);
-    if (!b.endsWith(QLatin1Char('/')))
-        b += QLatin1Char('/');
-    return resolvePath(b + r);
+    if (base.isEmpty())
+        return mapComponents(QString(), relative);
+    return mapComponents(resolvePath(base), relative);
 }
 
 } // namespace shell

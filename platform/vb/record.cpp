@@ -3,6 +3,7 @@
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -44,6 +45,27 @@ QString syncToDisk(int fd)
     Q_UNUSED(fd); // no descriptor to sync where files have native handles
 #endif
     return QString();
+}
+
+// The temporary files that writes of path left behind: the file's name, a dot and the six
+// letters the temporary-file names of QSaveFile end in. Only this program's own writer makes
+// names of that form for this very file.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + QLatin1Char('.');
+    constexpr qsizetype kRandomLetters = 6;
+    const QStringList entries = target.dir().entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : entries) {
+        if (name.size() != prefix.size() + kRandomLetters || !name.startsWith(prefix))
+            continue;
+        const QStringView tail = QStringView(name).sliced(prefix.size());
+        const bool letters = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        });
+        if (letters && !QFile::remove(target.dir().filePath(name)))
+            qWarning("A temporary file left by an earlier write could not be removed: %s", qPrintable(target.dir().filePath(name)));
+    }
 }
 
 } // namespace
@@ -225,6 +247,7 @@ void AtomicFileWriter::commit()
         failed_ = true;
         raise(ErrPathFileAccess, path_, file_->errorString());
     }
+    removeStaleTemporaries(path_);
 }
 
 void patchFileAtomically(const QString& path, qsizetype offset, const QByteArray& bytes)

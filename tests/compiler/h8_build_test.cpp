@@ -65,7 +65,7 @@ protected:
     // A file of the model folder under any spelling (DOS writes capitals).
     QByteArray modelBytes(const QString& name) const
     {
-        QFile f(shell::resolvePath(modelDir() + QLatin1Char('/') + name));
+        QFile f(shell::joinPath(modelDir(), name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 

@@ -1,5 +1,6 @@
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/vberror.h"
 
@@ -483,12 +484,15 @@ TEST_F(DaoTest, TableAndFieldNames)
     EXPECT_EQ(db->Name(), path);
     EXPECT_FALSE(db->ReadOnly());
 
-    // File names are matched without regard to case, as "Var.mdb" for var.mdb.
-    const QString otherCase = dir.file(QStringLiteral("Var.MDB"));
+    // Windows-form names are matched without regard to case, as "Var.mdb" for var.mdb.
+    testsupport::ScopedEnv root("LADRIX40_ROOT", dir.path());
+    const QString otherCase = QStringLiteral("c:\\Ladrix40\\Var.MDB");
     auto same = Database::Open(otherCase, true);
     EXPECT_EQ(same->Name(), otherCase);
     EXPECT_TRUE(same->TableExists(QStringLiteral("zeta")));
     EXPECT_EQ(errorOf([&] { Database::Create(otherCase); }), dao::ErrDatabaseExists);
+    // A path of this system names exactly the file given.
+    EXPECT_EQ(errorOf([&] { Database::Open(dir.file(QStringLiteral("Var.MDB"))); }), dao::ErrFileNotFound);
 }
 
 // Only a table whose rows lie in the file as stored counts: a view, a virtual table or a

@@ -1,12 +1,18 @@
 // Start-up, the splash window, the exit command and the language switch.
 #include "fixture.h"
+#include "platform/shell/system.h"
+#include "tests/support/installedtexts.h"
 #include "tests/support/scopedenv.h"
+#include "tests/support/sizelimit.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QLockFile>
 #include <QSysInfo>
+#include <cerrno>
+#include <cstring>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace mainwintest {
 namespace {
@@ -15,6 +21,16 @@ const QByteArray kStartLine = "START LADRIX (fine Sub Main)";
 const QByteArray kEndLine = "END LADRIX (fine Sub MenuEsci)";
 
 using StartUp = ProgramFolder;
+
+// The text n of the installed table in a language, with the table opened for it.
+QString installedText(int16_t n, int16_t language)
+{
+    auto db = testsupport::openInstalledTexts(language);
+    const QString text = Variabili_A::LangText(n);
+    Variabili_A::SetLingueRecordset(nullptr);
+    return text;
+}
+
 
 TEST_F(StartUp, RunsIntoTheMainWindowAndTheExitStoresTheSettings)
 {
@@ -90,9 +106,10 @@ TEST_F(StartUp, AKeyOnTheSplashEndsWithoutTheMainWindowOrTheSettings)
     EXPECT_FALSE(QFileInfo::exists(core::SettingsFilePath()));
 }
 
-TEST_F(StartUp, WithoutTheTemplateOfItsLanguageItEndsWithTheErrorInTheLog)
+TEST_F(StartUp, WithoutTheTemplateOfItsLanguageItEndsWithTheErrorInTheLogAndSaysWhy)
 {
     QFile::remove(fileInc(QStringLiteral("Nuovo_ita")));
+    scripted->answerMsgBox(dialogs::vbOK);
 
     startUp();
 
@@ -102,6 +119,10 @@ TEST_F(StartUp, WithoutTheTemplateOfItsLanguageItEndsWithTheErrorInTheLog)
     const QByteArray log = logText();
     EXPECT_TRUE(log.contains("MDIForm_Load ERRORE "));
     EXPECT_FALSE(QFileInfo::exists(core::SettingsFilePath()));
+    ASSERT_EQ(scripted->msgBoxPrompts().size(), 1);
+    const QStringList lines = scripted->msgBoxPrompts().front().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), installedText(912, 0));
+    EXPECT_TRUE(lines.value(1).contains(fileInc(QStringLiteral("Nuovo_ita")))) << lines.join('|').toStdString();
 }
 
 TEST_F(StartUp, AProjectOnTheCommandLineOpensAfterTheTemplate)
@@ -227,6 +248,156 @@ TEST_F(StartUp, WithoutItsUserDatabaseItTriesOnceMoreAndEnds)
     EXPECT_EQ(endedWith, 1);
     EXPECT_FALSE(splashShown);
     EXPECT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("DBswap.mdb"))));
+}
+
+// A program that cannot start says why: one box with text 912 (when its folder holds the
+// texts), then the file and the system's reason, and the process ends with code 1 without its
+// main window.
+struct StartFailureCase {
+    const char* name;
+    QString (*breakIt)(const QString& folder); // makes the start fail; returns the file the box names
+    bool exactReason;                          // the reason is the system's text for the errno
+};
+
+class StartFailure : public ProgramFolder, public ::testing::WithParamInterface<StartFailureCase> {};
+
+TEST_P(StartFailure, SaysWhyAndEnds)
+{
+    // The folder as it was, for the next case and for removing it.
+    struct PutBack {
+        QString folder;
+        ~PutBack()
+        {
+            shell::setExeDirForTests(folder);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    } putBack{dir.path()};
+    const QString named = GetParam().breakIt(dir.path());
+    if (named.isEmpty())
+        GTEST_SKIP() << "no folder here refuses a new file";
+    const QString folder = shell::exeDir();
+    scripted->answerMsgBox(dialogs::vbOK);
+
+    startUp();
+
+    EXPECT_EQ(endedWith, 1);
+    EXPECT_FALSE(MDIFormMain::IsLoaded());
+    ASSERT_EQ(scripted->calls().size(), 1u);
+    const dialogs::ScriptedDialogs::Call& box = scripted->calls().front();
+    EXPECT_EQ(dialogs::iconOf(box.buttons), int(dialogs::vbCritical));
+    QStringList lines = box.prompt.split(QLatin1Char('\n'));
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("FileInc/var.mdb")))) {
+        // The settings name no language yet when the lock fails; then the system's is taken.
+        const bool settingsRead = named != QDir(folder).filePath(QStringLiteral("Ladrix40.lock"));
+        const int16_t language = settingsRead ? core::settings().LanguageIndex : (shell::isItalianSystem() ? 0 : 1);
+        EXPECT_EQ(lines.value(0), installedText(912, language));
+        lines.removeFirst();
+    }
+    ASSERT_EQ(lines.size(), 1) << box.prompt.toStdString();
+    EXPECT_TRUE(lines[0].contains(named)) << box.prompt.toStdString();
+    EXPECT_GT(lines[0].size(), named.size() + 2) << "the reason follows the file";
+    if (GetParam().exactReason) {
+        QFile probe(named);
+        EXPECT_FALSE(probe.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        EXPECT_EQ(lines[0], named + QStringLiteral(": ") + probe.errorString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StartFailure,
+    ::testing::Values(
+        // The user may not create files in the program folder, so the instance lock cannot be
+        // made: no other instance runs. Without that right here (the super-user), a folder of
+        // the kernel's, where nobody creates files, stands for it.
+        StartFailureCase{"ProgramFolderNotWritable",
+                         [](const QString& folder) {
+                             QString where = folder;
+                             if (::geteuid() == 0)
+                                 where = QStringLiteral("/sys");
+                             else
+                                 QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+                             const QString lock = QDir(where).filePath(QStringLiteral("Ladrix40.lock"));
+                             QFile probe(lock);
+                             if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                                 probe.remove();
+                                 return QString();
+                             }
+                             shell::setExeDirForTests(where);
+                             return lock;
+                         },
+                         true},
+        StartFailureCase{"LogCannotBeWritten",
+                         [](const QString& folder) {
+                             const QString log = QDir(folder).filePath(QStringLiteral("LogErr.txt"));
+                             QDir().mkpath(log); // a folder in its place
+                             return log;
+                         },
+                         false},
+        StartFailureCase{"WorkingDatabaseCannotBeReplaced",
+                         [](const QString& folder) {
+                             const QString swap = QDir(folder).filePath(QStringLiteral("FileInc/DBswap.mdb"));
+                             QDir().mkpath(swap);
+                             return swap;
+                         },
+                         false},
+        StartFailureCase{"UserDatabaseMissing",
+                         [](const QString& folder) {
+                             const QString source = QDir(folder).filePath(QStringLiteral("FileInc/UserTable.mdb"));
+                             QFile::remove(source);
+                             return source;
+                         },
+                         false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The installation disk full: the working copies of the user database cannot be written.
+TEST_F(StartUp, ADiskTooFullToStartOnSaysWhy)
+{
+    const QString swap = fileInc(QStringLiteral("DBswap.mdb"));
+    const qint64 limit = 2048;
+    ASSERT_GT(QFileInfo(fileInc(QStringLiteral("UserTable.mdb"))).size(), limit);
+    const std::optional<QByteArray> outcome = testsupport::runUnderFileSizeLimit(limit, [&] {
+        scripted->answerMsgBox(dialogs::vbOK);
+        startUp();
+        return QByteArray::number(endedWith.value_or(-1)) + '|' + scripted->msgBoxPrompts().join('|').toUtf8();
+    });
+    ASSERT_TRUE(outcome.has_value());
+    const QString expected = QStringLiteral("1|") + installedText(912, 0) + QLatin1Char('\n') + swap + QStringLiteral(": ")
+        + QString::fromLocal8Bit(std::strerror(EFBIG));
+    EXPECT_EQ(QString::fromUtf8(*outcome), expected);
+    EXPECT_FALSE(QFileInfo::exists(swap));
+}
+
+// A relative path on the command line names a file from the folder the program was started in,
+// and a backslash is part of its name: "T/x\y.lxp" opens that file, not T/x/y.lxp.
+TEST_F(StartUp, ARelativeCommandLinePathWithABackslashOpensThatFile)
+{
+    {
+        loadMainWindow();
+        QDir().mkpath(dir.file(QStringLiteral("T/x")));
+        core::sheet().IndiceBitMapCella_RC(12, 1) = core::NA;
+        core::project().ProjectFile = dir.file(QStringLiteral("T/x\\y.lxp"));
+        ModuloFS::SaveFileLxp();
+        core::sheet().IndiceBitMapCella_RC(12, 1) = core::BLANK;
+        core::sheet().IndiceBitMapCella_RC(30, 1) = core::NA;
+        core::project().ProjectFile = dir.file(QStringLiteral("T/x/y.lxp"));
+        ModuloFS::SaveFileLxp();
+        MDIFormMain::Discard();
+    }
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const QString here = QDir::currentPath();
+    A_Main::SetCommandLine({QStringLiteral("T/x\\y.lxp")});
+    QDir::setCurrent(started);
+    const QString named = here + QStringLiteral("/T/x\\y.lxp");
+    EXPECT_EQ(core::app().CommandLine, QLatin1Char('"') + named + QLatin1Char('"'));
+
+    startUp();
+
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_EQ(core::project().ProjectFile, named);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 1), core::NA);
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(30, 1), core::BLANK);
+    EXPECT_TRUE(scripted->unexpected().empty());
 }
 
 struct ScreenCase {

@@ -9,6 +9,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryFile>
+
+#include <map>
 
 using namespace projecttest;
 
@@ -215,6 +218,149 @@ TEST_F(ProjectCommandsTest, FailedOpenKeepsThePreviousProject)
     EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + dir.file(QStringLiteral("bad.lxp"))));
     EXPECT_TRUE(log().contains(QStringLiteral("MenuLoadFileLxp_Click:  ERRORE 321 generato da ModuloFS.LoadFileLxp")));
     EXPECT_FALSE(log().contains(QStringLiteral("MenuLoadFileLxp_Click() Fine")));
+}
+
+// An open that fails once the file's controller record and model files have been read leaves
+// the open project's user table, working databases and model files byte for byte, and its
+// next save carries its own user table: whether the embedded user table is damaged inside its
+// pages, or a model file cannot be replaced after the databases took the new table.
+TEST_F(ProjectCommandsTest, AFailedOpenKeepsTheOpenProjectsUserTableAndModelFiles)
+{
+    const QString userDatabase = fileInc(userDb());
+    auto embedded = [&](bool damaged) {
+        const QString path = dir.file(QStringLiteral("embedded.mdb"));
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), path));
+        testsupport::addUserRow(path, 1, QStringLiteral("next project"), 40100);
+        QByteArray bytes = vb::readWholeFile(path);
+        if (damaged)
+            bytes[4096] = '\0'; // the type of the table's first page: the file's own structure is intact
+        return bytes;
+    };
+    const QByteArray head = magic() + record(7, le16(471)) + record(0, cellData(12, 1, core::NA, "I9", 0, 8))
+        + record(2, plcData("KR470A", "MODBUS-SLAVE", "", ""));
+    const QByteArray modelFiles = record(8, "int next;\n") + record(10, "#define NEXT 1\n");
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* blockedModelFile; // made a folder, so that it cannot be replaced
+    };
+    const Case cases[] = {
+        {"damaged embedded user table", head + modelFiles + record(4, embedded(true)) + record(5, le16(10)), nullptr},
+        {"model file that cannot be replaced", head + record(4, embedded(false)) + modelFiles + record(5, le16(10)), "DefVar.h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openPrevious();
+        for (int i = 1; i <= 3; ++i)
+            addUserRow(userDb(), i, QStringLiteral("open project %1").arg(i), 40000 + i);
+        dir.write(QStringLiteral("Vostek/KR470A/Utente.c"), "int open_project;\n");
+        if (c.blockedModelFile) {
+            QFile::remove(modelFile(QStringLiteral("KR470A"), QString::fromLatin1(c.blockedModelFile)));
+            QDir().mkpath(modelFile(QStringLiteral("KR470A"), QString::fromLatin1(c.blockedModelFile)));
+        } else {
+            dir.write(QStringLiteral("Vostek/KR470A/DefVar.h"), "#define OPEN_PROJECT 1\n");
+        }
+        const QStringList kept = {userDatabase, fileInc(QStringLiteral("DBswap.mdb")), fileInc(QStringLiteral("DBswapTMP.mdb")),
+                                  modelFile(QStringLiteral("KR470A"), QStringLiteral("Utente.c")),
+                                  modelFile(QStringLiteral("KR470A"), QStringLiteral("DefVar.h"))};
+        std::map<QString, QByteArray> before;
+        for (const QString& path : kept)
+            if (QFileInfo(path).isFile())
+                before[path] = vb::readWholeFile(path);
+
+        dir.write(QStringLiteral("next.lxp"), c.file);
+        scripted->answerFile(dir.file(QStringLiteral("next.lxp")));
+        scripted->answerMsgBox(dialogs::vbOK);
+        ProjectCommands::MenuLoadFileLxp_Click();
+
+        EXPECT_TRUE(previousProjectIsLoaded());
+        EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(901)));
+        for (const auto& [path, bytes] : before)
+            EXPECT_TRUE(vb::readWholeFile(path) == bytes) << path.toStdString() << " changed";
+        EXPECT_EQ(userRows(userDb()).size(), 3);
+
+        // The next save writes the open project's own user table into its file.
+        ProjectCommands::MenuSave_Click();
+        QByteArray carried;
+        for (const auto& [type, data] : splitRecords(dir.read(QStringLiteral("current.lxp"))))
+            if (type == ModuloFS::UserDbRecord)
+                carried = data;
+        dir.write(QStringLiteral("carried.mdb"), carried);
+        EXPECT_EQ(testsupport::userRows(dir.file(QStringLiteral("carried.mdb"))),
+                  (QStringList{QStringLiteral("open project 1@40001"), QStringLiteral("open project 2@40002"),
+                               QStringLiteral("open project 3@40003")}));
+        open(userDb())->Execute(QStringLiteral("DELETE FROM TabUTENTE"));
+        QDir(modelFile(QStringLiteral("KR470A"), QStringLiteral("DefVar.h"))).removeRecursively();
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A file name with a backslash is an ordinary name on this system: opened from the command
+// line or the open dialog, that very file is read and a save rewrites it, while the file that a
+// Windows reading of the name would give ("x" a folder) is left byte for byte.
+TEST_F(ProjectCommandsTest, ANameWithABackslashOpensAndSavesThatVeryFile)
+{
+    const QString named = projectFile(QStringLiteral("T/x\\y.lxp"), 12);
+    const QString other = projectFile(QStringLiteral("T/x/y.lxp"), 30);
+    const QByteArray otherBytes = vb::readWholeFile(other);
+    for (const bool commandLine : {true, false}) {
+        SCOPED_TRACE(commandLine ? "command line" : "open dialog");
+        openPrevious();
+        if (commandLine) {
+            core::app().OpenFromCommandLine = true;
+            core::app().CommandLine = QLatin1Char('"') + named + QLatin1Char('"');
+        } else {
+            scripted->answerFile(named);
+        }
+        ProjectCommands::MenuLoadFileLxp_Click();
+        EXPECT_EQ(core::project().ProjectFile, named);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(12, 1), core::NA);
+        EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(30, 1), core::BLANK);
+
+        core::sheet().IndiceBitMapCella_RC(commandLine ? 9 : 10, 3) = core::BOB;
+        core::project().SheetModified = true;
+        const QByteArray namedBefore = vb::readWholeFile(named);
+        ProjectCommands::MenuSave_Click();
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_NE(vb::readWholeFile(named), namedBefore);
+        EXPECT_EQ(vb::readWholeFile(other), otherBytes);
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("T/x"))).entryList(QDir::Files), QStringList{QStringLiteral("y.lxp")});
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A save killed between writing its temporary file and renaming it leaves a whole copy beside
+// the project, named as the file, a dot and six letters. The next save of that file removes
+// such copies, and only those: files of other names stay.
+TEST_F(ProjectCommandsTest, ASaveRemovesTheTemporariesAKilledSaveOfItLeft)
+{
+    struct Name {
+        const char* name;
+        bool removed;
+    };
+    const Name names[] = {
+        {"current.lxp.AbCdEf", true},  {"current.lxp.zzzzzz", true},  {"current.lxp.AbCdE", false},
+        {"current.lxp.AbCdEfg", false}, {"current.lxp.Ab1dEf", false}, {"current.lxp.bak", false},
+        {"current.lxpXAbCdEf", false},  {"other.lxp.AbCdEf", false},   {"current.lx5.AbCdEf", false},
+    };
+    for (const Name& n : names)
+        dir.write(QString::fromLatin1(n.name), "a copy left by another save");
+    // One named by the same generator the atomic writer's temporary files take their names from.
+    QTemporaryFile generated(dir.file(QStringLiteral("current.lxp.XXXXXX")));
+    generated.setAutoRemove(false);
+    ASSERT_TRUE(generated.open());
+    const QString generatedName = generated.fileName(); // gives the file its name in the folder
+    generated.close();
+    ASSERT_TRUE(QFileInfo::exists(generatedName));
+
+    core::project().SheetModified = true;
+    ProjectCommands::MenuSave_Click();
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_TRUE(dir.read(QStringLiteral("current.lxp")).startsWith("VARNOX LADRIX"));
+    for (const Name& n : names)
+        EXPECT_EQ(!QFileInfo::exists(dir.file(QString::fromLatin1(n.name))), n.removed) << n.name;
+    EXPECT_FALSE(QFileInfo::exists(generatedName));
 }
 
 // An older file that the reader refuses: both commands say so and keep the project.
@@ -598,14 +744,17 @@ TEST_F(ProjectCommandsTest, OlderPanelProjectWarnsOfItsMessages)
         }
     }
 
-    // Without a highest-type record the value left by the last file read or saved decides.
+    // Without a highest-type record the value left by the last file read or saved decides,
+    // after the warning that the file ends without it.
     core::project().MaxRecordType = 8;
     dir.write(QStringLiteral("bare.lxp"), magic() + record(2, plcData("MT560", "MODBUS-SLAVE", "", "")));
     scripted->answerFile(dir.file(QStringLiteral("bare.lxp")));
     scripted->answerMsgBox(dialogs::vbOK);
+    scripted->answerMsgBox(dialogs::vbOK);
     const size_t before = prompts().size();
     ProjectCommands::MenuLoadFileLxp_Click();
-    ASSERT_EQ(size_t(prompts().size()), before + 1);
+    ASSERT_EQ(size_t(prompts().size()), before + 2);
+    EXPECT_TRUE(prompts()[before].startsWith(Variabili_A::LangText(ModuloFS::TextNoClosingRecord).arg(13 + 7 + 128)));
     EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(880)));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }

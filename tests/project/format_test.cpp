@@ -356,12 +356,121 @@ TEST_F(ProjectFormat, FileCutShortLoadsUpToItsLastRecord)
         EXPECT_EQ(scripted->calls().back().buttons, int(dialogs::vbExclamation));
     }
 
-    // A whole file tells nothing and leaves the modified flag to the caller.
+    // A whole file, closed by its highest-type record, tells nothing and leaves the modified
+    // flag to the caller.
     const auto callsBefore = scripted->calls().size();
     core::project().SheetModified = false;
-    load(writeFile(QStringLiteral("whole.lxp"), start));
+    load(writeFile(QStringLiteral("whole.lxp"), start + record(5, le16(10))));
     EXPECT_FALSE(core::project().SheetModified);
     EXPECT_EQ(scripted->calls().size(), callsBefore);
+}
+
+// A project file whose records stop before the record that closes every file this program
+// writes (a damaged record tag, or a cut exactly between two records) loads as far as it was
+// read, with the warning of a file cut short saying where reading stopped; nothing of the open
+// project stays: its user table is emptied and its model files start from the templates.
+TEST_F(ProjectFormat, RecordsThatStopBeforeTheClosingRecordWarnAndKeepNothingOfTheOpenProject)
+{
+    // The project to open, as this program saves it: 18 contacts, a variable, a user-table row
+    // and its model files.
+    selectModel(QStringLiteral("KR470A"));
+    for (int i = 0; i < 18; ++i)
+        core::sheet().IndiceBitMapCella_RC(20 + i, 1) = core::NA;
+    Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry(QStringLiteral("Pump"), QStringLiteral("Q3"), {}, 0, 3));
+    addUserRow(userDb(), 1, QStringLiteral("saved project"), 40100);
+    dir.write(QStringLiteral("Vostek/KR470A/Utente.c"), "int saved_project;\n");
+    dir.write(QStringLiteral("Vostek/KR470A/DefVar.h"), "#define SAVED_PROJECT 1\n");
+    core::project().ProjectFile = dir.file(QStringLiteral("saved.lxp"));
+    ModuloFS::SaveFileLxp();
+    const QByteArray saved = dir.read(QStringLiteral("saved.lxp"));
+    std::vector<std::pair<int, qsizetype>> starts; // type and position of each record
+    for (qsizetype pos = ModuloFS::MagicLength; pos < saved.size(); pos += 7 + ModuloFS::GetInt32(saved, pos + 3))
+        starts.emplace_back(ModuloFS::GetInt16(saved, pos + 1), pos);
+    auto nth = [&](int type, int n) { // position of the n-th record of a type, 1-based
+        for (const auto& [t, at] : starts)
+            if (t == type && --n == 0)
+                return at;
+        ADD_FAILURE() << "no record " << n << " of type " << type;
+        return qsizetype(0);
+    };
+    auto after = [&](int type) { // the end of the last record of a type
+        const qsizetype at = nth(type, 1);
+        return at + 7 + ModuloFS::GetInt32(saved, at + 3);
+    };
+    const qsizetype eleventhCell = nth(ModuloFS::CellRecord, 11);
+    QByteArray badTag = saved;
+    badTag[eleventhCell] = '$';
+    auto lastRead = [&](qsizetype end) { // the warning's account of the last whole record
+        int n = 0;
+        qsizetype at = 0;
+        int type = 0;
+        for (const auto& [t, start] : starts)
+            if (start < end) {
+                ++n;
+                at = start;
+                type = t;
+            }
+        return Variabili_A::LangText(ModuloFS::TextLastRecordRead).arg(n).arg(type).arg(at);
+    };
+
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString warning;
+        int cells;
+        QString plcType;      // the controller type after the load
+        QStringList userRows; // of that type's user table
+        int variables;
+    };
+    const Case cases[] = {
+        {"damaged tag of the 11th cell record", badTag,
+         Variabili_A::LangText(ModuloFS::TextBadRecordTag).arg(eleventhCell) + QLatin1Char(' ') + lastRead(eleventhCell), 10,
+         QStringLiteral("KR480x1"), {}, 0},
+        {"cut between the cells and the controller record", saved.left(nth(ModuloFS::PlcRecord, 1)),
+         Variabili_A::LangText(ModuloFS::TextNoClosingRecord).arg(nth(ModuloFS::PlcRecord, 1)) + QLatin1Char(' ')
+             + lastRead(nth(ModuloFS::PlcRecord, 1)),
+         18, QStringLiteral("KR480x1"), {}, 0},
+        {"cut after the user table", saved.left(after(ModuloFS::UserDbRecord)),
+         Variabili_A::LangText(ModuloFS::TextNoClosingRecord).arg(after(ModuloFS::UserDbRecord)) + QLatin1Char(' ')
+             + lastRead(after(ModuloFS::UserDbRecord)),
+         18, QStringLiteral("KR470A"), {QStringLiteral("saved project@40100")}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The open project: another model, its own rows, variable, cell and model files; the
+        // saved project's model folder holds files an earlier project left.
+        selectModel(QStringLiteral("KR480x1"));
+        for (const QString& db : {fileInc(userDb()), fileInc(core::userDatabaseNameOf(QStringLiteral("KR470A")))})
+            dao::Database::Open(db)->Execute(QStringLiteral("DELETE FROM TabUTENTE"));
+        addUserRow(userDb(), 1, QStringLiteral("open project"), 40001);
+        for (const QString& model : {QStringLiteral("KR480x1"), QStringLiteral("KR470A")}) {
+            dir.write(QStringLiteral("Vostek/%1/Utente.c").arg(model), "int left_behind;\n");
+            dir.write(QStringLiteral("Vostek/%1/DefVar.h").arg(model), "#define LEFT_BEHIND 1\n");
+        }
+        Modulo_SchedaVar::ResetVarTable();
+        Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry(QStringLiteral("Lamp"), QStringLiteral("Q7"), {}, 0, 7));
+        core::project().SheetModified = false;
+        scripted->answerMsgBox(dialogs::vbOK);
+        const auto callsBefore = scripted->calls().size();
+
+        load(writeFile(QStringLiteral("broken.lxp"), c.file));
+
+        ASSERT_EQ(scripted->calls().size(), callsBefore + 1);
+        EXPECT_EQ(scripted->calls().back().prompt, c.warning);
+        EXPECT_EQ(scripted->calls().back().buttons, int(dialogs::vbExclamation));
+        EXPECT_TRUE(core::project().SheetModified);
+        int cells = 0;
+        for (int i = 0; i < 18; ++i)
+            cells += core::sheet().IndiceBitMapCella_RC(20 + i, 1) == core::NA;
+        EXPECT_EQ(cells, c.cells);
+        EXPECT_EQ(core::settings().PlcType, c.plcType);
+        EXPECT_EQ(Modulo_SchedaVar::VarTable().size(), size_t(c.variables + 1));
+        EXPECT_EQ(userRows(core::userDatabaseNameOf(c.plcType)), c.userRows);
+        EXPECT_EQ(dir.read(QStringLiteral("Vostek/%1/Utente.c").arg(c.plcType)),
+                  dir.read(QStringLiteral("Vostek/%1/Default").arg(c.plcType)));
+        EXPECT_EQ(dir.read(QStringLiteral("Vostek/%1/DefVar.h").arg(c.plcType)),
+                  dir.read(QStringLiteral("Vostek/%1/Prototypes").arg(c.plcType)));
+    }
 }
 
 // Model files are written only into the folder of a model the catalogue has.
@@ -381,7 +490,7 @@ TEST_F(ProjectFormat, EmbeddedAccessDatabaseIsNotImported)
     QByteArray access = QByteArray("\0\x01\0\0", 4) + "Standard Jet DB" + QByteArray(300, '\0');
     scripted->answerMsgBox(dialogs::vbOK);
     load(writeFile(QStringLiteral("a.lxp"), magic() + record(7, le16(474)) + record(2, plcData("KR470A", "MODBUS-SLAVE", "", ""))
-                                                 + record(0, cellData(3, 2, core::BOB)) + record(4, access)));
+                                                 + record(0, cellData(3, 2, core::BOB)) + record(4, access) + record(5, le16(10))));
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(3, 2), core::BOB);
     EXPECT_EQ(userRows(userDb()), QStringList());
     ASSERT_EQ(scripted->calls().size(), 1u);

@@ -20,7 +20,6 @@ TEST(Paths, WindowsPathsFindEntriesWhateverTheirCase)
 
     struct Case { QString in; QString expected; };
     const Case cases[] = {
-        {dir.path() + QStringLiteral("\\fileinc\\LADRIX.INI"), dir.file(QStringLiteral("FileInc/Ladrix.ini"))},
         {QStringLiteral("c:\\Ladrix40\\vostek\\kr310\\Ladder.C"), dir.file(QStringLiteral("Vostek/KR310/ladder.c"))},
         {QStringLiteral("C:\\LADRIX40\\Vostek\\KR310\\Ladder.bin"), dir.file(QStringLiteral("Vostek/KR310/Ladder.bin"))}, // not there yet: kept as given
         {QStringLiteral("c:\\Ladrix40"), dir.path()},
@@ -31,6 +30,26 @@ TEST(Paths, WindowsPathsFindEntriesWhateverTheirCase)
     EXPECT_EQ(shell::joinPath(dir.path(), QStringLiteral("fileinc\\ladrix.ini")), dir.file(QStringLiteral("FileInc/Ladrix.ini")));
     // A folder whose name merely starts like the root is not the root.
     EXPECT_EQ(shell::resolvePath(QStringLiteral("c:\\Ladrix40x\\a")), QStringLiteral("c:/Ladrix40x/a"));
+}
+
+// A path of this system (from a dialog, the command line, or made from one) names exactly the
+// file the user chose: a backslash is part of a name and the case is the user's, even where
+// another file would match a Windows-form reading of it.
+TEST(Paths, PathsOfThisSystemAreTakenAsGiven)
+{
+    TempDir dir;
+    dir.write(QStringLiteral("x/y.lxp"), QByteArray("B"));
+    dir.write(QStringLiteral("x\\y.lxp"), QByteArray("A"));
+    dir.write(QStringLiteral("plant.lxp"), QByteArray("C"));
+    ScopedEnv root("LADRIX40_ROOT", dir.path());
+
+    for (const QString& name : {QStringLiteral("x\\y.lxp"), QStringLiteral("Plant.lxp"), QStringLiteral("x\\new.lxp")}) {
+        const QString path = dir.file(name);
+        EXPECT_EQ(shell::resolvePath(path), path) << name.toStdString();
+    }
+    // The Windows-form part of a joined path is still mapped under a folder of this system.
+    EXPECT_EQ(shell::joinPath(dir.path(), QStringLiteral("X\\Y.LXP")), dir.file(QStringLiteral("x/y.lxp")));
+    EXPECT_EQ(shell::resolvePath(QStringLiteral("c:\\Ladrix40\\X\\y.lxp")), dir.file(QStringLiteral("x/y.lxp")));
 }
 
 TEST(Paths, InstallRootFallsBackToTheExecutablesFolder)
