@@ -331,8 +331,9 @@ TEST_F(ProjectCommandsTest, ANameWithABackslashOpensAndSavesThatVeryFile)
 }
 
 // A save killed between writing its temporary file and renaming it leaves a whole copy beside
-// the project, named as the file, a dot and six letters. The next save of that file removes
-// such copies, and only those: files of other names stay.
+// the project, named as the file, a dot and six random letters. The next save of that file
+// removes such copies, and only those: files of other names stay, and so do names a user may
+// have chosen (a word in small letters, in capitals or capitalised).
 TEST_F(ProjectCommandsTest, ASaveRemovesTheTemporariesAKilledSaveOfItLeft)
 {
     struct Name {
@@ -340,18 +341,28 @@ TEST_F(ProjectCommandsTest, ASaveRemovesTheTemporariesAKilledSaveOfItLeft)
         bool removed;
     };
     const Name names[] = {
-        {"current.lxp.AbCdEf", true},  {"current.lxp.zzzzzz", true},  {"current.lxp.AbCdE", false},
+        {"current.lxp.AbCdEf", true},  {"current.lxp.qWERTz", true},  {"current.lxp.backup", false},
+        {"current.lxp.BACKUP", false}, {"current.lxp.Backup", false}, {"current.lxp.AbCdE", false},
         {"current.lxp.AbCdEfg", false}, {"current.lxp.Ab1dEf", false}, {"current.lxp.bak", false},
         {"current.lxpXAbCdEf", false},  {"other.lxp.AbCdEf", false},   {"current.lx5.AbCdEf", false},
     };
     for (const Name& n : names)
         dir.write(QString::fromLatin1(n.name), "a copy left by another save");
-    // One named by the same generator the atomic writer's temporary files take their names from.
-    QTemporaryFile generated(dir.file(QStringLiteral("current.lxp.XXXXXX")));
-    generated.setAutoRemove(false);
-    ASSERT_TRUE(generated.open());
-    const QString generatedName = generated.fileName(); // gives the file its name in the folder
-    generated.close();
+    // One named by the same generator the atomic writer's temporary files take their names from,
+    // asked again while it gives letters that read like a chosen name (about one in twenty).
+    QString generatedName;
+    for (int i = 0; i < 100 && generatedName.isEmpty(); ++i) {
+        QTemporaryFile generated(dir.file(QStringLiteral("current.lxp.XXXXXX")));
+        ASSERT_TRUE(generated.open());
+        const QString tail = QFileInfo(generated.fileName()).suffix();
+        const bool wordLike = tail == tail.toLower() || tail == tail.toUpper()
+            || (tail.front().isUpper() && tail.mid(1) == tail.mid(1).toLower());
+        if (wordLike)
+            continue; // removed as it goes out of scope
+        generated.setAutoRemove(false);
+        generatedName = generated.fileName();
+    }
+    ASSERT_FALSE(generatedName.isEmpty());
     ASSERT_TRUE(QFileInfo::exists(generatedName));
 
     core::project().SheetModified = true;
