@@ -275,7 +275,7 @@ TEST_F(Calibration2000, Rcq900TenVoltPointsShowTheirPictureAndInstruction)
     form.KeyTipoTar_Click(49);
     EXPECT_EQ(form.TextInfo->toPlainText(), QStringLiteral("Applicare 10.00 V tra [AI1] e la massa analogica"));
     EXPECT_EQ(shown(), tenVolt);
-    EXPECT_TRUE(form.KeyTipoTar[45]->isVisible() || !form.isVisible());
+    EXPECT_TRUE(form.KeyTipoTar[45]->isVisibleTo(&form));
     EXPECT_FALSE(form.KeyTipoTar[43]->isVisibleTo(&form));
     EXPECT_FALSE(form.KeyTipoTar[44]->isVisibleTo(&form));
     EXPECT_TRUE(form.KeyTipoTar[49]->isVisibleTo(&form));

@@ -124,9 +124,10 @@ TEST_F(Calibration, ATickWritesThePointSendsTheCommandReadsTheValuesThenTheStatu
     form.KeyTipoTar_Click(12);
     form.KeyActionTar_Click(5);
     form.TimerTaratura_Timer();
-    std::vector<int> expected = {60, 61, 64, 65, 66, 67};
-    expected.insert(expected.end(), kStatusRegisters.begin(), kStatusRegisters.end());
-    EXPECT_EQ(link.firstRegisters(), expected);
+    std::vector<Req> expected = {wr1(60), wr1(61), rd(64), rd(65), rd(66), rd(67)};
+    for (int reg : kStatusRegisters)
+        expected.push_back(rd(reg));
+    EXPECT_EQ(link.requests(), expected);
     EXPECT_EQ(form.TimerTaratura.interval(), 10);
     ASSERT_EQ(colourOf(form.KeyTipoTar[12]), kCalibrated);
 
@@ -141,7 +142,7 @@ TEST_F(Calibration, ATickWritesThePointSendsTheCommandReadsTheValuesThenTheStatu
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     }
     form.TimerTaratura_Timer();
-    EXPECT_EQ(link.firstRegisters(), (std::vector<int>{60, 64, 65, 66, 67}));
+    EXPECT_EQ(link.requests(), (std::vector<Req>{wr1(60), rd(64), rd(65), rd(66), rd(67)}));
     EXPECT_FALSE(link.open);
     EXPECT_TRUE(state().StopCalibration);
 }

@@ -200,7 +200,8 @@ TEST_F(Forcing, ACycleReadsTheRegistersInOrderWithTheEncodersApart)
     ASSERT_TRUE(form.InviaStringaIO());
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), (std::vector<int>{2060, 2040, 100, 30, 2020, 2022, 2010, 2001}));
+    EXPECT_EQ(requests(), (std::vector<Req>{rd(2060, 4), wr(2040, 4), rd(100, 1), rd(30, 1), rd(2020, 2), rd(2022, 2),
+                                            rd(2010, 6), rd(2001, 1)}));
     EXPECT_EQ(form.TimerTx.interval(), 10);
 }
 

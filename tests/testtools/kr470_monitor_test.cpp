@@ -222,10 +222,10 @@ TEST_F(Kr470Commands, TestModeAndI16AfterANewStartWriteBothMasksThenTheCommandWo
     ASSERT_TRUE(form.InviaStringaIO());
     EXPECT_EQ(writesTo(2008), (std::vector<int16_t>{-32768, 0})); // one request, both masks
     EXPECT_EQ(writesTo(2000), std::vector<int16_t>{0x0061});
-    const std::vector<int> regs = requestedRegisters();
-    const auto mask = std::find(regs.begin(), regs.end(), 2008);
-    ASSERT_NE(mask, regs.end());
-    EXPECT_EQ(std::vector<int>(mask, mask + 3), (std::vector<int>{2008, 2000, 2000})); // masks, read, write
+    const std::vector<Req> sent = requests();
+    const auto mask = std::find(sent.begin(), sent.end(), wr(2008, 2));
+    ASSERT_LE(mask + 3, sent.end());
+    EXPECT_EQ(std::vector<Req>(mask, mask + 3), (std::vector<Req>{wr(2008, 2), rd(2000, 1), wr(2000, 1)}));
 
     form.Command1->click();
     ASSERT_TRUE(form.InviaStringaIO());
@@ -255,7 +255,8 @@ TEST_F(Kr470Commands, ACycleReadsEachBlockOnceAndWritesTheTypes)
     ASSERT_TRUE(form.InviaStringaIO());
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), (std::vector<int>{2060, 2040, 2069, 100, 110, 2020, 2010, 2001}));
+    EXPECT_EQ(requests(), (std::vector<Req>{rd(2060, 4), wr(2040, 4), rd(2069, 2), rd(100, 2), rd(110, 1), rd(2020, 4),
+                                            rd(2010, 6), rd(2001, 1)}));
 }
 
 // ---- The command word when its read fails ------------------------------------------------------

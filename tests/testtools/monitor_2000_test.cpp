@@ -90,10 +90,10 @@ TEST_F(Qkr303, TwoAndAHalfVoltBetweenPoints1000And11000Writes6000To2011)
     ASSERT_TRUE(form.InviaStringaIO());
     EXPECT_EQ(writesTo(2011), std::vector<int16_t>{6000});
     // Three single reads of the output's points, then the write.
-    const std::vector<int> regs = requestedRegisters();
-    const auto zero = std::find(regs.begin(), regs.end(), 2009);
-    ASSERT_NE(zero, regs.end());
-    EXPECT_EQ(std::vector<int>(zero, zero + 4), (std::vector<int>{2009, 2010, 2011, 2011}));
+    const std::vector<Req> sent = requests();
+    const auto zero = std::find(sent.begin(), sent.end(), rd(2009, 1));
+    ASSERT_LE(zero + 4, sent.end());
+    EXPECT_EQ(std::vector<Req>(zero, zero + 4), (std::vector<Req>{rd(2009, 1), rd(2010, 1), rd(2011, 1), wr(2011, 1)}));
 }
 
 TEST_F(Qkr303, I16AloneWritesMinus32768To2008AndNothingTo2009)

@@ -100,6 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Commands to registers -------------------------------------------------------------------
 
+// The first cycle after a start: the types read, the mask and the command word written.
+const std::vector<Req> kMt560FirstCycle = {rd(19000, 4), rd(1153, 3), rd(1123, 4), rd(100, 2),
+                                           rd(150, 1),   rd(1020, 4), wr(1120, 1), wr(1000, 1),
+                                           rd(1156, 4),  rd(1160, 4), rd(19400, 4), rd(1001, 1)};
+
 using Commands = OnSimulator;
 
 TEST_F(Commands, EnableTestInputWhileStoppedStartsTheLinkWritesTheMaskThenThirtyThree)
@@ -113,12 +118,11 @@ TEST_F(Commands, EnableTestInputWhileStoppedStartsTheLinkWritesTheMaskThenThirty
     EXPECT_TRUE(form.ITest[0]->isEnabled());
     ASSERT_TRUE(form.InviaStringaIO());
 
-    const std::vector<int> regs = requestedRegisters();
-    const auto mask = std::find(regs.begin(), regs.end(), 1120);
-    const auto command = std::find(regs.begin(), regs.end(), 1000);
-    ASSERT_NE(mask, regs.end());
-    ASSERT_NE(command, regs.end());
-    EXPECT_LT(mask, command);
+    const std::vector<Req> sent = requests();
+    const auto mask = std::find(sent.begin(), sent.end(), wr(1120, 1));
+    ASSERT_NE(mask, sent.end());
+    ASSERT_LT(mask + 1, sent.end());
+    EXPECT_EQ(mask[1], wr(1000, 1));
     EXPECT_EQ(writesTo(1120), std::vector<int16_t>{0});
     EXPECT_EQ(writesTo(1000), std::vector<int16_t>{33});
 
@@ -232,7 +236,7 @@ TEST_F(Commands, AMovedWindowIsNotPolledUntilItRests)
     EXPECT_TRUE(requestedRegisters().empty());
     EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
     form.TimerTx_Timer();
-    EXPECT_EQ(requestedRegisters().size(), 12u);
+    EXPECT_EQ(requests(), kMt560FirstCycle);
     EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
 }
 
@@ -246,7 +250,7 @@ TEST_F(Commands, TheTimerFiringInsideATickPollsNothingMore)
     form.TimerTx.setInterval(0);
     form.TimerTx.start();
     form.TimerTx_Timer();
-    EXPECT_EQ(requestedRegisters(), (std::vector<int>{19000, 1153, 1123, 100, 150, 1020, 1120, 1000, 1156, 1160, 19400, 1001}));
+    EXPECT_EQ(requests(), kMt560FirstCycle);
     EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
     form.TimerTx.stop();
 }
@@ -327,7 +331,7 @@ TEST_F(Faults, ACorruptedReplyEndsTheCycleAndTheNextOneReadsAgain)
     sim().clearLog();
     sim().changeFaults([](ctlsim::Faults& f) { f.corruptCrc = 1; });
     EXPECT_FALSE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), std::vector<int>{19000});
+    EXPECT_EQ(requests(), std::vector<Req>{rd(19000, 4)});
     EXPECT_TRUE(form.InviaStringaIO());
 }
 
