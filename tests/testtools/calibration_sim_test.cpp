@@ -142,6 +142,66 @@ TEST_P(CalibrationRun, EnterCalibrateOnePointLeaveAndClose)
 
 INSTANTIATE_TEST_SUITE_P(TestMT560, CalibrationRun, ::testing::Values("MT560", "MT640"));
 
+// ---- A command through an outage -----------------------------------------------------------------
+
+// The controller falls silent, the operator selects point 6 and clicks execute or save; the tick
+// tries it and the line is still dead; the operator then selects point 97 ("CANCELLA TARATURE IN
+// FLASH"). Once the line answers again, no command reaches the controller: it is never kept for a
+// point chosen later.
+class CommandThroughAnOutage : public CalibrationProgram, public ::testing::WithParamInterface<int> {
+protected:
+    // The requests to reg the controller carried out, and those it heard but left unanswered.
+    std::vector<int16_t> writesOf(int reg, ctlsim::LogEntry::Answer answer)
+    {
+        std::vector<int16_t> out;
+        for (const ctlsim::LogEntry& e : sim_->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && e.first == reg && e.answer == answer)
+                out.push_back(int16_t(e.values.at(0)));
+        return out;
+    }
+
+    testsupport::SimulatedController sim_{testsupport::pacedConfig("MT560"), kPort};
+};
+
+TEST_P(CommandThroughAnOutage, NeverReachesTheControllerForAPointChosenLater)
+{
+    using Answer = ctlsim::LogEntry::Answer;
+    const int command = GetParam();
+    FormMain& main = load(QString());
+    main.ComboCom->setCurrentIndex(kPort - 1);
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        ASSERT_TRUE(main.SMRX1.PortOpen());
+        form.TimerTaratura_Timer();
+
+        sim_->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+        form.KeyTipoTar_Click(6);
+        form.KeyActionTar_Click(command);
+        form.TimerTaratura_Timer(); // every request left unanswered
+        form.KeyTipoTar_Click(97);
+        sim_->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+        form.TimerTaratura_Timer();
+        form.TimerTaratura_Timer();
+
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+    // The command went out in the tick after the click, into the silence, and never again.
+    EXPECT_EQ(writesOf(61, Answer::Silence), std::vector<int16_t>{int16_t(command)});
+    EXPECT_TRUE(writesOf(61, Answer::Reply).empty());
+    // The ticks after the outage ran: they wrote the new point.
+    EXPECT_EQ(writesOf(60, Answer::Reply), (std::vector<int16_t>{0, 97, 97, 97}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TestMT560, CommandThroughAnOutage, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::string(info.param == 1 ? "execute" : "save"); });
+
 // ---- Screenshot --------------------------------------------------------------------------------
 
 class CalibrationPicture : public CalibrationProgram {

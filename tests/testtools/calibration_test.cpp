@@ -65,6 +65,7 @@ struct TickCase {
     std::set<size_t> failing; // requests of the log that fail
     std::vector<int16_t> commands; // the command each tick writes to 61 (0: none)
     int32_t pendingAfter;
+    int pointAfter = -1; // selected after the clicks (-1: none)
 };
 
 void PrintTo(const TickCase& c, std::ostream* os)
@@ -81,10 +82,13 @@ TEST_P(Ticks, SendOneCommandATickAfterThePoint)
     form.KeyTipoTar_Click(c.point);
     for (int click : c.clicks)
         form.KeyActionTar_Click(click);
+    if (c.pointAfter >= 0)
+        form.KeyTipoTar_Click(c.pointAfter);
     if (c.leave)
         form.KeyEscTar_Click();
     for (size_t f : c.failing)
         link.failures[f] = smrx::ErrTimeout;
+    const int point = c.pointAfter >= 0 ? c.pointAfter : c.point;
 
     std::vector<int16_t> sent;
     for (size_t tick = 0; tick < c.commands.size(); ++tick) {
@@ -93,7 +97,7 @@ TEST_P(Ticks, SendOneCommandATickAfterThePoint)
         const std::vector<Request> requests(link.log.begin() + ptrdiff_t(from), link.log.end());
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.front().first, 60);
-        EXPECT_EQ(requests.front().values, std::vector<int16_t>{int16_t(c.point)});
+        EXPECT_EQ(requests.front().values, std::vector<int16_t>{int16_t(point)});
         sent.push_back(commandOf(requests));
     }
     EXPECT_EQ(sent, c.commands);
@@ -111,12 +115,46 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"TwentyThreeGoesOutAsTwoTensThenThreeOnes", 5, {5, 5, 3, 3, 3}, false, {}, {5, 5, 3, 3, 3, 0}, 0},
         TickCase{"NoneButtonDropsStepsAndCommand", 5, {5, 1, 0}, false, {}, {0}, 0},
         TickCase{"LeavingWithStepsPendingSendsOneAndKeepsTheRest", 3, {3, 3, 3}, true, {}, {3}, 2},
-        // Request 0 is the write of 60 of the first tick.
-        TickCase{"AFailedPointWriteKeepsTheCommandForTheNextTick", 7, {2}, false, {0}, {0, 2, 0}, 0},
-        TickCase{"AFailedPointWriteKeepsTheStepForTheNextTick", 7, {5}, false, {0}, {0, 5, 0}, 0},
+        // Request 0 is the write of 60 of the first tick: the command or step still goes out in
+        // that tick, and is not kept for a later one.
+        TickCase{"AFailedPointWriteStillSendsTheCommandInItsTick", 7, {2}, false, {0}, {2, 0, 0}, 0},
+        TickCase{"AFailedPointWriteStillSendsTheStepInItsTick", 7, {5}, false, {0}, {5, 0, 0}, 0},
+        // A command never acts on a point chosen after it; steps go on with the new point.
+        TickCase{"APointChosenAfterExecuteDropsIt", 6, {1}, false, {}, {0, 0}, 0, 97},
+        TickCase{"APointChosenAfterSaveDropsIt", 6, {2}, false, {}, {0, 0}, 0, 97},
+        TickCase{"StepsGoOnWithAPointChosenAfterThem", 6, {3, 3}, false, {}, {3, 3, 0}, 0, 97},
         // Request 1 is the write of 61: the command counts as sent.
         TickCase{"AFailedCommandWriteIsNotRepeated", 7, {1}, false, {1}, {1, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Clicks that a tick's waits let through belong to the next tick: a command clicked there goes
+// out after the point chosen with it, never after the point the running tick has written.
+TEST_F(Calibration, AClickDuringATickWaitsForTheNextTickAndItsPoint)
+{
+    FormTara& form = entered();
+    form.KeyTipoTar_Click(6);
+    bool clicked = false;
+    link.duringRequest = [&] {
+        if (clicked)
+            return;
+        clicked = true;
+        form.KeyTipoTar_Click(97);
+        form.KeyActionTar_Click(1);
+    };
+    form.TimerTaratura_Timer();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(link.log.front().values, std::vector<int16_t>{6});
+    EXPECT_EQ(commandOf(link.log), 0);
+
+    link.duringRequest = nullptr;
+    link.log.clear();
+    form.TimerTaratura_Timer();
+    ASSERT_GE(link.log.size(), 2u);
+    EXPECT_EQ(link.requests(0).front(), wr1(60));
+    EXPECT_EQ(link.log[0].values, std::vector<int16_t>{97});
+    EXPECT_EQ(link.requests(0)[1], wr1(61));
+    EXPECT_EQ(link.log[1].values, std::vector<int16_t>{1});
+}
 
 TEST_F(Calibration, ATickWritesThePointSendsTheCommandReadsTheValuesThenTheStatus)
 {

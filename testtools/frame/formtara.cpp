@@ -443,7 +443,13 @@ void FormTara::KeyTipoTar_Click(int Index)
     const auto row = std::find_if(points.begin(), points.end(), [Index](const auto& p) { return p.code == Index; });
     if (row == points.end())
         return;
-    frameState().CalibrationType = Index;
+    testtools::FrameState& s = frameState();
+    // An execute or save still waiting was meant for the point selected when it was clicked.
+    if (s.CalibrationAction != 0 && Index != s.CalibrationType) {
+        s.CalibrationAction = 0;
+        TextAzioneTar->setText(QStringLiteral("0"));
+    }
+    s.CalibrationType = Index;
     TextTipoTaratura->setText(QString::number(Index));
     for (PointButton* b : KeyTipoTar)
         if (b)
@@ -472,20 +478,25 @@ void FormTara::TimerTaratura_Timer()
     testtools::FrameState& s = frameState();
     const testtools::CalibrationModel& model = calibrationModel();
 
-    // A command or step goes out only after its point: a failed write of the point keeps it
-    // for the next tick, where it would otherwise act on the controller's previous point.
-    if (Module1::WriteSingleRegister(testtools::kPointRegister, s.CalibrationType)) {
-        if (s.CalibrationAction != 0) {
-            if (const std::optional<int32_t> timeout = testtools::commandReplyTimeout(model, s.CalibrationType)) {
+    // A command goes out in the tick after its click or not at all, whatever became of the
+    // point's write: kept, it would act on whatever point the line finds when it comes back.
+    // A click that this tick's waits let through is the next tick's.
+    const int32_t point = s.CalibrationType;
+    const int32_t action = s.CalibrationAction;
+    s.CalibrationAction = 0;
+    TextAzioneTar->setText(QStringLiteral("0"));
+    Module1::WriteSingleRegister(testtools::kPointRegister, point);
+    // A point chosen while that write waited: nothing goes out after the point it replaced.
+    if (s.CalibrationType == point) {
+        if (action != 0) {
+            if (const std::optional<int32_t> timeout = testtools::commandReplyTimeout(model, point)) {
                 if (testtools::LinkTarget* target = testtools::linkTarget())
                     target->link().setReplyTimeout(*timeout);
             }
-            Module1::WriteSingleRegister(testtools::kCommandRegister, s.CalibrationAction);
+            Module1::WriteSingleRegister(testtools::kCommandRegister, action);
         } else if (const int16_t step = testtools::takeStep(s.PendingSteps)) {
             Module1::WriteSingleRegister(testtools::kCommandRegister, step);
         }
-        s.CalibrationAction = 0;
-        TextAzioneTar->setText(QStringLiteral("0"));
     }
 
     for (size_t i = 0; i < model.liveRegisters.size() && i < ValoreTar.size(); ++i) {
