@@ -221,7 +221,7 @@ private:
     std::array<QCheckBox*, 16>& forceBoxes(ForceRow row);
     QWidget* buildForcingFrames();
     void buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*, 16>& boxes, ForceRow row, const QString& caption);
-    bool writeForcingPair(int16_t& pending, int32_t firstRegister, int32_t off, int32_t secondRegister, int32_t on);
+    bool writeForcingMask(int32_t reg, int32_t mask);
     bool runForcingStep();
 
     testtools::SmrxLink smrxLink_{SMRX1};

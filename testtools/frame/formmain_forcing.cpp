@@ -163,32 +163,36 @@ QWidget* FormMain::buildForcingFrames()
     return area;
 }
 
-// One mask pair, off first; the pair stays pending until both writes have gone through.
-bool FormMain::writeForcingPair(int16_t& pending, int32_t firstRegister, int32_t off, int32_t secondRegister, int32_t on)
+// One mask as one register. Its pending flag was cleared before: a refused mask is not written
+// again, so a controller that keeps refusing it costs one cycle, not every cycle.
+bool FormMain::writeForcingMask(int32_t reg, int32_t mask)
 {
-    if (!pending)
-        return true;
     int16_t one = 1;
-    int16_t word = int16_t(uint16_t(off & 0xFFFF));
-    if (!Module1::WriteRegisters(firstRegister, one, &word))
-        return false;
-    word = int16_t(uint16_t(on & 0xFFFF));
-    if (!Module1::WriteRegisters(secondRegister, one, &word))
-        return false;
-    pending = vb::False;
-    return true;
+    const int16_t word = int16_t(uint16_t(mask & 0xFFFF));
+    return Module1::WriteRegisters(reg, one, &word);
 }
 
-// The first cycle after a start gives the controller every mask again.
+// The first cycle after a start gives the controller every mask again; then the pairs the boxes
+// changed. A failed write ends the cycle.
 bool FormMain::runForcingStep()
 {
     testtools::FrameState& s = frameState();
     const std::array<int32_t, 4>& reg = monitorModel().forcingRegisters;
     if (s.FirstCycle) {
         s.FirstCycle = vb::False;
-        s.InputForcingPending = vb::True;
-        s.OutputForcingPending = vb::True;
+        if (!writeForcingMask(reg[0], s.ForceInputsOff) || !writeForcingMask(reg[1], s.ForceInputsOn)
+            || !writeForcingMask(reg[2], s.ForceOutputsOff) || !writeForcingMask(reg[3], s.ForceOutputsOn))
+            return false;
     }
-    return writeForcingPair(s.InputForcingPending, reg[0], s.ForceInputsOff, reg[1], s.ForceInputsOn)
-        && writeForcingPair(s.OutputForcingPending, reg[2], s.ForceOutputsOff, reg[3], s.ForceOutputsOn);
+    if (s.InputForcingPending) {
+        s.InputForcingPending = vb::False;
+        if (!writeForcingMask(reg[0], s.ForceInputsOff) || !writeForcingMask(reg[1], s.ForceInputsOn))
+            return false;
+    }
+    if (s.OutputForcingPending) {
+        s.OutputForcingPending = vb::False;
+        if (!writeForcingMask(reg[2], s.ForceOutputsOff) || !writeForcingMask(reg[3], s.ForceOutputsOn))
+            return false;
+    }
+    return true;
 }

@@ -27,7 +27,8 @@ const MonitorModel& rcq900MonitorModel()
             {K::RefreshDisplays},             {K::ReadOutputPoints, 2010, 6},   {K::AnalogOutputs, 2014, 1},
             {K::ReadDiagnosticWord, 2001, 1},
         };
-        // A failed forcing or output write ends the cycle and is written again by the next.
+        // A failed forcing or output write ends the cycle; the next writes the output again,
+        // never the mask.
         m.failurePolicy = {true, true, true, true};
         m.tickIntervalMs = 10;
 
