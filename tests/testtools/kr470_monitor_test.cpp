@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Display2000Case{"type_read", {{2042, 13}}, [](FormMain& f) { return f.ComboAI[2]->currentText(); }, "13 - PT100"},
         Display2000Case{"type_15_keeps_the_entry", {{2041, 15}}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
                          "0 - Digital Input"},
+        Display2000Case{"type_minus_one_keeps_the_entry", {{2041, -1}}, type2, "0 - Digital Input"},
         Display2000Case{"firmware_version", {{1, 106}}, [](FormMain& f) { return f.SoftVer->text(); }, "1.06"},
         Display2000Case{"diagnostic_bit_11", {{2001, 0x0800}},
                          [](FormMain& f) { return f.Flag[11]->FillColor().name() + " " + f.Flag[10]->FillColor().name(); },
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         qkr303({"qkr303_encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}}, enc2, "65536"}),
         qkr303({"qkr303_type_17", {{2041, 17}}, type2, "17 - LUX RS"}),
         qkr303({"qkr303_type_18_keeps_the_entry", {{2041, 18}}, type2, "0 - Disable"}),
-        qkr303({"qkr303_type_minus_one_keeps_the_entry", {{2041, -1}}, type2, "0 - Disable"}),
+        qkr303({"qkr303_type_minus_one_leaves_no_entry", {{2041, -1}}, type2, ""}),
+        qkr303({"qkr303_type_minus_two_keeps_the_entry", {{2041, -2}}, type2, "0 - Disable"}),
         // The simulated AQ1 has zero 1000 and gain 11000.
         qkr303({"qkr303_aq1_half_way", {{2011, 6000}}, aq1, "2.50"}),
         qkr303({"qkr303_aq1_below_zero", {{2011, 500}}, aq1, "0.00"}),

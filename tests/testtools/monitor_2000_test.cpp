@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace testtoolstest {
 namespace {
@@ -153,15 +155,40 @@ TEST_F(Qkr303, AFailedFirstTypeReadIsReadAgainAndNoTypeIsWrittenBefore)
     EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 0, 12, 0}));
 }
 
-TEST_F(Qkr303, ATypeListTakesNoTypedTextAndNeverWritesMinusOne)
+// A type of -1 leaves its list with no entry chosen and is written back as -1, never as a type
+// nobody chose; so is a list whose text the user typed over. Enter adds nothing to the list.
+TEST_F(Qkr303, MinusOneAndTypedTextLeaveNoEntryAndWriteMinusOne)
 {
-    sim().setReg(2040, 0xFFFF);
+    sim().setReg(2043, 0xFFFF);
+    sim().setReg(2041, 5);
     FormMain& form = start();
     for (QComboBox* types : form.ComboAI)
-        EXPECT_FALSE(types->isEditable());
+        EXPECT_TRUE(types->isEditable());
     ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(form.ComboAI[3]->currentIndex(), -1);
+    EXPECT_EQ(form.ComboAI[3]->currentText(), QString());
+    EXPECT_EQ(form.ComboAI[1]->currentText(), QStringLiteral("5 - TC-K"));
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 5, 0, -1}));
+
+    QLineEdit* typed = form.ComboAI[1]->lineEdit();
+    typed->end(false);
+    QTest::keyClicks(typed, QStringLiteral("x"));
+    EXPECT_EQ(form.ComboAI[1]->currentIndex(), -1);
+    EXPECT_EQ(form.ComboAI[1]->currentText(), QStringLiteral("5 - TC-Kx"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(form.ComboAI[1]->count(), 18);
+    EXPECT_EQ(form.ComboAI[1]->currentIndex(), -1);
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, -1, 0, -1}));
+    EXPECT_EQ(sim().reg(2041), 0xFFFF);
+
+    // Choosing an entry again writes its code.
+    form.ComboAI[1]->setCurrentIndex(12);
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 12, 0, -1}));
 }
 
 TEST_F(Qkr303, ScreenshotOfTheMonitor)

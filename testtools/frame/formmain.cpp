@@ -262,9 +262,16 @@ QWidget* FormMain::buildAnalogInputs()
         DecimalPoint[size_t(n)] = new QCheckBox(QStringLiteral("Decimal point"), area);
         DecimalPoint[size_t(n)]->setChecked(true);
         g->addWidget(DecimalPoint[size_t(n)], 2, col, Qt::AlignCenter);
-        ComboAI[size_t(n)] = new QComboBox(area);
-        ComboAI[size_t(n)]->setEditable(false);
-        g->addWidget(ComboAI[size_t(n)], 3, col);
+        QComboBox* types = new QComboBox(area);
+        ComboAI[size_t(n)] = types;
+        types->setEditable(model.editableTypeLists);
+        if (model.editableTypeLists) {
+            // What is typed stays as typed: no completion to an entry, nothing added on Enter.
+            types->setInsertPolicy(QComboBox::NoInsert);
+            types->setCompleter(nullptr);
+            connect(types->lineEdit(), &QLineEdit::textEdited, this, [this, n] { ComboAI_Change(n); });
+        }
+        g->addWidget(types, 3, col);
     }
     if (model.minMaxDisplay) {
         const char* rows[] = {"Max", "Min", "Var."};
@@ -518,6 +525,21 @@ void FormMain::ComboCom_Click()
 void FormMain::ComboBaud_Click()
 {
     frameState().BaudIndex = int16_t(ComboBaud->currentIndex());
+}
+
+void FormMain::ComboAI_Change(int Index)
+{
+    if (Index < 0 || Index >= int(ComboAI.size()))
+        return;
+    QComboBox* types = ComboAI[size_t(Index)];
+    if (!types->isEditable() || types->currentIndex() < 0)
+        return;
+    // Unchoosing the entry would clear the box: the typed text and the cursor come back.
+    const QString typed = types->currentText();
+    const int cursor = types->lineEdit()->cursorPosition();
+    types->setCurrentIndex(-1);
+    types->setEditText(typed);
+    types->lineEdit()->setCursorPosition(cursor);
 }
 
 void FormMain::ComboAddress_Change()

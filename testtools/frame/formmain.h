@@ -84,6 +84,8 @@ public:
     void ComboBaud_Click();
     // A typed address that names no slave turns the box red; no request is sent to it.
     void ComboAddress_Change();
+    // Text typed into an editable type list: no entry is chosen any more.
+    void ComboAI_Change(int Index);
     void TimerTx_Timer();
 
     // ---- poll cycle and displays ----

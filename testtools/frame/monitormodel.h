@@ -121,6 +121,9 @@ struct MonitorModel {
     std::array<int32_t, 4> forcingRegisters{};
     // The analog output entry that stands for the full scale of the output's points.
     int32_t analogOutputFullScale = 1000;
+    // The type lists take typed text. Text typed over the entry, or a type of -1 read from the
+    // controller, leaves no entry chosen, and -1 is what the cycle writes back.
+    bool editableTypeLists = false;
 };
 
 } // namespace testtools

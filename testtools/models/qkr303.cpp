@@ -47,6 +47,7 @@ const MonitorModel& qkr303MonitorModel()
         m.analogOutputCount = 1;
         m.analogOutputFullScale = 500;
         m.analogOutputs[0].readbackLimit = 500;
+        m.editableTypeLists = true;
 
         m.inputCount = 16;
         m.inputsFrameCaption = QStringLiteral("Digital inputs I1..I16");
