@@ -268,7 +268,7 @@ struct CommandWordCase {
     bool readFails;
     int16_t controllerWord;
     bool testInputs;
-    int16_t written;
+    std::vector<int16_t> written; // none: the write is skipped
     const testtools::MonitorModel& (*model)() = &testtools::kr470MonitorModel;
 };
 
@@ -279,6 +279,8 @@ void PrintTo(const CommandWordCase& c, std::ostream* os)
 
 class CommandWord : public TestProgram, public ::testing::WithParamInterface<CommandWordCase> {};
 
+// The KR470 writes the mode only into a word it has read: a word built from zero would clear the
+// controller's other bits. The QKR303 builds it from zero, RUN on.
 TEST_P(CommandWord, KeepsRunOnAndSetsTheModeBit)
 {
     const CommandWordCase& c = GetParam();
@@ -295,18 +297,20 @@ TEST_P(CommandWord, KeepsRunOnAndSetsTheModeBit)
     for (const Request& r : link.log)
         if (r.first == 2000 && r.kind != Request::Read)
             written.insert(written.end(), r.values.begin(), r.values.end());
-    EXPECT_EQ(written, std::vector<int16_t>{c.written});
+    EXPECT_EQ(written, c.written);
+    const std::vector<Req> sent = link.requests();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), rd(2000)), 1); // asked once, whatever came of it
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kr470, CommandWord,
-    ::testing::Values(CommandWordCase{"failed_read_test_on", true, 0x0040, true, 33},
-                      CommandWordCase{"failed_read_test_off", true, 0x0040, false, 1},
-                      CommandWordCase{"read_test_on", false, 0x0040, true, 0x0061},
-                      CommandWordCase{"read_test_off_clears_bit_5", false, 0x0020, false, 0x0001},
-                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, 0x0001},
-                      CommandWordCase{"qkr303_failed_read_test_on", true, 0x0140, true, 33, &testtools::qkr303MonitorModel},
-                      CommandWordCase{"qkr303_failed_read_test_off", true, 0x0140, false, 1, &testtools::qkr303MonitorModel}),
+    ::testing::Values(CommandWordCase{"failed_read_test_on_skips_the_write", true, 0x0040, true, {}},
+                      CommandWordCase{"failed_read_test_off_skips_the_write", true, 0x0040, false, {}},
+                      CommandWordCase{"read_test_on", false, 0x0040, true, {0x0061}},
+                      CommandWordCase{"read_test_off_clears_bit_5", false, 0x0020, false, {0x0001}},
+                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, {0x0001}},
+                      CommandWordCase{"qkr303_failed_read_test_on", true, 0x0140, true, {33}, &testtools::qkr303MonitorModel},
+                      CommandWordCase{"qkr303_failed_read_test_off", true, 0x0140, false, {1}, &testtools::qkr303MonitorModel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Screenshot ------------------------------------------------------------------------------

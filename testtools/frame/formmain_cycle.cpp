@@ -240,10 +240,13 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
         if (!s.ModeChanged)
             break;
         s.ModeChanged = vb::False;
-        // A failed read does not end the cycle: the mode is still written, RUN kept on.
+        // A failed read does not end the cycle. Where the model skips the write, the controller
+        // keeps its word; else the mode is written with RUN kept on.
         std::optional<int16_t> word;
         if (read(step.first, 1, buffer))
             word = buffer[0];
+        else if (monitorModel().failurePolicy.failedCommandReadSkipsWrite)
+            break;
         buffer[0] = testtools::commandWordFor(word, s.TestInputsEnabled != 0);
         write(step.first, 1, buffer);
         break;

@@ -53,6 +53,9 @@ struct FailurePolicy {
     bool typeWriteIgnored = false;
     // An analog output whose write failed stays pending and is written again next cycle.
     bool failedOutputWriteStaysPending = false;
+    // The command word goes out only as read with the mode's bits changed; else a failed read
+    // gives the word built from zero, RUN on.
+    bool failedCommandReadSkipsWrite = false;
 };
 
 struct AnalogOutput {

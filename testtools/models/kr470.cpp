@@ -38,6 +38,8 @@ const MonitorModel& kr470MonitorModel()
             {K::AnalogOutputs, 2014, 1},       {K::ReadDiagnosticWord, 2001, 1},
         };
         m.failurePolicy = {true, false};
+        // A word built from zero would clear every other bit of the controller's SM0, RUN too.
+        m.failurePolicy.failedCommandReadSkipsWrite = true;
         m.tickIntervalMs = 100;
 
         m.minMaxDisplay = false;

@@ -34,6 +34,7 @@ const MonitorModel& qkr303MonitorModel()
             {K::Outputs, 110, 1},            {K::ReadOutputZeros, 2009, 1},  {K::ReadOutputGains, 2010, 1},
             {K::ReadOutputRaws, 2011, 1},    {K::AnalogOutputs, 2011, 1},    {K::ReadDiagnosticWord, 2001, 1},
         };
+        // A failed read of the command word writes the word built from zero, RUN on.
         m.failurePolicy = {true, false};
         m.tickIntervalMs = 100;
 
