@@ -209,6 +209,27 @@ TEST_F(Calibration2000, AFailedStatusReadLeavesTheLampsAsTheyWere)
     EXPECT_EQ(colourOf(form.KeyTipoTar[1]), kNotCalibrated);
 }
 
+// A failed write of the access code leaves these windows out of calibration, without a word, the
+// port closed again.
+TEST_F(Calibration2000, AFailedAccessCodeWriteLeavesTheWindowOutOfCalibration)
+{
+    for (const Model* model : {&kRcq900, &kQkr303}) {
+        use(*model);
+        link.failures[link.log.size()] = smrx::ErrTimeout;
+        load(QString(), &link);
+        FormTara& form = FormTara::Load();
+        form.KeyEnterTar_Click();
+        EXPECT_FALSE(link.open) << model->controller;
+        EXPECT_FALSE(form.TimerTaratura.isActive()) << model->controller;
+        EXPECT_TRUE(form.KeyEnterTar->isEnabled()) << model->controller;
+        EXPECT_EQ(state().AccessCode, 0) << model->controller;
+        EXPECT_EQ(link.requests().back(), wr(63, 1)) << model->controller;
+        EXPECT_TRUE(scripted->calls().empty()) << model->controller;
+        ASSERT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+        FormMain::Discard();
+    }
+}
+
 TEST_F(Calibration2000, Qkr303TenBitsReads10058AndColoursPoints1And43To46)
 {
     use(kQkr303);

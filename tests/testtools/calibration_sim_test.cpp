@@ -7,6 +7,7 @@
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
+#include "tests/testtools/simlog.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -201,6 +202,94 @@ TEST_P(CommandThroughAnOutage, NeverReachesTheControllerForAPointChosenLater)
 
 INSTANTIATE_TEST_SUITE_P(TestMT560, CommandThroughAnOutage, ::testing::Values(1, 2),
                          [](const auto& info) { return std::string(info.param == 1 ? "execute" : "save"); });
+
+// ---- A port that does not open -------------------------------------------------------------------
+
+struct MissingPortCase {
+    const char* name;
+    const testtools::MonitorModel& (*monitor)();
+    const testtools::CalibrationModel& (*calibration)();
+};
+
+void PrintTo(const MissingPortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MissingPort : public CalibrationProgram, public ::testing::WithParamInterface<MissingPortCase> {};
+
+// The Modbus master tells a port it cannot open by its status 21: entering says so, as the
+// monitor's start does, and stays out of calibration.
+TEST_P(MissingPort, EnteringSaysTheSerialPortCannotOpenAndStaysOut)
+{
+    const MissingPortCase& c = GetParam();
+    const testsupport::ScopedEnv missing("LADRIX_COM9", QStringLiteral("/nonexistent/ttyCalibration"));
+    testtools::setMonitorModel(c.monitor());
+    testtools::setCalibrationModel(c.calibration());
+    FormMain& main = load(QString());
+    main.ComboCom->setCurrentIndex(8);
+    scripted->answerMsgBox(dialogs::vbOK);
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        EXPECT_FALSE(main.SMRX1.PortOpen());
+        EXPECT_TRUE(form.KeyEnterTar->isEnabled());
+        EXPECT_FALSE(form.KeyEscTar->isEnabled());
+        EXPECT_FALSE(form.TimerTaratura.isActive());
+        EXPECT_EQ(state().AccessCode, 0);
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{QStringLiteral("Porta seriale inesistente o già in uso!")});
+    ASSERT_FALSE(scripted->calls().empty());
+    EXPECT_EQ(scripted->calls().back().title, QStringLiteral("Errore nell'apertura della porta seriale"));
+    EXPECT_EQ(scripted->beeps(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, MissingPort,
+    ::testing::Values(MissingPortCase{"mt560", &testtools::mt560MonitorModel, &testtools::mt560CalibrationModel},
+                      MissingPortCase{"kr480", &testtools::kr480MonitorModel, &testtools::kr480CalibrationModel},
+                      MissingPortCase{"kr470", &testtools::kr470MonitorModel, &testtools::kr470CalibrationModel},
+                      MissingPortCase{"qkr303", &testtools::qkr303MonitorModel, &testtools::qkr303CalibrationModel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using AccessCode = CalibrationProgram;
+
+// A controller that refuses the access code (here once, as a passing fault would): the window
+// enters calibration all the same and its ticks reach the controller.
+TEST_F(AccessCode, ARefusedAccessCodeStillEntersAndTheTicksGoOn)
+{
+    testsupport::SimulatedController sim{testsupport::pacedConfig("MT560"), kPort};
+    sim->changeFaults([](ctlsim::Faults& f) { f.exceptionCount = 1; });
+    FormMain& main = load(QString());
+    main.ComboCom->setCurrentIndex(kPort - 1);
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        ASSERT_TRUE(main.SMRX1.PortOpen());
+        EXPECT_TRUE(form.KeyEscTar->isEnabled());
+        EXPECT_TRUE(form.TimerTaratura.isActive());
+        form.TimerTaratura_Timer();
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(scripted->calls().empty());
+    const std::vector<Req> sent = requestsOf(*sim);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], wr(63, 1));
+    EXPECT_EQ(sim->log().front().answer, ctlsim::LogEntry::Answer::Exception);
+    EXPECT_EQ(sent[1], wr1(60));
+    EXPECT_EQ(sim->log()[1].answer, ctlsim::LogEntry::Answer::Reply);
+}
 
 // ---- Screenshot --------------------------------------------------------------------------------
 

@@ -430,43 +430,64 @@ TEST_F(Calibration, EnteringOpensThePortWritesTheCodeAndHidesIt)
     EXPECT_EQ(state().AccessCode, 0);
 }
 
-struct FailedEntryCase {
+// A port that does not open says so and leaves the window out of calibration. An access code the
+// controller did not take does not stop the entry: the ticks go on, and a controller that wants
+// the code refuses their writes itself.
+struct EntryFailureCase {
     const char* name;
     int16_t openStatus;
     int16_t accessWriteResult;
+    bool entered;
+    const char* message; // nullptr: none
 };
 
-void PrintTo(const FailedEntryCase& c, std::ostream* os)
+void PrintTo(const EntryFailureCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class FailedEntry : public Calibration, public ::testing::WithParamInterface<FailedEntryCase> {};
+class EntryFailure : public Calibration, public ::testing::WithParamInterface<EntryFailureCase> {};
 
-TEST_P(FailedEntry, LeavesTheWindowOutOfCalibrationWithThePortClosed)
+TEST_P(EntryFailure, SaysWhyOrEntersCalibration)
 {
-    const FailedEntryCase& c = GetParam();
+    const EntryFailureCase& c = GetParam();
     link.openStatus = c.openStatus;
     if (c.accessWriteResult)
         link.failures[0] = c.accessWriteResult;
+    if (c.message)
+        scripted->answerMsgBox(dialogs::vbOK);
     FormTara& form = open();
     form.KeyEnterTar_Click();
-    EXPECT_FALSE(link.open);
-    EXPECT_FALSE(form.TimerTaratura.isActive());
-    EXPECT_TRUE(form.KeyEnterTar->isEnabled());
-    EXPECT_FALSE(form.KeyEscTar->isEnabled());
-    for (QPushButton* b : form.KeyTipoTar)
-        EXPECT_FALSE(b->isEnabled());
-    EXPECT_EQ(state().AccessCode, 0);
-    EXPECT_EQ(form.TextPasswordTar->text(), QStringLiteral("0"));
-    EXPECT_TRUE(FormTara::Unload()); // nothing left to wait for
+    EXPECT_EQ(link.open, c.entered);
+    EXPECT_EQ(form.TimerTaratura.isActive(), c.entered);
+    EXPECT_EQ(form.KeyEnterTar->isEnabled(), !c.entered);
+    EXPECT_EQ(form.KeyEscTar->isEnabled(), c.entered);
+    EXPECT_EQ(form.KeyTipoTar[2]->isEnabled(), c.entered);
+    EXPECT_EQ(state().AccessCode != 0, c.entered);
+    EXPECT_EQ(form.TextPasswordTar->text(), c.entered ? QStringLiteral("****") : QStringLiteral("0"));
+    if (c.message) {
+        ASSERT_EQ(scripted->msgBoxPrompts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(scripted->calls().back().title, QStringLiteral("Errore nell'apertura della porta seriale"));
+        EXPECT_EQ(scripted->calls().back().buttons, dialogs::vbOKOnly | dialogs::vbExclamation);
+        EXPECT_EQ(scripted->beeps(), 1);
+    } else {
+        EXPECT_TRUE(scripted->calls().empty());
+    }
+    if (c.entered) {
+        link.log.clear();
+        form.TimerTaratura_Timer();
+        EXPECT_EQ(link.requests().front(), wr1(60));
+    } else {
+        EXPECT_TRUE(FormTara::Unload()); // nothing left to wait for
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Calibration, FailedEntry,
-                         ::testing::Values(FailedEntryCase{"PortDoesNotOpen", 21, 0},
-                                           FailedEntryCase{"AccessCodeWriteFails", 0, smrx::ErrTimeout},
-                                           FailedEntryCase{"AccessCodeRefused", 0, smrx::ExIllegalDataAddress}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Calibration, EntryFailure,
+    ::testing::Values(EntryFailureCase{"PortDoesNotOpen", 21, 0, false, "Porta seriale inesistente o già in uso!"},
+                      EntryFailureCase{"AccessCodeWriteFails", 0, smrx::ErrTimeout, true, nullptr},
+                      EntryFailureCase{"AccessCodeRefused", 0, smrx::ExIllegalDataAddress, true, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Calibration, ClosingWhileCalibratingLeavesAndClosesAtTheFirstRetryAfterTheLastTick)
 {

@@ -93,6 +93,9 @@ struct CalibrationModel {
     QRect traceBoxes;
     // The user may make the window larger than its client area (never smaller, no maximize).
     bool sizeable = false;
+    // A failed write of the access code leaves the window out of calibration, the port closed;
+    // else the entry goes on, and a controller that wants the code refuses the ticks' writes.
+    bool failedAccessWriteAbandonsEntry = false;
 };
 
 } // namespace testtools

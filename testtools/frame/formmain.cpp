@@ -620,11 +620,7 @@ void FormMain::StartStop_Click()
     l.setPortOpen(true);
     const int16_t status = l.LastError();
     if (status != 0) {
-        dialogs::current().Beep();
-        if (status == 21)
-            dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente o già in uso!"),
-                                      dialogs::vbOKOnly | dialogs::vbExclamation,
-                                      QStringLiteral("Errore nell'apertura della porta seriale"));
+        testtools::reportPortOpenError(status);
         if (l.PortOpen())
             l.setPortOpen(false);
         setStartStopLook(false);
@@ -832,10 +828,13 @@ void reportPortOpenError(int16_t error)
 {
     dialogs::current().Beep();
     const QString title = QStringLiteral("Errore nell'apertura della porta seriale");
+    const int icon = dialogs::vbOKOnly | dialogs::vbExclamation;
     if (error == comm::ErrInvalidPort)
-        dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente!"), dialogs::vbOKOnly | dialogs::vbExclamation, title);
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente!"), icon, title);
     else if (error == comm::ErrPortAlreadyOpen)
-        dialogs::current().MsgBox(QStringLiteral("Porta seriale già aperta!"), dialogs::vbOKOnly | dialogs::vbExclamation, title);
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale già aperta!"), icon, title);
+    else if (error == smrx::ErrPortUnavailable)
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente o già in uso!"), icon, title);
 }
 
 } // namespace testtools

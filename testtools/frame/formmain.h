@@ -37,8 +37,9 @@ class Lamp;
 void setMonitorModel(const MonitorModel& model);
 const MonitorModel& monitorModel();
 
-// The message of the serial control's error on opening a port: 8002 no such port, 8005 already
-// open; a beep for any other.
+// A beep and the message of a port that did not open: the serial control's 8002 (no such port)
+// and 8005 (already open), the Modbus master's 21 (missing or in use); the beep alone for any
+// other.
 void reportPortOpenError(int16_t error);
 
 // The end of the program: the process ends at once (tests install a recorder).

@@ -338,20 +338,18 @@ void FormTara::KeyEnterTar_Click()
         l.setSettings(FormMain::SettingsText(s.BaudIndex));
         l.raiseHandshakeLines();
         l.setPortOpen(true);
-        // The serial control tells a missing port from one in use: say which, and give up.
-        const int16_t error = l.LastError();
-        if (!l.PortOpen() && (error == comm::ErrInvalidPort || error == comm::ErrPortAlreadyOpen)) {
-            testtools::reportPortOpenError(error);
+        // Ticking on a port that is not open would show calibration as on with nothing behind
+        // it: say why, and give up.
+        if (!l.PortOpen()) {
+            testtools::reportPortOpenError(l.LastError());
             abandonEntry();
             return;
         }
     }
-    // A port that did not open fails this write too: the entry is given up rather than ticking
-    // on a dead link with calibration shown as on.
     int32_t first = testtools::kAccessRegister;
     int16_t count = 1;
     const int16_t word = code;
-    if (!Module1::WriteRegisters(first, count, &word)) {
+    if (!Module1::WriteRegisters(first, count, &word) && calibrationModel().failedAccessWriteAbandonsEntry) {
         abandonEntry();
         return;
     }

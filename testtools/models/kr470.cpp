@@ -285,6 +285,7 @@ const CalibrationModel& kr470CalibrationModel()
         m.pictureCaption = QStringLiteral("JUMPER");
         m.liveBoxFontPoints = 36;
         m.noValueOutsideCalibration = true;
+        m.failedAccessWriteAbandonsEntry = true;
         return m;
     }();
     return model;

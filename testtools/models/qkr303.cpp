@@ -292,6 +292,7 @@ const CalibrationModel& qkr303CalibrationModel()
         m.variantOptions.selectedAtOpen = 1;
         m.variantOptions.enabledAtOpen = {1};
         m.pictureCaption = QString();
+        m.failedAccessWriteAbandonsEntry = true;
         return m;
     }();
     return model;
