@@ -3,6 +3,7 @@
 // one point, leaving and closing; and a picture of the window.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
+#include "tests/support/clipping.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fakelink.h"
@@ -308,8 +309,9 @@ TEST_F(CalibrationPicture, InCalibrationWithAPointSelected)
     link.registers[1985] = 0x00F0;  // 2 to 5 not calibrated
     link.registers[1988] = 0x0F00;  // 55 to 58
     link.registers[1001] = 0x0800;  // 96
-    link.registers[64] = 1234;
+    link.registers[64] = -32768;
     link.registers[65] = -12;
+    link.registers[66] = 1234;
     form.KeyTipoTar_Click(88);
     form.TimerTaratura_Timer();
     const QImage shot = screenshot(form, "testmt560-calibration.png");
@@ -319,7 +321,9 @@ TEST_F(CalibrationPicture, InCalibrationWithAPointSelected)
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[2])), kNotCalibrated);
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[14])), kCalibrated);
     EXPECT_FALSE(form.ImageDip->pixmap().isNull());
+    EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-32768"));
     EXPECT_EQ(form.ValoreTar[1]->text(), QStringLiteral("-12"));
+    EXPECT_EQ(testsupport::clipped(form), "");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // closing rules. The run against the simulated controller is in calibration_sim_test.cpp.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
+#include "tests/support/clipping.h"
 #include "tests/support/tempdir.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
@@ -292,6 +293,54 @@ TEST_F(Calibration, AFailedReadChangesNoColourAndShowsNoValue)
     for (int point : {14, 30, 47, 63, 96})
         EXPECT_EQ(colourOf(form.KeyTipoTar[size_t(point)]), kCalibrated) << "point " << point;
 }
+
+// ---- Live values, and every text whole --------------------------------------------------------------
+
+struct LiveCase {
+    const char* name;
+    const testtools::MonitorModel& (*monitor)();
+    const testtools::CalibrationModel& (*calibration)();
+    std::vector<int> registers; // one per live box
+};
+
+void PrintTo(const LiveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LiveValues : public Calibration, public ::testing::WithParamInterface<LiveCase> {};
+
+// Each live box shows its own register as a signed number, the widest of them whole in the box's
+// font, and nothing else in the window is cut off.
+TEST_P(LiveValues, EachBoxShowsItsRegisterWholeAndNoTextIsCut)
+{
+    const LiveCase& c = GetParam();
+    testtools::setMonitorModel(c.monitor());
+    testtools::setCalibrationModel(c.calibration());
+    FormTara& form = open();
+    form.show();
+    form.KeyEnterTar_Click();
+    const int16_t values[] = {-32768, -12345, 32767, -1};
+    ASSERT_EQ(form.ValoreTar.size(), c.registers.size());
+    for (size_t i = 0; i < c.registers.size(); ++i)
+        link.registers[c.registers[i]] = values[i];
+    form.TimerTaratura_Timer();
+    for (size_t i = 0; i < c.registers.size(); ++i)
+        EXPECT_EQ(form.ValoreTar[i]->text(), QString::number(values[i])) << "register " << c.registers[i];
+    EXPECT_EQ(testsupport::clipped(form), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, LiveValues,
+    ::testing::Values(
+        LiveCase{"mt560", &testtools::mt560MonitorModel, &testtools::mt560CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"kr480", &testtools::kr480MonitorModel, &testtools::kr480CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"kr310", &testtools::kr310MonitorModel, &testtools::kr310CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"qkr303", &testtools::qkr303MonitorModel, &testtools::qkr303CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"kr470", &testtools::kr470MonitorModel, &testtools::kr470CalibrationModel, {62}},
+        LiveCase{"kr470_102", &testtools::kr470v102MonitorModel, &testtools::kr470v102CalibrationModel, {62}},
+        LiveCase{"rcq900", &testtools::rcq900MonitorModel, &testtools::rcq900CalibrationModel, {62}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Selection ---------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 // KR310's visible controls, runs against the simulated controllers and pictures of the windows.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
+#include "tests/support/clipping.h"
 #include "tests/support/scopedenv.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/krfixture.h"
@@ -428,14 +429,17 @@ TEST_P(KrPicture, InCalibrationWithAPointSelected)
     FormTara& form = entered(c.model, c.tenBit);
     for (auto [reg, value] : c.words)
         link.registers[reg] = int16_t(value);
-    link.registers[64] = 1234;
+    link.registers[64] = -32768;
     link.registers[65] = -12;
+    link.registers[66] = 1234;
     form.KeyTipoTar_Click(c.point);
     form.TimerTaratura_Timer();
     const QImage shot = screenshot(form, c.file);
     ASSERT_FALSE(shot.isNull());
     auto centre = [&](QWidget* w) { return w->mapTo(&form, QPoint(4, w->height() / 2)) * shot.devicePixelRatio(); };
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[size_t(c.point)])), kNotCalibrated);
+    EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-32768"));
+    EXPECT_EQ(testsupport::clipped(form), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

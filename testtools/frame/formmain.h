@@ -225,6 +225,7 @@ private:
     QWidget* buildForcingFrames();
     void buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*, 16>& boxes, ForceRow row, const QString& caption);
     bool writeForcingMask(int32_t reg, int32_t mask);
+    void evenColumns(QGridLayout* g);
     bool runForcingStep();
 
     testtools::SmrxLink smrxLink_{SMRX1};

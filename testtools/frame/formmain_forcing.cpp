@@ -6,10 +6,12 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using testtools::frameState;
 using testtools::monitorModel;
@@ -124,8 +126,19 @@ void FormMain::buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*,
                              const QString& caption)
 {
     for (int k = 0; k < 16; ++k) {
-        boxes[size_t(k)] = new QCheckBox(k == 15 ? caption : QString(), g->parentWidget());
-        g->addWidget(boxes[size_t(k)], gridRow, k, k == 15 ? Qt::AlignLeft : Qt::AlignCenter);
+        if (k < 15) {
+            boxes[size_t(k)] = new QCheckBox(g->parentWidget());
+            g->addWidget(boxes[size_t(k)], gridRow, k, Qt::AlignCenter);
+        } else {
+            // The last box carries the row's caption into the column after it; its holder puts
+            // the box itself under its lamp (evenColumns).
+            auto* holder = new QWidget(g->parentWidget());
+            auto* h = new QHBoxLayout(holder);
+            h->setContentsMargins(0, 0, 0, 0);
+            boxes[size_t(k)] = new QCheckBox(caption, holder);
+            h->addWidget(boxes[size_t(k)]);
+            g->addWidget(holder, gridRow, k, 1, 2, Qt::AlignLeft);
+        }
         connect(boxes[size_t(k)], &QCheckBox::clicked, this, [this, row, k] { Force_Click(row, k); });
     }
 }
@@ -141,7 +154,7 @@ QWidget* FormMain::buildForcingFrames()
         auto* g = new QGridLayout(box);
         g->setHorizontalSpacing(2);
         for (int k = 0; k < 16; ++k) {
-            const Qt::Alignment align = k == 15 ? Qt::AlignLeft : Qt::AlignCenter;
+            const Qt::Alignment align = Qt::AlignCenter;
             auto* label = new QLabel(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1), box);
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -160,7 +173,37 @@ QWidget* FormMain::buildForcingFrames()
     QGridLayout* outputs = frame(FrameOutputs, QStringLiteral("Digital Outputs Q1..Q16"), LedU, "Q");
     buildForceRow(outputs, 2, Qon, ForceRow::Qon, QStringLiteral("--> Force output to \"1\""));
     buildForceRow(outputs, 3, Qoff, ForceRow::Qoff, QStringLiteral("--> Force output to \"0\""));
+    evenColumns(inputs);
+    evenColumns(outputs);
     return area;
+}
+
+// Columns as wide as their widest content would squeeze "Q1" to "Q9" against each other beside
+// the wider "Q10" to "Q16": the sixteen lamp columns get one width, the row captions the column
+// after them.
+void FormMain::evenColumns(QGridLayout* g)
+{
+    constexpr int kCaptionsApart = 6;
+    int widest = 0;
+    for (int k = 0; k < 16; ++k)
+        for (int row = 0; row < g->rowCount(); ++row)
+            if (const QLayoutItem* item = g->itemAtPosition(row, k); item && (k < 15 || row < 2))
+                widest = std::max(widest, item->sizeHint().width());
+    const int column = widest + kCaptionsApart;
+    for (int k = 0; k < 16; ++k)
+        g->setColumnMinimumWidth(k, column);
+    g->setColumnStretch(16, 1);
+    // The captioned box stands where the boxes above and below it in the other columns stand.
+    const QLayoutItem* plain = g->itemAtPosition(2, 0);
+    const int inset = plain ? (column - plain->sizeHint().width()) / 2 : 0;
+    int captions = 0;
+    for (int row = 2; row < g->rowCount(); ++row) {
+        if (QLayoutItem* item = g->itemAtPosition(row, 15); item && item->widget() && item->widget()->layout()) {
+            item->widget()->layout()->setContentsMargins(inset, 0, 0, 0);
+            captions = std::max(captions, item->widget()->sizeHint().width());
+        }
+    }
+    g->setColumnMinimumWidth(16, std::max(0, captions - column));
 }
 
 // One mask as one register. Its pending flag was cleared before: a refused mask is not written

@@ -174,7 +174,8 @@ void FormTara::buildBottom()
     const QColor* swatches[] = {&testtools::colours::kNotCalibrated, &testtools::colours::kCalibrated};
     const char* const legendTexts[] = {"Taratura non eseguita", "Taratura già eseguita"};
     for (int i = 0; i < 2; ++i) {
-        const int top = l.y() + i * l.height() / 2;
+        const int row = model.legendCalibratedFirst ? 1 - i : i;
+        const int top = l.y() + row * l.height() / 2;
         auto* swatch = new PointButton(this);
         testtools::place(swatch, QRect(l.x(), top, model.legendSwatch.width(), model.legendSwatch.height()));
         swatch->setEnabled(false);
