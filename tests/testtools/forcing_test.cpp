@@ -5,7 +5,6 @@
 #include "tests/testtools/simfixture.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QPushButton>
 
 namespace testtoolstest {
@@ -234,30 +233,6 @@ TEST_F(Forcing, ACycleReadsTheRegistersInOrderWithTheEncodersApart)
     EXPECT_EQ(requests(), (std::vector<Req>{rd(2060, 4), wr(2040, 4), rd(100, 1), rd(30, 1), rd(2020, 2), rd(2022, 2),
                                             rd(2010, 6), rd(2001, 1)}));
     EXPECT_EQ(form.TimerTx.interval(), 10);
-}
-
-// The captions I1 to I16 and Q1 to Q16 over even columns, never touching: Q1 to Q9 as far apart
-// as Q10 to Q16.
-TEST_F(Forcing, TheLampColumnsAreEvenAndTheirCaptionsApart)
-{
-    FormMain& form = start();
-    form.show();
-    for (const auto& [frame, prefix] : {std::pair{form.FrameInputs, QStringLiteral("I")}, std::pair{form.FrameOutputs, QStringLiteral("Q")}}) {
-        std::vector<QRect> captions;
-        for (int k = 1; k <= 16; ++k) {
-            for (const QLabel* label : frame->findChildren<QLabel*>())
-                if (label->text() == prefix + QString::number(k))
-                    captions.push_back(label->geometry());
-        }
-        ASSERT_EQ(captions.size(), 16u) << prefix.toStdString();
-        std::vector<int> pitches;
-        for (size_t k = 1; k < 15; ++k)
-            pitches.push_back(captions[k].center().x() - captions[k - 1].center().x());
-        const auto [low, high] = std::minmax_element(pitches.begin(), pitches.end());
-        EXPECT_LE(*high - *low, 1) << prefix.toStdString() << " pitches from " << *low << " to " << *high;
-        for (size_t k = 1; k < 16; ++k)
-            EXPECT_GE(captions[k].left() - captions[k - 1].right(), 4) << prefix.toStdString() << k << " touches " << prefix.toStdString() << k + 1;
-    }
 }
 
 TEST_F(Forcing, ScreenshotOfTheForcingRows)

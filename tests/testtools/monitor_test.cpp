@@ -9,8 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
 
 namespace testtoolstest {
 namespace {
@@ -97,6 +102,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "0 - Disable"},
         DisplayCase{"firmware_version", {{1, 104}}, {}, [](FormMain& f) { return f.SoftVer->text(); }, "1.04"}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+
+// ---- Lamp captions ---------------------------------------------------------------------------
+
+using LampCaptions = TestProgram;
+
+// On every row of lamps the captions "I1" to "I20" and "Q1" to "Q16" stand at even steps and never
+// touch: "Q1" to "Q9" as far apart as "Q10" to "Q16".
+TEST_F(LampCaptions, StandEvenlyAndApartInEveryMonitor)
+{
+    for (const testtools::MonitorModel* model :
+         {&testtools::mt560MonitorModel(), &testtools::kr480MonitorModel(), &testtools::kr310MonitorModel(),
+          &testtools::kr470MonitorModel(), &testtools::qkr303MonitorModel(), &testtools::rcq900MonitorModel()}) {
+        testtools::setMonitorModel(*model);
+        FormMain& form = load(QString());
+        form.show();
+        const std::string name = model->programTitle.toStdString();
+        for (QGroupBox* frame : {form.FrameInputs, form.FrameOutputs}) {
+            const QString prefix = frame == form.FrameInputs ? QStringLiteral("I") : QStringLiteral("Q");
+            std::map<int, std::vector<QRect>> rows; // by top
+            for (const QLabel* label : frame->findChildren<QLabel*>()) {
+                static const QRegularExpression caption(QStringLiteral("^[IQ]\\d+$"));
+                if (caption.match(label->text()).hasMatch() && label->text().startsWith(prefix))
+                    rows[label->y()].push_back(QRect(label->mapTo(&form, QPoint(0, 0)), label->size()));
+            }
+            int captions = 0;
+            for (auto& [top, row] : rows) {
+                captions += int(row.size());
+                std::sort(row.begin(), row.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+                std::vector<int> pitches;
+                for (size_t k = 1; k < row.size(); ++k) {
+                    pitches.push_back(row[k].center().x() - row[k - 1].center().x());
+                    EXPECT_GE(row[k].left() - row[k - 1].right(), 4) << name << " " << prefix.toStdString() << " row at " << top;
+                }
+                if (!pitches.empty()) {
+                    const auto [low, high] = std::minmax_element(pitches.begin(), pitches.end());
+                    EXPECT_LE(*high - *low, 1) << name << " " << prefix.toStdString() << " steps " << *low << " to " << *high;
+                }
+            }
+            EXPECT_EQ(captions, prefix == QStringLiteral("I") ? model->inputCount : 16) << name;
+        }
+        FormMain::Discard();
+    }
+}
 
 // ---- Commands to registers -------------------------------------------------------------------
 

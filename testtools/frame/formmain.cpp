@@ -384,7 +384,27 @@ QGridLayout* FormMain::buildLampRows(QGroupBox* frame, std::array<testtools::Lam
         boxes[size_t(k)] = new QCheckBox(frame);
         g->addWidget(boxes[size_t(k)], row + 2, col, Qt::AlignCenter);
     }
+    evenColumns(g, 8);
     return g;
+}
+
+int FormMain::evenColumns(QGridLayout* g, int columns)
+{
+    constexpr int kCaptionsApart = 6;
+    int widest = 0;
+    for (int i = 0; i < g->count(); ++i) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (columnSpan == 1 && column < columns)
+            widest = std::max(widest, g->itemAt(i)->sizeHint().width());
+    }
+    const int width = widest + kCaptionsApart;
+    for (int k = 0; k < columns; ++k)
+        g->setColumnMinimumWidth(k, width);
+    return width;
 }
 
 // A third row of lamps and check boxes for I17 to I20.

@@ -205,6 +205,9 @@ private:
     bool runLaterStep(const testtools::PollStep& step, int16_t* buffer);
     QGridLayout* buildLampRows(QGroupBox* frame, std::array<testtools::Lamp*, 16>& lamps, std::array<QCheckBox*, 16>& boxes,
                                const char* prefix);
+    // Gives the first columns of a lamp grid one width, their widest one-column item's and a
+    // gap, so that "I1" to "I9" stand as far apart as "I10" to "I16"; returns the width.
+    static int evenColumns(QGridLayout* g, int columns);
     void setStartStopLook(bool communicating);
     bool runStep(const testtools::PollStep& step);
     bool read(int32_t first, int16_t count, int16_t* buffer);
@@ -225,7 +228,7 @@ private:
     QWidget* buildForcingFrames();
     void buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*, 16>& boxes, ForceRow row, const QString& caption);
     bool writeForcingMask(int32_t reg, int32_t mask);
-    void evenColumns(QGridLayout* g);
+    void placeForceCaptions(QGridLayout* g);
     bool runForcingStep();
 
     testtools::SmrxLink smrxLink_{SMRX1};

@@ -173,27 +173,17 @@ QWidget* FormMain::buildForcingFrames()
     QGridLayout* outputs = frame(FrameOutputs, QStringLiteral("Digital Outputs Q1..Q16"), LedU, "Q");
     buildForceRow(outputs, 2, Qon, ForceRow::Qon, QStringLiteral("--> Force output to \"1\""));
     buildForceRow(outputs, 3, Qoff, ForceRow::Qoff, QStringLiteral("--> Force output to \"0\""));
-    evenColumns(inputs);
-    evenColumns(outputs);
+    placeForceCaptions(inputs);
+    placeForceCaptions(outputs);
     return area;
 }
 
-// Columns as wide as their widest content would squeeze "Q1" to "Q9" against each other beside
-// the wider "Q10" to "Q16": the sixteen lamp columns get one width, the row captions the column
-// after them.
-void FormMain::evenColumns(QGridLayout* g)
+// The row captions stand in the column after the sixteen lamp columns, the captioned box itself
+// where the boxes above and below it in the other columns stand.
+void FormMain::placeForceCaptions(QGridLayout* g)
 {
-    constexpr int kCaptionsApart = 6;
-    int widest = 0;
-    for (int k = 0; k < 16; ++k)
-        for (int row = 0; row < g->rowCount(); ++row)
-            if (const QLayoutItem* item = g->itemAtPosition(row, k); item && (k < 15 || row < 2))
-                widest = std::max(widest, item->sizeHint().width());
-    const int column = widest + kCaptionsApart;
-    for (int k = 0; k < 16; ++k)
-        g->setColumnMinimumWidth(k, column);
+    const int column = evenColumns(g, 16);
     g->setColumnStretch(16, 1);
-    // The captioned box stands where the boxes above and below it in the other columns stand.
     const QLayoutItem* plain = g->itemAtPosition(2, 0);
     const int inset = plain ? (column - plain->sizeHint().width()) / 2 : 0;
     int captions = 0;
