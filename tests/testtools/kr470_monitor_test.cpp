@@ -261,6 +261,111 @@ TEST_F(Kr470Commands, ACycleReadsEachBlockOnceAndWritesTheTypes)
                                             rd(2010, 6), rd(2001, 1)}));
 }
 
+// ---- Outputs, and a failed read -------------------------------------------------------------------
+
+struct Cycle2000Case {
+    const char* name;
+    const char* controller;
+    const testtools::MonitorModel& (*model)();
+    std::vector<Req> cycle; // a cycle after the first, with the output word written
+    Req output;             // the write of the output word
+    int failing;            // a register whose read ends the cycle
+    std::vector<Req> cut;   // the cycle it ends
+};
+
+void PrintTo(const Cycle2000Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Cycle2000 : public OnSimulatorOf<>, public ::testing::WithParamInterface<Cycle2000Case> {
+protected:
+    Cycle2000()
+        : OnSimulatorOf(GetParam().controller, GetParam().model(), "19200,n,8,1")
+    {
+    }
+};
+
+// Q1 and Q16 ticked: the next cycle writes 8001h to the output word once, where the cycle writes
+// it; the one after writes it no more.
+TEST_P(Cycle2000, WritesTheOutputWordOnceWhereItsCycleDoes)
+{
+    const Cycle2000Case& c = GetParam();
+    FormMain& form = start();
+    ASSERT_TRUE(form.InviaStringaIO());
+    form.Q[0]->click();
+    form.Q[15]->click();
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(requests(), c.cycle);
+    EXPECT_EQ(writesTo(c.output.first), std::vector<int16_t>{int16_t(0x8001)});
+    EXPECT_EQ(sim().reg(c.output.first), 0x8001);
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_TRUE(writesTo(c.output.first).empty());
+}
+
+// A read that fails ends the cycle at once: nothing after it is asked, the lamp stays dark and the
+// diagnostic lamps keep what they showed; the next tick starts again from the first read.
+TEST_P(Cycle2000, AFailedReadEndsTheCycleThere)
+{
+    const Cycle2000Case& c = GetParam();
+    sim().setReg(2001, 0x0800);
+    FormMain& form = start();
+    form.TimerTx_Timer(); // records the window's place
+    form.TimerTx_Timer();
+    ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
+    ASSERT_EQ(form.Flag[11]->FillColor(), kRed);
+    sim().setReg(2001, 0);
+    sim().changeFaults([&](ctlsim::Faults& f) { f.registerExceptions[c.failing] = 2; });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
+    EXPECT_EQ(requests(), c.cut);
+    EXPECT_EQ(form.Flag[11]->FillColor(), kRed);
+
+    sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions.clear(); });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    EXPECT_EQ(requests().front(), c.cycle.front());
+    EXPECT_EQ(form.Flag[11]->FillColor(), kLampBright);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, Cycle2000,
+    ::testing::Values(
+        Cycle2000Case{"kr470", "KR470A", &testtools::kr470MonitorModel,
+                      {rd(2060, 4), wr(2040, 4), rd(2069, 2), rd(100, 2), rd(110, 1), rd(2020, 4), wr(110, 1), rd(2010, 6),
+                       rd(2001, 1)},
+                      wr(110, 1), 2010,
+                      {rd(2060, 4), wr(2040, 4), rd(2069, 2), rd(100, 2), rd(110, 1), rd(2020, 4), rd(2010, 6)}},
+        Cycle2000Case{"qkr303", "QKR303", &testtools::qkr303MonitorModel,
+                      {rd(2060, 4), wr(2040, 4), rd(100, 2), rd(110, 1), rd(2020, 4), wr(110, 1), rd(2009, 1), rd(2010, 1),
+                       rd(2011, 1), rd(2001, 1)},
+                      wr(110, 1), 2009,
+                      {rd(2060, 4), wr(2040, 4), rd(100, 2), rd(110, 1), rd(2020, 4), rd(2009, 1)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The RCQ900 has no output boxes: a failed read ends its cycle the same way.
+TEST_F(OnRcq900, AFailedReadEndsTheCycleThere)
+{
+    FormMain& form = start();
+    form.TimerTx_Timer(); // records the window's place
+    form.TimerTx_Timer();
+    ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
+    sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions[30] = 2; });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
+    EXPECT_EQ(requests(), (std::vector<Req>{rd(2060, 4), wr(2040, 4), rd(100, 1), rd(30, 1)}));
+    sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions.clear(); });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    EXPECT_EQ(requests().back(), rd(2001, 1));
+}
+
 // ---- The command word when its read fails ------------------------------------------------------
 
 struct CommandWordCase {

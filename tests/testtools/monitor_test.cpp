@@ -146,6 +146,37 @@ TEST_F(LampCaptions, StandEvenlyAndApartInEveryMonitor)
     }
 }
 
+// ---- Diagnostic captions -------------------------------------------------------------------------
+
+// The captions beside the 16 diagnostic lamps, bit 0 first, as each program shows them.
+TEST_F(LampCaptions, TheDiagnosticLampsCarryEachModelsCaptions)
+{
+    const QStringList mt560 = {"Special Marker SM Area", "Variable V Area",   "Eeprom EEP Area",  "Load program from flash",
+                               "Reset, WatchDog",        "Stack Overflow",    "Omitted Tarature", "Eeprom Failure",
+                               "Clock Failure",          "ADC Failure",       "Overflow Interval Interrupt",
+                               "Tarature Data",          "Range AI1",         "Range AI2",        "Range AI3",
+                               "Range AI4"};
+    QStringList family = mt560; // the KR480 and every program of the 2000 family
+    family[3] = QStringLiteral("Tarature Data");
+    family[11] = QStringLiteral("Overflow Serial Interrupt");
+    QStringList kr310 = family;
+    kr310[9] = QStringLiteral("-");
+    const std::pair<const testtools::MonitorModel*, QStringList> cases[] = {
+        {&testtools::mt560MonitorModel(), mt560},   {&testtools::kr480MonitorModel(), family},
+        {&testtools::kr310MonitorModel(), kr310},   {&testtools::kr470MonitorModel(), family},
+        {&testtools::qkr303MonitorModel(), family}, {&testtools::rcq900MonitorModel(), family},
+    };
+    for (const auto& [model, captions] : cases) {
+        testtools::setMonitorModel(*model);
+        FormMain& form = load(QString());
+        QStringList shown;
+        for (const QLabel* label : form.Label24)
+            shown << label->text();
+        EXPECT_EQ(shown, captions) << model->programTitle.toStdString();
+        FormMain::Discard();
+    }
+}
+
 // ---- Commands to registers -------------------------------------------------------------------
 
 // The first cycle after a start: the types read, the mask and the command word written.
