@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -131,7 +131,7 @@ void FormMain::buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*,
             g->addWidget(boxes[size_t(k)], gridRow, k, Qt::AlignCenter);
         } else {
             // The last box carries the row's caption into the column after it; its holder puts
-            // the box itself under its lamp (evenColumns).
+            // the box itself under its lamp (placeForceCaptions).
             auto* holder = new QWidget(g->parentWidget());
             auto* h = new QHBoxLayout(holder);
             h->setContentsMargins(0, 0, 0, 0);
@@ -154,15 +154,14 @@ QWidget* FormMain::buildForcingFrames()
         auto* g = new QGridLayout(box);
         g->setHorizontalSpacing(2);
         for (int k = 0; k < 16; ++k) {
-            const Qt::Alignment align = Qt::AlignCenter;
             auto* label = new QLabel(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1), box);
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, QColor(0, 0, 255));
             label->setPalette(p);
-            g->addWidget(label, 0, k, align);
+            g->addWidget(label, 0, k, Qt::AlignCenter);
             lamps[size_t(k)] = new testtools::Lamp(14, box);
             lamps[size_t(k)]->setFillColor(testtools::colours::kLedOff);
-            g->addWidget(lamps[size_t(k)], 1, k, align);
+            g->addWidget(lamps[size_t(k)], 1, k, Qt::AlignCenter);
         }
         v->addWidget(box);
         return g;
