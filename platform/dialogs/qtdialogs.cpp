@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -56,6 +57,15 @@ int QtDialogs::MsgBox(const QString& prompt, int buttonsAndIcon, const QString& 
     for (const Choice& c : choices)
         buttons |= c.button;
     box.setStandardButtons(buttons);
+    // The box sizes itself to its text and would cut a longer title off: it gets the title's
+    // width, bold as title bars draw it, with room for the bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 130;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     // Default button 1 to 3 in bits 8 and 9, as the button code carries it.
     const size_t defaultIndex = size_t((buttonsAndIcon >> 8) & 0x3);
     box.setDefaultButton(choices[defaultIndex < choices.size() ? defaultIndex : 0].button);

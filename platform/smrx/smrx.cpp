@@ -123,11 +123,16 @@ int16_t SMRX::finish(int16_t code)
     return code;
 }
 
-int64_t SMRX::charTimeUs() const
+int64_t lineCharTimeUs(const QString& settings)
 {
-    const comm::LineSettings s = comm::parseSettings(com_->Settings());
+    const comm::LineSettings s = comm::parseSettings(settings);
     const int bits = 1 + s.dataBits + (s.parity == 'N' ? 0 : 1) + (s.stopBits == QLatin1String("1") ? 1 : 2);
     return (static_cast<int64_t>(bits) * 1000000 + s.baud - 1) / s.baud;
+}
+
+int64_t SMRX::charTimeUs() const
+{
+    return lineCharTimeUs(com_->Settings());
 }
 
 // RTU frames are told apart by silence: keep 3.5 character times (at least 1.75 ms at

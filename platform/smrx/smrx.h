@@ -35,6 +35,9 @@ class MSComm;
 
 namespace smrx {
 
+// One character's time on a line of these settings ("19200,n,8,1"), in microseconds, rounded up.
+int64_t lineCharTimeUs(const QString& settings);
+
 class SMRX {
 public:
     SMRX();

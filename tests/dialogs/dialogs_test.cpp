@@ -3,8 +3,14 @@
 #include "platform/dialogs/qtdialogs.h"
 #include "platform/dialogs/translations.h"
 #include "platform/vb/programstate.h"
+#include "tests/support/clipping.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPrinter>
 #include <QTranslator>
 #include <gtest/gtest.h>
@@ -150,6 +156,33 @@ TEST(DialogHelpers, ButtonCodesAndLineBreaks)
     EXPECT_EQ(cancelResultOf(code), vbCancel);
     EXPECT_EQ(cancelResultOf(vbOKOnly | vbInformation), vbOK);
     EXPECT_EQ(normalizeLineBreaks(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
+}
+
+// A message box is as wide as its whole title, however short its text: the test programs' "the
+// port does not open" shows its title whole.
+TEST(QtMessageBox, IsAsWideAsItsTitle)
+{
+    QtDialogs boxes;
+    QStringList cut = {QStringLiteral("no box shown")};
+    QTimer look;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (clock.elapsed() > 10000)
+                look.stop();
+            return;
+        }
+        look.stop();
+        cut = testsupport::clippedTexts(*box);
+        box->button(QMessageBox::Ok)->click();
+    });
+    look.start(10);
+    EXPECT_EQ(boxes.MsgBox(QStringLiteral("Porta seriale inesistente o già in uso!"), vbOKOnly | vbExclamation,
+                           QStringLiteral("Errore nell'apertura della porta seriale")),
+              vbOK);
+    EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
 }
 
 // The standard buttons speak the interface language once Qt's translations are loaded.

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <set>
@@ -209,6 +210,27 @@ TEST_F(Calibration2000, AFailedStatusReadLeavesTheLampsAsTheyWere)
     EXPECT_EQ(colourOf(form.KeyTipoTar[1]), kNotCalibrated);
 }
 
+// A failed write of the access code leaves these windows out of calibration, without a word, the
+// port closed again.
+TEST_F(Calibration2000, AFailedAccessCodeWriteLeavesTheWindowOutOfCalibration)
+{
+    for (const Model* model : {&kRcq900, &kQkr303}) {
+        use(*model);
+        link.failures[link.log.size()] = smrx::ErrTimeout;
+        load(QString(), &link);
+        FormTara& form = FormTara::Load();
+        form.KeyEnterTar_Click();
+        EXPECT_FALSE(link.open) << model->controller;
+        EXPECT_FALSE(form.TimerTaratura.isActive()) << model->controller;
+        EXPECT_TRUE(form.KeyEnterTar->isEnabled()) << model->controller;
+        EXPECT_EQ(state().AccessCode, 0) << model->controller;
+        EXPECT_EQ(link.requests().back(), wr(63, 1)) << model->controller;
+        EXPECT_TRUE(scripted->calls().empty()) << model->controller;
+        ASSERT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+        FormMain::Discard();
+    }
+}
+
 TEST_F(Calibration2000, Qkr303TenBitsReads10058AndColoursPoints1And43To46)
 {
     use(kQkr303);
@@ -275,7 +297,7 @@ TEST_F(Calibration2000, Rcq900TenVoltPointsShowTheirPictureAndInstruction)
     form.KeyTipoTar_Click(49);
     EXPECT_EQ(form.TextInfo->toPlainText(), QStringLiteral("Applicare 10.00 V tra [AI1] e la massa analogica"));
     EXPECT_EQ(shown(), tenVolt);
-    EXPECT_TRUE(form.KeyTipoTar[45]->isVisible() || !form.isVisible());
+    EXPECT_TRUE(form.KeyTipoTar[45]->isVisibleTo(&form));
     EXPECT_FALSE(form.KeyTipoTar[43]->isVisibleTo(&form));
     EXPECT_FALSE(form.KeyTipoTar[44]->isVisibleTo(&form));
     EXPECT_TRUE(form.KeyTipoTar[49]->isVisibleTo(&form));
@@ -352,6 +374,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Shot2000Case{"rcq900", &kRcq900, {{353, 0x00F0}, {355, 0x8000}}, 45, 45, "testrcq900-calibration.png"},
                       Shot2000Case{"qkr303", &kQkr303, {{265, 0x0010}, {267, 0x0080}}, 87, 75, "testqkr303-calibration.png"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The legend's rows from the top, each as its label and the colour its swatch shows: the RCQ900
+// has the calibrated row on top, the other windows the one not calibrated.
+TEST_F(Calibration2000, TheLegendRowsStandInTheirModelsOrder)
+{
+    const struct {
+        Model model;
+        std::vector<std::pair<QString, QColor>> rows;
+    } cases[] = {
+        {kRcq900, {{QStringLiteral("Taratura già eseguita"), kCalibrated}, {QStringLiteral("Taratura non eseguita"), kNotCalibrated}}},
+        {kQkr303, {{QStringLiteral("Taratura non eseguita"), kNotCalibrated}, {QStringLiteral("Taratura già eseguita"), kCalibrated}}},
+        {{"MT560", &testtools::mt560MonitorModel, &testtools::mt560CalibrationModel},
+         {{QStringLiteral("Taratura non eseguita"), kNotCalibrated}, {QStringLiteral("Taratura già eseguita"), kCalibrated}}},
+    };
+    for (const auto& c : cases) {
+        FormTara& form = entered(c.model);
+        const QImage shot = form.grab().toImage();
+        std::vector<std::pair<int, std::pair<QString, QColor>>> rows;
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (!label->text().startsWith(QStringLiteral("Taratura")))
+                continue;
+            // The swatch is the frame's one colour on the label's row, left of it.
+            const QPoint swatch = label->mapTo(&form, QPoint(-12, label->height() / 2)) * shot.devicePixelRatio();
+            rows.push_back({label->y(), {label->text(), shot.pixelColor(swatch)}});
+        }
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::pair<QString, QColor>> shown;
+        for (const auto& r : rows)
+            shown.push_back(r.second);
+        EXPECT_EQ(shown, c.rows) << c.model.controller;
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        ASSERT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+        FormMain::Discard();
+    }
+}
 
 TEST_F(Calibration2000, TheRcq900WindowIsSizeableAndTheQkr303WindowIsNot)
 {

@@ -3,10 +3,12 @@
 // one point, leaving and closing; and a picture of the window.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
+#include "tests/support/clipping.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
+#include "tests/testtools/simlog.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -142,6 +144,154 @@ TEST_P(CalibrationRun, EnterCalibrateOnePointLeaveAndClose)
 
 INSTANTIATE_TEST_SUITE_P(TestMT560, CalibrationRun, ::testing::Values("MT560", "MT640"));
 
+// ---- A command through an outage -----------------------------------------------------------------
+
+// The controller falls silent, the operator selects point 6 and clicks execute or save; the tick
+// tries it and the line is still dead; the operator then selects point 97 ("CANCELLA TARATURE IN
+// FLASH"). Once the line answers again, no command reaches the controller: it is never kept for a
+// point chosen later.
+class CommandThroughAnOutage : public CalibrationProgram, public ::testing::WithParamInterface<int> {
+protected:
+    // The requests to reg the controller carried out, and those it heard but left unanswered.
+    std::vector<int16_t> writesOf(int reg, ctlsim::LogEntry::Answer answer)
+    {
+        std::vector<int16_t> out;
+        for (const ctlsim::LogEntry& e : sim_->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && e.first == reg && e.answer == answer)
+                out.push_back(int16_t(e.values.at(0)));
+        return out;
+    }
+
+    testsupport::SimulatedController sim_{testsupport::pacedConfig("MT560"), kPort};
+};
+
+TEST_P(CommandThroughAnOutage, NeverReachesTheControllerForAPointChosenLater)
+{
+    using Answer = ctlsim::LogEntry::Answer;
+    const int command = GetParam();
+    FormMain& main = load(QString());
+    main.ComboCom->setCurrentIndex(kPort - 1);
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        ASSERT_TRUE(main.SMRX1.PortOpen());
+        form.TimerTaratura_Timer();
+
+        sim_->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+        form.KeyTipoTar_Click(6);
+        form.KeyActionTar_Click(command);
+        form.TimerTaratura_Timer(); // every request left unanswered
+        form.KeyTipoTar_Click(97);
+        sim_->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+        form.TimerTaratura_Timer();
+        form.TimerTaratura_Timer();
+
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+    // The command went out in the tick after the click, into the silence, and never again.
+    EXPECT_EQ(writesOf(61, Answer::Silence), std::vector<int16_t>{int16_t(command)});
+    EXPECT_TRUE(writesOf(61, Answer::Reply).empty());
+    // The ticks after the outage ran: they wrote the new point.
+    EXPECT_EQ(writesOf(60, Answer::Reply), (std::vector<int16_t>{0, 97, 97, 97}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TestMT560, CommandThroughAnOutage, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::string(info.param == 1 ? "execute" : "save"); });
+
+// ---- A port that does not open -------------------------------------------------------------------
+
+struct MissingPortCase {
+    const char* name;
+    const testtools::MonitorModel& (*monitor)();
+    const testtools::CalibrationModel& (*calibration)();
+};
+
+void PrintTo(const MissingPortCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MissingPort : public CalibrationProgram, public ::testing::WithParamInterface<MissingPortCase> {};
+
+// The Modbus master tells a port it cannot open by its status 21: entering says so, as the
+// monitor's start does, and stays out of calibration.
+TEST_P(MissingPort, EnteringSaysTheSerialPortCannotOpenAndStaysOut)
+{
+    const MissingPortCase& c = GetParam();
+    const testsupport::ScopedEnv missing("LADRIX_COM9", QStringLiteral("/nonexistent/ttyCalibration"));
+    testtools::setMonitorModel(c.monitor());
+    testtools::setCalibrationModel(c.calibration());
+    FormMain& main = load(QString());
+    main.ComboCom->setCurrentIndex(8);
+    scripted->answerMsgBox(dialogs::vbOK);
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        EXPECT_FALSE(main.SMRX1.PortOpen());
+        EXPECT_TRUE(form.KeyEnterTar->isEnabled());
+        EXPECT_FALSE(form.KeyEscTar->isEnabled());
+        EXPECT_FALSE(form.TimerTaratura.isActive());
+        EXPECT_EQ(state().AccessCode, 0);
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{QStringLiteral("Porta seriale inesistente o già in uso!")});
+    ASSERT_FALSE(scripted->calls().empty());
+    EXPECT_EQ(scripted->calls().back().title, QStringLiteral("Errore nell'apertura della porta seriale"));
+    EXPECT_EQ(scripted->beeps(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, MissingPort,
+    ::testing::Values(MissingPortCase{"mt560", &testtools::mt560MonitorModel, &testtools::mt560CalibrationModel},
+                      MissingPortCase{"kr480", &testtools::kr480MonitorModel, &testtools::kr480CalibrationModel},
+                      MissingPortCase{"kr470", &testtools::kr470MonitorModel, &testtools::kr470CalibrationModel},
+                      MissingPortCase{"qkr303", &testtools::qkr303MonitorModel, &testtools::qkr303CalibrationModel}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using AccessCode = CalibrationProgram;
+
+// A controller that refuses the access code (here once, as a passing fault would): the window
+// enters calibration all the same and its ticks reach the controller.
+TEST_F(AccessCode, ARefusedAccessCodeStillEntersAndTheTicksGoOn)
+{
+    testsupport::SimulatedController sim{testsupport::pacedConfig("MT560"), kPort};
+    sim->changeFaults([](ctlsim::Faults& f) { f.exceptionCount = 1; });
+    FormMain& main = load(QString());
+    main.ComboCom->setCurrentIndex(kPort - 1);
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        ASSERT_TRUE(main.SMRX1.PortOpen());
+        EXPECT_TRUE(form.KeyEscTar->isEnabled());
+        EXPECT_TRUE(form.TimerTaratura.isActive());
+        form.TimerTaratura_Timer();
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(scripted->calls().empty());
+    const std::vector<Req> sent = requestsOf(*sim);
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], wr(63, 1));
+    EXPECT_EQ(sim->log().front().answer, ctlsim::LogEntry::Answer::Exception);
+    EXPECT_EQ(sent[1], wr1(60));
+    EXPECT_EQ(sim->log()[1].answer, ctlsim::LogEntry::Answer::Reply);
+}
+
 // ---- Screenshot --------------------------------------------------------------------------------
 
 class CalibrationPicture : public CalibrationProgram {
@@ -159,8 +309,9 @@ TEST_F(CalibrationPicture, InCalibrationWithAPointSelected)
     link.registers[1985] = 0x00F0;  // 2 to 5 not calibrated
     link.registers[1988] = 0x0F00;  // 55 to 58
     link.registers[1001] = 0x0800;  // 96
-    link.registers[64] = 1234;
+    link.registers[64] = -32768;
     link.registers[65] = -12;
+    link.registers[66] = 1234;
     form.KeyTipoTar_Click(88);
     form.TimerTaratura_Timer();
     const QImage shot = screenshot(form, "testmt560-calibration.png");
@@ -170,7 +321,9 @@ TEST_F(CalibrationPicture, InCalibrationWithAPointSelected)
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[2])), kNotCalibrated);
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[14])), kCalibrated);
     EXPECT_FALSE(form.ImageDip->pixmap().isNull());
+    EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-32768"));
     EXPECT_EQ(form.ValoreTar[1]->text(), QStringLiteral("-12"));
+    EXPECT_EQ(testsupport::clipped(form), "");
 }
 
 } // namespace

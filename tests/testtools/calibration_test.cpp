@@ -3,6 +3,7 @@
 // closing rules. The run against the simulated controller is in calibration_sim_test.cpp.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
+#include "tests/support/clipping.h"
 #include "tests/support/tempdir.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/fixture.h"
@@ -65,6 +66,7 @@ struct TickCase {
     std::set<size_t> failing; // requests of the log that fail
     std::vector<int16_t> commands; // the command each tick writes to 61 (0: none)
     int32_t pendingAfter;
+    int pointAfter = -1; // selected after the clicks (-1: none)
 };
 
 void PrintTo(const TickCase& c, std::ostream* os)
@@ -81,10 +83,13 @@ TEST_P(Ticks, SendOneCommandATickAfterThePoint)
     form.KeyTipoTar_Click(c.point);
     for (int click : c.clicks)
         form.KeyActionTar_Click(click);
+    if (c.pointAfter >= 0)
+        form.KeyTipoTar_Click(c.pointAfter);
     if (c.leave)
         form.KeyEscTar_Click();
     for (size_t f : c.failing)
         link.failures[f] = smrx::ErrTimeout;
+    const int point = c.pointAfter >= 0 ? c.pointAfter : c.point;
 
     std::vector<int16_t> sent;
     for (size_t tick = 0; tick < c.commands.size(); ++tick) {
@@ -93,7 +98,7 @@ TEST_P(Ticks, SendOneCommandATickAfterThePoint)
         const std::vector<Request> requests(link.log.begin() + ptrdiff_t(from), link.log.end());
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.front().first, 60);
-        EXPECT_EQ(requests.front().values, std::vector<int16_t>{int16_t(c.point)});
+        EXPECT_EQ(requests.front().values, std::vector<int16_t>{int16_t(point)});
         sent.push_back(commandOf(requests));
     }
     EXPECT_EQ(sent, c.commands);
@@ -111,12 +116,46 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"TwentyThreeGoesOutAsTwoTensThenThreeOnes", 5, {5, 5, 3, 3, 3}, false, {}, {5, 5, 3, 3, 3, 0}, 0},
         TickCase{"NoneButtonDropsStepsAndCommand", 5, {5, 1, 0}, false, {}, {0}, 0},
         TickCase{"LeavingWithStepsPendingSendsOneAndKeepsTheRest", 3, {3, 3, 3}, true, {}, {3}, 2},
-        // Request 0 is the write of 60 of the first tick.
-        TickCase{"AFailedPointWriteKeepsTheCommandForTheNextTick", 7, {2}, false, {0}, {0, 2, 0}, 0},
-        TickCase{"AFailedPointWriteKeepsTheStepForTheNextTick", 7, {5}, false, {0}, {0, 5, 0}, 0},
+        // Request 0 is the write of 60 of the first tick: the command or step still goes out in
+        // that tick, and is not kept for a later one.
+        TickCase{"AFailedPointWriteStillSendsTheCommandInItsTick", 7, {2}, false, {0}, {2, 0, 0}, 0},
+        TickCase{"AFailedPointWriteStillSendsTheStepInItsTick", 7, {5}, false, {0}, {5, 0, 0}, 0},
+        // A command never acts on a point chosen after it; steps go on with the new point.
+        TickCase{"APointChosenAfterExecuteDropsIt", 6, {1}, false, {}, {0, 0}, 0, 97},
+        TickCase{"APointChosenAfterSaveDropsIt", 6, {2}, false, {}, {0, 0}, 0, 97},
+        TickCase{"StepsGoOnWithAPointChosenAfterThem", 6, {3, 3}, false, {}, {3, 3, 0}, 0, 97},
         // Request 1 is the write of 61: the command counts as sent.
         TickCase{"AFailedCommandWriteIsNotRepeated", 7, {1}, false, {1}, {1, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Clicks that a tick's waits let through belong to the next tick: a command clicked there goes
+// out after the point chosen with it, never after the point the running tick has written.
+TEST_F(Calibration, AClickDuringATickWaitsForTheNextTickAndItsPoint)
+{
+    FormTara& form = entered();
+    form.KeyTipoTar_Click(6);
+    bool clicked = false;
+    link.duringRequest = [&] {
+        if (clicked)
+            return;
+        clicked = true;
+        form.KeyTipoTar_Click(97);
+        form.KeyActionTar_Click(1);
+    };
+    form.TimerTaratura_Timer();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(link.log.front().values, std::vector<int16_t>{6});
+    EXPECT_EQ(commandOf(link.log), 0);
+
+    link.duringRequest = nullptr;
+    link.log.clear();
+    form.TimerTaratura_Timer();
+    ASSERT_GE(link.log.size(), 2u);
+    EXPECT_EQ(link.requests(0).front(), wr1(60));
+    EXPECT_EQ(link.log[0].values, std::vector<int16_t>{97});
+    EXPECT_EQ(link.requests(0)[1], wr1(61));
+    EXPECT_EQ(link.log[1].values, std::vector<int16_t>{1});
+}
 
 TEST_F(Calibration, ATickWritesThePointSendsTheCommandReadsTheValuesThenTheStatus)
 {
@@ -124,9 +163,10 @@ TEST_F(Calibration, ATickWritesThePointSendsTheCommandReadsTheValuesThenTheStatu
     form.KeyTipoTar_Click(12);
     form.KeyActionTar_Click(5);
     form.TimerTaratura_Timer();
-    std::vector<int> expected = {60, 61, 64, 65, 66, 67};
-    expected.insert(expected.end(), kStatusRegisters.begin(), kStatusRegisters.end());
-    EXPECT_EQ(link.firstRegisters(), expected);
+    std::vector<Req> expected = {wr1(60), wr1(61), rd(64), rd(65), rd(66), rd(67)};
+    for (int reg : kStatusRegisters)
+        expected.push_back(rd(reg));
+    EXPECT_EQ(link.requests(), expected);
     EXPECT_EQ(form.TimerTaratura.interval(), 10);
     ASSERT_EQ(colourOf(form.KeyTipoTar[12]), kCalibrated);
 
@@ -141,7 +181,7 @@ TEST_F(Calibration, ATickWritesThePointSendsTheCommandReadsTheValuesThenTheStatu
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     }
     form.TimerTaratura_Timer();
-    EXPECT_EQ(link.firstRegisters(), (std::vector<int>{60, 64, 65, 66, 67}));
+    EXPECT_EQ(link.requests(), (std::vector<Req>{wr1(60), rd(64), rd(65), rd(66), rd(67)}));
     EXPECT_FALSE(link.open);
     EXPECT_TRUE(state().StopCalibration);
 }
@@ -253,6 +293,54 @@ TEST_F(Calibration, AFailedReadChangesNoColourAndShowsNoValue)
     for (int point : {14, 30, 47, 63, 96})
         EXPECT_EQ(colourOf(form.KeyTipoTar[size_t(point)]), kCalibrated) << "point " << point;
 }
+
+// ---- Live values, and every text whole --------------------------------------------------------------
+
+struct LiveCase {
+    const char* name;
+    const testtools::MonitorModel& (*monitor)();
+    const testtools::CalibrationModel& (*calibration)();
+    std::vector<int> registers; // one per live box
+};
+
+void PrintTo(const LiveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LiveValues : public Calibration, public ::testing::WithParamInterface<LiveCase> {};
+
+// Each live box shows its own register as a signed number, the widest of them whole in the box's
+// font, and nothing else in the window is cut off.
+TEST_P(LiveValues, EachBoxShowsItsRegisterWholeAndNoTextIsCut)
+{
+    const LiveCase& c = GetParam();
+    testtools::setMonitorModel(c.monitor());
+    testtools::setCalibrationModel(c.calibration());
+    FormTara& form = open();
+    form.show();
+    form.KeyEnterTar_Click();
+    const int16_t values[] = {-32768, -12345, 32767, -1};
+    ASSERT_EQ(form.ValoreTar.size(), c.registers.size());
+    for (size_t i = 0; i < c.registers.size(); ++i)
+        link.registers[c.registers[i]] = values[i];
+    form.TimerTaratura_Timer();
+    for (size_t i = 0; i < c.registers.size(); ++i)
+        EXPECT_EQ(form.ValoreTar[i]->text(), QString::number(values[i])) << "register " << c.registers[i];
+    EXPECT_EQ(testsupport::clipped(form), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, LiveValues,
+    ::testing::Values(
+        LiveCase{"mt560", &testtools::mt560MonitorModel, &testtools::mt560CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"kr480", &testtools::kr480MonitorModel, &testtools::kr480CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"kr310", &testtools::kr310MonitorModel, &testtools::kr310CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"qkr303", &testtools::qkr303MonitorModel, &testtools::qkr303CalibrationModel, {64, 65, 66, 67}},
+        LiveCase{"kr470", &testtools::kr470MonitorModel, &testtools::kr470CalibrationModel, {62}},
+        LiveCase{"kr470_102", &testtools::kr470v102MonitorModel, &testtools::kr470v102CalibrationModel, {62}},
+        LiveCase{"rcq900", &testtools::rcq900MonitorModel, &testtools::rcq900CalibrationModel, {62}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Selection ---------------------------------------------------------------------------------
 
@@ -391,43 +479,64 @@ TEST_F(Calibration, EnteringOpensThePortWritesTheCodeAndHidesIt)
     EXPECT_EQ(state().AccessCode, 0);
 }
 
-struct FailedEntryCase {
+// A port that does not open says so and leaves the window out of calibration. An access code the
+// controller did not take does not stop the entry: the ticks go on, and a controller that wants
+// the code refuses their writes itself.
+struct EntryFailureCase {
     const char* name;
     int16_t openStatus;
     int16_t accessWriteResult;
+    bool entered;
+    const char* message; // nullptr: none
 };
 
-void PrintTo(const FailedEntryCase& c, std::ostream* os)
+void PrintTo(const EntryFailureCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class FailedEntry : public Calibration, public ::testing::WithParamInterface<FailedEntryCase> {};
+class EntryFailure : public Calibration, public ::testing::WithParamInterface<EntryFailureCase> {};
 
-TEST_P(FailedEntry, LeavesTheWindowOutOfCalibrationWithThePortClosed)
+TEST_P(EntryFailure, SaysWhyOrEntersCalibration)
 {
-    const FailedEntryCase& c = GetParam();
+    const EntryFailureCase& c = GetParam();
     link.openStatus = c.openStatus;
     if (c.accessWriteResult)
         link.failures[0] = c.accessWriteResult;
+    if (c.message)
+        scripted->answerMsgBox(dialogs::vbOK);
     FormTara& form = open();
     form.KeyEnterTar_Click();
-    EXPECT_FALSE(link.open);
-    EXPECT_FALSE(form.TimerTaratura.isActive());
-    EXPECT_TRUE(form.KeyEnterTar->isEnabled());
-    EXPECT_FALSE(form.KeyEscTar->isEnabled());
-    for (QPushButton* b : form.KeyTipoTar)
-        EXPECT_FALSE(b->isEnabled());
-    EXPECT_EQ(state().AccessCode, 0);
-    EXPECT_EQ(form.TextPasswordTar->text(), QStringLiteral("0"));
-    EXPECT_TRUE(FormTara::Unload()); // nothing left to wait for
+    EXPECT_EQ(link.open, c.entered);
+    EXPECT_EQ(form.TimerTaratura.isActive(), c.entered);
+    EXPECT_EQ(form.KeyEnterTar->isEnabled(), !c.entered);
+    EXPECT_EQ(form.KeyEscTar->isEnabled(), c.entered);
+    EXPECT_EQ(form.KeyTipoTar[2]->isEnabled(), c.entered);
+    EXPECT_EQ(state().AccessCode != 0, c.entered);
+    EXPECT_EQ(form.TextPasswordTar->text(), c.entered ? QStringLiteral("****") : QStringLiteral("0"));
+    if (c.message) {
+        ASSERT_EQ(scripted->msgBoxPrompts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(scripted->calls().back().title, QStringLiteral("Errore nell'apertura della porta seriale"));
+        EXPECT_EQ(scripted->calls().back().buttons, dialogs::vbOKOnly | dialogs::vbExclamation);
+        EXPECT_EQ(scripted->beeps(), 1);
+    } else {
+        EXPECT_TRUE(scripted->calls().empty());
+    }
+    if (c.entered) {
+        link.log.clear();
+        form.TimerTaratura_Timer();
+        EXPECT_EQ(link.requests().front(), wr1(60));
+    } else {
+        EXPECT_TRUE(FormTara::Unload()); // nothing left to wait for
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Calibration, FailedEntry,
-                         ::testing::Values(FailedEntryCase{"PortDoesNotOpen", 21, 0},
-                                           FailedEntryCase{"AccessCodeWriteFails", 0, smrx::ErrTimeout},
-                                           FailedEntryCase{"AccessCodeRefused", 0, smrx::ExIllegalDataAddress}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Calibration, EntryFailure,
+    ::testing::Values(EntryFailureCase{"PortDoesNotOpen", 21, 0, false, "Porta seriale inesistente o già in uso!"},
+                      EntryFailureCase{"AccessCodeWriteFails", 0, smrx::ErrTimeout, true, nullptr},
+                      EntryFailureCase{"AccessCodeRefused", 0, smrx::ExIllegalDataAddress, true, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Calibration, ClosingWhileCalibratingLeavesAndClosesAtTheFirstRetryAfterTheLastTick)
 {

@@ -3,6 +3,7 @@
 // requests, with a hook that runs inside a request as the events of a real wait would.
 #include "platform/smrx/rtu.h"
 #include "testtools/frame/registerlink.h"
+#include "tests/testtools/requests.h"
 
 #include <functional>
 #include <map>
@@ -69,6 +70,17 @@ public:
         std::vector<int> out;
         for (const Request& r : log)
             out.push_back(r.first);
+        return out;
+    }
+
+    // The requests from the index from on, as the controller would see them.
+    std::vector<Req> requests(size_t from = 0) const
+    {
+        std::vector<Req> out;
+        for (size_t i = from; i < log.size(); ++i) {
+            const Request& r = log[i];
+            out.push_back({r.kind == Request::Read ? 3 : r.kind == Request::Write ? 6 : 16, r.first, r.count});
+        }
         return out;
     }
 

@@ -6,6 +6,7 @@
 #include "testtools/frame/formtara.h"
 #include "testtools/models/models.h"
 #include "tests/support/programtest.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tempdir.h"
 

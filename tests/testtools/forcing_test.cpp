@@ -14,15 +14,19 @@ using testtools::colours::kLampBright;
 
 using Forcing = OnRcq900;
 
-// Registers 20, 22, 24 and 28 as they are written, in order.
-std::vector<int> forcingWrites(const std::vector<int>& requested)
+// The writes of the masks 20, 22, 24 and 28, in order.
+std::vector<Req> forcingWrites(const std::vector<Req>& requests)
 {
-    std::vector<int> out;
-    for (int reg : requested)
-        if (reg == 20 || reg == 22 || reg == 24 || reg == 28)
-            out.push_back(reg);
+    std::vector<Req> out;
+    for (const Req& r : requests)
+        if (r.function != 3 && (r.first == 20 || r.first == 22 || r.first == 24 || r.first == 28))
+            out.push_back(r);
     return out;
 }
+
+// What a cycle after the first reads when no mask is pending.
+const std::vector<Req> kRcq900Cycle = {rd(2060, 4), wr(2040, 4), rd(100, 1),  rd(30, 1),
+                                       rd(2020, 2), rd(2022, 2), rd(2010, 6), rd(2001, 1)};
 
 TEST_F(Forcing, ABoxOnAStoppedWindowStartsTheLinkWhoseFirstCycleWritesAllFourMasks)
 {
@@ -34,14 +38,15 @@ TEST_F(Forcing, ABoxOnAStoppedWindowStartsTheLinkWhoseFirstCycleWritesAllFourMas
     form.Qon[2]->click();
     EXPECT_TRUE(state().Communicating);
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(forcingWrites(requestedRegisters()), (std::vector<int>{20, 22, 24, 28}));
+    // All four, one register a request, then the output pair the box asked for.
+    EXPECT_EQ(forcingWrites(requests()), (std::vector<Req>{wr(20), wr(22), wr(24), wr(28), wr(24), wr(28)}));
     EXPECT_EQ(sim().reg(28), 4);
     EXPECT_EQ(sim().reg(20), 0);
 
     // Nothing changed: the next cycle writes no mask.
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_TRUE(forcingWrites(requestedRegisters()).empty());
+    EXPECT_EQ(requests(), kRcq900Cycle);
 }
 
 TEST_F(Forcing, TickingOnOverOffUnticksOffAndWritesBothInputMasks)
@@ -85,9 +90,9 @@ TEST_F(Forcing, UntickingClearsOnlyItsOwnBit)
     EXPECT_EQ(state().ForceOutputsOn, 0);
 }
 
-// A failed mask write ends the cycle, the lamp stays dark and the pair goes out again once the
-// controller takes it.
-TEST_F(Forcing, AnExceptionOn22EndsTheCycleAndTheMasksGoOutAgainOnceLifted)
+// A refused mask write cuts one cycle short and is not written again: the cycles after it read
+// every register, whatever the controller keeps refusing.
+TEST_F(Forcing, ARefusedMaskWriteEndsOneCycleAndIsNotRepeated)
 {
     FormMain& form = start();
     ASSERT_TRUE(form.InviaStringaIO());
@@ -96,37 +101,62 @@ TEST_F(Forcing, AnExceptionOn22EndsTheCycleAndTheMasksGoOutAgainOnceLifted)
     sim().clearLog();
     form.TimerTx_Timer(); // records the window's place
     form.TimerTx_Timer();
-    EXPECT_NE(form.ShpComm->FillColor(), kLampBright);
-    const std::vector<int> failed = requestedRegisters();
-    EXPECT_EQ(failed.back(), 22); // nothing after the failed write
+    EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
+    std::vector<Req> cut(kRcq900Cycle.begin(), kRcq900Cycle.begin() + 6);
+    cut.push_back(wr(20));
+    cut.push_back(wr(22)); // refused: nothing after it
+    EXPECT_EQ(requests(), cut);
     EXPECT_NE(sim().reg(22), 32);
 
-    // Still failing: written again each cycle.
     sim().clearLog();
-    EXPECT_FALSE(form.InviaStringaIO());
-    EXPECT_EQ(forcingWrites(requestedRegisters()), (std::vector<int>{20, 22}));
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    EXPECT_EQ(requests(), kRcq900Cycle);
 
+    // The user's next change of an input box writes the pair again.
     sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions.clear(); });
+    form.Ion[6]->click();
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(forcingWrites(requestedRegisters()), (std::vector<int>{20, 22}));
-    EXPECT_EQ(sim().reg(22), 32);
-    sim().clearLog();
-    ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_TRUE(forcingWrites(requestedRegisters()).empty());
+    EXPECT_EQ(forcingWrites(requests()), (std::vector<Req>{wr(20), wr(22)}));
+    EXPECT_EQ(sim().reg(22), 32 + 64);
 }
 
-TEST_F(Forcing, AFailedFirstCycleKeepsAllFourMasksPending)
+// A controller that refuses one mask from the start (here 24, outputs forced to 0): the first
+// cycle ends at it, and from the next on the monitor shows the analog outputs and the diagnostic
+// bits as every other controller's.
+TEST_F(Forcing, AMaskRefusedFromTheStartLeavesTheMonitorGoingOn)
+{
+    sim().setReg(2014, 1600); // AQ1 half way between the simulated points
+    sim().setReg(2001, 0x0800);
+    sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions[24] = 2; });
+    FormMain& form = start();
+    form.TimerTx_Timer(); // records the window's place
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
+    EXPECT_EQ(forcingWrites(requests()), (std::vector<Req>{wr(20), wr(22), wr(24)}));
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    EXPECT_EQ(requests(), kRcq900Cycle);
+    EXPECT_EQ(form.TextDac[0]->text(), QStringLiteral("5.00"));
+    EXPECT_EQ(form.Flag[11]->FillColor(), testtools::colours::kRed);
+}
+
+// A first cycle whose first mask is refused writes none of the other three; the pair a box
+// asked for goes out in the next cycle, the refused pair is not repeated.
+TEST_F(Forcing, AFailedFirstCycleMaskIsNotRepeated)
 {
     sim().setReg(30, 0);
     FormMain& form = start();
     form.Qon[4]->click();
     sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions[20] = 4; });
     EXPECT_FALSE(form.InviaStringaIO());
+    EXPECT_EQ(forcingWrites(requests()), std::vector<Req>{wr(20)});
     sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions.clear(); });
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(forcingWrites(requestedRegisters()), (std::vector<int>{20, 22, 24, 28}));
+    EXPECT_EQ(forcingWrites(requests()), (std::vector<Req>{wr(24), wr(28)}));
     EXPECT_EQ(sim().reg(28), 16);
 }
 
@@ -200,7 +230,8 @@ TEST_F(Forcing, ACycleReadsTheRegistersInOrderWithTheEncodersApart)
     ASSERT_TRUE(form.InviaStringaIO());
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), (std::vector<int>{2060, 2040, 100, 30, 2020, 2022, 2010, 2001}));
+    EXPECT_EQ(requests(), (std::vector<Req>{rd(2060, 4), wr(2040, 4), rd(100, 1), rd(30, 1), rd(2020, 2), rd(2022, 2),
+                                            rd(2010, 6), rd(2001, 1)}));
     EXPECT_EQ(form.TimerTx.interval(), 10);
 }
 

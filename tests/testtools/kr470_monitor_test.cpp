@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Display2000Case{"type_read", {{2042, 13}}, [](FormMain& f) { return f.ComboAI[2]->currentText(); }, "13 - PT100"},
         Display2000Case{"type_15_keeps_the_entry", {{2041, 15}}, [](FormMain& f) { return f.ComboAI[1]->currentText(); },
                          "0 - Digital Input"},
+        Display2000Case{"type_minus_one_keeps_the_entry", {{2041, -1}}, type2, "0 - Digital Input"},
         Display2000Case{"firmware_version", {{1, 106}}, [](FormMain& f) { return f.SoftVer->text(); }, "1.06"},
         Display2000Case{"diagnostic_bit_11", {{2001, 0x0800}},
                          [](FormMain& f) { return f.Flag[11]->FillColor().name() + " " + f.Flag[10]->FillColor().name(); },
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         qkr303({"qkr303_encoder_high_word", {{2022, 0x0001}, {2023, 0x0000}}, enc2, "65536"}),
         qkr303({"qkr303_type_17", {{2041, 17}}, type2, "17 - LUX RS"}),
         qkr303({"qkr303_type_18_keeps_the_entry", {{2041, 18}}, type2, "0 - Disable"}),
-        qkr303({"qkr303_type_minus_one_keeps_the_entry", {{2041, -1}}, type2, "0 - Disable"}),
+        qkr303({"qkr303_type_minus_one_leaves_no_entry", {{2041, -1}}, type2, ""}),
+        qkr303({"qkr303_type_minus_two_keeps_the_entry", {{2041, -2}}, type2, "0 - Disable"}),
         // The simulated AQ1 has zero 1000 and gain 11000.
         qkr303({"qkr303_aq1_half_way", {{2011, 6000}}, aq1, "2.50"}),
         qkr303({"qkr303_aq1_below_zero", {{2011, 500}}, aq1, "0.00"}),
@@ -222,10 +224,10 @@ TEST_F(Kr470Commands, TestModeAndI16AfterANewStartWriteBothMasksThenTheCommandWo
     ASSERT_TRUE(form.InviaStringaIO());
     EXPECT_EQ(writesTo(2008), (std::vector<int16_t>{-32768, 0})); // one request, both masks
     EXPECT_EQ(writesTo(2000), std::vector<int16_t>{0x0061});
-    const std::vector<int> regs = requestedRegisters();
-    const auto mask = std::find(regs.begin(), regs.end(), 2008);
-    ASSERT_NE(mask, regs.end());
-    EXPECT_EQ(std::vector<int>(mask, mask + 3), (std::vector<int>{2008, 2000, 2000})); // masks, read, write
+    const std::vector<Req> sent = requests();
+    const auto mask = std::find(sent.begin(), sent.end(), wr(2008, 2));
+    ASSERT_LE(mask + 3, sent.end());
+    EXPECT_EQ(std::vector<Req>(mask, mask + 3), (std::vector<Req>{wr(2008, 2), rd(2000, 1), wr(2000, 1)}));
 
     form.Command1->click();
     ASSERT_TRUE(form.InviaStringaIO());
@@ -255,7 +257,113 @@ TEST_F(Kr470Commands, ACycleReadsEachBlockOnceAndWritesTheTypes)
     ASSERT_TRUE(form.InviaStringaIO());
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), (std::vector<int>{2060, 2040, 2069, 100, 110, 2020, 2010, 2001}));
+    EXPECT_EQ(requests(), (std::vector<Req>{rd(2060, 4), wr(2040, 4), rd(2069, 2), rd(100, 2), rd(110, 1), rd(2020, 4),
+                                            rd(2010, 6), rd(2001, 1)}));
+}
+
+// ---- Outputs, and a failed read -------------------------------------------------------------------
+
+struct Cycle2000Case {
+    const char* name;
+    const char* controller;
+    const testtools::MonitorModel& (*model)();
+    std::vector<Req> cycle; // a cycle after the first, with the output word written
+    Req output;             // the write of the output word
+    int failing;            // a register whose read ends the cycle
+    std::vector<Req> cut;   // the cycle it ends
+};
+
+void PrintTo(const Cycle2000Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Cycle2000 : public OnSimulatorOf<>, public ::testing::WithParamInterface<Cycle2000Case> {
+protected:
+    Cycle2000()
+        : OnSimulatorOf(GetParam().controller, GetParam().model(), "19200,n,8,1")
+    {
+    }
+};
+
+// Q1 and Q16 ticked: the next cycle writes 8001h to the output word once, where the cycle writes
+// it; the one after writes it no more.
+TEST_P(Cycle2000, WritesTheOutputWordOnceWhereItsCycleDoes)
+{
+    const Cycle2000Case& c = GetParam();
+    FormMain& form = start();
+    ASSERT_TRUE(form.InviaStringaIO());
+    form.Q[0]->click();
+    form.Q[15]->click();
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(requests(), c.cycle);
+    EXPECT_EQ(writesTo(c.output.first), std::vector<int16_t>{int16_t(0x8001)});
+    EXPECT_EQ(sim().reg(c.output.first), 0x8001);
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_TRUE(writesTo(c.output.first).empty());
+}
+
+// A read that fails ends the cycle at once: nothing after it is asked, the lamp stays dark and the
+// diagnostic lamps keep what they showed; the next tick starts again from the first read.
+TEST_P(Cycle2000, AFailedReadEndsTheCycleThere)
+{
+    const Cycle2000Case& c = GetParam();
+    sim().setReg(2001, 0x0800);
+    FormMain& form = start();
+    form.TimerTx_Timer(); // records the window's place
+    form.TimerTx_Timer();
+    ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
+    ASSERT_EQ(form.Flag[11]->FillColor(), kRed);
+    sim().setReg(2001, 0);
+    sim().changeFaults([&](ctlsim::Faults& f) { f.registerExceptions[c.failing] = 2; });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
+    EXPECT_EQ(requests(), c.cut);
+    EXPECT_EQ(form.Flag[11]->FillColor(), kRed);
+
+    sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions.clear(); });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    EXPECT_EQ(requests().front(), c.cycle.front());
+    EXPECT_EQ(form.Flag[11]->FillColor(), kLampBright);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, Cycle2000,
+    ::testing::Values(
+        Cycle2000Case{"kr470", "KR470A", &testtools::kr470MonitorModel,
+                      {rd(2060, 4), wr(2040, 4), rd(2069, 2), rd(100, 2), rd(110, 1), rd(2020, 4), wr(110, 1), rd(2010, 6),
+                       rd(2001, 1)},
+                      wr(110, 1), 2010,
+                      {rd(2060, 4), wr(2040, 4), rd(2069, 2), rd(100, 2), rd(110, 1), rd(2020, 4), rd(2010, 6)}},
+        Cycle2000Case{"qkr303", "QKR303", &testtools::qkr303MonitorModel,
+                      {rd(2060, 4), wr(2040, 4), rd(100, 2), rd(110, 1), rd(2020, 4), wr(110, 1), rd(2009, 1), rd(2010, 1),
+                       rd(2011, 1), rd(2001, 1)},
+                      wr(110, 1), 2009,
+                      {rd(2060, 4), wr(2040, 4), rd(100, 2), rd(110, 1), rd(2020, 4), rd(2009, 1)}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The RCQ900 has no output boxes: a failed read ends its cycle the same way.
+TEST_F(OnRcq900, AFailedReadEndsTheCycleThere)
+{
+    FormMain& form = start();
+    form.TimerTx_Timer(); // records the window's place
+    form.TimerTx_Timer();
+    ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
+    sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions[30] = 2; });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
+    EXPECT_EQ(requests(), (std::vector<Req>{rd(2060, 4), wr(2040, 4), rd(100, 1), rd(30, 1)}));
+    sim().changeFaults([](ctlsim::Faults& f) { f.registerExceptions.clear(); });
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    EXPECT_EQ(requests().back(), rd(2001, 1));
 }
 
 // ---- The command word when its read fails ------------------------------------------------------
@@ -265,7 +373,7 @@ struct CommandWordCase {
     bool readFails;
     int16_t controllerWord;
     bool testInputs;
-    int16_t written;
+    std::vector<int16_t> written; // none: the write is skipped
     const testtools::MonitorModel& (*model)() = &testtools::kr470MonitorModel;
 };
 
@@ -276,6 +384,8 @@ void PrintTo(const CommandWordCase& c, std::ostream* os)
 
 class CommandWord : public TestProgram, public ::testing::WithParamInterface<CommandWordCase> {};
 
+// The KR470 writes the mode only into a word it has read: a word built from zero would clear the
+// controller's other bits. The QKR303 builds it from zero, RUN on.
 TEST_P(CommandWord, KeepsRunOnAndSetsTheModeBit)
 {
     const CommandWordCase& c = GetParam();
@@ -292,18 +402,20 @@ TEST_P(CommandWord, KeepsRunOnAndSetsTheModeBit)
     for (const Request& r : link.log)
         if (r.first == 2000 && r.kind != Request::Read)
             written.insert(written.end(), r.values.begin(), r.values.end());
-    EXPECT_EQ(written, std::vector<int16_t>{c.written});
+    EXPECT_EQ(written, c.written);
+    const std::vector<Req> sent = link.requests();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), rd(2000)), 1); // asked once, whatever came of it
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kr470, CommandWord,
-    ::testing::Values(CommandWordCase{"failed_read_test_on", true, 0x0040, true, 33},
-                      CommandWordCase{"failed_read_test_off", true, 0x0040, false, 1},
-                      CommandWordCase{"read_test_on", false, 0x0040, true, 0x0061},
-                      CommandWordCase{"read_test_off_clears_bit_5", false, 0x0020, false, 0x0001},
-                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, 0x0001},
-                      CommandWordCase{"qkr303_failed_read_test_on", true, 0x0140, true, 33, &testtools::qkr303MonitorModel},
-                      CommandWordCase{"qkr303_failed_read_test_off", true, 0x0140, false, 1, &testtools::qkr303MonitorModel}),
+    ::testing::Values(CommandWordCase{"failed_read_test_on_skips_the_write", true, 0x0040, true, {}},
+                      CommandWordCase{"failed_read_test_off_skips_the_write", true, 0x0040, false, {}},
+                      CommandWordCase{"read_test_on", false, 0x0040, true, {0x0061}},
+                      CommandWordCase{"read_test_off_clears_bit_5", false, 0x0020, false, {0x0001}},
+                      CommandWordCase{"read_stopped_controller_runs", false, 0x0000, false, {0x0001}},
+                      CommandWordCase{"qkr303_failed_read_test_on", true, 0x0140, true, {33}, &testtools::qkr303MonitorModel},
+                      CommandWordCase{"qkr303_failed_read_test_off", true, 0x0140, false, {1}, &testtools::qkr303MonitorModel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Screenshot ------------------------------------------------------------------------------

@@ -191,13 +191,19 @@ protected:
         return form;
     }
 
-    // "r1 w2000" for the controller's requests, in order.
+    // "r1 w2000" for the controller's requests, in order: a read of one register with function
+    // 3, a write with function 6; any other request shows its function and count, "f16:2040x4".
     QStringList requests()
     {
         QStringList out;
-        for (const ctlsim::LogEntry& e : sim().log())
-            if (e.kind == ctlsim::LogEntry::Kind::Modbus)
+        for (const ctlsim::LogEntry& e : sim().log()) {
+            if (e.kind != ctlsim::LogEntry::Kind::Modbus)
+                continue;
+            if (e.count == 1 && (e.function == 3 || e.function == 6))
                 out << QStringLiteral("%1%2").arg(e.function == 3 ? "r" : "w").arg(e.first);
+            else
+                out << QStringLiteral("f%1:%2x%3").arg(e.function).arg(e.first).arg(e.count);
+        }
         return out;
     }
 
@@ -260,8 +266,44 @@ TEST_F(Kr470v102, CyclesAskOneRegisterPerRequestInTheirOrder)
     const QStringList normal = sequence({"r1", "r2060-2063", "w2040-2043", "r2069-2070", "r100", "r110",
                                          "r2020-2023", "r2010-2015", "r2001"});
     EXPECT_EQ(requests(), normal);
-    EXPECT_EQ(normal.filter(QStringLiteral("r")).size(), 20);
-    EXPECT_EQ(normal.filter(QStringLiteral("w")).size(), 4);
+    // One register per request, as the controller counts them: 20 reads and the 4 type writes.
+    int reads = 0;
+    int writes = 0;
+    for (const Req& r : requestsOf(sim())) {
+        reads += r == rd(r.first, 1);
+        writes += r == wr1(r.first);
+    }
+    EXPECT_EQ(reads, 20);
+    EXPECT_EQ(writes, 4);
+}
+
+// RTU frames are told apart by silence: before every request the master keeps 3.5 character
+// times (1.82 ms at 19200 bit/s) after the last byte of the reply before it, as the controller
+// hears the line. Where the controller's thread or the program's ran late, the silence measured
+// here only grows.
+TEST_F(Kr470v102, EveryRequestKeepsThreeAndAHalfCharactersOfSilenceAfterTheReplyBeforeIt)
+{
+    using namespace std::chrono;
+    FormMain& form = started();
+    form.InviaStringaIO();
+    form.InviaStringaIO();
+    std::vector<ctlsim::LogEntry> log;
+    for (const ctlsim::LogEntry& e : sim().log())
+        if (e.kind == ctlsim::LogEntry::Kind::Modbus)
+            log.push_back(e);
+    ASSERT_GE(log.size(), 40u);
+    const nanoseconds c((10'000'000'000LL + 19200 - 1) / 19200); // ten bits a character
+    const nanoseconds gap = std::max<nanoseconds>(c * 7 / 2, microseconds(1750));
+    const milliseconds delay(sim().reg(12)); // the controller's own reply delay
+    nanoseconds quietest = hours(1);
+    for (size_t i = 1; i < log.size(); ++i) {
+        const ctlsim::LogEntry& before = log[i - 1];
+        ASSERT_EQ(before.answer, ctlsim::LogEntry::Answer::Reply);
+        const auto replyEnd = before.at + delay + gap + c * before.reply.size();
+        const auto requestStart = log[i].at - c * log[i].frame.size();
+        quietest = std::min<nanoseconds>(quietest, requestStart - replyEnd);
+    }
+    EXPECT_GE(quietest, gap) << "quietest " << duration<double, std::milli>(quietest).count() << " ms";
 }
 
 TEST_F(Kr470v102, ShowsTheVersionEveryCycleAndPaintsSixteenInputs)

@@ -3,6 +3,7 @@
 // KR310's visible controls, runs against the simulated controllers and pictures of the windows.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
+#include "tests/support/clipping.h"
 #include "tests/support/scopedenv.h"
 #include "tests/testtools/fakelink.h"
 #include "tests/testtools/krfixture.h"
@@ -103,7 +104,7 @@ struct VariantCase {
     bool tenBit;
     std::set<int> enabled;          // the point buttons entering enables
     int point;                      // one of them, given a command
-    std::vector<int> tickRegisters; // the requests of a tick with a command
+    std::vector<Req> tick;          // the requests of a tick with a command
 };
 
 void PrintTo(const VariantCase& c, std::ostream* os)
@@ -141,7 +142,7 @@ TEST_P(KrVariant, ATickSendsTheCommandAndReadsTheVariantsStatusWords)
     form.KeyTipoTar_Click(c.point);
     form.KeyActionTar_Click(1);
     form.TimerTaratura_Timer();
-    EXPECT_EQ(link.firstRegisters(), c.tickRegisters);
+    EXPECT_EQ(link.requests(), c.tick);
     EXPECT_EQ(link.log.at(1).values, std::vector<int16_t>{1});
     EXPECT_EQ(link.replyTimeout, timeout);
 }
@@ -150,9 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
     Kr, KrVariant,
     ::testing::Values(
         VariantCase{"kr480_16_bit", Kr::Kr480, false, kr480SixteenBit(), 92,
-                    {60, 61, 64, 65, 66, 67, 10085, 10086, 10087, 10088, 10089, 10090}},
-        VariantCase{"kr480_10_bit", Kr::Kr480, true, {0, 1, 43, 44, 45, 46}, 45, {60, 61, 64, 65, 66, 67, 10058}},
-        VariantCase{"kr310", Kr::Kr310, false, {0, 2, 5, 11, 12, 13, 14, 15}, 13, {60, 61, 64, 65, 66, 67, 10020, 10021}}),
+                    std::vector<Req>{wr1(60), wr1(61)} + each(rd1, 64, 67) + each(rd1, 10085, 10090)},
+        VariantCase{"kr480_10_bit", Kr::Kr480, true, {0, 1, 43, 44, 45, 46}, 45,
+                    std::vector<Req>{wr1(60), wr1(61)} + each(rd1, 64, 67) + std::vector<Req>{rd(10058)}},
+        VariantCase{"kr310", Kr::Kr310, false, {0, 2, 5, 11, 12, 13, 14, 15}, 13,
+                    std::vector<Req>{wr1(60), wr1(61)} + each(rd1, 64, 67) + each(rd1, 10020, 10021)}),
     [](const ::testing::TestParamInfo<VariantCase>& info) { return std::string(info.param.name); });
 
 // ---- Status colours ----------------------------------------------------------------------------
@@ -288,8 +291,8 @@ TEST_F(KrCalibration, TheKr310MirrorsShowNoCodeAndItsNoneButtonDropsThePendingSt
     form.KeyActionTar[0]->click(); // "0 - NESSUNA TARATURA"
     EXPECT_EQ(form.TextAzioneTar->text(), QStringLiteral("0"));
     form.TimerTaratura_Timer();
-    for (const Request& r : link.log)
-        EXPECT_NE(r.first, 61) << "a command or step was sent";
+    // The tick ran whole and wrote nothing to 61.
+    EXPECT_EQ(link.requests(), std::vector<Req>{wr1(60)} + each(rd1, 64, 67) + each(rd1, 10020, 10021));
     EXPECT_EQ(state().PendingSteps, 0);
 }
 
@@ -426,14 +429,17 @@ TEST_P(KrPicture, InCalibrationWithAPointSelected)
     FormTara& form = entered(c.model, c.tenBit);
     for (auto [reg, value] : c.words)
         link.registers[reg] = int16_t(value);
-    link.registers[64] = 1234;
+    link.registers[64] = -32768;
     link.registers[65] = -12;
+    link.registers[66] = 1234;
     form.KeyTipoTar_Click(c.point);
     form.TimerTaratura_Timer();
     const QImage shot = screenshot(form, c.file);
     ASSERT_FALSE(shot.isNull());
     auto centre = [&](QWidget* w) { return w->mapTo(&form, QPoint(4, w->height() / 2)) * shot.devicePixelRatio(); };
     EXPECT_EQ(shot.pixelColor(centre(form.KeyTipoTar[size_t(c.point)])), kNotCalibrated);
+    EXPECT_EQ(form.ValoreTar[0]->text(), QStringLiteral("-32768"));
+    EXPECT_EQ(testsupport::clipped(form), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -147,10 +147,8 @@ TEST_F(Kr480OnSimulator, ThirteenVoltsOnAq3WithFarApartPointsIsClampedNotWrapped
 
 struct CycleCase {
     Kr model;
-    std::vector<int> firstCycle; // first registers, reads and writes
-    std::vector<int> nextCycle;
-    int firstReads;
-    int nextReads;
+    std::vector<Req> firstCycle; // the types read, the mask and the command word written
+    std::vector<Req> nextCycle;  // the types written
 };
 
 void PrintTo(const CycleCase& c, std::ostream* os)
@@ -172,26 +170,24 @@ TEST_P(KrCycle, ReadsAndWritesTheModelsRegistersInOrder)
     FormMain& form = start();
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), c.firstCycle);
-    EXPECT_EQ(requestedRegisters(true).size(), size_t(c.firstReads));
+    EXPECT_EQ(requests(), c.firstCycle);
     sim().clearLog();
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), c.nextCycle);
-    EXPECT_EQ(requestedRegisters(true).size(), size_t(c.nextReads));
+    EXPECT_EQ(requests(), c.nextCycle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kr, KrCycle,
     ::testing::Values(CycleCase{Kr::Kr480,
-                                {19000, 1070, 1040, 100, 150, 1020, 1037, 1000, 1073, 1077, 19400, 1001},
-                                {19000, 1070, 1040, 100, 150, 1020, 1073, 1077, 19400, 1001},
-                                10,
-                                9},
+                                {rd(19000, 4), rd(1070, 3), rd(1040, 4), rd(100, 2), rd(150, 1), rd(1020, 4), wr(1037, 1),
+                                 wr(1000, 1), rd(1073, 4), rd(1077, 4), rd(19400, 4), rd(1001, 1)},
+                                {rd(19000, 4), rd(1070, 3), wr(1040, 4), rd(100, 2), rd(150, 1), rd(1020, 4), rd(1073, 4),
+                                 rd(1077, 4), rd(19400, 4), rd(1001, 1)}},
                       CycleCase{Kr::Kr310,
-                                {19000, 1040, 100, 150, 1020, 1037, 1000, 1060, 1061, 19400, 1001},
-                                {19000, 1040, 100, 150, 1020, 1060, 1061, 19400, 1001},
-                                9,
-                                8}),
+                                {rd(19000, 4), rd(1040, 4), rd(100, 2), rd(150, 1), rd(1020, 4), wr(1037, 1), wr(1000, 1),
+                                 rd(1060, 1), rd(1061, 1), rd(19400, 1), rd(1001, 1)},
+                                {rd(19000, 4), wr(1040, 4), rd(100, 2), rd(150, 1), rd(1020, 4), rd(1060, 1), rd(1061, 1),
+                                 rd(19400, 1), rd(1001, 1)}}),
     [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(controllerOf(info.param.model)); });
 
 class KrCommands : public KrOnSimulator, public ::testing::WithParamInterface<Kr> {

@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace testtoolstest {
 namespace {
@@ -90,10 +92,10 @@ TEST_F(Qkr303, TwoAndAHalfVoltBetweenPoints1000And11000Writes6000To2011)
     ASSERT_TRUE(form.InviaStringaIO());
     EXPECT_EQ(writesTo(2011), std::vector<int16_t>{6000});
     // Three single reads of the output's points, then the write.
-    const std::vector<int> regs = requestedRegisters();
-    const auto zero = std::find(regs.begin(), regs.end(), 2009);
-    ASSERT_NE(zero, regs.end());
-    EXPECT_EQ(std::vector<int>(zero, zero + 4), (std::vector<int>{2009, 2010, 2011, 2011}));
+    const std::vector<Req> sent = requests();
+    const auto zero = std::find(sent.begin(), sent.end(), rd(2009, 1));
+    ASSERT_LE(zero + 4, sent.end());
+    EXPECT_EQ(std::vector<Req>(zero, zero + 4), (std::vector<Req>{rd(2009, 1), rd(2010, 1), rd(2011, 1), wr(2011, 1)}));
 }
 
 TEST_F(Qkr303, I16AloneWritesMinus32768To2008AndNothingTo2009)
@@ -153,15 +155,40 @@ TEST_F(Qkr303, AFailedFirstTypeReadIsReadAgainAndNoTypeIsWrittenBefore)
     EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 0, 12, 0}));
 }
 
-TEST_F(Qkr303, ATypeListTakesNoTypedTextAndNeverWritesMinusOne)
+// A type of -1 leaves its list with no entry chosen and is written back as -1, never as a type
+// nobody chose; so is a list whose text the user typed over. Enter adds nothing to the list.
+TEST_F(Qkr303, MinusOneAndTypedTextLeaveNoEntryAndWriteMinusOne)
 {
-    sim().setReg(2040, 0xFFFF);
+    sim().setReg(2043, 0xFFFF);
+    sim().setReg(2041, 5);
     FormMain& form = start();
     for (QComboBox* types : form.ComboAI)
-        EXPECT_FALSE(types->isEditable());
+        EXPECT_TRUE(types->isEditable());
     ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(form.ComboAI[3]->currentIndex(), -1);
+    EXPECT_EQ(form.ComboAI[3]->currentText(), QString());
+    EXPECT_EQ(form.ComboAI[1]->currentText(), QStringLiteral("5 - TC-K"));
     ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 5, 0, -1}));
+
+    QLineEdit* typed = form.ComboAI[1]->lineEdit();
+    typed->end(false);
+    QTest::keyClicks(typed, QStringLiteral("x"));
+    EXPECT_EQ(form.ComboAI[1]->currentIndex(), -1);
+    EXPECT_EQ(form.ComboAI[1]->currentText(), QStringLiteral("5 - TC-Kx"));
+    QTest::keyClick(typed, Qt::Key_Return);
+    EXPECT_EQ(form.ComboAI[1]->count(), 18);
+    EXPECT_EQ(form.ComboAI[1]->currentIndex(), -1);
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, -1, 0, -1}));
+    EXPECT_EQ(sim().reg(2041), 0xFFFF);
+
+    // Choosing an entry again writes its code.
+    form.ComboAI[1]->setCurrentIndex(12);
+    sim().clearLog();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 12, 0, -1}));
 }
 
 TEST_F(Qkr303, ScreenshotOfTheMonitor)

@@ -9,8 +9,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
 
 namespace testtoolstest {
 namespace {
@@ -98,7 +103,86 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"firmware_version", {{1, 104}}, {}, [](FormMain& f) { return f.SoftVer->text(); }, "1.04"}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
+// ---- Lamp captions ---------------------------------------------------------------------------
+
+using LampCaptions = TestProgram;
+
+// On every row of lamps the captions "I1" to "I20" and "Q1" to "Q16" stand at even steps and never
+// touch: "Q1" to "Q9" as far apart as "Q10" to "Q16".
+TEST_F(LampCaptions, StandEvenlyAndApartInEveryMonitor)
+{
+    for (const testtools::MonitorModel* model :
+         {&testtools::mt560MonitorModel(), &testtools::kr480MonitorModel(), &testtools::kr310MonitorModel(),
+          &testtools::kr470MonitorModel(), &testtools::qkr303MonitorModel(), &testtools::rcq900MonitorModel()}) {
+        testtools::setMonitorModel(*model);
+        FormMain& form = load(QString());
+        form.show();
+        const std::string name = model->programTitle.toStdString();
+        for (QGroupBox* frame : {form.FrameInputs, form.FrameOutputs}) {
+            const QString prefix = frame == form.FrameInputs ? QStringLiteral("I") : QStringLiteral("Q");
+            std::map<int, std::vector<QRect>> rows; // by top
+            for (const QLabel* label : frame->findChildren<QLabel*>()) {
+                static const QRegularExpression caption(QStringLiteral("^[IQ]\\d+$"));
+                if (caption.match(label->text()).hasMatch() && label->text().startsWith(prefix))
+                    rows[label->y()].push_back(QRect(label->mapTo(&form, QPoint(0, 0)), label->size()));
+            }
+            int captions = 0;
+            for (auto& [top, row] : rows) {
+                captions += int(row.size());
+                std::sort(row.begin(), row.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+                std::vector<int> pitches;
+                for (size_t k = 1; k < row.size(); ++k) {
+                    pitches.push_back(row[k].center().x() - row[k - 1].center().x());
+                    EXPECT_GE(row[k].left() - row[k - 1].right(), 4) << name << " " << prefix.toStdString() << " row at " << top;
+                }
+                if (!pitches.empty()) {
+                    const auto [low, high] = std::minmax_element(pitches.begin(), pitches.end());
+                    EXPECT_LE(*high - *low, 1) << name << " " << prefix.toStdString() << " steps " << *low << " to " << *high;
+                }
+            }
+            EXPECT_EQ(captions, prefix == QStringLiteral("I") ? model->inputCount : 16) << name;
+        }
+        FormMain::Discard();
+    }
+}
+
+// ---- Diagnostic captions -------------------------------------------------------------------------
+
+// The captions beside the 16 diagnostic lamps, bit 0 first, as each program shows them.
+TEST_F(LampCaptions, TheDiagnosticLampsCarryEachModelsCaptions)
+{
+    const QStringList mt560 = {"Special Marker SM Area", "Variable V Area",   "Eeprom EEP Area",  "Load program from flash",
+                               "Reset, WatchDog",        "Stack Overflow",    "Omitted Tarature", "Eeprom Failure",
+                               "Clock Failure",          "ADC Failure",       "Overflow Interval Interrupt",
+                               "Tarature Data",          "Range AI1",         "Range AI2",        "Range AI3",
+                               "Range AI4"};
+    QStringList family = mt560; // the KR480 and every program of the 2000 family
+    family[3] = QStringLiteral("Tarature Data");
+    family[11] = QStringLiteral("Overflow Serial Interrupt");
+    QStringList kr310 = family;
+    kr310[9] = QStringLiteral("-");
+    const std::pair<const testtools::MonitorModel*, QStringList> cases[] = {
+        {&testtools::mt560MonitorModel(), mt560},   {&testtools::kr480MonitorModel(), family},
+        {&testtools::kr310MonitorModel(), kr310},   {&testtools::kr470MonitorModel(), family},
+        {&testtools::qkr303MonitorModel(), family}, {&testtools::rcq900MonitorModel(), family},
+    };
+    for (const auto& [model, captions] : cases) {
+        testtools::setMonitorModel(*model);
+        FormMain& form = load(QString());
+        QStringList shown;
+        for (const QLabel* label : form.Label24)
+            shown << label->text();
+        EXPECT_EQ(shown, captions) << model->programTitle.toStdString();
+        FormMain::Discard();
+    }
+}
+
 // ---- Commands to registers -------------------------------------------------------------------
+
+// The first cycle after a start: the types read, the mask and the command word written.
+const std::vector<Req> kMt560FirstCycle = {rd(19000, 4), rd(1153, 3), rd(1123, 4), rd(100, 2),
+                                           rd(150, 1),   rd(1020, 4), wr(1120, 1), wr(1000, 1),
+                                           rd(1156, 4),  rd(1160, 4), rd(19400, 4), rd(1001, 1)};
 
 using Commands = OnSimulator;
 
@@ -113,12 +197,11 @@ TEST_F(Commands, EnableTestInputWhileStoppedStartsTheLinkWritesTheMaskThenThirty
     EXPECT_TRUE(form.ITest[0]->isEnabled());
     ASSERT_TRUE(form.InviaStringaIO());
 
-    const std::vector<int> regs = requestedRegisters();
-    const auto mask = std::find(regs.begin(), regs.end(), 1120);
-    const auto command = std::find(regs.begin(), regs.end(), 1000);
-    ASSERT_NE(mask, regs.end());
-    ASSERT_NE(command, regs.end());
-    EXPECT_LT(mask, command);
+    const std::vector<Req> sent = requests();
+    const auto mask = std::find(sent.begin(), sent.end(), wr(1120, 1));
+    ASSERT_NE(mask, sent.end());
+    ASSERT_LT(mask + 1, sent.end());
+    EXPECT_EQ(mask[1], wr(1000, 1));
     EXPECT_EQ(writesTo(1120), std::vector<int16_t>{0});
     EXPECT_EQ(writesTo(1000), std::vector<int16_t>{33});
 
@@ -232,7 +315,7 @@ TEST_F(Commands, AMovedWindowIsNotPolledUntilItRests)
     EXPECT_TRUE(requestedRegisters().empty());
     EXPECT_EQ(form.ShpComm->FillColor(), testtools::colours::kLampDark);
     form.TimerTx_Timer();
-    EXPECT_EQ(requestedRegisters().size(), 12u);
+    EXPECT_EQ(requests(), kMt560FirstCycle);
     EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
 }
 
@@ -246,7 +329,7 @@ TEST_F(Commands, TheTimerFiringInsideATickPollsNothingMore)
     form.TimerTx.setInterval(0);
     form.TimerTx.start();
     form.TimerTx_Timer();
-    EXPECT_EQ(requestedRegisters(), (std::vector<int>{19000, 1153, 1123, 100, 150, 1020, 1120, 1000, 1156, 1160, 19400, 1001}));
+    EXPECT_EQ(requests(), kMt560FirstCycle);
     EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
     form.TimerTx.stop();
 }
@@ -327,7 +410,7 @@ TEST_F(Faults, ACorruptedReplyEndsTheCycleAndTheNextOneReadsAgain)
     sim().clearLog();
     sim().changeFaults([](ctlsim::Faults& f) { f.corruptCrc = 1; });
     EXPECT_FALSE(form.InviaStringaIO());
-    EXPECT_EQ(requestedRegisters(), std::vector<int>{19000});
+    EXPECT_EQ(requests(), std::vector<Req>{rd(19000, 4)});
     EXPECT_TRUE(form.InviaStringaIO());
 }
 

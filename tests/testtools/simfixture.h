@@ -43,6 +43,8 @@ protected:
         return testtoolstest::requestedRegisters(*sim_, readsOnly);
     }
 
+    std::vector<Req> requests() { return requestsOf(*sim_); }
+
     ctlsim::Simulator& sim() { return *sim_; }
 
     QString speed_;

@@ -1,5 +1,6 @@
 #pragma once
 // What a simulated controller's request log says of a test program's requests.
+#include "tests/testtools/requests.h"
 #include "tools/ctlsim/simulator.h"
 
 #include <algorithm>
@@ -31,6 +32,16 @@ inline std::vector<int> requestedRegisters(const ctlsim::Simulator& sim, bool re
     for (const ctlsim::LogEntry& e : sim.log())
         if (e.kind == ctlsim::LogEntry::Kind::Modbus && (!readsOnly || e.function == 3))
             out.push_back(e.first);
+    return out;
+}
+
+// The Modbus requests received, with function, first register and count.
+inline std::vector<Req> requestsOf(const ctlsim::Simulator& sim)
+{
+    std::vector<Req> out;
+    for (const ctlsim::LogEntry& e : sim.log())
+        if (e.kind == ctlsim::LogEntry::Kind::Modbus)
+            out.push_back({e.function, e.first, e.count});
     return out;
 }
 

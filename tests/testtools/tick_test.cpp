@@ -10,9 +10,12 @@
 namespace testtoolstest {
 namespace {
 
-// A normal cycle of the MT560: the reads, and on the first cycle the mask and command word.
-const std::vector<int> kFirstCycle = {19000, 1153, 1123, 100, 150, 1020, 1120, 1000, 1156, 1160, 19400, 1001};
-const std::vector<int> kLaterCycle = {19000, 1153, 1123, 100, 150, 1020, 1156, 1160, 19400, 1001};
+// A cycle of the MT560: the reads, the types read on the first cycle and written on the others,
+// and on the first cycle the mask and command word.
+const std::vector<Req> kFirstCycle = {rd(19000, 4), rd(1153, 3), rd(1123, 4), rd(100, 2),   rd(150, 1),   rd(1020, 4),
+                                      wr(1120, 1),  wr(1000, 1), rd(1156, 4), rd(1160, 4), rd(19400, 4), rd(1001, 1)};
+const std::vector<Req> kLaterCycle = {rd(19000, 4), rd(1153, 3), wr(1123, 4), rd(100, 2),   rd(150, 1),
+                                      rd(1020, 4),  rd(1156, 4), rd(1160, 4), rd(19400, 4), rd(1001, 1)};
 
 class Tick : public TestProgram {
 protected:
@@ -39,7 +42,7 @@ TEST_F(Tick, ATickThatFindsOneRunningReturnsAtOnce)
     };
     form->TimerTx_Timer();
     EXPECT_EQ(reentries, int(kFirstCycle.size()));
-    EXPECT_EQ(link.firstRegisters(), kFirstCycle);
+    EXPECT_EQ(link.requests(), kFirstCycle);
     EXPECT_EQ(form->ShpComm->FillColor(), testtools::colours::kLampBright);
     EXPECT_TRUE(form->TimerTx.isActive());
     EXPECT_FALSE(form->tickRunning());
@@ -49,7 +52,7 @@ TEST_F(Tick, AFailedReadEndsTheCycleAndTheNextStartsFromItsBeginning)
 {
     link.failures[3] = smrx::ErrTimeout; // the digital inputs
     form->TimerTx_Timer();
-    EXPECT_EQ(link.firstRegisters(), (std::vector<int>{19000, 1153, 1123, 100}));
+    EXPECT_EQ(link.requests(), (std::vector<Req>{rd(19000, 4), rd(1153, 3), rd(1123, 4), rd(100, 2)}));
     EXPECT_EQ(form->ShpComm->FillColor(), testtools::colours::kLampDark);
     EXPECT_TRUE(state().FirstCycle); // the types are read again until a cycle gets past them
     EXPECT_TRUE(form->TimerTx.isActive());
@@ -57,7 +60,7 @@ TEST_F(Tick, AFailedReadEndsTheCycleAndTheNextStartsFromItsBeginning)
     link.log.clear();
     link.failures.clear();
     form->TimerTx_Timer();
-    EXPECT_EQ(link.firstRegisters(), kFirstCycle);
+    EXPECT_EQ(link.requests(), kFirstCycle);
     EXPECT_EQ(form->ShpComm->FillColor(), testtools::colours::kLampBright);
 }
 
@@ -70,14 +73,14 @@ TEST_F(Tick, AFailedWriteIsLostWithItsFlagAndTheCycleGoesOn)
     link.failures[6] = smrx::ErrTimeout; // the write of the outputs, after the six reads
     EXPECT_TRUE(form->InviaStringaIO());
     EXPECT_FALSE(state().OutputChanged);
-    std::vector<int> expected = kLaterCycle;
-    expected.insert(expected.begin() + 6, 150);
-    EXPECT_EQ(link.firstRegisters(), expected);
+    std::vector<Req> expected = kLaterCycle;
+    expected.insert(expected.begin() + 6, wr(150, 1));
+    EXPECT_EQ(link.requests(), expected);
 
     link.log.clear();
     link.failures.clear();
     EXPECT_TRUE(form->InviaStringaIO());
-    EXPECT_EQ(link.firstRegisters(), kLaterCycle); // nothing repeats it
+    EXPECT_EQ(link.requests(), kLaterCycle); // nothing repeats it
 }
 
 TEST_F(Tick, AStopHandledWhileTheTickLetsEventsRunLeavesTheTimerOff)

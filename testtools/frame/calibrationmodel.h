@@ -58,7 +58,8 @@ struct CalibrationModel {
     QRect infoBox;
     std::vector<QRect> liveBoxes;  // one per live register
     QRect actionButtons;           // two columns of three rows
-    QRect legend;                  // two rows: swatch and label
+    QRect legend;                  // two rows: swatch and label, not calibrated first
+    bool legendCalibratedFirst = false; // the calibrated row on top
     QRect pictureBox;              // with its label at the top
     QRect hiddenBoxes;             // the mirror boxes; the none button under them
     // The mirror boxes and the none button stand in the window instead of below it.
@@ -93,6 +94,9 @@ struct CalibrationModel {
     QRect traceBoxes;
     // The user may make the window larger than its client area (never smaller, no maximize).
     bool sizeable = false;
+    // A failed write of the access code leaves the window out of calibration, the port closed;
+    // else the entry goes on, and a controller that wants the code refuses the ticks' writes.
+    bool failedAccessWriteAbandonsEntry = false;
 };
 
 } // namespace testtools

@@ -262,9 +262,16 @@ QWidget* FormMain::buildAnalogInputs()
         DecimalPoint[size_t(n)] = new QCheckBox(QStringLiteral("Decimal point"), area);
         DecimalPoint[size_t(n)]->setChecked(true);
         g->addWidget(DecimalPoint[size_t(n)], 2, col, Qt::AlignCenter);
-        ComboAI[size_t(n)] = new QComboBox(area);
-        ComboAI[size_t(n)]->setEditable(false);
-        g->addWidget(ComboAI[size_t(n)], 3, col);
+        QComboBox* types = new QComboBox(area);
+        ComboAI[size_t(n)] = types;
+        types->setEditable(model.editableTypeLists);
+        if (model.editableTypeLists) {
+            // What is typed stays as typed: no completion to an entry, nothing added on Enter.
+            types->setInsertPolicy(QComboBox::NoInsert);
+            types->setCompleter(nullptr);
+            connect(types->lineEdit(), &QLineEdit::textEdited, this, [this, n] { ComboAI_Change(n); });
+        }
+        g->addWidget(types, 3, col);
     }
     if (model.minMaxDisplay) {
         const char* rows[] = {"Max", "Min", "Var."};
@@ -377,7 +384,27 @@ QGridLayout* FormMain::buildLampRows(QGroupBox* frame, std::array<testtools::Lam
         boxes[size_t(k)] = new QCheckBox(frame);
         g->addWidget(boxes[size_t(k)], row + 2, col, Qt::AlignCenter);
     }
+    evenColumns(g, 8);
     return g;
+}
+
+int FormMain::evenColumns(QGridLayout* g, int columns)
+{
+    constexpr int kCaptionsApart = 6;
+    int widest = 0;
+    for (int i = 0; i < g->count(); ++i) {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        g->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (columnSpan == 1 && column < columns)
+            widest = std::max(widest, g->itemAt(i)->sizeHint().width());
+    }
+    const int width = widest + kCaptionsApart;
+    for (int k = 0; k < columns; ++k)
+        g->setColumnMinimumWidth(k, width);
+    return width;
 }
 
 // A third row of lamps and check boxes for I17 to I20.
@@ -520,6 +547,21 @@ void FormMain::ComboBaud_Click()
     frameState().BaudIndex = int16_t(ComboBaud->currentIndex());
 }
 
+void FormMain::ComboAI_Change(int Index)
+{
+    if (Index < 0 || Index >= int(ComboAI.size()))
+        return;
+    QComboBox* types = ComboAI[size_t(Index)];
+    if (!types->isEditable() || types->currentIndex() < 0)
+        return;
+    // Unchoosing the entry would clear the box: the typed text and the cursor come back.
+    const QString typed = types->currentText();
+    const int cursor = types->lineEdit()->cursorPosition();
+    types->setCurrentIndex(-1);
+    types->setEditText(typed);
+    types->lineEdit()->setCursorPosition(cursor);
+}
+
 void FormMain::ComboAddress_Change()
 {
     QPalette p = ComboAddress->palette();
@@ -598,11 +640,7 @@ void FormMain::StartStop_Click()
     l.setPortOpen(true);
     const int16_t status = l.LastError();
     if (status != 0) {
-        dialogs::current().Beep();
-        if (status == 21)
-            dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente o già in uso!"),
-                                      dialogs::vbOKOnly | dialogs::vbExclamation,
-                                      QStringLiteral("Errore nell'apertura della porta seriale"));
+        testtools::reportPortOpenError(status);
         if (l.PortOpen())
             l.setPortOpen(false);
         setStartStopLook(false);
@@ -810,10 +848,13 @@ void reportPortOpenError(int16_t error)
 {
     dialogs::current().Beep();
     const QString title = QStringLiteral("Errore nell'apertura della porta seriale");
+    const int icon = dialogs::vbOKOnly | dialogs::vbExclamation;
     if (error == comm::ErrInvalidPort)
-        dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente!"), dialogs::vbOKOnly | dialogs::vbExclamation, title);
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente!"), icon, title);
     else if (error == comm::ErrPortAlreadyOpen)
-        dialogs::current().MsgBox(QStringLiteral("Porta seriale già aperta!"), dialogs::vbOKOnly | dialogs::vbExclamation, title);
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale già aperta!"), icon, title);
+    else if (error == smrx::ErrPortUnavailable)
+        dialogs::current().MsgBox(QStringLiteral("Porta seriale inesistente o già in uso!"), icon, title);
 }
 
 } // namespace testtools

@@ -37,8 +37,9 @@ class Lamp;
 void setMonitorModel(const MonitorModel& model);
 const MonitorModel& monitorModel();
 
-// The message of the serial control's error on opening a port: 8002 no such port, 8005 already
-// open; a beep for any other.
+// A beep and the message of a port that did not open: the serial control's 8002 (no such port)
+// and 8005 (already open), the Modbus master's 21 (missing or in use); the beep alone for any
+// other.
 void reportPortOpenError(int16_t error);
 
 // The end of the program: the process ends at once (tests install a recorder).
@@ -84,6 +85,8 @@ public:
     void ComboBaud_Click();
     // A typed address that names no slave turns the box red; no request is sent to it.
     void ComboAddress_Change();
+    // Text typed into an editable type list: no entry is chosen any more.
+    void ComboAI_Change(int Index);
     void TimerTx_Timer();
 
     // ---- poll cycle and displays ----
@@ -202,6 +205,9 @@ private:
     bool runLaterStep(const testtools::PollStep& step, int16_t* buffer);
     QGridLayout* buildLampRows(QGroupBox* frame, std::array<testtools::Lamp*, 16>& lamps, std::array<QCheckBox*, 16>& boxes,
                                const char* prefix);
+    // Gives the first columns of a lamp grid one width, their widest one-column item's and a
+    // gap, so that "I1" to "I9" stand as far apart as "I10" to "I16"; returns the width.
+    static int evenColumns(QGridLayout* g, int columns);
     void setStartStopLook(bool communicating);
     bool runStep(const testtools::PollStep& step);
     bool read(int32_t first, int16_t count, int16_t* buffer);
@@ -221,7 +227,8 @@ private:
     std::array<QCheckBox*, 16>& forceBoxes(ForceRow row);
     QWidget* buildForcingFrames();
     void buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*, 16>& boxes, ForceRow row, const QString& caption);
-    bool writeForcingPair(int16_t& pending, int32_t firstRegister, int32_t off, int32_t secondRegister, int32_t on);
+    bool writeForcingMask(int32_t reg, int32_t mask);
+    void placeForceCaptions(QGridLayout* g);
     bool runForcingStep();
 
     testtools::SmrxLink smrxLink_{SMRX1};

@@ -89,9 +89,13 @@ bool FormMain::runStep(const testtools::PollStep& step)
                 return false;
             if (!ok)
                 break;
-            for (int n = 0; n < std::min<int>(count, 4); ++n)
-                if (buffer[n] >= 0 && buffer[n] < ComboAI[size_t(n)]->count())
-                    ComboAI[size_t(n)]->setCurrentIndex(buffer[n]);
+            // A code the list does not hold keeps its entry; -1 leaves none chosen where the
+            // list can show that.
+            for (int n = 0; n < std::min<int>(count, 4); ++n) {
+                QComboBox* types = ComboAI[size_t(n)];
+                if ((buffer[n] >= 0 && buffer[n] < types->count()) || (buffer[n] == -1 && types->isEditable()))
+                    types->setCurrentIndex(buffer[n]);
+            }
         } else {
             for (int n = 0; n < std::min<int>(count, 4); ++n)
                 buffer[n] = int16_t(ComboAI[size_t(n)]->currentIndex());
@@ -236,10 +240,13 @@ bool FormMain::runLaterStep(const testtools::PollStep& step, int16_t* buffer)
         if (!s.ModeChanged)
             break;
         s.ModeChanged = vb::False;
-        // A failed read does not end the cycle: the mode is still written, RUN kept on.
+        // A failed read does not end the cycle. Where the model skips the write, the controller
+        // keeps its word; else the mode is written with RUN kept on.
         std::optional<int16_t> word;
         if (read(step.first, 1, buffer))
             word = buffer[0];
+        else if (monitorModel().failurePolicy.failedCommandReadSkipsWrite)
+            break;
         buffer[0] = testtools::commandWordFor(word, s.TestInputsEnabled != 0);
         write(step.first, 1, buffer);
         break;

@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using testtools::frameState;
 using testtools::monitorModel;
@@ -124,8 +126,19 @@ void FormMain::buildForceRow(QGridLayout* g, int gridRow, std::array<QCheckBox*,
                              const QString& caption)
 {
     for (int k = 0; k < 16; ++k) {
-        boxes[size_t(k)] = new QCheckBox(k == 15 ? caption : QString(), g->parentWidget());
-        g->addWidget(boxes[size_t(k)], gridRow, k, k == 15 ? Qt::AlignLeft : Qt::AlignCenter);
+        if (k < 15) {
+            boxes[size_t(k)] = new QCheckBox(g->parentWidget());
+            g->addWidget(boxes[size_t(k)], gridRow, k, Qt::AlignCenter);
+        } else {
+            // The last box carries the row's caption into the column after it; its holder puts
+            // the box itself under its lamp (placeForceCaptions).
+            auto* holder = new QWidget(g->parentWidget());
+            auto* h = new QHBoxLayout(holder);
+            h->setContentsMargins(0, 0, 0, 0);
+            boxes[size_t(k)] = new QCheckBox(caption, holder);
+            h->addWidget(boxes[size_t(k)]);
+            g->addWidget(holder, gridRow, k, 1, 2, Qt::AlignLeft);
+        }
         connect(boxes[size_t(k)], &QCheckBox::clicked, this, [this, row, k] { Force_Click(row, k); });
     }
 }
@@ -141,15 +154,14 @@ QWidget* FormMain::buildForcingFrames()
         auto* g = new QGridLayout(box);
         g->setHorizontalSpacing(2);
         for (int k = 0; k < 16; ++k) {
-            const Qt::Alignment align = k == 15 ? Qt::AlignLeft : Qt::AlignCenter;
             auto* label = new QLabel(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(k + 1), box);
             QPalette p = label->palette();
             p.setColor(QPalette::WindowText, QColor(0, 0, 255));
             label->setPalette(p);
-            g->addWidget(label, 0, k, align);
+            g->addWidget(label, 0, k, Qt::AlignCenter);
             lamps[size_t(k)] = new testtools::Lamp(14, box);
             lamps[size_t(k)]->setFillColor(testtools::colours::kLedOff);
-            g->addWidget(lamps[size_t(k)], 1, k, align);
+            g->addWidget(lamps[size_t(k)], 1, k, Qt::AlignCenter);
         }
         v->addWidget(box);
         return g;
@@ -160,35 +172,59 @@ QWidget* FormMain::buildForcingFrames()
     QGridLayout* outputs = frame(FrameOutputs, QStringLiteral("Digital Outputs Q1..Q16"), LedU, "Q");
     buildForceRow(outputs, 2, Qon, ForceRow::Qon, QStringLiteral("--> Force output to \"1\""));
     buildForceRow(outputs, 3, Qoff, ForceRow::Qoff, QStringLiteral("--> Force output to \"0\""));
+    placeForceCaptions(inputs);
+    placeForceCaptions(outputs);
     return area;
 }
 
-// One mask pair, off first; the pair stays pending until both writes have gone through.
-bool FormMain::writeForcingPair(int16_t& pending, int32_t firstRegister, int32_t off, int32_t secondRegister, int32_t on)
+// The row captions stand in the column after the sixteen lamp columns, the captioned box itself
+// where the boxes above and below it in the other columns stand.
+void FormMain::placeForceCaptions(QGridLayout* g)
 {
-    if (!pending)
-        return true;
-    int16_t one = 1;
-    int16_t word = int16_t(uint16_t(off & 0xFFFF));
-    if (!Module1::WriteRegisters(firstRegister, one, &word))
-        return false;
-    word = int16_t(uint16_t(on & 0xFFFF));
-    if (!Module1::WriteRegisters(secondRegister, one, &word))
-        return false;
-    pending = vb::False;
-    return true;
+    const int column = evenColumns(g, 16);
+    g->setColumnStretch(16, 1);
+    const QLayoutItem* plain = g->itemAtPosition(2, 0);
+    const int inset = plain ? (column - plain->sizeHint().width()) / 2 : 0;
+    int captions = 0;
+    for (int row = 2; row < g->rowCount(); ++row) {
+        if (QLayoutItem* item = g->itemAtPosition(row, 15); item && item->widget() && item->widget()->layout()) {
+            item->widget()->layout()->setContentsMargins(inset, 0, 0, 0);
+            captions = std::max(captions, item->widget()->sizeHint().width());
+        }
+    }
+    g->setColumnMinimumWidth(16, std::max(0, captions - column));
 }
 
-// The first cycle after a start gives the controller every mask again.
+// One mask as one register. Its pending flag was cleared before: a refused mask is not written
+// again, so a controller that keeps refusing it costs one cycle, not every cycle.
+bool FormMain::writeForcingMask(int32_t reg, int32_t mask)
+{
+    int16_t one = 1;
+    const int16_t word = int16_t(uint16_t(mask & 0xFFFF));
+    return Module1::WriteRegisters(reg, one, &word);
+}
+
+// The first cycle after a start gives the controller every mask again; then the pairs the boxes
+// changed. A failed write ends the cycle.
 bool FormMain::runForcingStep()
 {
     testtools::FrameState& s = frameState();
     const std::array<int32_t, 4>& reg = monitorModel().forcingRegisters;
     if (s.FirstCycle) {
         s.FirstCycle = vb::False;
-        s.InputForcingPending = vb::True;
-        s.OutputForcingPending = vb::True;
+        if (!writeForcingMask(reg[0], s.ForceInputsOff) || !writeForcingMask(reg[1], s.ForceInputsOn)
+            || !writeForcingMask(reg[2], s.ForceOutputsOff) || !writeForcingMask(reg[3], s.ForceOutputsOn))
+            return false;
     }
-    return writeForcingPair(s.InputForcingPending, reg[0], s.ForceInputsOff, reg[1], s.ForceInputsOn)
-        && writeForcingPair(s.OutputForcingPending, reg[2], s.ForceOutputsOff, reg[3], s.ForceOutputsOn);
+    if (s.InputForcingPending) {
+        s.InputForcingPending = vb::False;
+        if (!writeForcingMask(reg[0], s.ForceInputsOff) || !writeForcingMask(reg[1], s.ForceInputsOn))
+            return false;
+    }
+    if (s.OutputForcingPending) {
+        s.OutputForcingPending = vb::False;
+        if (!writeForcingMask(reg[2], s.ForceOutputsOff) || !writeForcingMask(reg[3], s.ForceOutputsOn))
+            return false;
+    }
+    return true;
 }

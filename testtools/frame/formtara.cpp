@@ -174,7 +174,8 @@ void FormTara::buildBottom()
     const QColor* swatches[] = {&testtools::colours::kNotCalibrated, &testtools::colours::kCalibrated};
     const char* const legendTexts[] = {"Taratura non eseguita", "Taratura già eseguita"};
     for (int i = 0; i < 2; ++i) {
-        const int top = l.y() + i * l.height() / 2;
+        const int row = model.legendCalibratedFirst ? 1 - i : i;
+        const int top = l.y() + row * l.height() / 2;
         auto* swatch = new PointButton(this);
         testtools::place(swatch, QRect(l.x(), top, model.legendSwatch.width(), model.legendSwatch.height()));
         swatch->setEnabled(false);
@@ -338,20 +339,18 @@ void FormTara::KeyEnterTar_Click()
         l.setSettings(FormMain::SettingsText(s.BaudIndex));
         l.raiseHandshakeLines();
         l.setPortOpen(true);
-        // The serial control tells a missing port from one in use: say which, and give up.
-        const int16_t error = l.LastError();
-        if (!l.PortOpen() && (error == comm::ErrInvalidPort || error == comm::ErrPortAlreadyOpen)) {
-            testtools::reportPortOpenError(error);
+        // Ticking on a port that is not open would show calibration as on with nothing behind
+        // it: say why, and give up.
+        if (!l.PortOpen()) {
+            testtools::reportPortOpenError(l.LastError());
             abandonEntry();
             return;
         }
     }
-    // A port that did not open fails this write too: the entry is given up rather than ticking
-    // on a dead link with calibration shown as on.
     int32_t first = testtools::kAccessRegister;
     int16_t count = 1;
     const int16_t word = code;
-    if (!Module1::WriteRegisters(first, count, &word)) {
+    if (!Module1::WriteRegisters(first, count, &word) && calibrationModel().failedAccessWriteAbandonsEntry) {
         abandonEntry();
         return;
     }
@@ -443,7 +442,13 @@ void FormTara::KeyTipoTar_Click(int Index)
     const auto row = std::find_if(points.begin(), points.end(), [Index](const auto& p) { return p.code == Index; });
     if (row == points.end())
         return;
-    frameState().CalibrationType = Index;
+    testtools::FrameState& s = frameState();
+    // An execute or save still waiting was meant for the point selected when it was clicked.
+    if (s.CalibrationAction != 0 && Index != s.CalibrationType) {
+        s.CalibrationAction = 0;
+        TextAzioneTar->setText(QStringLiteral("0"));
+    }
+    s.CalibrationType = Index;
     TextTipoTaratura->setText(QString::number(Index));
     for (PointButton* b : KeyTipoTar)
         if (b)
@@ -472,20 +477,25 @@ void FormTara::TimerTaratura_Timer()
     testtools::FrameState& s = frameState();
     const testtools::CalibrationModel& model = calibrationModel();
 
-    // A command or step goes out only after its point: a failed write of the point keeps it
-    // for the next tick, where it would otherwise act on the controller's previous point.
-    if (Module1::WriteSingleRegister(testtools::kPointRegister, s.CalibrationType)) {
-        if (s.CalibrationAction != 0) {
-            if (const std::optional<int32_t> timeout = testtools::commandReplyTimeout(model, s.CalibrationType)) {
+    // A command goes out in the tick after its click or not at all, whatever became of the
+    // point's write: kept, it would act on whatever point the line finds when it comes back.
+    // A click that this tick's waits let through is the next tick's.
+    const int32_t point = s.CalibrationType;
+    const int32_t action = s.CalibrationAction;
+    s.CalibrationAction = 0;
+    TextAzioneTar->setText(QStringLiteral("0"));
+    Module1::WriteSingleRegister(testtools::kPointRegister, point);
+    // A point chosen while that write waited: nothing goes out after the point it replaced.
+    if (s.CalibrationType == point) {
+        if (action != 0) {
+            if (const std::optional<int32_t> timeout = testtools::commandReplyTimeout(model, point)) {
                 if (testtools::LinkTarget* target = testtools::linkTarget())
                     target->link().setReplyTimeout(*timeout);
             }
-            Module1::WriteSingleRegister(testtools::kCommandRegister, s.CalibrationAction);
+            Module1::WriteSingleRegister(testtools::kCommandRegister, action);
         } else if (const int16_t step = testtools::takeStep(s.PendingSteps)) {
             Module1::WriteSingleRegister(testtools::kCommandRegister, step);
         }
-        s.CalibrationAction = 0;
-        TextAzioneTar->setText(QStringLiteral("0"));
     }
 
     for (size_t i = 0; i < model.liveRegisters.size() && i < ValoreTar.size(); ++i) {

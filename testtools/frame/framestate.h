@@ -69,7 +69,7 @@ struct FrameState {
     std::array<int32_t, 3> TrValues{};
 
     // Forcing masks: bit k stands for input or output k + 1. They keep their values across a
-    // stop and a new start; a pending pair is written by the next cycle until a write succeeds.
+    // stop and a new start; a pending pair is written once by the next cycle.
     int32_t ForceInputsOff = 0;
     int32_t ForceInputsOn = 0;
     int32_t ForceOutputsOff = 0;

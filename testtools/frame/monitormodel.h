@@ -53,6 +53,9 @@ struct FailurePolicy {
     bool typeWriteIgnored = false;
     // An analog output whose write failed stays pending and is written again next cycle.
     bool failedOutputWriteStaysPending = false;
+    // The command word goes out only as read with the mode's bits changed; else a failed read
+    // gives the word built from zero, RUN on.
+    bool failedCommandReadSkipsWrite = false;
 };
 
 struct AnalogOutput {
@@ -121,6 +124,9 @@ struct MonitorModel {
     std::array<int32_t, 4> forcingRegisters{};
     // The analog output entry that stands for the full scale of the output's points.
     int32_t analogOutputFullScale = 1000;
+    // The type lists take typed text. Text typed over the entry, or a type of -1 read from the
+    // controller, leaves no entry chosen, and -1 is what the cycle writes back.
+    bool editableTypeLists = false;
 };
 
 } // namespace testtools

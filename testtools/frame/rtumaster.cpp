@@ -1,10 +1,12 @@
 #include "testtools/frame/rtumaster.h"
 
 #include "platform/smrx/rtu.h"
+#include "platform/smrx/smrx.h"
 #include "platform/vb/err.h"
+#include "platform/vb/runtime.h"
 #include "testtools/frame/framestate.h"
 
-#include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 
 namespace testtools {
@@ -97,6 +99,30 @@ bool RtuMaster::stopRequested() const
     return frameState().StopCalibration != 0;
 }
 
+// A slave takes a request that follows the reply before it too closely for that reply's tail.
+// The gap is a few ms: slept when short, else waited in slices that keep windows repainting and
+// end for a stop. False when the wait was ended.
+bool RtuMaster::waitLineQuiet()
+{
+    if (!lineQuietSince_.isValid())
+        return true;
+    constexpr int64_t kShortSleepUs = 3000;
+    const int64_t gapUs = smrx::frameGapUs(smrx::lineCharTimeUs(Com.Settings()));
+    for (;;) {
+        const int64_t leftUs = gapUs - lineQuietSince_.nsecsElapsed() / 1000;
+        if (leftUs <= 0)
+            return true;
+        if (leftUs <= kShortSleepUs) {
+            QThread::usleep(static_cast<unsigned long>(leftUs));
+            return true;
+        }
+        QThread::usleep(static_cast<unsigned long>(std::min<int64_t>(leftUs, comm::kWaitSliceMs * 1000)));
+        vb::DoEvents();
+        if (stopRequested() || !Com.PortOpen())
+            return false;
+    }
+}
+
 RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, QByteArray& reply)
 {
     int timeouts = 0;
@@ -111,12 +137,15 @@ RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, Q
             return End::Abandoned;
         if (sends >= kMaxSends)
             return End::Failed;
+        if (!waitLineQuiet())
+            return stopRequested() ? End::Abandoned : End::Failed;
         try {
             Com.setOutput(request);
         } catch (const vb::Error&) {
             // The port went away under the request: a failure like a silent line.
             return End::Failed;
         }
+        lineQuietSince_.start();
         ++sends;
         ++sends_;
         frameState().StopCalibration = 0;
@@ -127,6 +156,7 @@ RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, Q
         while (reply.size() < replyLength) {
             if (Com.InBufferCount() > 0) {
                 reply += Com.InputBytes();
+                lineQuietSince_.start();
                 showRx(reply);
                 continue;
             }

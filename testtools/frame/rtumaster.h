@@ -1,13 +1,15 @@
 #pragma once
 // The KR470 1.02 program's own Modbus master over the serial control: one register per request
 // (functions 3 and 6), the reply judged by its length and CRC only, 500 ms from the send to the
-// reply's last byte, three time-outs per request. StopCalibration abandons a request. It waits
-// by sleeping on the port a few milliseconds at a time, so windows repaint and the user's stop
-// is seen; a request begun while another waits fails at once, unsent.
+// reply's last byte, three time-outs per request. Every request follows 3.5 character times of
+// silence on the line (at least 1.75 ms). StopCalibration abandons a request. It waits by
+// sleeping on the port a few milliseconds at a time, so windows repaint and the user's stop is
+// seen; a request begun while another waits fails at once, unsent.
 #include "platform/comm/mscomm.h"
 #include "testtools/frame/registerlink.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -64,6 +66,7 @@ private:
     void showTx(const QByteArray& request);
     void showRx(const QByteArray& reply);
     bool stopRequested() const;
+    bool waitLineQuiet();
 
     std::function<void(const QString&)> tx_;
     std::function<void(const QString&)> rx_;
@@ -71,6 +74,7 @@ private:
     bool commError_ = false;
     bool busy_ = false;
     int sends_ = 0;
+    QElapsedTimer lineQuietSince_; // the last byte sent or received; invalid: quiet
 };
 
 } // namespace testtools

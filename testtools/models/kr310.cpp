@@ -137,7 +137,8 @@ const CalibrationModel& kr310CalibrationModel()
             QRect(2760, 4920, 3615, 375), QRect(6480, 4920, 3615, 375), QRect(2760, 5400, 3615, 375),
             QRect(6480, 5400, 3615, 375),
         };
-        m.legend = QRect(120, 5280, 2600, 480);
+        // Under the command buttons, where its labels have the room their bold text takes.
+        m.legend = QRect(120, 5880, 3600, 480);
         m.legendSwatch = QSize(495, 255);
         m.hiddenBoxes = QRect(10320, 4800, 2160, 285);
         m.mirrorBoxesVisible = true;

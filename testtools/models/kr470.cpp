@@ -38,6 +38,8 @@ const MonitorModel& kr470MonitorModel()
             {K::AnalogOutputs, 2014, 1},       {K::ReadDiagnosticWord, 2001, 1},
         };
         m.failurePolicy = {true, false};
+        // A word built from zero would clear every other bit of the controller's SM0, RUN too.
+        m.failurePolicy.failedCommandReadSkipsWrite = true;
         m.tickIntervalMs = 100;
 
         m.minMaxDisplay = false;
@@ -283,6 +285,7 @@ const CalibrationModel& kr470CalibrationModel()
         m.pictureCaption = QStringLiteral("JUMPER");
         m.liveBoxFontPoints = 36;
         m.noValueOutsideCalibration = true;
+        m.failedAccessWriteAbandonsEntry = true;
         return m;
     }();
     return model;

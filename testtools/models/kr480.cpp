@@ -137,10 +137,12 @@ const CalibrationModel& kr480CalibrationModel()
         m.enterButton = QRect(120, 120, 6495, 375);
         m.leaveButton = QRect(6615, 120, 6495, 375);
         m.infoBox = QRect(120, 7920, 12975, 615);
-        for (int n = 0; n < 4; ++n)
-            m.liveBoxes.push_back(QRect(3300 + 1700 * n, 8640, 1600, 600));
+        // One under each channel's column, each wide enough for -32768 in its 24-point font; the
+        // legend under the first, beside the command buttons.
+        for (int left : {240, 2760, 5280, 7800})
+            m.liveBoxes.push_back(QRect(left, 8640, 2295, 600));
         m.actionButtons = QRect(3300, 9330, 6700, 1000);
-        m.legend = QRect(120, 8700, 3100, 800);
+        m.legend = QRect(120, 9330, 3100, 800);
         // As wide as the MT560's, so the pictures are shown whole.
         m.pictureBox = QRect(10320, 8760, 2790, 2040);
         m.hiddenBoxes = QRect(120, kHiddenTop, 3600, 300);

@@ -289,8 +289,9 @@ const CalibrationModel& mt560CalibrationModel()
         m.enterButton = QRect(120, 120, 6495, 375);
         m.leaveButton = QRect(6615, 120, 6495, 375);
         m.infoBox = QRect(120, 9530, 12990, 540);
-        for (int n = 0; n < 4; ++n)
-            m.liveBoxes.push_back(QRect(3300 + 1700 * n, 10100, 1600, 600));
+        // One under each channel's column, each wide enough for -32768 in its 24-point font.
+        for (int left : {240, 2760, 5280, 7800})
+            m.liveBoxes.push_back(QRect(left, 10100, 2295, 600));
         m.actionButtons = QRect(3300, 10730, 6700, 1000);
         m.legend = QRect(120, 10900, 3100, 800);
         m.pictureBox = QRect(10320, 10100, 2790, 1600);

@@ -34,6 +34,7 @@ const MonitorModel& qkr303MonitorModel()
             {K::Outputs, 110, 1},            {K::ReadOutputZeros, 2009, 1},  {K::ReadOutputGains, 2010, 1},
             {K::ReadOutputRaws, 2011, 1},    {K::AnalogOutputs, 2011, 1},    {K::ReadDiagnosticWord, 2001, 1},
         };
+        // A failed read of the command word writes the word built from zero, RUN on.
         m.failurePolicy = {true, false};
         m.tickIntervalMs = 100;
 
@@ -47,6 +48,7 @@ const MonitorModel& qkr303MonitorModel()
         m.analogOutputCount = 1;
         m.analogOutputFullScale = 500;
         m.analogOutputs[0].readbackLimit = 500;
+        m.editableTypeLists = true;
 
         m.inputCount = 16;
         m.inputsFrameCaption = QStringLiteral("Digital inputs I1..I16");
@@ -290,6 +292,7 @@ const CalibrationModel& qkr303CalibrationModel()
         m.variantOptions.selectedAtOpen = 1;
         m.variantOptions.enabledAtOpen = {1};
         m.pictureCaption = QString();
+        m.failedAccessWriteAbandonsEntry = true;
         return m;
     }();
     return model;

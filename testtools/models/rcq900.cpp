@@ -27,7 +27,8 @@ const MonitorModel& rcq900MonitorModel()
             {K::RefreshDisplays},             {K::ReadOutputPoints, 2010, 6},   {K::AnalogOutputs, 2014, 1},
             {K::ReadDiagnosticWord, 2001, 1},
         };
-        // A failed forcing or output write ends the cycle and is written again by the next.
+        // A failed forcing or output write ends the cycle; the next writes the output again,
+        // never the mask.
         m.failurePolicy = {true, true, true, true};
         m.tickIntervalMs = 10;
 
@@ -141,6 +142,7 @@ const CalibrationModel& rcq900CalibrationModel()
         m.points = points();
         const int underGrid = kGridTop + 11 * kRowPitch + 120;
         m.legend = QRect(120, underGrid + 300, 5000, 800);
+        m.legendCalibratedFirst = true;
         m.pictureBox = QRect(120 + 2 * kColumnPitch, underGrid, 2 * kColumnWidth, 1900);
         m.infoBox = QRect(120, underGrid + 2000, 10450, 540);
         m.actionButtons = QRect(2000, underGrid + 2660, 6680, 1200);
