@@ -1,6 +1,7 @@
 // The boot-mode protocol against a simulated controller, with the policies the loaders differ
 // by; the frames as the controllers check them.
 #include "platform/comm/bootprotocol.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 
 #include <QCoreApplication>
@@ -51,12 +52,13 @@ protected:
         if (com.PortOpen())
             com.setPortOpen(false);
     }
+    // Every answer the simulator gives is waited for with a loaded machine's margin; a case that
+    // runs a wait out on purpose shortens that wait alone.
     static comm::BootPolicy quick()
     {
         comm::BootPolicy p;
-        p.times.eraseAnswerMs = 100;
-        p.times.kernelAnswerMs = 100;
-        p.times.kernelEndMs = 100;
+        p.syncAnswerMs = testsupport::kLoadedAnswerMs;
+        p.times = testsupport::loadedMachineBootTimes();
         p.times.pauseBeforeFramesMs = 0;
         return p;
     }
