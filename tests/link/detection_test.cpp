@@ -243,7 +243,9 @@ TEST_P(SilentLine, EndsAtTheFallbackSpeedWithOneMessageAndKeepsTheOtherResults)
     ctlsim::Config cfg = model("KR470A");
     cfg.faults.silence = -1;
     start(cfg);
-    FormAnalisiDispositivo::timing().replyTimeoutMs = 120; // nothing answers
+    // Nothing answers, yet each speed keeps the loaded machine's margin: the simulator notes a
+    // request's speed when it takes the request in, which on a loaded machine may come after a
+    // short wait has ended and the next speed is set.
 
     detect();
 
