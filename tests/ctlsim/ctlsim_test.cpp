@@ -535,7 +535,9 @@ TEST(CtlsimLine, ModbusIsUnderstoodOnlyAtTheControllerSpeed)
         smrx::SMRX m;
         m.setCommPort(static_cast<int16_t>(sim.comPort()));
         m.setSettings(QStringLiteral("57600,n,8,1"));
-        m.setReplyTimeout(100);
+        // The simulator notes a request's speed when it takes it in: a loaded machine's margin
+        // keeps that before the speed changes below.
+        m.setReplyTimeout(testsupport::kLoadedAnswerMs);
         m.setPortOpen(true);
         int16_t id = 0;
         EXPECT_EQ(m.ReadRegisters(255, 0, 1, &id), smrx::ErrTimeout);
