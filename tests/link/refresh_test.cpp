@@ -318,11 +318,15 @@ TEST_F(Refresh, AReadThatFailsMidwayReportsOnceAndTakesTheWindowOffLine)
     w.TmrRefresh->start();
     for (int r = 1; r < w.mfgPrinc[0]->Rows(); ++r)
         w.mfgPrinc[0]->setTextMatrix(r, 1, QStringLiteral("old"));
-    plclink::CommonSMRX().setReplyTimeout(50); // the silence costs six time-outs
+    // The answered reads wait with a loaded machine's margin; the silence costs six short
+    // time-outs.
+    plclink::CommonSMRX().setReplyTimeout(testsupport::kLoadedAnswerMs);
     int reads = 0;
     w.refreshReadHook = [&] {
-        if (++reads == 3)
+        if (++reads == 3) {
             sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+            plclink::CommonSMRX().setReplyTimeout(50);
+        }
     };
     scripted->answerMsgBox(dialogs::vbOK);
     w.TmrRefresh_Timer();
