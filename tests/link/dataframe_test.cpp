@@ -188,7 +188,6 @@ TEST_F(DataFrame, BlockReadTriesSixTimesCyclingThePortBetween)
     w.SetOnLine();
     ASSERT_TRUE(portOpen());
     smrx::SMRX& port = plclink::CommonSMRX();
-    port.setReplyTimeout(60); // the silence costs six time-outs
 
     for (int r = 0; r < 3; ++r)
         sim->setReg(100 + r, uint16_t(0xFFF0 + r));
@@ -208,6 +207,9 @@ TEST_F(DataFrame, BlockReadTriesSixTimesCyclingThePortBetween)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim->changeFaults([&c](ctlsim::Faults& f) { f.silence = c.silent; });
+        // A try that is answered waits with a loaded machine's margin, else a late answer would
+        // make one try more; where nothing answers, six short time-outs.
+        port.setReplyTimeout(c.read ? testsupport::kLoadedAnswerMs : 60);
         sim->clearLog();
         const int32_t openings = port.PortOpenings();
         std::vector<int16_t> data;

@@ -115,12 +115,14 @@ TEST_F(CtlsimMonitorTest, ABrokenLineKeepsMonitoringUnderTheBannerUntilItAnswers
         {"exception replies", [](ctlsim::Faults& f) { f.exceptionCount = -1; f.exceptionCode = 4; }, 763, 3},
         {"silence", [](ctlsim::Faults& f) { f.silence = -1; }, 771, 5},
     };
-    form->SMRXDebug.setReplyTimeout(150);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Answered reads wait with a loaded machine's margin, the broken line's at 150 ms.
+        form->SMRXDebug.setReplyTimeout(kAnswering);
         form->TimerDebug_Timer();
         ASSERT_FALSE(form->LinkLost());
         const std::vector<int32_t> live = form->ActiveCells;
+        form->SMRXDebug.setReplyTimeout(150);
         sim->changeFaults(c.breakLine);
         QElapsedTimer broken;
         broken.start();
@@ -140,6 +142,7 @@ TEST_F(CtlsimMonitorTest, ABrokenLineKeepsMonitoringUnderTheBannerUntilItAnswers
 
         sim->changeFaults([](ctlsim::Faults& f) { f = ctlsim::Faults{}; });
         sim->setReg(3003, 42);
+        form->SMRXDebug.setReplyTimeout(kAnswering);
         form->TimerDebug_Timer();
         EXPECT_FALSE(form->LinkLost());
         EXPECT_TRUE(view.lostText.isEmpty());
@@ -151,7 +154,7 @@ TEST_F(CtlsimMonitorTest, ABrokenLineKeepsMonitoringUnderTheBannerUntilItAnswers
 TEST_F(CtlsimMonitorTest, EventsWhileAReadWaitsChangeNothingTheTickHolds)
 {
     // The first request goes unanswered, so the read waits and the window's events run.
-    form->SMRXDebug.setReplyTimeout(400);
+    form->SMRXDebug.setReplyTimeout(kAnswering); // the retry is answered
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
     QTimer::singleShot(0, form, &FormDebug::TimerDebug_Timer);
     int before = requests();
