@@ -143,6 +143,17 @@ void chooseMenu(MDIFormMain& main, const QString& menuCaption, const QString& it
     clickAt(*menu, menu->actionGeometry(item).center());
 }
 
+// "menu" > "item" of a command that opens one modal window, which the answer closes.
+void chooseMenuAndAnswer(MDIFormMain& main, const QString& menuCaption, const QString& itemCaption, const char* window,
+                         int closedWithinMs, ModalWindows::Answer answer)
+{
+    ModalWindows modal;
+    modal.expectClosedWithin(window, closedWithinMs, std::move(answer));
+    chooseMenu(main, menuCaption, itemCaption);
+    EXPECT_EQ(modal.unexpected(), QStringList()) << "windows nobody expected";
+    EXPECT_EQ(modal.pending(), QStringList()) << "windows that did not open";
+}
+
 // An entry of a list box chosen by its text: a click opens the list, a click on the entry.
 void chooseInList(QComboBox& list, const QString& text)
 {
@@ -255,12 +266,18 @@ void Scenario::readmeStart()
     ASSERT_TRUE(plc->pty().startsWith(QLatin1String("/dev/pts/"))) << "ctlsim printed " << str(plc->pty());
     ASSERT_FALSE(QFileInfo::exists(core::SettingsFilePath())) << "not a fresh installation";
 
-    MDIFormMain& first = startLadrix();
-    ASSERT_TRUE(MDIFormMain::IsLoaded());
-    first.showNormal();
-    first.resize(1280, 800);
-    QApplication::setActiveWindow(&first);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+    // Ladrix40 started, its main window on the screen and active; null when it is not.
+    const auto start = [this]() -> MDIFormMain* {
+        MDIFormMain& w = startLadrix();
+        if (!MDIFormMain::IsLoaded())
+            return nullptr;
+        w.showNormal();
+        w.resize(1280, 800);
+        QApplication::setActiveWindow(&w);
+        return QTest::qWaitForWindowActive(&w) ? &w : nullptr;
+    };
+    MDIFormMain* first = start();
+    ASSERT_NE(first, nullptr) << "Ladrix40 did not come up";
     EXPECT_EQ(core::settings().LanguageIndex, 0) << "a fresh installation speaks Italian";
     EXPECT_EQ(core::settings().ComPortNumber, 0) << "a fresh installation has no port chosen";
 
@@ -269,22 +286,18 @@ void Scenario::readmeStart()
     const QString question = Variabili_A::LangText(457);
     core::settings().LanguageIndex = 0;
     boxes().answerMsgBox(dialogs::vbOK);
-    chooseMenu(first, QStringLiteral("Lingua"), QStringLiteral("Inglese"));
+    chooseMenu(*first, QStringLiteral("Lingua"), QStringLiteral("Inglese"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(boxes().msgBoxPrompts(), QStringList{question}) << "not the question before closing";
     ASSERT_EQ(endedWith(), 0) << "OK did not close Ladrix40";
 
     // Started again the same way: the same folder, COM1 on the same terminal.
     newProcess();
-    MDIFormMain& main = startLadrix();
-    ASSERT_TRUE(MDIFormMain::IsLoaded());
-    main.showNormal();
-    main.resize(1280, 800);
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    MDIFormMain* again = start();
+    ASSERT_NE(again, nullptr) << "Ladrix40 did not come up again";
     EXPECT_EQ(core::settings().LanguageIndex, 1) << "English does not apply at the next start";
     EXPECT_EQ(core::settings().ComPortNumber, 1) << "the first exit did not store port 1";
-    EXPECT_EQ(caption(main.Menu(QStringLiteral("mnuFile"))->title()), QStringLiteral("File"));
+    EXPECT_EQ(caption(again->Menu(QStringLiteral("mnuFile"))->title()), QStringLiteral("File"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,32 +306,20 @@ void Scenario::readmeStart()
 void Scenario::readmePortAndProject()
 {
     MDIFormMain& main = *MDIFormMain::instance();
-    {
-        ModalWindows modal;
-        modal.expectClosedWithin("frmProperties", 2000, [](QWidget& w) {
-            auto& d = static_cast<frmProperties&>(w);
-            ASSERT_NO_FATAL_FAILURE(chooseInList(*d.cboPort, QStringLiteral("Com1")));
-            clickAt(*d.cmdOK, d.cmdOK->rect().center());
-        });
-        chooseMenu(main, QStringLiteral("Port"), QStringLiteral("COM port settings..."));
-        EXPECT_EQ(modal.unexpected(), QStringList()) << "windows nobody expected";
-        EXPECT_EQ(modal.pending(), QStringList()) << "windows that did not open";
-    }
+    chooseMenuAndAnswer(main, QStringLiteral("Port"), QStringLiteral("COM port settings..."), "frmProperties", 2000, [](QWidget& w) {
+        auto& d = static_cast<frmProperties&>(w);
+        ASSERT_NO_FATAL_FAILURE(chooseInList(*d.cboPort, QStringLiteral("Com1")));
+        clickAt(*d.cmdOK, d.cmdOK->rect().center());
+    });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(core::settings().ComPortNumber, 1);
 
-    {
-        ModalWindows modal;
-        modal.expectClosedWithin("FormNuovoPlc", 2000, [](QWidget& w) {
-            auto& d = static_cast<FormNuovoPlc&>(w);
-            EXPECT_TRUE(d.Label1->text().startsWith(QLatin1String("PLC type"))) << str(d.Label1->text());
-            ASSERT_NO_FATAL_FAILURE(chooseInList(*d.ComboTipoPlc, QStringLiteral("KR480-x1")));
-            clickAt(*d.Command1, d.Command1->rect().center());
-        });
-        chooseMenu(main, QStringLiteral("File"), QStringLiteral("New"));
-        EXPECT_EQ(modal.unexpected(), QStringList()) << "windows nobody expected";
-        EXPECT_EQ(modal.pending(), QStringList()) << "windows that did not open";
-    }
+    chooseMenuAndAnswer(main, QStringLiteral("File"), QStringLiteral("New"), "FormNuovoPlc", 2000, [](QWidget& w) {
+        auto& d = static_cast<FormNuovoPlc&>(w);
+        EXPECT_TRUE(d.Label1->text().startsWith(QLatin1String("PLC type"))) << str(d.Label1->text());
+        ASSERT_NO_FATAL_FAILURE(chooseInList(*d.ComboTipoPlc, QStringLiteral("KR480-x1")));
+        clickAt(*d.Command1, d.Command1->rect().center());
+    });
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
     ASSERT_TRUE(core::project().ProjectUntitled);
@@ -419,13 +420,8 @@ void Scenario::readmeCompileAndSend()
     FormLoadH8S2134A::timing().syncAnswerMs = 1000;
     const int promptsBefore = int(boxes().msgBoxPrompts().size());
     boxes().answerMsgBox(dialogs::vbOK);
-    {
-        ModalWindows modal;
-        modal.expectClosedWithin("FormLoadH8S2134A", 180000, [](QWidget&) {});
-        chooseMenu(main, QStringLiteral("PLC"), QStringLiteral("Send to PLC"));
-        EXPECT_EQ(modal.unexpected(), QStringList()) << "windows nobody expected";
-        EXPECT_EQ(modal.pending(), QStringList()) << "windows that did not open";
-    }
+    // The transfer's window does its work and closes by itself.
+    chooseMenuAndAnswer(main, QStringLiteral("PLC"), QStringLiteral("Send to PLC"), "FormLoadH8S2134A", 180000, [](QWidget&) {});
     FormLoadH8S2134A::timing().syncAnswerMs = syncMs;
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(boxes().msgBoxPrompts().mid(promptsBefore), QStringList{Variabili_A::LangText(314)})
