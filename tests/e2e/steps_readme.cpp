@@ -46,7 +46,7 @@ namespace {
 constexpr int kMainTitleRow = 11;
 constexpr int kRungRow = 12;
 constexpr int kCoilCol = 3;
-// The KR480x1's registers the README names: the inputs, the outputs, the command word.
+// The KR480x1's inputs and outputs, as the README names them, and its command word (bit 0: RUN).
 constexpr int kInputs = 100;
 constexpr int kOutputs = 150;
 constexpr int kCommandWord = 1000;
@@ -229,7 +229,7 @@ bool onNumberBox(const editor::ElementDialog& d)
 }
 
 // The README's answer to an element dialog: the first kind chosen with Space, Tab to the
-// number box, the digit, then Tab on to the comment box; tabs: the Tabs that takes.
+// number box, the digit, then as many Tabs as the README says reach the comment box.
 void chooseFirstKindAndNumber(editor::ElementDialog& d, const QString& firstKind, int tabsToComment)
 {
     ASSERT_EQ(str(focusedKind(d)), str(firstKind)) << "the keyboard is not on the first kind";
