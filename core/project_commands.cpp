@@ -280,24 +280,16 @@ QString untitledProjectFile()
 }
 
 // The save dialog works in this system's folders: it offers the file name alone, in its own
-// folder when that exists here, else in the last project's folder, else in the home folder. An
-// untitled project's "*.lxp" offers no name and no folder (it may be the Windows installation
-// folder).
+// folder when that exists here, else where an untitled project goes. An untitled project's
+// "*.lxp" offers no name and no folder (it may be the Windows installation folder).
 void offerSaveName(dialogs::FileRequest& request, const QString& offered)
 {
-    auto existingFolderOf = [](const QString& path) {
-        const QString native = shell::resolvePath(path);
-        const QString folder = QFileInfo(native).path();
-        return QDir::isAbsolutePath(native) && QFileInfo(folder).isDir() ? folder : QString();
-    };
-    const QString name = QFileInfo(shell::resolvePath(offered)).fileName();
+    const QString native = shell::resolvePath(offered);
+    const QString name = QFileInfo(native).fileName();
     const bool untitled = name.contains(QLatin1Char('*'));
+    const QString folder = QFileInfo(native).path();
     request.fileName = untitled ? QString() : name;
-    request.initDir = untitled ? QString() : existingFolderOf(offered);
-    if (request.initDir.isEmpty())
-        request.initDir = existingFolderOf(core::settings().LastProjectPath);
-    if (request.initDir.isEmpty())
-        request.initDir = QDir::homePath();
+    request.initDir = !untitled && QDir::isAbsolutePath(native) && QFileInfo(folder).isDir() ? folder : core::UntitledSaveFolder();
 }
 
 // A backup's project name: plant.bkp_lxp (or .bkp_lx5) becomes plant_bkp.lxp.

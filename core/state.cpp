@@ -1,7 +1,10 @@
 #include "core/state.h"
 
+#include "platform/shell/paths.h"
 #include "platform/vb/programstate.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace core {
@@ -31,11 +34,18 @@ VariableWindowState& variableWindow()
     return vb::programWide<VariableWindowState>();
 }
 
+QString UntitledSaveFolder()
+{
+    const QString last = shell::resolvePath(settings().LastProjectPath);
+    const QString folder = QFileInfo(last).path();
+    return QDir::isAbsolutePath(last) && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 QString ShownProjectFile(const QString& projectFile)
 {
     const qsizetype sep = std::max(projectFile.lastIndexOf(QLatin1Char('\\')), projectFile.lastIndexOf(QLatin1Char('/')));
     const QString name = projectFile.mid(sep + 1);
-    return name.startsWith(QLatin1Char('*')) ? name : projectFile;
+    return name.startsWith(QLatin1Char('*')) ? QDir::toNativeSeparators(QDir(UntitledSaveFolder()).filePath(name)) : projectFile;
 }
 
 } // namespace core

@@ -134,9 +134,13 @@ ProjectState& project();
 SheetView& sheetView();
 VariableWindowState& variableWindow();
 
-// ProjectFile as the window caption shows it. An untitled project is stored as a folder and
-// "*.lxp" (or "*.lx5"), where the folder may be the fixed Windows installation folder: it is
-// shown by that name alone.
+// The folder the save dialog offers an untitled project: the last project's folder when it
+// exists on this system, else the home folder.
+QString UntitledSaveFolder();
+
+// ProjectFile as the caption and the project tree show it. An untitled project is stored as a
+// folder and "*.lxp" (or "*.lx5"), where the folder may be the fixed Windows installation
+// folder: it is shown in the folder it would be saved in here.
 QString ShownProjectFile(const QString& projectFile);
 
 } // namespace core

@@ -200,7 +200,8 @@ void FormLeggiDatiPLC::placeRowEditor()
     place(cmdEliminaRecord, commandLeft, bottomOf(cmdCopia) + 80, widthOf(cmdEliminaRecord), heightOf(cmdEliminaRecord));
     place(cmdQuitUserDataForm, commandLeft, bottomOf(cmdEliminaRecord) + 80, widthOf(cmdQuitUserDataForm),
           heightOf(cmdQuitUserDataForm));
-    const int32_t writeTop = forms::screenTwips(cmdEliminaRecord->y()) - 50;
+    // Our address box stands taller than the buttons beside it: the frame's title starts below it.
+    const int32_t writeTop = std::max(forms::screenTwips(cmdEliminaRecord->y()) - 50, bottomOf(txtIdWord) + 80);
     // Sized from a label alone the value box cuts the longest value it shows, a 16-bit binary
     // value: the box is at least that wide, and its frame and button with it.
     const int32_t longestValue =

@@ -145,7 +145,8 @@ void FormTreeView::SetTreeView()
     add(nullptr, QString(), QString(), 0); // spacer
 
     QTreeWidgetItem* project = add(nullptr, QStringLiteral("F"),
-                                   Variabili_A::LangText(323) + core::project().ProjectFile.trimmed() + core::project().ProgramChecksumText, 15);
+                                   Variabili_A::LangText(323) + core::ShownProjectFile(core::project().ProjectFile.trimmed())
+                                       + core::project().ProgramChecksumText, 15);
     QTreeWidgetItem* type = add(project, QStringLiteral("L"), m.PlcDescription, 11);
     QTreeWidgetItem* protocols = add(type, QStringLiteral("S"), Variabili_A::LangText(427), 3);
     QTreeWidgetItem* areas = add(type, QStringLiteral("P"), Variabili_A::LangText(428), 1);

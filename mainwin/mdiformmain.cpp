@@ -79,14 +79,16 @@ const Caption kCaptions[] = {
     {"MenuHomePage", 302},
 };
 
-// Toolbar buttons in order, with the number of their tooltip text (0: a fixed tooltip).
+// Toolbar buttons in order, with the number of their tooltip text (0: a fixed tooltip). Undo
+// and the generated program have texts of our own: a button without a name tells the user
+// nothing.
 struct ButtonDef {
     const char* key;
     int16_t tip;
 };
 const ButtonDef kButtons[] = {
-    {"New", 23}, {"Open", 24}, {"Save", 25}, {"Undo", 0}, {"Print", 26}, {"Compile", 27}, {"Transfer", 28},
-    {"Desc", 672}, {"deb", 0}, {"Start", 453}, {"Stop", 454}, {"StartPLC", 455}, {"Debug", 749},
+    {"New", 23}, {"Open", 24}, {"Save", 25}, {"Undo", 913}, {"Print", 26}, {"Compile", 27}, {"Transfer", 28},
+    {"Desc", 672}, {"deb", 914}, {"Start", 453}, {"Stop", 454}, {"StartPLC", 455}, {"Debug", 749},
     {"Editor", 837}, {"Pdf", 456}, {"Web", 0}, {"Mail", 0},
 };
 

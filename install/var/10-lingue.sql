@@ -29,6 +29,10 @@ INSERT INTO Lingue VALUES (25, 'Salva progetto', 'Save project', 'Save project',
 INSERT INTO Lingue VALUES (26, 'Stampa', 'Print', 'Print', 'Print');
 INSERT INTO Lingue VALUES (27, 'Compila', 'Compile', 'Compile', 'Compile');
 INSERT INTO Lingue VALUES (28, 'Invia il programma al PLC', 'Send the program to the PLC', 'Send the program to the PLC', 'Send the program to the PLC');
+-- Tooltips of our own for the two buttons that have no numbered tooltip: Undo, and the
+-- generated program, which opens only in development mode.
+INSERT INTO Lingue VALUES (913, 'Annulla l''ultima modifica', 'Undo the last change', 'Annuler la dernière modification', 'Letzte Änderung rückgängig machen');
+INSERT INTO Lingue VALUES (914, 'Programma generato (ladder.c), solo in modalità sviluppo', 'Generated program (ladder.c), in development mode only', 'Programme généré (ladder.c), en mode développement uniquement', 'Erzeugtes Programm (ladder.c), nur im Entwicklungsmodus');
 
 -- Sheet toolbar tooltips
 INSERT INTO Lingue VALUES (29, 'Sposta blocco verso il basso (F7)', 'Move block down (F7)', 'Move block down (F7)', 'Move block down (F7)');

@@ -1,15 +1,19 @@
 #include "tests/e2e/scenario.h"
 
 #include "core/state.h"
+#include "link/formloadh8s2134a.h"
 #include "mainwin/a_main.h"
 #include "mainwin/formsplash.h"
 #include "mainwin/mdiformmain.h"
 #include "platform/forms/form.h"
 #include "platform/shell/paths.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 namespace e2e {
@@ -83,9 +87,67 @@ bool Ctlsim::stop(int timeoutMs)
 }
 
 // ---------------------------------------------------------------------------------------------
+// ModalWindows
+
+ModalWindows::ModalWindows()
+{
+    forms::setModalHookForTests([this](QWidget& w) { next(w); });
+}
+
+ModalWindows::~ModalWindows()
+{
+    forms::setModalHookForTests({});
+}
+
+QStringList ModalWindows::pending() const
+{
+    QStringList out;
+    for (const Expected& e : expected_)
+        out << QString::fromLatin1(e.className);
+    return out;
+}
+
+void ModalWindows::next(QWidget& w)
+{
+    const QString opened = QString::fromLatin1(w.metaObject()->className());
+    if (expected_.empty() || opened != QLatin1String(expected_.front().className)) {
+        unexpected_ << opened;
+        w.close();
+        return;
+    }
+    Expected e = std::move(expected_.front());
+    expected_.pop_front();
+    // Shown and active as the modal showing makes it, so that it takes the keys; the window
+    // under it is active again once it is gone.
+    QPointer<QWidget> under = QApplication::activeWindow();
+    QPointer<QWidget> form = &w;
+    w.setWindowModality(Qt::ApplicationModal);
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w)) << opened.toStdString() << " did not become active";
+    e.answer(w);
+    if (e.closedWithinMs) {
+        const bool closed = QTest::qWaitFor([&] { return !form || !form->isVisible(); }, *e.closedWithinMs);
+        EXPECT_TRUE(closed) << opened.toStdString() << " still open " << *e.closedWithinMs << " ms after the user's answer";
+    }
+    if (form && form->isVisible())
+        form->close();
+    if (under) {
+        QApplication::setActiveWindow(under);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(under));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Scenario
 
 namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // Copies a folder tree; false at the first file that cannot be copied.
 bool copyTree(const QDir& from, const QString& to)
@@ -113,9 +175,23 @@ void Scenario::SetUp()
     for (const char* left : {"Ladrix40.lock", "LogErr.txt", "FileInc/DBswap.mdb", "FileInc/DBswapTMP.mdb"})
         QFile::remove(rootFile(QString::fromLatin1(left)));
     qputenv("LADRIX40_ROOT", root().toLocal8Bit());
+    installProgramHooks();
+}
+
+void Scenario::installProgramHooks()
+{
     shell::setExeDirForTests(root());
     A_Main::setScreenDpiForTests([] { return 96.0; });
     A_Main::setEndProcessForTests([this](int code) { endedWith_ = code; });
+}
+
+void Scenario::newProcess()
+{
+    testsupport::resetProgram();
+    installProgramHooks();
+    endedWith_.reset();
+    nextRun_.reset();
+    nextRun_.emplace();
 }
 
 void Scenario::TearDown()
@@ -154,6 +230,33 @@ MDIFormMain& Scenario::startLadrix()
     EXPECT_TRUE(MDIFormMain::IsLoaded()) << "Ladrix40 did not reach its main window";
     EXPECT_FALSE(endedWith_.has_value()) << "Ladrix40 ended at start-up with " << endedWith_.value_or(0);
     return *MDIFormMain::instance();
+}
+
+std::string Scenario::memoryDiffersFromSentImage()
+{
+    LoaderModeFiles files;
+    if (!loaderModeFiles(core::project().DownloadMode, files))
+        return "no image for download mode " + std::to_string(core::project().DownloadMode);
+    QByteArray expected = readFile(rootFile(QStringLiteral("Vostek/Comm/") + files.image));
+    if (expected.size() <= 8)
+        return "no image " + files.image.toStdString();
+    expected.append(QByteArray((128 - expected.size() % 128) % 128, char(0xFF)));
+    if (plc->command(QStringLiteral("flush")) != QStringList{QStringLiteral("ok")})
+        return "the simulator did not write its memory file";
+    const QByteArray stored = readFile(plcMemory);
+    const qsizetype n = std::min(stored.size(), expected.size());
+    for (qsizetype i = 0; i < n; ++i)
+        if (stored[i] != expected[i])
+            return QStringLiteral("not the image %1: first difference at 0x%2: 0x%3 instead of 0x%4")
+                .arg(files.image)
+                .arg(i, 0, 16)
+                .arg(uint8_t(stored[i]), 2, 16, QLatin1Char('0'))
+                .arg(uint8_t(expected[i]), 2, 16, QLatin1Char('0'))
+                .toStdString();
+    if (stored.size() != expected.size())
+        return "not the image " + files.image.toStdString() + ": " + std::to_string(stored.size()) + " bytes instead of "
+               + std::to_string(expected.size());
+    return {};
 }
 
 QImage Scenario::shot(int step, QWidget& window, const QString& name)

@@ -14,9 +14,12 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 
 class MDIFormMain;
 class QWidget;
@@ -50,6 +53,38 @@ private:
     QByteArray pending_;
 };
 
+// The modal windows a command opens, answered in order, each by what the user does in it.
+class ModalWindows {
+public:
+    using Answer = std::function<void(QWidget&)>;
+    ModalWindows();
+    ~ModalWindows();
+    ModalWindows(const ModalWindows&) = delete;
+    ModalWindows& operator=(const ModalWindows&) = delete;
+
+    // A window the test closes after the answer if the answer left it open.
+    void expect(const char* className, Answer answer) { expected_.push_back({className, std::move(answer), std::nullopt}); }
+    // A window the answer (or the window itself) must close, as a modal loop waits for it.
+    void expectClosedWithin(const char* className, int ms, Answer answer)
+    {
+        expected_.push_back({className, std::move(answer), ms});
+    }
+    // What opened that nobody expected, and what was expected that did not open.
+    QStringList unexpected() const { return unexpected_; }
+    QStringList pending() const;
+
+private:
+    struct Expected {
+        const char* className;
+        Answer answer;
+        std::optional<int> closedWithinMs;
+    };
+    void next(QWidget& w);
+
+    std::deque<Expected> expected_;
+    QStringList unexpected_;
+};
+
 class Scenario : public testsupport::ProgramTest {
 protected:
     void SetUp() override;
@@ -68,6 +103,17 @@ protected:
 
     // The main window started as Ladrix40 starts it from the installation copy.
     MDIFormMain& startLadrix();
+    // The code the program ended with, if it ended.
+    std::optional<int> endedWith() const { return endedWith_; }
+    // After the program ended: a new process on the same installation copy, with nothing of the
+    // last one but its files; the dialogs answered from a new script.
+    void newProcess();
+    // The scripted dialogs of the running process.
+    dialogs::ScriptedDialogs& boxes() { return nextRun_ ? **nextRun_ : *scripted; }
+
+    // Where the controller's memory file differs from the image of the last send, padded with
+    // 0xFF to its last frame as the controller keeps it; empty when it holds that image.
+    std::string memoryDiffersFromSentImage();
 
     // A screenshot of a window under build/tests/screenshots/e2e/, the file name prefixed by the
     // step ("3-send-done.png"); the image, to look at what it shows.
@@ -82,15 +128,25 @@ protected:
     void stepExportAndQuentor(); // 6
     void stepTestProgram();   // 7
 
+    // The README's "Try it without a controller", step by step as it is written.
+    void readmeStart();           // the simulator, Ladrix40, the switch to English, the new start
+    void readmePortAndProject();  // 1
+    void readmeDrawRung();        // 2
+    void readmeCompileAndSend();  // 3
+    void readmeRunWatchAndStop(); // 4
+
     dialogs::ScopedScriptedDialogs scripted;
     std::unique_ptr<Ctlsim> plc;     // the controller on COM1
     QString projectFile;             // the project as saved in step 2
     QString plcMemory;               // the memory file of the controller on COM1
 
 private:
+    void installProgramHooks();
+
     testsupport::TempDir root_;
     testsupport::TempDir work_;
     std::optional<int> endedWith_;
+    std::optional<dialogs::ScopedScriptedDialogs> nextRun_;
 };
 
 } // namespace e2e

@@ -23,5 +23,15 @@ TEST_F(Scenario, DrawBuildSendRunWatchExportAndTest)
     E2E_STEP(7, "the test program from the main window", stepTestProgram());
 }
 
+// The README's "Try it without a controller", each step as it is written there.
+TEST_F(Scenario, TheReadmesTryItWithoutAController)
+{
+    E2E_STEP(0, "start, switch to English, start again", readmeStart());
+    E2E_STEP(1, "port and new KR480-x1 project", readmePortAndProject());
+    E2E_STEP(2, "I1 and Q1 drawn below (Main)", readmeDrawRung());
+    E2E_STEP(3, "compile and send", readmeCompileAndSend());
+    E2E_STEP(4, "run, watch I1, stop, outputs in the data table", readmeRunWatchAndStop());
+}
+
 } // namespace
 } // namespace e2e

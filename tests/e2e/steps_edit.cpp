@@ -25,12 +25,10 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <deque>
 #include <functional>
 
 namespace e2e {
@@ -82,60 +80,6 @@ void type(const QString& text)
     ASSERT_NE(target, nullptr) << "no control has the keyboard to type " << str(text);
     testsupport::typeCharacters(target, text);
 }
-
-// The modal windows a command opens, answered in order, each by what the user does in it.
-class ModalWindows {
-public:
-    using Answer = std::function<void(QWidget&)>;
-    ModalWindows()
-    {
-        forms::setModalHookForTests([this](QWidget& w) { next(w); });
-    }
-    ~ModalWindows() { forms::setModalHookForTests({}); }
-    ModalWindows(const ModalWindows&) = delete;
-    ModalWindows& operator=(const ModalWindows&) = delete;
-
-    void expect(const char* className, Answer answer) { expected_.push_back({className, std::move(answer)}); }
-    // What opened that nobody expected, and what was expected that did not open.
-    QStringList unexpected() const { return unexpected_; }
-    QStringList pending() const
-    {
-        QStringList out;
-        for (const auto& e : expected_)
-            out << QString::fromLatin1(e.first);
-        return out;
-    }
-
-private:
-    void next(QWidget& w)
-    {
-        const QString opened = QString::fromLatin1(w.metaObject()->className());
-        if (expected_.empty() || opened != QLatin1String(expected_.front().first)) {
-            unexpected_ << opened;
-            w.close();
-            return;
-        }
-        Answer answer = std::move(expected_.front().second);
-        expected_.pop_front();
-        // Shown and active as the modal showing makes it, so that it takes the keys; the
-        // window under it is active again once it is gone.
-        QPointer<QWidget> under = QApplication::activeWindow();
-        QPointer<QWidget> form = &w;
-        w.show();
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w)) << str(opened) << " did not become active";
-        answer(w);
-        if (form && form->isVisible())
-            form->close();
-        if (under) {
-            QApplication::setActiveWindow(under);
-            EXPECT_TRUE(QTest::qWaitForWindowActive(under));
-        }
-    }
-
-    std::deque<std::pair<const char*, Answer>> expected_;
-    QStringList unexpected_;
-};
 
 // The model dialog of New: the model chosen in its list, then OK.
 ModalWindows::Answer chooseModel(const QString& folder)

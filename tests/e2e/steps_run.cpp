@@ -16,7 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -28,30 +28,10 @@
 namespace e2e {
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString prompts(dialogs::ScriptedDialogs& s)
 {
     return s.msgBoxPrompts().join(QStringLiteral(" | "));
 }
-
-// The first offset at which two byte arrays differ, for a failure message.
-QString firstDifference(const QByteArray& a, const QByteArray& b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i)
-        if (a[i] != b[i])
-            return QStringLiteral("first difference at 0x%1: 0x%2 instead of 0x%3")
-                .arg(i, 0, 16)
-                .arg(uint8_t(a[i]), 2, 16, QLatin1Char('0'))
-                .arg(uint8_t(b[i]), 2, 16, QLatin1Char('0'));
-    return QStringLiteral("sizes %1 and %2").arg(a.size()).arg(b.size());
-}
-
 
 } // namespace
 
@@ -121,22 +101,16 @@ void Scenario::stepBuildAndSend()
         << core::project().ProgramChecksumText.toStdString() << ")";
     EXPECT_EQ(core::project().BuildState, core::Built);
 
-    // The image the window sent, padded with 0xFF to its last frame as the controller keeps it.
+    // One run of frames, all of them at the boot speed of a normal cable.
     LoaderModeFiles files;
     ASSERT_TRUE(loaderModeFiles(core::project().DownloadMode, files)) << core::project().DownloadMode;
-    QByteArray expected = readFile(rootFile(QStringLiteral("Vostek/Comm/") + files.image));
-    ASSERT_GT(expected.size(), 8) << files.image.toStdString();
-    expected.append(QByteArray((128 - expected.size() % 128) % 128, char(0xFF)));
-    // One run of frames, all of them at the boot speed of a normal cable.
+    const qint64 imageSize = QFileInfo(rootFile(QStringLiteral("Vostek/Comm/") + files.image)).size();
     const QStringList transfers = plc->command(QStringLiteral("log")).filter(QStringLiteral(" boot=transfer "));
     ASSERT_EQ(transfers.size(), 1) << transfers.join(QLatin1Char('\n')).toStdString();
     const QStringList words = transfers[0].split(QLatin1Char(' '));
-    EXPECT_TRUE(words.contains(QStringLiteral("speed=57600")) && words.contains(QStringLiteral("frames=%1").arg(expected.size() / 128)))
+    EXPECT_TRUE(words.contains(QStringLiteral("speed=57600")) && words.contains(QStringLiteral("frames=%1").arg((imageSize + 127) / 128)))
         << "the controller's log of the transfer: " << transfers[0].toStdString();
-    ASSERT_EQ(plc->command(QStringLiteral("flush")), QStringList{QStringLiteral("ok")});
-    const QByteArray stored = readFile(plcMemory);
-    EXPECT_TRUE(stored == expected) << "the controller's memory is not the image " << files.image.toStdString() << ": "
-                                    << firstDifference(stored, expected).toStdString();
+    EXPECT_EQ(memoryDiffersFromSentImage(), "");
 
     QCoreApplication::processEvents();
     shot(3, main, QStringLiteral("after-send"));

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWidgetAction>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,14 @@ TEST_F(MainWindow, CaptionsAndTooltipsFollowTheLanguage)
         EXPECT_EQ(main.ToolbarButton(QStringLiteral("New"))->toolTip(), text(23, language));
         EXPECT_EQ(main.ToolbarButton(QStringLiteral("Debug"))->toolTip(), text(749, language));
         EXPECT_EQ(main.ToolbarButton(QStringLiteral("Editor"))->toolTip(), text(837, language));
+        EXPECT_EQ(main.ToolbarButton(QStringLiteral("Undo"))->toolTip(), text(913, language));
+        EXPECT_EQ(main.ToolbarButton(QStringLiteral("deb"))->toolTip(), text(914, language));
+        // A button shows only its picture: every one has a name to show on hovering.
+        for (QAction* button : main.ToolbarMDI->actions()) {
+            if (!button->isSeparator() && !qobject_cast<QWidgetAction*>(button)) {
+                EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+            }
+        }
         EXPECT_EQ(main.LblMbAddress->text(), text(868, language));
         FormSheet& sheet = FormSheet::Load();
         EXPECT_EQ(sheet.ToolbarButton(QStringLiteral("vcc"))->toolTip(), text(40, language));

@@ -249,6 +249,44 @@ TEST_F(ProgramFolder, ScreenshotOfTheDockedTreeOverASheetWithAreasAndBookmarks)
     EXPECT_FALSE(areas->child(0)->icon(0).isNull());
 }
 
+// On a fresh installation the untitled project keeps the Windows installation folder in its
+// stored name, yet the tree and the caption show it in the folder its save dialog offers here;
+// once a project was saved, in that project's folder.
+TEST_F(ProgramFolder, AnUntitledProjectIsShownInTheFolderItsSaveOffers)
+{
+    startUp();
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    MDIFormMain& main = *MDIFormMain::instance();
+    ASSERT_TRUE(core::settings().LastProjectPath.isEmpty()) << "not a fresh installation";
+    dir.write(QStringLiteral("work/notes.txt"), "x");
+    const QString work = dir.file(QStringLiteral("work"));
+    struct Case {
+        const char* what;
+        QString stored;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"fresh installation", QStringLiteral("c:\\Ladrix40\\*.lxp"), QDir::homePath()},
+        {"after a save", work + QStringLiteral("/*.lxp"), work},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerModelDialog(QStringLiteral("KR480x1"));
+        main.ToolbarMDI_ButtonClick(QStringLiteral("New"));
+        EXPECT_EQ(core::project().ProjectFile, c.stored);
+        const QString shown = c.folder + QStringLiteral("/*.lxp");
+        QTreeWidgetItem* project = FormTreeView::Load().NodeByKey(QStringLiteral("F"));
+        ASSERT_NE(project, nullptr);
+        EXPECT_EQ(project->text(0), text(323, 0) + shown);
+        EXPECT_EQ(main.windowTitle(), core::model().PlcDescription + QStringLiteral(" - ") + shown);
+        scripted->answerFile(dir.file(QStringLiteral("work/plant.lxp")));
+        main.ToolbarMDI_ButtonClick(QStringLiteral("Save"));
+        EXPECT_EQ(scripted->lastFileRequest().initDir, c.folder) << "the save dialog offers another folder";
+        EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("work/plant.lxp")));
+    }
+    EXPECT_TRUE(scripted->unexpected().empty());
+}
+
 // New starts from the template of the interface language: its program areas are in the tree
 // in row order, the sheet shows their titles, and the monitor starts at the title of Main.
 class NewProjectAreas : public ProgramFolder, public ::testing::WithParamInterface<int16_t> {};

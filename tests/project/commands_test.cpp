@@ -481,15 +481,20 @@ TEST_F(ProjectCommandsTest, OpenLx2Lx3StartsFromTheInstalledTemplate)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
+// The untitled project keeps the Windows form of its folder, and caption and save dialog both
+// name the folder it would be saved in here.
 TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
 {
+    dir.write(QStringLiteral("work/plant.lxp"), "x");
     struct Case {
         QString lastProject;
         QString expected;
+        QString shownFolder;
     };
     const Case cases[] = {
-        {dir.file(QStringLiteral("work/plant.lxp")), dir.file(QStringLiteral("work/*.lxp"))},
-        {QString(), QStringLiteral("c:\\Ladrix40\\*.lxp")},
+        {dir.file(QStringLiteral("work/plant.lxp")), dir.file(QStringLiteral("work/*.lxp")), dir.file(QStringLiteral("work"))},
+        {QString(), QStringLiteral("c:\\Ladrix40\\*.lxp"), QDir::homePath()},
+        {QStringLiteral("D:\\work\\plant.lxp"), QStringLiteral("D:\\work\\*.lxp"), QDir::homePath()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastProject.toStdString());
@@ -507,7 +512,7 @@ TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
         EXPECT_EQ(core::sheet().SheetRows, rows);
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(rows - 1, 2), core::BLANK);
         EXPECT_EQ(core::project().ProjectFile, c.expected);
-        EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - *.lxp")) << "no folder in the caption";
+        EXPECT_EQ(ui.caption, core::model().PlcDescription + QStringLiteral(" - ") + c.shownFolder + QStringLiteral("/*.lxp"));
         EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
         EXPECT_EQ(core::project().IdPlc, 5);
         EXPECT_TRUE(core::project().ProjectUntitled);
@@ -523,6 +528,10 @@ TEST_F(ProjectCommandsTest, NewMakesAnUntitledProjectOfTheChosenModel)
         EXPECT_TRUE(ui.calls.contains(QStringLiteral("undo")));
         EXPECT_FALSE(ui.calls.contains(QStringLiteral("scroll")));
         EXPECT_TRUE(log().contains(QStringLiteral("MenuNew_Click() Fine")));
+        scripted->answerFile(std::nullopt);
+        ProjectCommands::MenuSaveFileAs_Click();
+        EXPECT_EQ(scripted->lastFileRequest().initDir, c.shownFolder) << "the save dialog offers another folder";
+        EXPECT_EQ(core::settings().LastProjectPath, c.lastProject);
     }
 }
 

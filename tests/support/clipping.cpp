@@ -123,6 +123,26 @@ QRect titleRect(const QGroupBox& group)
     return group.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &group);
 }
 
+// A frame's title run over by a control beside it in the same container, one that reaches into
+// the title from above or from the side.
+void checkTitleClear(const QGroupBox& group, const QString& what, const QWidget& window, QStringList& out)
+{
+    const QWidget* container = group.parentWidget();
+    if (!container)
+        return;
+    const QRect local = titleRect(group) & shownPart(group, window);
+    const QRect title(group.mapTo(&window, local.topLeft()), local.size());
+    for (const QWidget* other : container->findChildren<const QWidget*>()) {
+        if (other == &group || !isControl(*other) || !other->isVisibleTo(&window) || other->isWindow()
+            || group.isAncestorOf(other) || qobject_cast<const QGroupBox*>(other))
+            continue;
+        const QRect shown = shownPart(*other, window);
+        const QRect inWindow(other->mapTo(&window, shown.topLeft()), shown.size());
+        if ((inWindow & title).height() > 1 && (inWindow & title).width() > 1)
+            out << QStringLiteral("%1: title run over by %2").arg(what, nameOf(*other));
+    }
+}
+
 void check(const QWidget& w, const QWidget& window, QStringList& out)
 {
     if (!w.isVisibleTo(&window))
@@ -162,6 +182,7 @@ void check(const QWidget& w, const QWidget& window, QStringList& out)
                 if ((inGroup & title).height() > 1)
                     out << QStringLiteral("%1: title run over by %2").arg(what, nameOf(*inner));
             }
+            checkTitleClear(*group, what, window, out);
         }
     }
     for (const QObject* o : w.children())

@@ -1,7 +1,8 @@
 #pragma once
 // Texts a shown window cuts off: a caption wider or taller than its control, a control reaching
-// past what its parents show, a frame's title run over by a control inside it, a window title
-// longer than its title bar can show. Boxes the user types into are not looked at: they scroll.
+// past what its parents show, a frame's title run over by a control inside or beside it, a
+// window title longer than its title bar can show. Boxes the user types into are not looked at:
+// they scroll.
 // One line per text, naming the control and its text; empty when every text fits.
 #include <QStringList>
 #include <string>
