@@ -103,22 +103,32 @@ QRect GridMark::extent() const
     return grid_ && isVisible() ? grid_->pixelRect(*this) : QRect();
 }
 
+namespace {
+
+CaptionMeasure measureCaption(const QFont& font, const QString& caption)
+{
+    CaptionMeasure m;
+    const QFontMetrics metrics(font);
+    m.widthPx = metrics.horizontalAdvance(caption);
+    m.heightPx = metrics.height();
+    m.ascentPx = metrics.ascent();
+    // A page paints some 500 labels; shaping each caption again every time was most of it.
+    m.useShaped = !caption.isEmpty() && std::none_of(caption.cbegin(), caption.cend(), [](QChar ch) {
+        return ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    });
+    m.shaped = m.useShaped ? QStaticText(caption) : QStaticText();
+    m.shaped.setTextFormat(Qt::PlainText);
+    m.inkPx = m.useShaped
+                  ? metrics.boundingRect(caption).translated(0, m.ascentPx).united(QRect(0, 0, m.widthPx, m.heightPx))
+                  : QRect();
+    return m;
+}
+
+} // namespace
+
 void GridLabel::measure()
 {
-    const QFontMetrics metrics(font_);
-    widthPx_ = metrics.horizontalAdvance(caption_);
-    heightPx_ = metrics.height();
-    ascentPx_ = metrics.ascent();
-    // A page paints some 500 labels; shaping each caption again every time was most of it.
-    useShaped_ = !caption_.isEmpty()
-                 && std::none_of(caption_.cbegin(), caption_.cend(), [](QChar ch) {
-                        return ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
-                    });
-    shaped_ = useShaped_ ? QStaticText(caption_) : QStaticText();
-    shaped_.setTextFormat(Qt::PlainText);
-    // Where the caption's ink may lie, from its top left: its glyphs' boxes and its advance.
-    inkPx_ = useShaped_ ? metrics.boundingRect(caption_).translated(0, ascentPx_).united(QRect(0, 0, widthPx_, heightPx_))
-                        : QRect();
+    measure_ = grid_ ? grid_->measured(font_, caption_) : measureCaption(font_, caption_);
 }
 
 QRect GridLabel::extent() const
@@ -141,12 +151,12 @@ void GridLabel::setCaption(const QString& caption)
 
 int32_t GridLabel::width() const
 {
-    return int32_t(std::lround(widthPx_ * (grid_ ? grid_->twipsPerPixel() : 15.0)));
+    return int32_t(std::lround(measure_.widthPx * (grid_ ? grid_->twipsPerPixel() : 15.0)));
 }
 
 int32_t GridLabel::height() const
 {
-    return int32_t(std::lround(heightPx_ * (grid_ ? grid_->twipsPerPixel() : 15.0)));
+    return int32_t(std::lround(measure_.heightPx * (grid_ ? grid_->twipsPerPixel() : 15.0)));
 }
 
 void GridLabel::setForeColor(int32_t rgb)
@@ -304,7 +314,7 @@ QRect SheetGrid::pixelRect(const GridLabel& label) const
 {
     if (label.caption().isEmpty())
         return QRect();
-    return QRect(QPoint(toPixelsX(label.left()), toPixelsY(label.top())), QSize(label.widthPx_, label.heightPx_));
+    return QRect(QPoint(toPixelsX(label.left()), toPixelsY(label.top())), QSize(label.measure_.widthPx, label.measure_.heightPx));
 }
 
 GridHit SheetGrid::hitAt(const QPoint& pixel) const
@@ -408,12 +418,35 @@ const QImage* SheetGrid::opaqueCopy(const QImage& picture) const
     return ready_.back().image.isNull() ? nullptr : &ready_.back().image;
 }
 
+const CaptionMeasure& SheetGrid::measured(const QFont& font, const QString& caption) const
+{
+    auto fontAt = std::find_if(measures_.begin(), measures_.end(), [&](const FontMeasures& m) { return m.font == font; });
+    if (fontAt != measures_.end()) {
+        const auto found = fontAt->captions.constFind(caption);
+        if (found != fontAt->captions.constEnd())
+            return found.value();
+    }
+    // Some thousands of captions; past that, a long session's are measured anew.
+    if (measuredCount_ >= 16384) {
+        measures_.clear();
+        measuredCount_ = 0;
+        fontAt = measures_.end();
+    }
+    if (fontAt == measures_.end()) {
+        measures_.push_back({font, {}});
+        fontAt = measures_.end() - 1;
+    }
+    ++measuredCount_;
+    return fontAt->captions.insert(caption, measureCaption(font, caption)).value();
+}
+
 void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const
 {
     if (!label.isVisible() || label.caption().isEmpty())
         return;
     const QPoint at(toPixelsX(label.left()), toPixelsY(label.top()));
-    if (!QRect(at, QSize(label.widthPx_, label.heightPx_)).intersects(dirty))
+    const CaptionMeasure& m = label.measure_;
+    if (!QRect(at, QSize(m.widthPx, m.heightPx)).intersects(dirty))
         return;
     // Most labels share the font and colour of the one before: setting them again costs the
     // painter as much as a change.
@@ -425,11 +458,11 @@ void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dir
     // Plain text drawing: an ampersand stays an ampersand. The shaped caption is drawn from its
     // top left and gives the same pixels as the plain drawing on its baseline; a painter that
     // scales or turns draws the plain way.
-    if (label.useShaped_ && p.transform().type() <= QTransform::TxTranslate) {
+    if (m.useShaped && p.transform().type() <= QTransform::TxTranslate) {
         if (!drawShaped(p, label, at))
-            p.drawStaticText(at, label.shaped_);
+            p.drawStaticText(at, m.shaped);
     } else {
-        p.drawText(at.x(), at.y() + label.ascentPx_, label.caption());
+        p.drawText(at.x(), at.y() + m.ascentPx, label.caption());
     }
 }
 
@@ -489,7 +522,8 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
     if (!target)
         return false;
     // A box round the caption's ink with a margin, in the grid's pixels and the device's.
-    const QRect box = label.inkPx_.translated(at).adjusted(-3, -3, 3, 3);
+    const CaptionMeasure& m = label.measure_;
+    const QRect box = m.inkPx.translated(at).adjusted(-3, -3, 3, 3);
     const QPoint shift(int(p.deviceTransform().dx()), int(p.deviceTransform().dy()));
     const QRect onDevice = box.translated(shift);
     if (!rect().contains(box) || !target->rect().contains(onDevice))
@@ -504,7 +538,7 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
     // The box was measured in the label's font; the painter's must be the same size (a screen
     // of another resolution would draw other glyphs, reaching past it).
     const QFontMetrics painted = p.fontMetrics();
-    if (painted.ascent() != label.ascentPx_ || painted.height() != label.heightPx_)
+    if (painted.ascent() != m.ascentPx || painted.height() != m.heightPx)
         return false;
 
     const QColor color = p.pen().color();
@@ -519,7 +553,7 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
         }
     }
     QImage under = target->copy(onDevice);
-    p.drawStaticText(at, label.shaped_);
+    p.drawStaticText(at, m.shaped);
     QImage drawn = target->copy(onDevice);
     // Kept only over opaque pixels (copied, not blended, when drawn again) and when no ink
     // reached the box's edge.
