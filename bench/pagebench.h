@@ -16,7 +16,10 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
+#include <vector>
 
 namespace benchsupport {
 
@@ -74,16 +77,52 @@ inline void fillLadderSheet(int rows)
     }
 }
 
-// Seconds per bare fill of an image with white, the reference a drawn page is measured against.
-inline double secondsPerFill(QImage& image, int fills)
-{
-    const auto from = std::chrono::steady_clock::now();
-    for (int i = 0; i < fills; ++i) {
-        image.fill(Qt::white);
-        benchmark::DoNotOptimize(image.bits());
+// A drawn page against a bare fill of the image it was drawn into, timed in turn: each page is
+// followed by one fill, so that whatever else the machine does falls on both alike and the
+// reference is timed as often as the pages. The figures are the median page against the median
+// fill, which one interruption cannot move, and the mean against the mean.
+class PagesAndFills {
+public:
+    explicit PagesAndFills(QImage& image) : image_(image) {}
+
+    template <class Draw>
+    void time(Draw draw)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        draw();
+        const auto drawn = Clock::now();
+        image_.fill(Qt::white);
+        benchmark::DoNotOptimize(image_.bits());
+        const auto filled = Clock::now();
+        pages_.push_back(std::chrono::duration<double>(drawn - start).count());
+        fills_.push_back(std::chrono::duration<double>(filled - drawn).count());
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / fills;
-}
+
+    qsizetype pages() const { return qsizetype(pages_.size()); }
+
+    // vs_fill: the median page against the median fill; vs_fill_mean: the mean against the mean.
+    void report(benchmark::State& state) const
+    {
+        if (pages_.empty())
+            return;
+        state.counters["vs_fill"] = median(pages_) / median(fills_);
+        state.counters["vs_fill_mean"] = sum(pages_) / sum(fills_);
+        state.counters["fill_us"] = median(fills_) * 1e6;
+    }
+
+private:
+    static double median(std::vector<double> v)
+    {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    static double sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
+
+    QImage& image_;
+    std::vector<double> pages_;
+    std::vector<double> fills_;
+};
 
 // Scrolls the sheet from top to bottom a page at a time, drawing every page, once per iteration
 // of the benchmark; counts the pages and answers the seconds per page.
@@ -104,6 +143,22 @@ double secondsPerScrolledPage(benchmark::State& state, QScrollBar& bar, int page
     state.counters["pages"] = double(pages) / double(state.iterations());
     state.SetItemsProcessed(pages);
     return pages > 0 ? seconds / double(pages) : 0.0;
+}
+
+// The same, each page timed against a fill.
+template <class Draw>
+void scrollByPages(benchmark::State& state, QScrollBar& bar, int page, PagesAndFills& times, Draw draw)
+{
+    for (auto _ : state) {
+        bar.setValue(0);
+        for (int first = page; first <= bar.maximum(); first += page)
+            times.time([&] {
+                bar.setValue(first);
+                draw();
+            });
+    }
+    state.counters["pages"] = double(times.pages()) / double(state.iterations());
+    state.SetItemsProcessed(times.pages());
 }
 
 } // namespace benchsupport
