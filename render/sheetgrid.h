@@ -236,16 +236,20 @@ private:
     static int slotOf(int index);
     int toPixelsX(int32_t twips) const;
     int toPixelsY(int32_t twips) const;
-    void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
+    struct Canvas;
+    Canvas canvasOf(QPainter& p) const;
+    // The picture's opaque copy when it is copied onto the canvas whole at r; else null.
+    const QImage* copiedWhole(const Canvas& canvas, const GridImage& image, const QRect& r) const;
+    void paintBackground(QPainter& p, const Canvas& canvas, const QRect& dirty) const;
+    void paintImage(QPainter& p, Canvas& canvas, const GridImage& image, const QRect& dirty) const;
     // A picture without transparent pixels in a format that is copied, not blended; null for
     // one with transparent pixels, which is blended as it stands.
     const QImage* opaqueCopy(const QImage& picture) const;
     // The caption measured in the font, as measured before when it was.
     const CaptionMeasure& measured(const QFont& font, const QString& caption) const;
-    void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
-    // Draws a shaped caption at a point; true when it was copied from an earlier drawing over
-    // the same pixels.
-    bool drawShaped(QPainter& p, const GridLabel& label, const QPoint& at) const;
+    void paintLabel(QPainter& p, Canvas& canvas, const GridLabel& label, const QRect& dirty) const;
+    // Draws a shaped caption at a point onto the canvas; false when the canvas cannot take it.
+    bool drawShaped(QPainter& p, Canvas& canvas, const GridLabel& label, const QPoint& at) const;
     void paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const;
     void paintLinkLost(QPainter& p) const;
     static int markSlotOf(int index);
