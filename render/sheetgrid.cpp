@@ -284,14 +284,24 @@ QRegion SheetGrid::pendingPaint() const
     return region;
 }
 
+namespace {
+// Rounds half away from zero exactly as std::lround, inline: a page rounds some 4,000
+// coordinates. Adding the largest double below one half never carries a fraction under one
+// half over to the next whole number.
+int roundHalfAway(double v)
+{
+    return int(v + std::copysign(0.49999999999999994, v));
+}
+} // namespace
+
 int SheetGrid::toPixelsX(int32_t twips) const
 {
-    return int(std::lround((twips - originLeft_) / twipsPerPixel_));
+    return roundHalfAway((twips - originLeft_) / twipsPerPixel_);
 }
 
 int SheetGrid::toPixelsY(int32_t twips) const
 {
-    return int(std::lround((twips - originTop_) / twipsPerPixel_));
+    return roundHalfAway((twips - originTop_) / twipsPerPixel_);
 }
 
 QRect SheetGrid::pixelRect(const GridImage& image) const
@@ -369,6 +379,9 @@ struct SheetGrid::Canvas {
     const QImage* image = nullptr;
     QPoint shift; // of the grid's pixels on the image
     std::vector<QRect> open;
+    // Per page cell, its place and whether its picture is copied whole, as the background found.
+    std::array<QRect, GridCells> place;
+    std::array<bool, GridCells> whole{};
     // The painter's font, last found to have the metrics of the labels' font.
     QFont fontChecked;
     int ascentChecked = -1;
@@ -376,7 +389,10 @@ struct SheetGrid::Canvas {
 
     bool holds(const QRect& onImage) const
     {
-        return image && std::any_of(open.cbegin(), open.cend(), [&](const QRect& r) { return r.contains(onImage); });
+        return image && std::any_of(open.cbegin(), open.cend(), [&](const QRect& r) {
+                   return r.left() <= onImage.left() && onImage.right() <= r.right() && r.top() <= onImage.top()
+                          && onImage.bottom() <= r.bottom() && !onImage.isEmpty();
+               });
     }
 
     // An image without transparent pixels put at a point of the grid, as drawing it does.
@@ -390,8 +406,15 @@ struct SheetGrid::Canvas {
         const qsizetype fromStride = opaque.bytesPerLine();
         auto* to = const_cast<uchar*>(image->constBits()) + onImage.y() * toStride + qsizetype(onImage.x()) * 4;
         const uchar* from = opaque.constBits();
-        for (int y = 0; y < onImage.height(); ++y, to += toStride, from += fromStride)
-            std::memcpy(to, from, bytes);
+        // The cells' own width is copied without a call per row.
+        constexpr size_t kCellRow = 32 * 4;
+        if (bytes == kCellRow) {
+            for (int y = 0; y < onImage.height(); ++y, to += toStride, from += fromStride)
+                std::memcpy(to, from, kCellRow);
+        } else {
+            for (int y = 0; y < onImage.height(); ++y, to += toStride, from += fromStride)
+                std::memcpy(to, from, bytes);
+        }
         return true;
     }
 };
@@ -429,7 +452,7 @@ const QImage* SheetGrid::copiedWhole(const Canvas& canvas, const GridImage& imag
     return opaque && canvas.holds(r.translated(canvas.shift)) ? opaque : nullptr;
 }
 
-void SheetGrid::paintBackground(QPainter& p, const Canvas& canvas, const QRect& dirty) const
+void SheetGrid::paintBackground(QPainter& p, Canvas& canvas, const QRect& dirty) const
 {
     // Under the pictures copied whole the background would only be painted over. They lie in
     // rows: each row's run of neighbours is taken out at once.
@@ -438,7 +461,9 @@ void SheetGrid::paintBackground(QPainter& p, const Canvas& canvas, const QRect& 
     for (int k = 0; k < GridCells; ++k) {
         const GridImage& image = images_[size_t(k)];
         const QRect r = image.isVisible() ? pixelRect(image) : QRect();
-        if (!copiedWhole(canvas, image, r))
+        canvas.place[size_t(k)] = r;
+        canvas.whole[size_t(k)] = copiedWhole(canvas, image, r) != nullptr;
+        if (!canvas.whole[size_t(k)])
             continue;
         if (!run.isEmpty() && r.top() == run.top() && r.height() == run.height() && r.left() == run.right() + 1) {
             run.setRight(r.right());
@@ -456,11 +481,13 @@ void SheetGrid::paintImage(QPainter& p, Canvas& canvas, const GridImage& image, 
 {
     if (!image.isVisible())
         return;
-    const QRect r = pixelRect(image);
+    const size_t slot = size_t(&image - images_.data());
+    const QRect r = slot < GridCells ? canvas.place[slot] : pixelRect(image);
     if (!r.intersects(dirty))
         return;
     const QImage& pic = image.picture().image;
-    if (const QImage* whole = copiedWhole(canvas, image, r)) {
+    const QImage* whole = slot >= GridCells || canvas.whole[slot] ? copiedWhole(canvas, image, r) : nullptr;
+    if (whole) {
         canvas.copy(*whole, r.topLeft());
     } else if (!pic.isNull()) {
         if (pic.size() == r.size()) {

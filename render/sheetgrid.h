@@ -240,7 +240,8 @@ private:
     Canvas canvasOf(QPainter& p) const;
     // The picture's opaque copy when it is copied onto the canvas whole at r; else null.
     const QImage* copiedWhole(const Canvas& canvas, const GridImage& image, const QRect& r) const;
-    void paintBackground(QPainter& p, const Canvas& canvas, const QRect& dirty) const;
+    // Fills what the pictures copied whole leave bare; notes those pictures on the canvas.
+    void paintBackground(QPainter& p, Canvas& canvas, const QRect& dirty) const;
     void paintImage(QPainter& p, Canvas& canvas, const GridImage& image, const QRect& dirty) const;
     // A picture without transparent pixels in a format that is copied, not blended; null for
     // one with transparent pixels, which is blended as it stands.
