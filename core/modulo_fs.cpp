@@ -117,8 +117,14 @@ struct Record {
     int16_t type;
     qsizetype at; // first data byte in the file
     int32_t length;
-    // The controller type in force at this record (the file's last controller record before
-    // it, else the open project's) and the extension of its user file.
+    // The controller type in force at this record and the extension of its user file, as an
+    // index into the plan's contexts: a large project has some 200,000 records and few of them.
+    int context = 0;
+};
+
+// A controller type (the file's last controller record before a record, else the open
+// project's) and the extension of its user file.
+struct RecordContext {
     QString plcType;
     QString extension;
 };
@@ -126,6 +132,8 @@ struct Record {
 // What the checks found, for the steps that change things.
 struct Plan {
     std::vector<Record> records;
+    std::vector<RecordContext> contexts;
+    const RecordContext& contextOf(const Record& r) const { return contexts[size_t(r.context)]; }
     std::vector<EmbeddedDb> userDbs; // one per UserDbRecord, in file order
     // The controller type and user file extension after the last record, and the extension the
     // project takes: the same, but a user table before any controller record takes the open
@@ -144,6 +152,31 @@ struct Plan {
     Stop stop = Stop::Closed;
     qsizetype stopAt = 0;
     bool incomplete() const { return cutShort || stop != Stop::Closed; }
+};
+
+// Brings a file's bytes from memory some way ahead of a reader walking through it: a large
+// project is tens of megabytes, walked through more than once, and read a record at a time
+// each of its lines would be waited for in turn.
+class ReadAhead {
+public:
+    explicit ReadAhead(const QByteArray& file)
+        : data_(file.constData())
+        , size_(file.size())
+    {
+    }
+    void at(qsizetype pos)
+    {
+        const qsizetype until = std::min(size_, pos + kAhead);
+        for (; next_ < until; next_ += kLine)
+            __builtin_prefetch(data_ + next_);
+    }
+
+private:
+    static constexpr qsizetype kAhead = 8192;
+    static constexpr qsizetype kLine = 64;
+    const char* data_;
+    qsizetype size_;
+    qsizetype next_ = 0;
 };
 
 QByteArray dataOf(const QByteArray& file, const Record& r)
@@ -247,8 +280,12 @@ Plan examine(QByteArray& file)
     qsizetype pos = MagicLength;
     // The last byte alone never starts a record.
     bool badTag = false;
+    // Nearly all of a large project's records are cells.
+    plan.records.reserve(size_t(size / (RecordHeaderLength + CellRecordLength)) + 16);
+    ReadAhead ahead(file);
     while (pos + 1 < size) {
-        if (file[pos] != '#') {
+        ahead.at(pos);
+        if (file.constData()[pos] != '#') {
             badTag = true;
             break;
         }
@@ -271,11 +308,11 @@ Plan examine(QByteArray& file)
             const bool embeddedFile = modelFileType || type == UserDbRecord;
             if (!embeddedFile && length <= MaxVarTableRecordLength) {
                 file.append(QByteArray(length - (size - at), '\0'));
-                plan.records.push_back({type, at, length, QString(), QString()});
+                plan.records.push_back({type, at, length});
             }
             break;
         }
-        plan.records.push_back({type, at, length, QString(), QString()});
+        plan.records.push_back({type, at, length});
         pos = at + length;
     }
 
@@ -359,10 +396,13 @@ Plan examine(QByteArray& file)
         default:
             break; // skipped by its length
         }
-        r.plcType = plcType;
-        r.extension = extension;
+        if (plan.contexts.empty() || plan.contexts.back().plcType != plcType || plan.contexts.back().extension != extension)
+            plan.contexts.push_back({plcType, extension});
+        r.context = int(plan.contexts.size()) - 1;
     };
+    ReadAhead checkAhead(file);
     for (Record& r : plan.records) {
+        checkAhead.at(r.at);
         const bool cutRecord = plan.cutShort && &r == &plan.records.back() && r.at - RecordHeaderLength == plan.cutAt;
         if (!cutRecord) {
             check(r);
@@ -497,7 +537,7 @@ void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
     size_t userDbIndex = 0;
     for (const Record& r : plan.records) {
         const QByteArray d = dataOf(file, r);
-        const QString& plcType = r.plcType;
+        const QString& plcType = plan.contextOf(r).plcType;
         switch (r.type) {
         case PlcRecord:
             dbName = core::userDatabaseNameOf(plcType);
@@ -518,7 +558,7 @@ void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
             break;
         }
         case ModelFileRecord: {
-            const QString& extension = r.extension;
+            const QString& extension = plan.contextOf(r).extension;
             QString target = extension;
             if (core::isPanelModel(plcType) && !messagesSeen) {
                 // Older panel projects kept the message source in this record.
@@ -564,8 +604,14 @@ void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
         copyModelTemplate(staging, plcType, QStringLiteral("DefaultGr"), kMessagesFile);
 }
 
+// A fixed text field of a record. Blanks only, as most cells' texts are, give no text: the sheet
+// shares one blank text among them instead of a copy each.
 QString fixedField(const QByteArray& d, qsizetype offset, qsizetype n)
 {
+    static const QByteArray blanks(64, ' ');
+    if (n <= blanks.size() && offset >= 0 && offset + n <= d.size()
+        && std::memcmp(d.constData() + offset, blanks.constData(), size_t(n)) == 0)
+        return QString();
     return vb::padFixed(GetAnsiString(d, offset, n), n);
 }
 
@@ -578,7 +624,9 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
     std::vector<VarTableEntry> table(1);
     bool newerProgram = false;
 
+    ReadAhead ahead(file);
     for (const Record& r : plan.records) {
+        ahead.at(r.at);
         const QByteArray d = dataOf(file, r);
         switch (r.type) {
         case CellRecord: {
