@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks that draw pages share: a large ladder sheet, and the reference they are
 // measured against.
+#include "bench/inturn.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -16,10 +17,7 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <numeric>
-#include <vector>
 
 namespace benchsupport {
 
@@ -77,10 +75,8 @@ inline void fillLadderSheet(int rows)
     }
 }
 
-// A drawn page against a bare fill of the image it was drawn into, timed in turn: each page is
-// followed by one fill, so that whatever else the machine does falls on both alike and the
-// reference is timed as often as the pages. The figures are the median page against the median
-// fill, which one interruption cannot move, and the mean against the mean.
+// A drawn page against a bare fill of the image it was drawn into, timed in turn (InTurn): each
+// page is followed by one fill. vs_fill: the median page against the median fill.
 class PagesAndFills {
 public:
     explicit PagesAndFills(QImage& image) : image_(image) {}
@@ -88,40 +84,23 @@ public:
     template <class Draw>
     void time(Draw draw)
     {
-        using Clock = std::chrono::steady_clock;
-        const auto start = Clock::now();
-        draw();
-        const auto drawn = Clock::now();
-        image_.fill(Qt::white);
-        benchmark::DoNotOptimize(image_.bits());
-        const auto filled = Clock::now();
-        pages_.push_back(std::chrono::duration<double>(drawn - start).count());
-        fills_.push_back(std::chrono::duration<double>(filled - drawn).count());
+        times_.time(draw, [&] {
+            image_.fill(Qt::white);
+            benchmark::DoNotOptimize(image_.bits());
+        });
     }
 
-    qsizetype pages() const { return qsizetype(pages_.size()); }
+    qsizetype pages() const { return qsizetype(times_.count()); }
 
-    // vs_fill: the median page against the median fill; vs_fill_mean: the mean against the mean.
     void report(benchmark::State& state) const
     {
-        if (pages_.empty())
-            return;
-        state.counters["vs_fill"] = median(pages_) / median(fills_);
-        state.counters["vs_fill_mean"] = sum(pages_) / sum(fills_);
-        state.counters["fill_us"] = median(fills_) * 1e6;
+        times_.report(state, "vs_fill");
+        state.counters["fill_us"] = times_.referenceMedian() * 1e6;
     }
 
 private:
-    static double median(std::vector<double> v)
-    {
-        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    }
-    static double sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
-
     QImage& image_;
-    std::vector<double> pages_;
-    std::vector<double> fills_;
+    InTurn times_;
 };
 
 // Scrolls the sheet from top to bottom a page at a time, drawing every page, once per iteration
