@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -154,30 +155,24 @@ struct Plan {
     bool incomplete() const { return cutShort || stop != Stop::Closed; }
 };
 
-// Brings a file's bytes from memory some way ahead of a reader walking through it: a large
-// project is tens of megabytes, walked through more than once, and read a record at a time
-// each of its lines would be waited for in turn.
-class ReadAhead {
-public:
-    explicit ReadAhead(const QByteArray& file)
-        : data_(file.constData())
-        , size_(file.size())
-    {
-    }
-    void at(qsizetype pos)
-    {
-        const qsizetype until = std::min(size_, pos + kAhead);
-        for (; next_ < until; next_ += kLine)
-            __builtin_prefetch(data_ + next_);
-    }
+// A large project is tens of megabytes of records, walked through more than once: the bytes a
+// walk reads of a record are asked of memory some records ahead (__builtin_prefetch, written
+// where it is used: a function that only prefetches is taken for one without effect and left
+// out), not waited for one by one.
+constexpr qsizetype kRecordsAhead = 8;
 
-private:
-    static constexpr qsizetype kAhead = 8192;
-    static constexpr qsizetype kLine = 64;
-    const char* data_;
-    qsizetype size_;
-    qsizetype next_ = 0;
-};
+// A byte of the file, or its last one past its end.
+const char* byteAt(const QByteArray& file, qsizetype at)
+{
+    return file.constData() + std::clamp<qsizetype>(at, 0, std::max<qsizetype>(0, file.size() - 1));
+}
+
+// The first byte of the record some records after the one at index, or of the last record.
+const char* recordAhead(const QByteArray& file, const std::vector<Record>& records, size_t index)
+{
+    const size_t ahead = std::min<size_t>(index + size_t(kRecordsAhead), records.size() - 1);
+    return byteAt(file, records[ahead].at);
+}
 
 QByteArray dataOf(const QByteArray& file, const Record& r)
 {
@@ -278,44 +273,6 @@ Plan examine(QByteArray& file)
     Plan plan;
     const qsizetype size = file.size();
     qsizetype pos = MagicLength;
-    // The last byte alone never starts a record.
-    bool badTag = false;
-    // Nearly all of a large project's records are cells.
-    plan.records.reserve(size_t(size / (RecordHeaderLength + CellRecordLength)) + 16);
-    ReadAhead ahead(file);
-    while (pos + 1 < size) {
-        ahead.at(pos);
-        if (file.constData()[pos] != '#') {
-            badTag = true;
-            break;
-        }
-        if (size - pos < RecordHeaderLength) {
-            plan.cutShort = true;
-            plan.cutAt = pos;
-            break;
-        }
-        const int16_t type = GetInt16(file, pos + 1);
-        const int32_t length = GetInt32(file, pos + 3);
-        const qsizetype at = pos + RecordHeaderLength;
-        const bool modelFileType = type == ModelFileRecord || type == MessagesRecord || type == DefVarRecord;
-        if (length < 0 || (length == 0 && !modelFileType))
-            reject(QStringLiteral("The record at byte %1 (type %2) has the length %3.").arg(pos).arg(type).arg(length));
-        if (length > size - at) {
-            plan.cutShort = true;
-            plan.cutAt = pos;
-            // An embedded file cut short would replace a whole one with a damaged copy, and more
-            // missing bytes than a variable entry holds make no record of ours: both are left out.
-            const bool embeddedFile = modelFileType || type == UserDbRecord;
-            if (!embeddedFile && length <= MaxVarTableRecordLength) {
-                file.append(QByteArray(length - (size - at), '\0'));
-                plan.records.push_back({type, at, length});
-            }
-            break;
-        }
-        plan.records.push_back({type, at, length});
-        pos = at + length;
-    }
-
     CatalogueChecks catalogue;
     QString plcType = core::settings().PlcType;
     QString extension = core::model().PlcFileExtension;
@@ -400,26 +357,72 @@ Plan examine(QByteArray& file)
             plan.contexts.push_back({plcType, extension});
         r.context = int(plan.contexts.size()) - 1;
     };
-    ReadAhead checkAhead(file);
-    for (Record& r : plan.records) {
-        checkAhead.at(r.at);
-        const bool cutRecord = plan.cutShort && &r == &plan.records.back() && r.at - RecordHeaderLength == plan.cutAt;
-        if (!cutRecord) {
-            check(r);
-            continue;
+    // Each whole record is checked as soon as it is split off, while its bytes are at hand; a
+    // record that cannot be split off is reported first all the same, then the first one that
+    // failed its checks.
+    std::exception_ptr checkFailed;
+    // The last byte alone never starts a record.
+    bool badTag = false;
+    // Nearly all of a large project's records are cells.
+    plan.records.reserve(size_t(size / (RecordHeaderLength + CellRecordLength)) + 16);
+    while (pos + 1 < size) {
+        if (file.constData()[pos] != '#') {
+            badTag = true;
+            break;
         }
-        // The record cut short, once its zeros make it one the reader refuses, is left out: the
-        // records before it still load.
+        if (size - pos < RecordHeaderLength) {
+            plan.cutShort = true;
+            plan.cutAt = pos;
+            break;
+        }
+        const int16_t type = GetInt16(file, pos + 1);
+        const int32_t length = GetInt32(file, pos + 3);
+        const qsizetype at = pos + RecordHeaderLength;
+        const bool modelFileType = type == ModelFileRecord || type == MessagesRecord || type == DefVarRecord;
+        if (length < 0 || (length == 0 && !modelFileType))
+            reject(QStringLiteral("The record at byte %1 (type %2) has the length %3.").arg(pos).arg(type).arg(length));
+        if (length > size - at) {
+            plan.cutShort = true;
+            plan.cutAt = pos;
+            // An embedded file cut short would replace a whole one with a damaged copy, and more
+            // missing bytes than a variable entry holds make no record of ours: both are left out.
+            const bool embeddedFile = modelFileType || type == UserDbRecord;
+            if (!embeddedFile && length <= MaxVarTableRecordLength) {
+                file.append(QByteArray(length - (size - at), '\0'));
+                plan.records.push_back({type, at, length});
+            }
+            break;
+        }
+        plan.records.push_back({type, at, length});
+        // A record some way ahead, were the records between as long as this one: its header and
+        // place, and a cell's parameter identifiers.
+        const qsizetype ahead = at + length + kRecordsAhead * (RecordHeaderLength + length);
+        __builtin_prefetch(byteAt(file, ahead));
+        __builtin_prefetch(byteAt(file, ahead + RecordHeaderLength + 158));
+        if (!checkFailed) {
+            try {
+                check(plan.records.back());
+            } catch (...) {
+                checkFailed = std::current_exception();
+            }
+        }
+        pos = at + length;
+    }
+    if (checkFailed)
+        std::rethrow_exception(checkFailed);
+
+    // The record cut short, once its zeros make it one the reader refuses, is left out: the
+    // records before it still load.
+    if (plan.cutShort && !plan.records.empty() && plan.records.back().at - RecordHeaderLength == plan.cutAt) {
         const auto before = std::make_tuple(plcType, extension, plan.projectExtension, plcRecordSeen, varEntries, plan.userDbs);
         try {
-            check(r);
+            check(plan.records.back());
         } catch (const vb::Error& e) {
             if (e.number() != ErrInvalidFileFormat)
                 throw;
             C_File::LogLine(QStringLiteral("LoadFileLxp() record cut short left out: ") + e.description());
             std::tie(plcType, extension, plan.projectExtension, plcRecordSeen, varEntries, plan.userDbs) = before;
             plan.records.pop_back();
-            break;
         }
     }
     plan.plcType = plcType;
@@ -624,9 +627,10 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
     std::vector<VarTableEntry> table(1);
     bool newerProgram = false;
 
-    ReadAhead ahead(file);
     for (const Record& r : plan.records) {
-        ahead.at(r.at);
+        const char* ahead = recordAhead(file, plan.records, size_t(&r - plan.records.data()));
+        for (qsizetype line = 0; line < CellRecordLength; line += 64)
+            __builtin_prefetch(byteAt(file, ahead - file.constData() + line));
         const QByteArray d = dataOf(file, r);
         switch (r.type) {
         case CellRecord: {
