@@ -177,6 +177,15 @@ void BM_SaveProject(benchmark::State& state)
     times.report(state, "vs_write");
 }
 
+// The file's bytes read whole into a fresh buffer, the plain way.
+QByteArray rawRead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
 // Each open (the sheet emptied and the file read, checked and taken in, as the open command
 // does) against reading the same file whole into a fresh buffer (vs_read).
 void BM_OpenProject(benchmark::State& state)
@@ -189,7 +198,7 @@ void BM_OpenProject(benchmark::State& state)
                 core::InizializzaFoglioVariabili();
                 ModuloFS::LoadFileLxp();
             },
-            [] { benchmark::DoNotOptimize(vb::readWholeFile(projectPath())); });
+            [] { benchmark::DoNotOptimize(rawRead(projectPath())); });
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
     times.report(state, "vs_read");
 }
