@@ -28,6 +28,13 @@ public:
         reference_.push_back(std::chrono::duration<double>(referred - worked).count());
     }
 
+    // A pair timed by the caller, the work's seconds and the reference's.
+    void add(double work, double reference)
+    {
+        work_.push_back(work);
+        reference_.push_back(reference);
+    }
+
     std::size_t count() const { return work_.size(); }
     double workMedian() const { return median(work_); }
     double referenceMedian() const { return median(reference_); }

@@ -256,6 +256,7 @@ BENCHMARK(BM_OpenCellOnTheLastRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "5");
     return benchsupport::benchmarkMain<QCoreApplication>(argc, argv, setUp, [] {
         core::setProjectUi(nullptr);
         C_File::CloseVarDatabase();
