@@ -11,6 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace benchsupport {
 
@@ -27,6 +30,26 @@ inline QTemporaryDir* makeProgramFolder(const QString& distDir, const QStringLis
     qputenv("LADRIX40_ROOT", folder->path().toLocal8Bit());
     shell::setExeDirForTests(folder->path());
     return folder;
+}
+
+// The command line with a minimum time per benchmark of its own, unless it names one: for the
+// programs whose work takes seconds, so that a run by hand times enough of it to repeat (ctest
+// names its own, the shortest).
+inline char** withDefaultMinTime(int& argc, char** argv, const char* seconds)
+{
+    static std::vector<std::string> kept;
+    static std::vector<char*> args;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_min_time", 20) == 0)
+            return argv;
+    kept.assign(argv, argv + argc);
+    kept.push_back(std::string("--benchmark_min_time=") + seconds);
+    args.clear();
+    for (std::string& a : kept)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    argc = int(kept.size());
+    return args.data();
 }
 
 template <class SetUp, class TearDown>

@@ -1,11 +1,12 @@
 // The build of a generated 2,000-row MT640 sheet (every tool, the message table, the headers,
-// the copies and the memory image) against the bare cross tools in the same run. vs_script: the
-// quickest build against the quickest run of exactly the commands the tools ran for it (compile,
-// link, convert, in their order, nothing else), both timed in each iteration. vs_gcc: against
-// the cross compiler alone on the same C files.
+// the copies and the memory image) against the bare cross tools in the same run, each timed in
+// every iteration. vs_script: against exactly the commands the tools ran for it (compile, link,
+// convert, in their order, nothing else). vs_gcc: against the cross compiler alone on the same
+// C files.
 #include "bench/benchmain.h"
 #include "bench/laddersheet.h"
 #include "bench/buildsupport.h"
+#include "bench/inturn.h"
 #include "compiler/b_compiler.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
@@ -22,7 +23,6 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -134,46 +134,46 @@ double scriptSeconds()
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// Each build, then the bare commands it ran, then the cross compiler alone on its C files, in
+// turn: vs_script and vs_gcc are the median build against the median of each.
 void BM_Build(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc")).isEmpty()) {
         state.SkipWithError("h8300-hms-gcc is not installed");
         return;
     }
-    const double gcc = plainCompileSeconds();
-    if (gcc < 0) {
-        state.SkipWithError("the cross compiler failed on the generated files");
-        return;
-    }
     if (g_script.empty()) {
         state.SkipWithError(qPrintable(QStringLiteral("the tools logged no commands: ") + g_status.last));
         return;
     }
-    double build = std::numeric_limits<double>::infinity();
-    double script = build;
-    double total = 0;
+    benchsupport::InTurn againstScript;
+    benchsupport::InTurn againstGcc;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
         B_Compiler::Build();
-        const double each = double(clock.nsecsElapsed()) / 1e9;
-        state.SetIterationTime(each);
-        build = std::min(build, each);
-        total += each;
+        const double build = double(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(build);
         const double bare = scriptSeconds();
         if (bare < 0) {
             state.SkipWithError("a logged command failed when run again");
             return;
         }
-        script = std::min(script, bare);
+        const double gcc = plainCompileSeconds();
+        if (gcc < 0) {
+            state.SkipWithError("the cross compiler failed on the generated files");
+            return;
+        }
+        againstScript.add(build, bare);
+        againstGcc.add(build, gcc);
     }
     if (core::project().BuildState != core::Built)
         state.SkipWithError(qPrintable(QStringLiteral("not built: ") + g_status.last));
     state.counters["commands"] = double(g_script.size());
-    state.counters["script_s"] = script;
-    state.counters["gcc_s"] = gcc;
-    state.counters["vs_script"] = build / script;
-    state.counters["vs_gcc"] = total / double(state.iterations()) / gcc;
+    state.counters["script_s"] = againstScript.referenceMedian();
+    state.counters["gcc_s"] = againstGcc.referenceMedian();
+    againstScript.report(state, "vs_script");
+    againstGcc.report(state, "vs_gcc");
 }
 
 void BM_PlainCompile(benchmark::State& state)
@@ -189,6 +189,7 @@ BENCHMARK(BM_PlainCompile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "15");
     return benchsupport::benchmarkMain<QCoreApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();

@@ -1,7 +1,7 @@
 // Redrawing the ladder page the user looks at: a full page (the page writer and the painting of
-// the grid into an image) against a bare fill of the same image, scrolling a 10,000-row sheet
-// page by page against as many fills, and Page Down as the user presses it on the sheet
-// window's scroll bar. The ratio (vs_fill) is the figure, whatever the machine.
+// the grid into an image), scrolling a 10,000-row sheet page by page, and Page Down as the user
+// presses it on the sheet window's scroll bar, each page against a bare fill of the same image
+// timed right after it. The ratio (vs_fill) is the figure, whatever the machine.
 #include "bench/benchmain.h"
 #include "bench/pagebench.h"
 #include "core/sheet.h"
@@ -22,8 +22,6 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -66,7 +64,7 @@ QImage pageImage()
     return QImage(FormSheet::instance()->Grid->size(), QImage::Format_ARGB32_Premultiplied);
 }
 
-// The reference: the same image filled with the background.
+// The reference alone: the same image filled with the background.
 void BM_FillPageImage(benchmark::State& state)
 {
     QImage image = pageImage();
@@ -76,29 +74,19 @@ void BM_FillPageImage(benchmark::State& state)
     }
 }
 
-// vs_fill: the mean page against the mean fill, as measured; vs_fill_best: the quickest page
-// against the quickest fill, the figure that repeats on a shared machine (other programs only
-// ever add time).
+// The same page written and painted again, each time against a fill.
 void BM_RedrawPage(benchmark::State& state)
 {
     FormSheet& form = *FormSheet::instance();
     QImage image = pageImage();
-    const double fill = benchsupport::secondsPerFill(image, 200);
-    double bestFill = 1e9;
-    for (int i = 0; i < 200; ++i)
-        bestFill = std::min(bestFill, benchsupport::secondsPerFill(image, 1));
+    benchsupport::PagesAndFills times(image);
     form.PageScrol->setValue(100);
-    double bestPage = 1e9;
-    const auto from = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        form.WritePage();
-        form.Grid->render(&image);
-        bestPage = std::min(bestPage, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
-    state.counters["vs_fill"] = each / fill;
-    state.counters["vs_fill_best"] = bestPage / bestFill;
+    for (auto _ : state)
+        times.time([&] {
+            form.WritePage();
+            form.Grid->render(&image);
+        });
+    times.report(state);
 }
 
 // From the first row to the last, one page at a time, each page written and painted.
@@ -106,10 +94,10 @@ void BM_ScrollSheetByPages(benchmark::State& state)
 {
     FormSheet& form = *FormSheet::instance();
     QImage image = pageImage();
-    const double fill = benchsupport::secondsPerFill(image, 200);
-    const int page = core::sheetView().VisibleRows;
-    const double perPage = benchsupport::secondsPerScrolledPage(state, *form.PageScrol, page, [&] { form.Grid->render(&image); });
-    state.counters["vs_fill"] = perPage / fill;
+    benchsupport::PagesAndFills times(image);
+    benchsupport::scrollByPages(state, *form.PageScrol, core::sheetView().VisibleRows, times,
+                                [&] { form.Grid->render(&image); });
+    times.report(state);
 }
 
 // Page Down on the focused scroll bar, through the window's own path: the key seen by the
@@ -119,22 +107,20 @@ void BM_PageDownThroughTheWindow(benchmark::State& state)
 {
     FormSheet& form = *FormSheet::instance();
     QImage image = pageImage();
-    const double fill = benchsupport::secondsPerFill(image, 200);
+    benchsupport::PagesAndFills times(image);
     form.PageScrol->setValue(0);
     form.SelezionaCasella_Click(3 * 18 + 5);
-    int64_t pages = 0;
-    const auto from = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (form.PageScrol->value() == form.PageScrol->maximum())
             form.PageScrol->setValue(0);
-        QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
-        QApplication::sendEvent(form.PageScrol, &pageDown);
-        form.Grid->render(&image);
-        ++pages;
+        times.time([&] {
+            QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+            QApplication::sendEvent(form.PageScrol, &pageDown);
+            form.Grid->render(&image);
+        });
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    state.counters["vs_fill"] = seconds / double(pages) / fill;
-    state.SetItemsProcessed(pages);
+    state.SetItemsProcessed(times.pages());
+    times.report(state);
 }
 
 BENCHMARK(BM_FillPageImage)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks that draw pages share: a large ladder sheet, and the reference they are
 // measured against.
+#include "bench/inturn.h"
 #include "core/sheet.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -74,16 +75,33 @@ inline void fillLadderSheet(int rows)
     }
 }
 
-// Seconds per bare fill of an image with white, the reference a drawn page is measured against.
-inline double secondsPerFill(QImage& image, int fills)
-{
-    const auto from = std::chrono::steady_clock::now();
-    for (int i = 0; i < fills; ++i) {
-        image.fill(Qt::white);
-        benchmark::DoNotOptimize(image.bits());
+// A drawn page against a bare fill of the image it was drawn into, timed in turn (InTurn): each
+// page is followed by one fill. vs_fill: the median page against the median fill.
+class PagesAndFills {
+public:
+    explicit PagesAndFills(QImage& image) : image_(image) {}
+
+    template <class Draw>
+    void time(Draw draw)
+    {
+        times_.time(draw, [&] {
+            image_.fill(Qt::white);
+            benchmark::DoNotOptimize(image_.bits());
+        });
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / fills;
-}
+
+    qsizetype pages() const { return qsizetype(times_.count()); }
+
+    void report(benchmark::State& state) const
+    {
+        times_.report(state, "vs_fill");
+        state.counters["fill_us"] = times_.referenceMedian() * 1e6;
+    }
+
+private:
+    QImage& image_;
+    InTurn times_;
+};
 
 // Scrolls the sheet from top to bottom a page at a time, drawing every page, once per iteration
 // of the benchmark; counts the pages and answers the seconds per page.
@@ -104,6 +122,22 @@ double secondsPerScrolledPage(benchmark::State& state, QScrollBar& bar, int page
     state.counters["pages"] = double(pages) / double(state.iterations());
     state.SetItemsProcessed(pages);
     return pages > 0 ? seconds / double(pages) : 0.0;
+}
+
+// The same, each page timed against a fill.
+template <class Draw>
+void scrollByPages(benchmark::State& state, QScrollBar& bar, int page, PagesAndFills& times, Draw draw)
+{
+    for (auto _ : state) {
+        bar.setValue(0);
+        for (int first = page; first <= bar.maximum(); first += page)
+            times.time([&] {
+                bar.setValue(first);
+                draw();
+            });
+    }
+    state.counters["pages"] = double(times.pages()) / double(state.iterations());
+    state.SetItemsProcessed(times.pages());
 }
 
 } // namespace benchsupport

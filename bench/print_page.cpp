@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -60,21 +59,20 @@ void BM_PrintLadderPage(benchmark::State& state)
 {
     FormStampa& form = stampa();
     QImage image = form.Picture1.blankImage(kDpi);
-    const double fill = benchsupport::secondsPerFill(image, 50);
+    benchsupport::PagesAndFills times(image);
     const int16_t first = 101; // a page without a separator's title
-    const auto from = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        form.Picture1.Cls();
-        if (state.range(0) == 0)
-            form.WritePage(first, rowsPerPage());
-        else
-            form.WritePageVar(first, rowsPerPage());
-        image.fill(Qt::white);
-        QPainter p(&image);
-        form.Picture1.paintOnto(p);
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
-    state.counters["vs_fill"] = each / fill;
+    for (auto _ : state)
+        times.time([&] {
+            form.Picture1.Cls();
+            if (state.range(0) == 0)
+                form.WritePage(first, rowsPerPage());
+            else
+                form.WritePageVar(first, rowsPerPage());
+            image.fill(Qt::white);
+            QPainter p(&image);
+            form.Picture1.paintOnto(p);
+        });
+    times.report(state);
     state.counters["rows"] = rowsPerPage();
 }
 

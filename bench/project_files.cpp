@@ -1,9 +1,10 @@
-// Saving and opening a project of 10,000 sheet rows, against copying a file of the same size
-// (read whole, written beside and renamed, as the project writer does), so the ratio shows
-// whatever the machine. And reading an lx4 file of 606 rows, the format's largest band, against
+// Saving a project of 10,000 sheet rows against writing its bytes (through a temporary file and
+// a rename, as the project writer does), and opening it against reading its bytes, each timed in
+// turn with its reference, so the ratio shows whatever the machine. And reading an lx4 file of 606 rows, the format's largest band, against
 // reading its bytes. And opening a small file whose one cell lies on the sheet's last row, so the
 // sheet grows to its limit.
 #include "bench/benchmain.h"
+#include "bench/inturn.h"
 #include "core/c_file.h"
 #include "core/legacy_files.h"
 #include "core/model_selection.h"
@@ -25,9 +26,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -160,50 +158,59 @@ void setUp()
     writeLx4();
 }
 
-// The copy of the same bytes (read whole, written through a temporary file, synced and renamed
-// as the save writes) runs beside each save: vs_copy is the quickest save against the quickest
-// copy, the figure that repeats on a shared machine.
+// Each save against writing the same bytes, held in memory as the save holds the project,
+// through a temporary file, synced and renamed as the save writes them (vs_write).
 void BM_SaveProject(benchmark::State& state)
 {
     const QString copy = QDir(g_folder->path()).filePath(QStringLiteral("copy.bin"));
-    double bestSave = 1e9;
-    double bestCopy = 1e9;
-    auto seconds = [](auto work) {
-        const auto from = std::chrono::steady_clock::now();
-        work();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-    };
-    for (auto _ : state) {
-        bestSave = std::min(bestSave, seconds([] {
-            core::project().ProjectFile = projectPath();
-            ModuloFS::SaveFileLxp();
-        }));
-        state.PauseTiming();
-        bestCopy = std::min(bestCopy, seconds([&] { vb::writeFileAtomically(copy, vb::readWholeFile(projectPath())); }));
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
-    state.counters["file_MB"] = double(QFileInfo(projectPath()).size()) / 1e6;
-    state.counters["vs_copy"] = bestSave / bestCopy;
+    const QByteArray bytes = vb::readWholeFile(projectPath());
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [] {
+                core::project().ProjectFile = projectPath();
+                ModuloFS::SaveFileLxp();
+            },
+            [&] { vb::writeFileAtomically(copy, bytes); });
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+    times.report(state, "vs_write");
 }
 
+// The file's bytes read whole into a fresh buffer, the plain way.
+QByteArray rawRead(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Each open (the sheet emptied and the file read, checked and taken in, as the open command
+// does) against reading the same file whole into a fresh buffer (vs_read).
 void BM_OpenProject(benchmark::State& state)
 {
-    for (auto _ : state) {
-        core::project().ProjectFile = projectPath();
-        core::InizializzaFoglioVariabili();
-        ModuloFS::LoadFileLxp();
-    }
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [] {
+                core::project().ProjectFile = projectPath();
+                core::InizializzaFoglioVariabili();
+                ModuloFS::LoadFileLxp();
+            },
+            [] { benchmark::DoNotOptimize(rawRead(projectPath())); });
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
+    times.report(state, "vs_read");
 }
 
-// The reference: the same bytes read whole and written through a temporary file and a rename.
-void BM_CopySameBytes(benchmark::State& state)
+// The reference alone: the same bytes written through a temporary file and a rename.
+void BM_WriteSameBytes(benchmark::State& state)
 {
     const QString copy = QDir(g_folder->path()).filePath(QStringLiteral("copy.bin"));
+    const QByteArray bytes = vb::readWholeFile(projectPath());
     for (auto _ : state)
-        vb::writeFileAtomically(copy, vb::readWholeFile(projectPath()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(projectPath()).size());
+        vb::writeFileAtomically(copy, bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
 void BM_ReadLx4(benchmark::State& state)
@@ -238,7 +245,7 @@ void BM_OpenCellOnTheLastRow(benchmark::State& state)
     state.counters["file_bytes"] = double(QFileInfo(farPath()).size());
 }
 
-BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLx4Bytes)->Unit(benchmark::kMillisecond);
@@ -249,6 +256,7 @@ BENCHMARK(BM_OpenCellOnTheLastRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "5");
     return benchsupport::benchmarkMain<QCoreApplication>(argc, argv, setUp, [] {
         core::setProjectUi(nullptr);
         C_File::CloseVarDatabase();

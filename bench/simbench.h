@@ -35,8 +35,10 @@ inline std::unique_ptr<ctlsim::Simulator> startController(benchmark::State& stat
 }
 
 // Seconds the line itself takes for one Modbus exchange at rate, 10 bits a byte: the request,
-// the reply, and the frame gap a master and a controller keep before each (3.5 characters, at
-// least 1.75 ms).
+// the reply, and the silence the Modbus standard asks before each frame (3.5 character times,
+// 1.75 ms on lines faster than 19200 bit/s), which every master of the suite keeps before each
+// request (the test programs' own RTU master too) and the controller before each reply. No
+// cycle can take less: a figure under 1 is a fault of the measurement.
 inline double modbusExchangeSeconds(int requestBytes, int replyBytes, int rate)
 {
     const int64_t charUs = (10'000'000LL + rate - 1) / rate;

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -117,8 +118,14 @@ struct Record {
     int16_t type;
     qsizetype at; // first data byte in the file
     int32_t length;
-    // The controller type in force at this record (the file's last controller record before
-    // it, else the open project's) and the extension of its user file.
+    // The controller type in force at this record and the extension of its user file, as an
+    // index into the plan's contexts: a large project has some 200,000 records and few of them.
+    int context = 0;
+};
+
+// A controller type (the file's last controller record before a record, else the open
+// project's) and the extension of its user file.
+struct RecordContext {
     QString plcType;
     QString extension;
 };
@@ -126,6 +133,8 @@ struct Record {
 // What the checks found, for the steps that change things.
 struct Plan {
     std::vector<Record> records;
+    std::vector<RecordContext> contexts;
+    const RecordContext& contextOf(const Record& r) const { return contexts[size_t(r.context)]; }
     std::vector<EmbeddedDb> userDbs; // one per UserDbRecord, in file order
     // The controller type and user file extension after the last record, and the extension the
     // project takes: the same, but a user table before any controller record takes the open
@@ -145,6 +154,25 @@ struct Plan {
     qsizetype stopAt = 0;
     bool incomplete() const { return cutShort || stop != Stop::Closed; }
 };
+
+// A large project is tens of megabytes of records, walked through more than once: the bytes a
+// walk reads of a record are asked of memory some records ahead (__builtin_prefetch, written
+// where it is used: a function that only prefetches is taken for one without effect and left
+// out), not waited for one by one.
+constexpr qsizetype kRecordsAhead = 8;
+
+// A byte of the file, or its last one past its end.
+const char* byteAt(const QByteArray& file, qsizetype at)
+{
+    return file.constData() + std::clamp<qsizetype>(at, 0, std::max<qsizetype>(0, file.size() - 1));
+}
+
+// The first byte of the record some records after the one at index, or of the last record.
+const char* recordAhead(const QByteArray& file, const std::vector<Record>& records, size_t index)
+{
+    const size_t ahead = std::min<size_t>(index + size_t(kRecordsAhead), records.size() - 1);
+    return byteAt(file, records[ahead].at);
+}
 
 QByteArray dataOf(const QByteArray& file, const Record& r)
 {
@@ -245,40 +273,6 @@ Plan examine(QByteArray& file)
     Plan plan;
     const qsizetype size = file.size();
     qsizetype pos = MagicLength;
-    // The last byte alone never starts a record.
-    bool badTag = false;
-    while (pos + 1 < size) {
-        if (file[pos] != '#') {
-            badTag = true;
-            break;
-        }
-        if (size - pos < RecordHeaderLength) {
-            plan.cutShort = true;
-            plan.cutAt = pos;
-            break;
-        }
-        const int16_t type = GetInt16(file, pos + 1);
-        const int32_t length = GetInt32(file, pos + 3);
-        const qsizetype at = pos + RecordHeaderLength;
-        const bool modelFileType = type == ModelFileRecord || type == MessagesRecord || type == DefVarRecord;
-        if (length < 0 || (length == 0 && !modelFileType))
-            reject(QStringLiteral("The record at byte %1 (type %2) has the length %3.").arg(pos).arg(type).arg(length));
-        if (length > size - at) {
-            plan.cutShort = true;
-            plan.cutAt = pos;
-            // An embedded file cut short would replace a whole one with a damaged copy, and more
-            // missing bytes than a variable entry holds make no record of ours: both are left out.
-            const bool embeddedFile = modelFileType || type == UserDbRecord;
-            if (!embeddedFile && length <= MaxVarTableRecordLength) {
-                file.append(QByteArray(length - (size - at), '\0'));
-                plan.records.push_back({type, at, length, QString(), QString()});
-            }
-            break;
-        }
-        plan.records.push_back({type, at, length, QString(), QString()});
-        pos = at + length;
-    }
-
     CatalogueChecks catalogue;
     QString plcType = core::settings().PlcType;
     QString extension = core::model().PlcFileExtension;
@@ -359,27 +353,76 @@ Plan examine(QByteArray& file)
         default:
             break; // skipped by its length
         }
-        r.plcType = plcType;
-        r.extension = extension;
+        if (plan.contexts.empty() || plan.contexts.back().plcType != plcType || plan.contexts.back().extension != extension)
+            plan.contexts.push_back({plcType, extension});
+        r.context = int(plan.contexts.size()) - 1;
     };
-    for (Record& r : plan.records) {
-        const bool cutRecord = plan.cutShort && &r == &plan.records.back() && r.at - RecordHeaderLength == plan.cutAt;
-        if (!cutRecord) {
-            check(r);
-            continue;
+    // Each whole record is checked as soon as it is split off, while its bytes are at hand; a
+    // record that cannot be split off is reported first all the same, then the first one that
+    // failed its checks.
+    std::exception_ptr checkFailed;
+    // The last byte alone never starts a record.
+    bool badTag = false;
+    // Nearly all of a large project's records are cells.
+    plan.records.reserve(size_t(size / (RecordHeaderLength + CellRecordLength)) + 16);
+    while (pos + 1 < size) {
+        if (file.constData()[pos] != '#') {
+            badTag = true;
+            break;
         }
-        // The record cut short, once its zeros make it one the reader refuses, is left out: the
-        // records before it still load.
+        if (size - pos < RecordHeaderLength) {
+            plan.cutShort = true;
+            plan.cutAt = pos;
+            break;
+        }
+        const int16_t type = GetInt16(file, pos + 1);
+        const int32_t length = GetInt32(file, pos + 3);
+        const qsizetype at = pos + RecordHeaderLength;
+        const bool modelFileType = type == ModelFileRecord || type == MessagesRecord || type == DefVarRecord;
+        if (length < 0 || (length == 0 && !modelFileType))
+            reject(QStringLiteral("The record at byte %1 (type %2) has the length %3.").arg(pos).arg(type).arg(length));
+        if (length > size - at) {
+            plan.cutShort = true;
+            plan.cutAt = pos;
+            // An embedded file cut short would replace a whole one with a damaged copy, and more
+            // missing bytes than a variable entry holds make no record of ours: both are left out.
+            const bool embeddedFile = modelFileType || type == UserDbRecord;
+            if (!embeddedFile && length <= MaxVarTableRecordLength) {
+                file.append(QByteArray(length - (size - at), '\0'));
+                plan.records.push_back({type, at, length});
+            }
+            break;
+        }
+        plan.records.push_back({type, at, length});
+        // A record some way ahead, were the records between as long as this one: its header and
+        // place, and a cell's parameter identifiers.
+        const qsizetype ahead = at + length + kRecordsAhead * (RecordHeaderLength + length);
+        __builtin_prefetch(byteAt(file, ahead));
+        __builtin_prefetch(byteAt(file, ahead + RecordHeaderLength + 158));
+        if (!checkFailed) {
+            try {
+                check(plan.records.back());
+            } catch (...) {
+                checkFailed = std::current_exception();
+            }
+        }
+        pos = at + length;
+    }
+    if (checkFailed)
+        std::rethrow_exception(checkFailed);
+
+    // The record cut short, once its zeros make it one the reader refuses, is left out: the
+    // records before it still load.
+    if (plan.cutShort && !plan.records.empty() && plan.records.back().at - RecordHeaderLength == plan.cutAt) {
         const auto before = std::make_tuple(plcType, extension, plan.projectExtension, plcRecordSeen, varEntries, plan.userDbs);
         try {
-            check(r);
+            check(plan.records.back());
         } catch (const vb::Error& e) {
             if (e.number() != ErrInvalidFileFormat)
                 throw;
             C_File::LogLine(QStringLiteral("LoadFileLxp() record cut short left out: ") + e.description());
             std::tie(plcType, extension, plan.projectExtension, plcRecordSeen, varEntries, plan.userDbs) = before;
             plan.records.pop_back();
-            break;
         }
     }
     plan.plcType = plcType;
@@ -497,7 +540,7 @@ void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
     size_t userDbIndex = 0;
     for (const Record& r : plan.records) {
         const QByteArray d = dataOf(file, r);
-        const QString& plcType = r.plcType;
+        const QString& plcType = plan.contextOf(r).plcType;
         switch (r.type) {
         case PlcRecord:
             dbName = core::userDatabaseNameOf(plcType);
@@ -518,7 +561,7 @@ void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
             break;
         }
         case ModelFileRecord: {
-            const QString& extension = r.extension;
+            const QString& extension = plan.contextOf(r).extension;
             QString target = extension;
             if (core::isPanelModel(plcType) && !messagesSeen) {
                 // Older panel projects kept the message source in this record.
@@ -564,8 +607,14 @@ void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
         copyModelTemplate(staging, plcType, QStringLiteral("DefaultGr"), kMessagesFile);
 }
 
+// A fixed text field of a record. Blanks only, as most cells' texts are, give no text: the sheet
+// shares one blank text among them instead of a copy each.
 QString fixedField(const QByteArray& d, qsizetype offset, qsizetype n)
 {
+    static const QByteArray blanks(64, ' ');
+    if (n <= blanks.size() && offset >= 0 && offset + n <= d.size()
+        && std::memcmp(d.constData() + offset, blanks.constData(), size_t(n)) == 0)
+        return QString();
     return vb::padFixed(GetAnsiString(d, offset, n), n);
 }
 
@@ -579,6 +628,9 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
     bool newerProgram = false;
 
     for (const Record& r : plan.records) {
+        const char* ahead = recordAhead(file, plan.records, size_t(&r - plan.records.data()));
+        for (qsizetype line = 0; line < CellRecordLength; line += 64)
+            __builtin_prefetch(byteAt(file, ahead - file.constData() + line));
         const QByteArray d = dataOf(file, r);
         switch (r.type) {
         case CellRecord: {

@@ -66,7 +66,8 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
     const QString comment = s.TestoDescrizioneCella_RC(row, col).trimmedView().toString();
     // Most cells of a page are wires and empty cells: the texts only labels show are built for
     // the cells that have a label.
-    auto code = [&] { return s.TestoFunzioneLogicaEnumero_RC(row, col).trimmedView().toString(); };
+    auto codeView = [&] { return s.TestoFunzioneLogicaEnumero_RC(row, col).trimmedView(); };
+    auto code = [&] { return codeView().toString(); };
     auto params = [&] { return s.TestoParametriFunzioneLogica_RC(row, col).trimmedView(); };
     auto noType = [&] { return s.IndiceTipoFunzioneLogicaCella_RC(row, col) == -1; };
     const bool withComment = !comment.isEmpty() && !core::sheetView().HideComments;
@@ -78,21 +79,33 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
     CellLook look;
     look.toolTip = comment;
     switch (kind) {
-    case core::BLANK:
+    case core::BLANK: {
         look.key = QStringLiteral("BLANK");
-        // A comment of 65 to 80 characters keeps its end in the code field.
-        look.caption = vb::trimBlanks(comment + s.TestoFunzioneLogicaEnumero_RC(row, col).str());
+        // A comment of 65 to 80 characters keeps its end in the code field. Most empty cells
+        // have neither.
+        const auto& end = s.TestoFunzioneLogicaEnumero_RC(row, col);
+        if (end.trimmedView().isEmpty())
+            look.caption = comment;
+        else
+            look.caption = vb::trimBlanks(comment + end.str());
         look.labelShown = !look.caption.isEmpty();
         look.color = col == 0 ? colors.BookmarkColor : colors.DescriptionColor;
         look.place = col == 0 ? LabelPlace::RowStart : LabelPlace::Start;
         break;
+    }
     case core::NA:
     case core::NC: {
         const bool open = kind == core::NA || (owner == PageOwner::Monitor && !core::settings().KeepNcSymbol);
         look.key = open ? (noType() ? QStringLiteral("NA_NEW") : QStringLiteral("NA"))
                         : (noType() ? QStringLiteral("NC_NEW") : QStringLiteral("NC"));
-        look.caption = view == View::Code ? code() % QLatin1Char(' ') % params() : symbolicText(row, col, code());
-        addComment(look.caption);
+        if (view == View::Symbolic) {
+            look.caption = symbolicText(row, col, code());
+            addComment(look.caption);
+        } else if (withComment) {
+            look.caption = codeView() % QLatin1Char(' ') % params() % QStringLiteral(" '") % comment % QLatin1Char('\'');
+        } else {
+            look.caption = codeView() % QLatin1Char(' ') % params();
+        }
         look.labelShown = true;
         look.color = colors.FunctionColor;
         look.place = LabelPlace::Contact;
@@ -100,13 +113,19 @@ CellLook lookOf(int32_t row, int col, View view, Family family, PageOwner owner)
     }
     case core::BOB: {
         look.key = noType() ? QStringLiteral("BOB_NEW") : QStringLiteral("BOB");
-        const QString op = code();
+        const QStringView op = codeView();
+        // "c": the editor's comment is program text
+        const bool opShown = owner == PageOwner::Monitor || !(family == Family::Nt && op == QLatin1String("c"));
         QString text;
-        if (view == View::Symbolic)
-            text = symbolicText(row, col, op);
-        else if (owner == PageOwner::Monitor || !(family == Family::Nt && op == QLatin1String("c"))) // "c": the editor's comment is program text
-            text = op % QLatin1Char(' ') % params();
-        if (withComment)
+        if (view == View::Symbolic) {
+            text = symbolicText(row, col, op.toString());
+        } else if (opShown) {
+            if (withComment)
+                text = op % QLatin1Char(' ') % params() % QStringLiteral(" '") % vb::rtrimBlanksView(description) % QLatin1Char('\'');
+            else
+                text = op % QLatin1Char(' ') % params();
+        }
+        if (withComment && (view == View::Symbolic || !opShown))
             text += QStringLiteral(" '") + vb::rtrimBlanks(description) + QLatin1Char('\'');
         look.caption = text;
         look.labelShown = true;

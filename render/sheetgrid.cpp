@@ -103,22 +103,32 @@ QRect GridMark::extent() const
     return grid_ && isVisible() ? grid_->pixelRect(*this) : QRect();
 }
 
+namespace {
+
+CaptionMeasure measureCaption(const QFont& font, const QString& caption)
+{
+    CaptionMeasure m;
+    const QFontMetrics metrics(font);
+    m.widthPx = metrics.horizontalAdvance(caption);
+    m.heightPx = metrics.height();
+    m.ascentPx = metrics.ascent();
+    // A page paints some 500 labels; shaping each caption again every time was most of it.
+    m.useShaped = !caption.isEmpty() && std::none_of(caption.cbegin(), caption.cend(), [](QChar ch) {
+        return ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
+    });
+    m.shaped = m.useShaped ? QStaticText(caption) : QStaticText();
+    m.shaped.setTextFormat(Qt::PlainText);
+    m.inkPx = m.useShaped
+                  ? metrics.boundingRect(caption).translated(0, m.ascentPx).united(QRect(0, 0, m.widthPx, m.heightPx))
+                  : QRect();
+    return m;
+}
+
+} // namespace
+
 void GridLabel::measure()
 {
-    const QFontMetrics metrics(font_);
-    widthPx_ = metrics.horizontalAdvance(caption_);
-    heightPx_ = metrics.height();
-    ascentPx_ = metrics.ascent();
-    // A page paints some 500 labels; shaping each caption again every time was most of it.
-    useShaped_ = !caption_.isEmpty()
-                 && std::none_of(caption_.cbegin(), caption_.cend(), [](QChar ch) {
-                        return ch.unicode() < 0x20 || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator;
-                    });
-    shaped_ = useShaped_ ? QStaticText(caption_) : QStaticText();
-    shaped_.setTextFormat(Qt::PlainText);
-    // Where the caption's ink may lie, from its top left: its glyphs' boxes and its advance.
-    inkPx_ = useShaped_ ? metrics.boundingRect(caption_).translated(0, ascentPx_).united(QRect(0, 0, widthPx_, heightPx_))
-                        : QRect();
+    measure_ = grid_ ? grid_->measured(font_, caption_) : measureCaption(font_, caption_);
 }
 
 QRect GridLabel::extent() const
@@ -141,12 +151,12 @@ void GridLabel::setCaption(const QString& caption)
 
 int32_t GridLabel::width() const
 {
-    return int32_t(std::lround(widthPx_ * (grid_ ? grid_->twipsPerPixel() : 15.0)));
+    return int32_t(std::lround(measure_.widthPx * (grid_ ? grid_->twipsPerPixel() : 15.0)));
 }
 
 int32_t GridLabel::height() const
 {
-    return int32_t(std::lround(heightPx_ * (grid_ ? grid_->twipsPerPixel() : 15.0)));
+    return int32_t(std::lround(measure_.heightPx * (grid_ ? grid_->twipsPerPixel() : 15.0)));
 }
 
 void GridLabel::setForeColor(int32_t rgb)
@@ -274,14 +284,24 @@ QRegion SheetGrid::pendingPaint() const
     return region;
 }
 
+namespace {
+// Rounds half away from zero exactly as std::lround, inline: a page rounds some 4,000
+// coordinates. Adding the largest double below one half never carries a fraction under one
+// half over to the next whole number.
+int roundHalfAway(double v)
+{
+    return int(v + std::copysign(0.49999999999999994, v));
+}
+} // namespace
+
 int SheetGrid::toPixelsX(int32_t twips) const
 {
-    return int(std::lround((twips - originLeft_) / twipsPerPixel_));
+    return roundHalfAway((twips - originLeft_) / twipsPerPixel_);
 }
 
 int SheetGrid::toPixelsY(int32_t twips) const
 {
-    return int(std::lround((twips - originTop_) / twipsPerPixel_));
+    return roundHalfAway((twips - originTop_) / twipsPerPixel_);
 }
 
 QRect SheetGrid::pixelRect(const GridImage& image) const
@@ -304,7 +324,7 @@ QRect SheetGrid::pixelRect(const GridLabel& label) const
 {
     if (label.caption().isEmpty())
         return QRect();
-    return QRect(QPoint(toPixelsX(label.left()), toPixelsY(label.top())), QSize(label.widthPx_, label.heightPx_));
+    return QRect(QPoint(toPixelsX(label.left()), toPixelsY(label.top())), QSize(label.measure_.widthPx, label.measure_.heightPx));
 }
 
 GridHit SheetGrid::hitAt(const QPoint& pixel) const
@@ -348,19 +368,132 @@ void SheetGrid::paintMark(QPainter& p, const GridMark& mark, const QRect& dirty)
         p.fillRect(r, colorOf(mark.fillColor()));
 }
 
-void SheetGrid::paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const
+// The image a paint writes into, where it can be written directly: a raster painter on whole
+// pixels of a 32-bit image, without other effects, and the parts of the image the paint may
+// change. Pictures and captions are copied onto it row by row, as drawing them gives the same
+// pixels; a page copies some 600 of them, and the painter's work per call was most of that.
+struct SheetGrid::Canvas {
+    bool wholePixels = false;
+    // Null where everything is drawn through the painter. Written through the painter's own
+    // pixels, never a detached copy.
+    const QImage* image = nullptr;
+    QPoint shift; // of the grid's pixels on the image
+    std::vector<QRect> open;
+    // Per page cell, its place and whether its picture is copied whole, as the background found.
+    std::array<QRect, GridCells> place;
+    std::array<bool, GridCells> whole{};
+    // The painter's font, last found to have the metrics of the labels' font.
+    QFont fontChecked;
+    int ascentChecked = -1;
+    int heightChecked = -1;
+
+    bool holds(const QRect& onImage) const
+    {
+        return image && std::any_of(open.cbegin(), open.cend(), [&](const QRect& r) {
+                   return r.left() <= onImage.left() && onImage.right() <= r.right() && r.top() <= onImage.top()
+                          && onImage.bottom() <= r.bottom() && !onImage.isEmpty();
+               });
+    }
+
+    // An image without transparent pixels put at a point of the grid, as drawing it does.
+    bool copy(const QImage& opaque, const QPoint& at) const
+    {
+        const QRect onImage(at + shift, opaque.size());
+        if (!holds(onImage) || opaque.depth() != 32)
+            return false;
+        const size_t bytes = size_t(onImage.width()) * 4;
+        const qsizetype toStride = image->bytesPerLine();
+        const qsizetype fromStride = opaque.bytesPerLine();
+        auto* to = const_cast<uchar*>(image->constBits()) + onImage.y() * toStride + qsizetype(onImage.x()) * 4;
+        const uchar* from = opaque.constBits();
+        // The cells' own width is copied without a call per row.
+        constexpr size_t kCellRow = 32 * 4;
+        if (bytes == kCellRow) {
+            for (int y = 0; y < onImage.height(); ++y, to += toStride, from += fromStride)
+                std::memcpy(to, from, kCellRow);
+        } else {
+            for (int y = 0; y < onImage.height(); ++y, to += toStride, from += fromStride)
+                std::memcpy(to, from, bytes);
+        }
+        return true;
+    }
+};
+
+SheetGrid::Canvas SheetGrid::canvasOf(QPainter& p) const
+{
+    Canvas c;
+    c.wholePixels = onWholePixels(p);
+    const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    if (!c.wholePixels || !device || device->devType() != QInternal::Image || p.hasClipping())
+        return c;
+    const auto* image = static_cast<const QImage*>(device);
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return c;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
+        return c;
+    c.shift = QPoint(int(p.deviceTransform().dx()), int(p.deviceTransform().dy()));
+    // Nothing is painted outside the grid, nor outside what the paint was asked for.
+    const QRect grid = rect().translated(c.shift) & image->rect();
+    const QRegion clip = p.paintEngine()->systemClip();
+    if (clip.isEmpty())
+        c.open.push_back(grid);
+    for (const QRect& r : clip)
+        c.open.push_back(r & grid);
+    c.image = image;
+    return c;
+}
+
+const QImage* SheetGrid::copiedWhole(const Canvas& canvas, const GridImage& image, const QRect& r) const
+{
+    const QImage& pic = image.picture().image;
+    if (!canvas.image || !image.isVisible() || pic.isNull() || pic.size() != r.size())
+        return nullptr;
+    const QImage* opaque = opaqueCopy(pic);
+    return opaque && canvas.holds(r.translated(canvas.shift)) ? opaque : nullptr;
+}
+
+void SheetGrid::paintBackground(QPainter& p, Canvas& canvas, const QRect& dirty) const
+{
+    // Under the pictures copied whole the background would only be painted over. They lie in
+    // rows: each row's run of neighbours is taken out at once.
+    QRegion bare(dirty);
+    QRect run;
+    for (int k = 0; k < GridCells; ++k) {
+        const GridImage& image = images_[size_t(k)];
+        const QRect r = image.isVisible() ? pixelRect(image) : QRect();
+        canvas.place[size_t(k)] = r;
+        canvas.whole[size_t(k)] = copiedWhole(canvas, image, r) != nullptr;
+        if (!canvas.whole[size_t(k)])
+            continue;
+        if (!run.isEmpty() && r.top() == run.top() && r.height() == run.height() && r.left() == run.right() + 1) {
+            run.setRight(r.right());
+            continue;
+        }
+        bare -= run;
+        run = r;
+    }
+    bare -= run;
+    for (const QRect& r : bare)
+        p.fillRect(r, back_);
+}
+
+void SheetGrid::paintImage(QPainter& p, Canvas& canvas, const GridImage& image, const QRect& dirty) const
 {
     if (!image.isVisible())
         return;
-    const QRect r = pixelRect(image);
+    const size_t slot = size_t(&image - images_.data());
+    const QRect r = slot < GridCells ? canvas.place[slot] : pixelRect(image);
     if (!r.intersects(dirty))
         return;
     const QImage& pic = image.picture().image;
-    if (!pic.isNull()) {
+    const QImage* whole = slot >= GridCells || canvas.whole[slot] ? copiedWhole(canvas, image, r) : nullptr;
+    if (whole) {
+        canvas.copy(*whole, r.topLeft());
+    } else if (!pic.isNull()) {
         if (pic.size() == r.size()) {
             // A picture without transparent pixels is copied rather than blended: the same
             // pixels, as long as it lands on whole device pixels.
-            const QImage* opaque = onWholePixels(p) ? opaqueCopy(pic) : nullptr;
+            const QImage* opaque = canvas.wholePixels ? opaqueCopy(pic) : nullptr;
             p.drawImage(r.topLeft(), opaque ? *opaque : pic);
         } else {
             p.drawImage(r, pic);
@@ -408,12 +541,35 @@ const QImage* SheetGrid::opaqueCopy(const QImage& picture) const
     return ready_.back().image.isNull() ? nullptr : &ready_.back().image;
 }
 
-void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const
+const CaptionMeasure& SheetGrid::measured(const QFont& font, const QString& caption) const
+{
+    auto fontAt = std::find_if(measures_.begin(), measures_.end(), [&](const FontMeasures& m) { return m.font == font; });
+    if (fontAt != measures_.end()) {
+        const auto found = fontAt->captions.constFind(caption);
+        if (found != fontAt->captions.constEnd())
+            return found.value();
+    }
+    // Some thousands of captions; past that, a long session's are measured anew.
+    if (measuredCount_ >= 16384) {
+        measures_.clear();
+        measuredCount_ = 0;
+        fontAt = measures_.end();
+    }
+    if (fontAt == measures_.end()) {
+        measures_.push_back({font, {}});
+        fontAt = measures_.end() - 1;
+    }
+    ++measuredCount_;
+    return fontAt->captions.insert(caption, measureCaption(font, caption)).value();
+}
+
+void SheetGrid::paintLabel(QPainter& p, Canvas& canvas, const GridLabel& label, const QRect& dirty) const
 {
     if (!label.isVisible() || label.caption().isEmpty())
         return;
     const QPoint at(toPixelsX(label.left()), toPixelsY(label.top()));
-    if (!QRect(at, QSize(label.widthPx_, label.heightPx_)).intersects(dirty))
+    const CaptionMeasure& m = label.measure_;
+    if (!QRect(at, QSize(m.widthPx, m.heightPx)).intersects(dirty))
         return;
     // Most labels share the font and colour of the one before: setting them again costs the
     // painter as much as a change.
@@ -425,38 +581,25 @@ void SheetGrid::paintLabel(QPainter& p, const GridLabel& label, const QRect& dir
     // Plain text drawing: an ampersand stays an ampersand. The shaped caption is drawn from its
     // top left and gives the same pixels as the plain drawing on its baseline; a painter that
     // scales or turns draws the plain way.
-    if (label.useShaped_ && p.transform().type() <= QTransform::TxTranslate) {
-        if (!drawShaped(p, label, at))
-            p.drawStaticText(at, label.shaped_);
+    if (m.useShaped && p.transform().type() <= QTransform::TxTranslate) {
+        if (!drawShaped(p, canvas, label, at))
+            p.drawStaticText(at, m.shaped);
     } else {
-        p.drawText(at.x(), at.y() + label.ascentPx_, label.caption());
+        p.drawText(at.x(), at.y() + m.ascentPx, label.caption());
     }
 }
 
 namespace {
 
-// The image a raster painter draws into, when it is one whose pixels can be read as 32-bit
-// values and the painter draws on whole pixels of it without other effects; else null.
-const QImage* plainTarget(const QPainter& p)
-{
-    const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image)
-        return nullptr;
-    const auto* image = static_cast<const QImage*>(device);
-    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
-        return nullptr;
-    if (!onWholePixels(p))
-        return nullptr;
-    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
-        return nullptr;
-    return image;
-}
-
 bool samePixels(const QImage& device, const QRect& box, const QImage& saved)
 {
     const size_t bytes = size_t(box.width()) * 4;
-    for (int y = 0; y < box.height(); ++y)
-        if (std::memcmp(device.constScanLine(box.y() + y) + size_t(box.x()) * 4, saved.constScanLine(y), bytes) != 0)
+    const qsizetype deviceStride = device.bytesPerLine();
+    const qsizetype savedStride = saved.bytesPerLine();
+    const uchar* line = device.constBits() + box.y() * deviceStride + qsizetype(box.x()) * 4;
+    const uchar* kept = saved.constBits();
+    for (int y = 0; y < box.height(); ++y, line += deviceStride, kept += savedStride)
+        if (std::memcmp(line, kept, bytes) != 0)
             return false;
     return true;
 }
@@ -483,28 +626,26 @@ bool sameFrame(const QImage& a, const QImage& b)
 
 } // namespace
 
-bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at) const
+bool SheetGrid::drawShaped(QPainter& p, Canvas& canvas, const GridLabel& label, const QPoint& at) const
 {
-    const QImage* target = plainTarget(p);
-    if (!target)
-        return false;
-    // A box round the caption's ink with a margin, in the grid's pixels and the device's.
-    const QRect box = label.inkPx_.translated(at).adjusted(-3, -3, 3, 3);
-    const QPoint shift(int(p.deviceTransform().dx()), int(p.deviceTransform().dy()));
-    const QRect onDevice = box.translated(shift);
-    if (!rect().contains(box) || !target->rect().contains(onDevice))
-        return false;
+    // A box round the caption's ink with a margin, on the grid (no ink is painted outside it).
+    const CaptionMeasure& m = label.measure_;
+    const QRect box = m.inkPx.translated(at).adjusted(-3, -3, 3, 3) & rect();
+    const QRect onDevice = box.translated(canvas.shift);
     // Only what the painter may draw on is read and kept: a clipped drawing is not the caption.
-    if (p.hasClipping() && !QRegion(box).subtracted(p.clipRegion()).isEmpty())
+    if (box.isEmpty() || !canvas.holds(onDevice))
         return false;
-    const QRegion systemClip = p.paintEngine()->systemClip();
-    if (!systemClip.isEmpty() && !QRegion(onDevice).subtracted(systemClip).isEmpty())
-        return false;
+    const QImage* target = canvas.image;
 
     // The box was measured in the label's font; the painter's must be the same size (a screen
     // of another resolution would draw other glyphs, reaching past it).
-    const QFontMetrics painted = p.fontMetrics();
-    if (painted.ascent() != label.ascentPx_ || painted.height() != label.heightPx_)
+    if (canvas.fontChecked != p.font()) {
+        const QFontMetrics painted = p.fontMetrics();
+        canvas.fontChecked = p.font();
+        canvas.ascentChecked = painted.ascent();
+        canvas.heightChecked = painted.height();
+    }
+    if (canvas.ascentChecked != m.ascentPx || canvas.heightChecked != m.heightPx)
         return false;
 
     const QColor color = p.pen().color();
@@ -514,12 +655,12 @@ bool SheetGrid::drawShaped(QPainter& p, const GridLabel& label, const QPoint& at
         if (d.offset == box.topLeft() - at && d.under.size() == box.size() && d.font == p.font() && d.color == color
             && d.hints == p.renderHints() && d.format == target->format() && d.colorSpace == target->colorSpace()
             && samePixels(*target, onDevice, d.under)) {
-            p.drawImage(box.topLeft(), d.drawn);
+            canvas.copy(d.drawn, box.topLeft());
             return true;
         }
     }
     QImage under = target->copy(onDevice);
-    p.drawStaticText(at, label.shaped_);
+    p.drawStaticText(at, m.shaped);
     QImage drawn = target->copy(onDevice);
     // Kept only over opaque pixels (copied, not blended, when drawn again) and when no ink
     // reached the box's edge.
@@ -549,17 +690,18 @@ void SheetGrid::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRect dirty = event->rect();
-    p.fillRect(dirty, back_);
+    Canvas canvas = canvasOf(p);
+    paintBackground(p, canvas, dirty);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     for (int k = 0; k < GridCells; ++k)
-        paintImage(p, images_[size_t(k)], dirty);
+        paintImage(p, canvas, images_[size_t(k)], dirty);
     // Labels lie over the pictures and run on over the cells to their right.
     for (int k = 0; k < GridCells; ++k)
-        paintLabel(p, labels_[size_t(k)], dirty);
+        paintLabel(p, canvas, labels_[size_t(k)], dirty);
     for (int k = 0; k < GridCells; ++k)
         paintMark(p, marks_[size_t(k)], dirty);
-    paintImage(p, images_[GridCells], dirty);
-    paintLabel(p, labels_[GridCells], dirty);
+    paintImage(p, canvas, images_[GridCells], dirty);
+    paintLabel(p, canvas, labels_[GridCells], dirty);
     if (!linkLostText_.isEmpty())
         paintLinkLost(p);
     pending_.clear();

@@ -90,6 +90,19 @@ private:
     int32_t side_ = 0;
 };
 
+// What a caption measures in a font: its size and baseline in pixels, and the caption shaped
+// once for every paint (empty where a laid-out text would not look as the plain drawing does: a
+// line separator).
+struct CaptionMeasure {
+    int widthPx = 0;
+    int heightPx = 0;
+    int ascentPx = 0;
+    QStaticText shaped;
+    bool useShaped = false;
+    // Where the caption's ink may lie, from its top left: its glyphs' boxes and its advance.
+    QRect inkPx;
+};
+
 // One label of the grid (`CasellaText`): it sizes itself to its caption, has a transparent
 // background, does not wrap, and shows "&" as such.
 class GridLabel : public GridControl {
@@ -112,14 +125,7 @@ private:
     QString caption_;
     int32_t foreColor_ = 0;
     QFont font_;
-    int widthPx_ = 0;
-    int heightPx_ = 0;
-    int ascentPx_ = 0;
-    // The caption shaped once for every paint until it or the font changes; empty where a
-    // laid-out text would not look as the plain drawing does (a line separator).
-    QStaticText shaped_;
-    bool useShaped_ = false;
-    QRect inkPx_;
+    CaptionMeasure measure_;
 };
 
 // The monitor's mark of a page cell (`Shape`): a filled square painted over the cell's picture
@@ -224,19 +230,27 @@ protected:
 
 private:
     friend class GridControl;
+    friend class GridLabel;
     // Paints a rectangle again (an empty one costs nothing).
     void invalidate(const QRect& pixels);
     static int slotOf(int index);
     int toPixelsX(int32_t twips) const;
     int toPixelsY(int32_t twips) const;
-    void paintImage(QPainter& p, const GridImage& image, const QRect& dirty) const;
+    struct Canvas;
+    Canvas canvasOf(QPainter& p) const;
+    // The picture's opaque copy when it is copied onto the canvas whole at r; else null.
+    const QImage* copiedWhole(const Canvas& canvas, const GridImage& image, const QRect& r) const;
+    // Fills what the pictures copied whole leave bare; notes those pictures on the canvas.
+    void paintBackground(QPainter& p, Canvas& canvas, const QRect& dirty) const;
+    void paintImage(QPainter& p, Canvas& canvas, const GridImage& image, const QRect& dirty) const;
     // A picture without transparent pixels in a format that is copied, not blended; null for
     // one with transparent pixels, which is blended as it stands.
     const QImage* opaqueCopy(const QImage& picture) const;
-    void paintLabel(QPainter& p, const GridLabel& label, const QRect& dirty) const;
-    // Draws a shaped caption at a point; true when it was copied from an earlier drawing over
-    // the same pixels.
-    bool drawShaped(QPainter& p, const GridLabel& label, const QPoint& at) const;
+    // The caption measured in the font, as measured before when it was.
+    const CaptionMeasure& measured(const QFont& font, const QString& caption) const;
+    void paintLabel(QPainter& p, Canvas& canvas, const GridLabel& label, const QRect& dirty) const;
+    // Draws a shaped caption at a point onto the canvas; false when the canvas cannot take it.
+    bool drawShaped(QPainter& p, Canvas& canvas, const GridLabel& label, const QPoint& at) const;
     void paintMark(QPainter& p, const GridMark& mark, const QRect& dirty) const;
     void paintLinkLost(QPainter& p) const;
     static int markSlotOf(int index);
@@ -270,6 +284,14 @@ private:
         QImage image;
     };
     mutable std::vector<Ready> ready_;
+    // Captions as measured, per font: a page scrolled into view shows captions that pages
+    // before it showed, and measuring one shapes its text twice.
+    struct FontMeasures {
+        QFont font;
+        QHash<QString, CaptionMeasure> captions;
+    };
+    mutable std::vector<FontMeasures> measures_;
+    mutable qsizetype measuredCount_ = 0;
     // Each caption as last drawn: the device pixels of a box round its ink before and after.
     // Drawing text over pixels depends on nothing but those pixels, so a caption drawn again
     // over the same pixels, in the same font, colour and painter, is copied; a page draws

@@ -3,6 +3,9 @@
 // longer one cut, as the sheet cells and the file records hold them.
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
+
 namespace vb {
 
 inline QString padFixed(const QString& text, qsizetype length)
@@ -16,6 +19,15 @@ inline QString padFixed(const QString& text, qsizetype length)
 inline QStringView trimBlanksView(QStringView text)
 {
     qsizetype from = 0, to = text.size();
+    // Fixed fields end in dozens of blanks: four at a time first.
+    constexpr uint64_t kFourBlanks = 0x0020002000200020ULL;
+    while (to - from >= 4) {
+        uint64_t last;
+        std::memcpy(&last, text.utf16() + to - 4, sizeof last);
+        if (last != kFourBlanks)
+            break;
+        to -= 4;
+    }
     while (from < to && text[from] == QLatin1Char(' '))
         ++from;
     while (to > from && text[to - 1] == QLatin1Char(' '))
@@ -29,12 +41,17 @@ inline QString trimBlanks(const QString& text)
 }
 
 // A text without its trailing blanks, as VB's RTrim leaves it.
-inline QString rtrimBlanks(const QString& text)
+inline QStringView rtrimBlanksView(QStringView text)
 {
     qsizetype to = text.size();
     while (to > 0 && text[to - 1] == QLatin1Char(' '))
         --to;
     return text.left(to);
+}
+
+inline QString rtrimBlanks(const QString& text)
+{
+    return text.left(rtrimBlanksView(text).size());
 }
 
 template <int N>

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -177,6 +178,28 @@ void RecordReader::seek(qsizetype pos)
     pos_ = pos;
 }
 
+namespace {
+
+// A large file is read into memory taken in large pages where the system offers them: tens of
+// megabytes in small pages cost one fault each, first when the file's bytes are copied in and
+// again when they are first read, which took longer than reading the file.
+void adviseLargePages(char* data, qint64 size)
+{
+#if defined(Q_OS_UNIX) && defined(MADV_HUGEPAGE)
+    const auto page = quintptr(sysconf(_SC_PAGESIZE));
+    const quintptr from = (quintptr(data) + page - 1) & ~(page - 1);
+    const quintptr to = (quintptr(data) + quintptr(size)) & ~(page - 1);
+    // Only advice: memory in small pages reads the same.
+    if (to > from)
+        (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+} // namespace
+
 QByteArray readWholeFile(const QString& path)
 {
     QFile f(path);
@@ -184,7 +207,26 @@ QByteArray readWholeFile(const QString& path)
         raise(ErrFileNotFound, path);
     if (!f.open(QIODevice::ReadOnly))
         raise(ErrPathFileAccess, path, f.errorString());
-    return f.readAll();
+    constexpr qint64 kLargeFile = 8 * 1024 * 1024;
+    const qint64 size = f.size();
+    if (size < kLargeFile)
+        return f.readAll();
+    QByteArray bytes(size, Qt::Uninitialized);
+    adviseLargePages(bytes.data(), size);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = f.read(bytes.data() + got, size - got);
+        if (n < 0)
+            raise(ErrPathFileAccess, path, f.errorString());
+        if (n == 0)
+            break;
+        got += n;
+    }
+    // A file another program shortened or lengthened meanwhile is taken as it is now.
+    bytes.resize(got);
+    if (got == size)
+        bytes += f.readAll();
+    return bytes;
 }
 
 QByteArray readFileHead(const QString& path, qint64 maxBytes)

@@ -153,6 +153,59 @@ TEST_F(Grid, LabelsPaintTheirCurrentCaptionAsPlainTextDrawingDoes)
     }
 }
 
+// Captions are measured once per font and reused: labels that show a caption of the same length
+// as one measured before, the same caption in another font, or a caption again after its font
+// changed back, still size themselves to their own caption and font and paint as plain drawing
+// does.
+TEST_F(Grid, LabelsSizeAndPaintTheirOwnCaptionWhateverWasMeasuredBefore)
+{
+    struct Step {
+        const char* name;
+        int label;
+        QString caption;
+        int pixelSize;
+    };
+    const Step steps[] = {
+        {"narrow letters", 0, QStringLiteral("iiii"), 14},
+        {"wide letters, as many", 1, QStringLiteral("WWWW"), 14},
+        {"the narrow label takes the wide caption", 0, QStringLiteral("WWWW"), 14},
+        {"the same caption in a bigger font", 1, QStringLiteral("WWWW"), 20},
+        {"another caption of the same length", 2, QStringLiteral("I12 'pump'"), 14},
+        {"and another", 2, QStringLiteral("Q12 'fan!'"), 14},
+        {"the bigger font back to the smaller", 1, QStringLiteral("WWWW"), 14},
+        {"the first caption again", 0, QStringLiteral("iiii"), 14},
+    };
+    const QFont original = grid.CasellaText(0).font();
+    for (int k = 0; k < 3; ++k) {
+        render::GridLabel& label = grid.CasellaText(k);
+        label.setLeft(10 * 15);
+        label.setTop((4 + 36 * k) * 15);
+        label.setForeColor(0x103070);
+        label.setVisible(true);
+    }
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        render::GridLabel& label = grid.CasellaText(step.label);
+        QFont font = original;
+        font.setPixelSize(step.pixelSize);
+        label.setFont(font);
+        label.setCaption(step.caption);
+
+        QImage expected(grid.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setPen(render::colorOf(0x103070));
+        for (int k = 0; k < 3; ++k) {
+            const render::GridLabel& shown = grid.CasellaText(k);
+            EXPECT_EQ(shown.width(), QFontMetrics(shown.font()).horizontalAdvance(shown.caption()) * 15) << k;
+            p.setFont(shown.font());
+            p.drawText(10, 4 + 36 * k + QFontMetrics(shown.font()).ascent(), shown.caption());
+        }
+        p.end();
+        EXPECT_EQ(painted(), expected);
+    }
+}
+
 // Stripes of two colours, so that what a label blends with differs from pixel to pixel.
 QImage striped(const QColor& a, const QColor& b, bool withHole = false)
 {

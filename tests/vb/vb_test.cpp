@@ -32,6 +32,50 @@ TEST(Cp1252, MapsTheHighRangeBothWaysAndReplacesWhatItLacks)
     EXPECT_EQ(vb::toCp1252(QString(QChar(0x03A9))), QByteArray("?")); // Greek omega is not in the code page
 }
 
+// Texts as long as a file's fields, read eight bytes at a time: a byte of 0x80..0x9F is put
+// right wherever it stands, first, last, at the edge of eight or alone in a run of plain text,
+// and the bytes round it keep their characters.
+TEST(Cp1252, ReadsTheHighRangeAnywhereInALongText)
+{
+    const QString plain = QStringLiteral("pump 12 on, valve 7 shut: tank ");
+    struct Case { const char* name; qsizetype at; char byte; QChar expected; };
+    const Case cases[] = {
+        {"first byte, euro sign", 0, '\x80', QChar(0x20AC)},
+        {"last byte of the first eight", 7, '\x9F', QChar(0x0178)},
+        {"first byte of the second eight", 8, '\x85', QChar(0x2026)},
+        {"an undefined byte", 13, '\x81', QChar(0x0081)},
+        {"another undefined byte", 20, '\x9D', QChar(0x009D)},
+        {"last byte", 31, '\x92', QChar(0x2019)},
+        {"0x7F stays", 16, '\x7F', QChar(0x7F)},
+        {"0xA0 stays", 16, '\xA0', QChar(0xA0)},
+        {"0xFF stays", 24, '\xFF', QChar(0xFF)},
+        {"0xE8 stays", 3, '\xE8', QChar(0xE8)},
+        {"a zero byte", 9, '\0', QChar(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = plain.toLatin1();
+        bytes[c.at] = c.byte;
+        QString expected = plain;
+        expected[c.at] = c.expected;
+        EXPECT_EQ(vb::fromCp1252(bytes), expected);
+        // Read from inside a larger buffer, as the file reader takes its fields.
+        const QByteArray record = QByteArray("\x93\x94\x95") + bytes + QByteArray("\x96");
+        EXPECT_EQ(vb::fromCp1252(record.constData() + 3, bytes.size()), expected);
+    }
+    // Every byte of the range in one text, between plain ones.
+    QByteArray all;
+    QString expected;
+    for (int b = 0x80; b < 0xA0; ++b) {
+        all += char(b);
+        all += 'x';
+        expected += vb::fromCp1252(QByteArray(1, char(b)));
+        expected += QLatin1Char('x');
+    }
+    EXPECT_EQ(vb::fromCp1252(all), expected);
+    EXPECT_EQ(vb::toCp1252(expected), all);
+}
+
 TEST(FixedString, PadsAndCutsToItsLength)
 {
     vb::FixedString<4> f;

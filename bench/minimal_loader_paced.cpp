@@ -1,7 +1,9 @@
-// A 64 KiB image through the boot mode of a simulated controller that paces its line both ways,
-// sent by the tests' own minimal loader: the line time of the image's frames against the time
-// the transfer took. The simulator must never let a transfer beat its line (of_line_time at
-// most 1.0); one answer byte per 133-byte frame bounds it at 133/134.
+// The tests' own minimal loader (not the program's: bench_download_throughput measures that one
+// against it) sending a 64 KiB image through the boot mode of a simulated controller that paces
+// its line both ways: the line time of the image's frames against the time the transfer took.
+// It measures the simulated line, the reference the program's loader is held to: the simulator
+// must never let a transfer beat its line (of_line_time at most 1.0); one answer byte per
+// 133-byte frame bounds it at 133/134.
 #include "tests/support/rawloader.h"
 #include "tools/ctlsim/simulator.h"
 
@@ -14,7 +16,7 @@
 
 namespace {
 
-void BootImagePaced(benchmark::State& state)
+void MinimalLoaderBootImagePaced(benchmark::State& state)
 {
     const int rate = static_cast<int>(state.range(0));
     const auto sim = benchsupport::startController(state, "KR310", -1); // the speed the loader sets
@@ -43,13 +45,13 @@ void BootImagePaced(benchmark::State& state)
     state.counters["stop_and_wait_bound"] = 133.0 / 134.0;
     state.counters["image_bytes_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations() * image.size()), benchmark::Counter::kIsRate);
-    state.SetLabel(std::to_string(rate) + " bit/s, 512 frames");
+    state.SetLabel("the tests' minimal loader, " + std::to_string(rate) + " bit/s, 512 frames");
     sim->stop();
 }
 
 } // namespace
 
-BENCHMARK(BootImagePaced)->Arg(57600)->Arg(625000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MinimalLoaderBootImagePaced)->Arg(57600)->Arg(625000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
