@@ -1,7 +1,9 @@
 // What the bitmap converter's user waits for on the largest panel picture (320 x 240): Load
-// (reduction to the panel palette of a true-colour and of an indexed picture) and Convert (both
-// tables written), against writing the same bytes to the same folder.
+// (reduction to the panel palette of a true-colour and of an indexed picture) against copying the
+// picture file, and Convert (both tables written) against writing the same bytes to the same
+// folder, each timed in turn with its reference.
 #include "bench/benchmain.h"
+#include "bench/inturn.h"
 #include "compiler/mod_bitmap.h"
 #include "compiler/modulo_bmptoasm.h"
 #include "core/state.h"
@@ -9,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -61,31 +64,54 @@ QByteArray picture(int bits)
 
 QString path(const char* name) { return QDir(folder->path()).filePath(QLatin1String(name)); }
 
+// Each conversion (the picture written back in its place first, untimed) against copying the
+// same picture file, read whole and written through a temporary file and a rename, timed in turn
+// (vs_copy).
 void BM_ConvertBitmap(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     const QByteArray source = picture(int(state.range(0)));
+    vb::writeFileAtomically(path("source.bmp"), source);
+    benchsupport::InTurn times;
     for (auto _ : state) {
-        state.PauseTiming();
         vb::writeFileAtomically(path("picture.bmp"), source);
-        state.ResumeTiming();
+        auto from = Clock::now();
         Mod_Bitmap::ConvertBitmap(path("picture.bmp"));
+        const double converted = std::chrono::duration<double>(Clock::now() - from).count();
+        from = Clock::now();
+        vb::writeFileAtomically(path("copy.bmp"), vb::readWholeFile(path("source.bmp")));
+        times.add(converted, std::chrono::duration<double>(Clock::now() - from).count());
+        state.SetIterationTime(converted);
     }
     state.SetLabel(state.range(0) == 8 ? "8 bits" : "24 bits");
+    times.report(state, "vs_copy");
 }
-BENCHMARK(BM_ConvertBitmap)->Arg(8)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertBitmap)->Arg(8)->Arg(24)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Both tables written, each time against writing the same number of bytes the same way, in two
+// files, timed in turn (vs_write).
 void BM_WriteBothTables(benchmark::State& state)
 {
     vb::writeFileAtomically(Modulo_BmpToAsm::WorkCopyPath(), picture(24));
     Mod_Bitmap::ConvertBitmap(Modulo_BmpToAsm::WorkCopyPath());
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        Modulo_BmpToAsm::WriteRawTable();
-        Modulo_BmpToAsm::WriteRunLengthTable();
-    }
-    bytes = QFileInfo(path("CodBitmap.s20_0")).size() + QFileInfo(path("CodBitmap.s20_1")).size();
+    Modulo_BmpToAsm::WriteRawTable();
+    Modulo_BmpToAsm::WriteRunLengthTable();
+    const qint64 bytes = QFileInfo(path("CodBitmap.s20_0")).size() + QFileInfo(path("CodBitmap.s20_1")).size();
+    const QByteArray part(bytes / 2, 'x');
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [] {
+                Modulo_BmpToAsm::WriteRawTable();
+                Modulo_BmpToAsm::WriteRunLengthTable();
+            },
+            [&] {
+                vb::writeFileAtomically(path("copy_0"), part);
+                vb::writeFileAtomically(path("copy_1"), part);
+            });
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
     state.counters["bytes"] = double(bytes);
+    times.report(state, "vs_write");
 }
 BENCHMARK(BM_WriteBothTables)->Unit(benchmark::kMillisecond);
 

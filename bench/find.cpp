@@ -1,6 +1,7 @@
 // The find window's search on a 10,000-row sheet with a name matched in every ladder row: the
 // search as the user starts it (both grids filled) against a plain loop over the same arrays
-// doing the same comparisons, so the ratio (vs_loop) is the figure, whatever the machine.
+// doing the same comparisons, timed in turn, so the ratio (vs_loop) is the figure, whatever the
+// machine.
 #include "bench/benchmain.h"
 #include "bench/pagebench.h"
 #include "core/sheet.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -74,33 +74,26 @@ int64_t plainLoop()
     return found;
 }
 
-double secondsPerLoop()
-{
-    const auto from = std::chrono::steady_clock::now();
-    constexpr int kLoops = 20;
-    for (int i = 0; i < kLoops; ++i)
-        benchmark::DoNotOptimize(plainLoop());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / kLoops;
-}
-
 void BM_PlainLoop(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(plainLoop());
 }
 
+// Each search against the plain loop, timed in turn (vs_loop).
 void BM_FindButton(benchmark::State& state)
 {
     FormFindE& find = *FormFindE::instance();
-    const double loop = secondsPerLoop();
-    const auto from = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        find.BttnFind_Click();
-        find.MSFlexGridFind->Refresh();
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [&] {
+                find.BttnFind_Click();
+                find.MSFlexGridFind->Refresh();
+            },
+            [] { benchmark::DoNotOptimize(plainLoop()); });
     state.counters["results"] = double(find.MSFlexGridFind->Rows() - 1 + find.MSFlexGridFind2->Rows() - 1);
-    state.counters["vs_loop"] = each / loop;
+    times.report(state, "vs_loop");
 }
 
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // The export of the built program for the downloader, on an MT560 image with its logic image,
-// against copying the same file (read whole, written beside and renamed), so the ratio shows
-// whatever the machine.
+// against copying the same file (read whole, written beside and renamed), timed in turn, so the
+// ratio shows whatever the machine.
 #include "bench/benchmain.h"
+#include "bench/inturn.h"
 #include "core/lxbin_export.h"
 #include "core/project_ui.h"
 #include "core/state.h"
@@ -57,16 +58,22 @@ void setUp()
     p.ProjectFile = QDir(g_folder->path()).filePath(QStringLiteral("bench.lxp"));
 }
 
+// Each export against copying the same image, read whole and written through a temporary file
+// and a rename, timed in turn (vs_copy).
 void BM_ExportMT560(benchmark::State& state)
 {
+    const QString copy = QDir(g_folder->path()).filePath(QStringLiteral("copy.bin"));
+    benchsupport::InTurn times;
     for (auto _ : state)
-        ExportCommands::MenuEsportaFileLXBIN_Click();
+        times.time([] { ExportCommands::MenuEsportaFileLXBIN_Click(); },
+                   [&] { vb::writeFileAtomically(copy, vb::readWholeFile(memoPath())); });
+    times.report(state, "vs_copy");
     if (QFileInfo(exportPath()).size() != kImageSize - 0x1000 + 8)
         state.SkipWithError("the export wrote no file");
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageSize);
 }
 
-// The reference: the same image read whole and written through a temporary file and a rename.
+// The reference alone: the same image read whole and written through a temporary file and a rename.
 void BM_CopySameBytes(benchmark::State& state)
 {
     const QString copy = QDir(g_folder->path()).filePath(QStringLiteral("copy.bin"));

@@ -1,8 +1,9 @@
 // The live page while monitoring: one page drawn by the monitor's writer (its pictures, marks,
 // the watch items and the poll plan) and scrolling a 10,000-row sheet page by page while
-// monitoring, each against the editor's redraw of the same pages measured in the same run. The
-// ratio (vs_WritePage) is the figure, whatever the machine. No register is read.
+// monitoring, each against the editor's redraw of the same page timed in turn with it. The ratio
+// (vs_WritePage) is the figure, whatever the machine. No register is read.
 #include "bench/benchmain.h"
+#include "bench/inturn.h"
 #include "bench/pagebench.h"
 #include "compiler/b_compiler.h"
 #include "core/sheet.h"
@@ -81,55 +82,76 @@ QImage pageImage()
     return QImage(FormSheet::instance()->Grid->size(), QImage::Format_ARGB32_Premultiplied);
 }
 
-// The editor's redraw of the page at `first`, written and painted: the reference.
-double secondsPerEditorPage(QImage& image, int32_t first)
+// One page written and painted, by the monitor's writer when `live`, else by the editor's.
+void drawPage(QImage& image, bool live)
 {
     FormSheet& sheet = *FormSheet::instance();
-    g_mainLink.debug = false;
-    sheet.PageScrol->setValue(first);
-    constexpr int kPages = 50;
-    const auto from = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPages; ++i) {
+    g_mainLink.debug = live;
+    if (live)
+        FormDebug::instance()->WritePageDebug();
+    else
         sheet.WritePage();
-        sheet.Grid->render(&image);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / kPages;
+    sheet.Grid->render(&image);
 }
 
+// The page at row 100 drawn again and again by the monitor, against the editor's redraw of the
+// same page, timed in turn. Each timed page follows an untimed one of its own writer, so that
+// both are timed as they repeat, not as they take over the other's page.
 void BM_MonitorPage(benchmark::State& state)
 {
     FormSheet& sheet = *FormSheet::instance();
     FormDebug& monitor = *FormDebug::instance();
     QImage image = pageImage();
-    const double editor = secondsPerEditorPage(image, 100);
-    g_mainLink.debug = true;
+    g_mainLink.debug = false;
+    sheet.PageScrol->setValue(100);
     FormDebug::values().ValoreScroll = 100;
-    const auto from = std::chrono::steady_clock::now();
+    benchsupport::InTurn times;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        monitor.WritePageDebug();
-        sheet.Grid->render(&image);
+        drawPage(image, true);
+        auto from = Clock::now();
+        drawPage(image, true);
+        const double live = std::chrono::duration<double>(Clock::now() - from).count();
+        drawPage(image, false);
+        from = Clock::now();
+        drawPage(image, false);
+        times.add(live, std::chrono::duration<double>(Clock::now() - from).count());
+        state.SetIterationTime(live);
     }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
-    state.counters["vs_WritePage"] = each / editor;
+    times.report(state, "vs_WritePage");
     state.counters["items"] = double(monitor.NodeItems.size() + monitor.FlagNames.size() + monitor.IfItems.size());
     g_mainLink.debug = false;
 }
 
 // From the first row to the last, one page at a time through the scroll bar, each live page
-// drawn, collected, planned and painted.
+// drawn, collected, planned and painted; each against the editor writing and painting the
+// same page right after it.
 void BM_ScrollWhileMonitoring(benchmark::State& state)
 {
     FormSheet& sheet = *FormSheet::instance();
     QImage image = pageImage();
-    const double editor = secondsPerEditorPage(image, 100);
     const int page = core::sheetView().VisibleRows;
-    g_mainLink.debug = true;
-    const double perPage = benchsupport::secondsPerScrolledPage(state, *sheet.PageScrol, page, [&] { sheet.Grid->render(&image); });
-    state.counters["vs_WritePage"] = perPage / editor;
+    QScrollBar& bar = *sheet.PageScrol;
+    benchsupport::InTurn times;
+    for (auto _ : state) {
+        g_mainLink.debug = true;
+        bar.setValue(0);
+        for (int first = page; first <= bar.maximum(); first += page)
+            times.time(
+                [&] {
+                    g_mainLink.debug = true;
+                    bar.setValue(first);
+                    sheet.Grid->render(&image);
+                },
+                [&] { drawPage(image, false); });
+    }
+    state.counters["pages"] = double(times.count()) / double(state.iterations());
+    state.SetItemsProcessed(int64_t(times.count()));
+    times.report(state, "vs_WritePage");
     g_mainLink.debug = false;
 }
 
-BENCHMARK(BM_MonitorPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MonitorPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollWhileMonitoring)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,8 +3,9 @@
 // requests (each n-register read: request, reply and the frame gap before each, 10 bits a byte).
 // And the redraw of one tick in which every watched cell of a full page changes (marks, pictures,
 // live labels, and the grid's paint of what they invalidated) against a bare full repaint of
-// the same page, measured in the same run.
+// the same page, timed in turn.
 #include "bench/benchmain.h"
+#include "bench/inturn.h"
 #include "bench/pagebench.h"
 #include "bench/simbench.h"
 #include "compiler/b_compiler.h"
@@ -275,29 +276,24 @@ void TickRedrawOfAFullPage(benchmark::State& state)
     FormDebug& form = FormDebug::Load();
     QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
 
-    // The reference: the whole page painted with nothing changed.
-    constexpr int kFull = 50;
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 0; i < kFull; ++i)
-        grid.render(&image);
-    const double fullSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9 / kFull;
-
+    // Each tick against the whole page painted again with nothing changed, timed in turn.
     const std::vector<int32_t> none;
     bool on = false;
-    clock.restart();
-    for (auto _ : state) {
-        on = !on;
-        form.PreviousActiveCells = on ? none : watched;
-        form.ActiveCells = on ? watched : none;
-        for (int t : labelled)
-            page.setLabelCaption(t, on ? QStringLiteral(" 250 >  100") : QStringLiteral(" 50 >  100"));
-        form.ApplyActiveChanges();
-        grid.render(&image, QPoint(), grid.pendingPaint());
-    }
-    const double tickSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9 / static_cast<double>(state.iterations());
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [&] {
+                on = !on;
+                form.PreviousActiveCells = on ? none : watched;
+                form.ActiveCells = on ? watched : none;
+                for (int t : labelled)
+                    page.setLabelCaption(t, on ? QStringLiteral(" 250 >  100") : QStringLiteral(" 50 >  100"));
+                form.ApplyActiveChanges();
+                grid.render(&image, QPoint(), grid.pendingPaint());
+            },
+            [&] { grid.render(&image); });
     state.counters["cells_changed"] = static_cast<double>(watched.size());
-    state.counters["vs_full_repaint"] = tickSeconds / fullSeconds;
+    times.report(state, "vs_full_repaint");
     FormDebug::Discard();
     monitor::setPageView(&g_view);
     core::settings().HighlightActiveLines = false;

@@ -1,6 +1,6 @@
 // Printing a 2,000-row sheet to a PDF file through the whole print job (compressed, no tables),
-// against a document of the same number of pages holding only their headers, measured in the
-// same run. The ratio (vs_headers) is the figure, whatever the machine.
+// against a document of the same number of pages holding only their headers, timed in turn. The
+// ratio (vs_headers) is the figure, whatever the machine.
 #include "bench/benchmain.h"
 #include "bench/pagebench.h"
 #include "core/state.h"
@@ -102,21 +102,27 @@ double secondsForHeaderPages(int pages, int runs)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / runs;
 }
 
+// Each print job against a document of as many pages holding only their headers, timed in turn
+// (vs_headers).
 void BM_PrintSheetToPdf(benchmark::State& state)
 {
     // The dialog's settings and the page size, as a first job leaves them.
     FormStampa::Load();
     FormStampa::Unload();
     const int pages = jobPages();
-    const double headers = secondsForHeaderPages(pages, 2);
-    const auto from = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        FormStampa::Load();
-        FormStampa::Unload();
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / double(state.iterations());
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [] {
+                FormStampa::Load();
+                FormStampa::Unload();
+            },
+            [&] { secondsForHeaderPages(pages, 1); });
     state.counters["pages"] = pages;
-    state.counters["vs_headers"] = each / headers;
+    times.report(state, "vs_headers");
+    // The headers' document went to the same file: the job's own, once more.
+    FormStampa::Load();
+    FormStampa::Unload();
     state.counters["pdf_kb"] = double(QFileInfo(render::defaultPdfPath()).size()) / 1024.0;
 }
 

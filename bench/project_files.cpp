@@ -1,8 +1,8 @@
 // Saving a project of 10,000 sheet rows against writing its bytes (through a temporary file and
 // a rename, as the project writer does), and opening it against reading its bytes, each timed in
-// turn with its reference, so the ratio shows whatever the machine. And reading an lx4 file of 606 rows, the format's largest band, against
-// reading its bytes. And opening a small file whose one cell lies on the sheet's last row, so the
-// sheet grows to its limit.
+// turn with its reference, so the ratio shows whatever the machine. And reading an lx4 file of
+// 606 rows, the format's largest band, against reading its bytes. And opening a small file whose
+// one cell lies on the sheet's last row, so the sheet grows to its limit, against that growth.
 #include "bench/benchmain.h"
 #include "bench/inturn.h"
 #include "core/c_file.h"
@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -213,17 +215,24 @@ void BM_WriteSameBytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
+// Each read of the lx4 file (the sheet emptied, the file read and taken in) against reading its
+// bytes whole, timed in turn (vs_bytes).
 void BM_ReadLx4(benchmark::State& state)
 {
-    for (auto _ : state) {
-        core::project().ProjectFile = lx4Path();
-        core::InizializzaFoglioVariabili();
-        C_File::LoadFileLx4();
-    }
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [] {
+                core::project().ProjectFile = lx4Path();
+                core::InizializzaFoglioVariabili();
+                C_File::LoadFileLx4();
+            },
+            [] { benchmark::DoNotOptimize(vb::readWholeFile(lx4Path())); });
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(lx4Path()).size());
+    times.report(state, "vs_bytes");
 }
 
-// The reference: the same file's bytes read whole.
+// The reference alone: the same file's bytes read whole.
 void BM_ReadLx4Bytes(benchmark::State& state)
 {
     for (auto _ : state)
@@ -231,18 +240,28 @@ void BM_ReadLx4Bytes(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(lx4Path()).size());
 }
 
-// From a fresh sheet each time. Run alone (--benchmark_filter) it shows a program that has just
-// started, whose memory is not yet mapped: about ten times the figure after the other cases.
+// From a fresh sheet each time, against growing a fresh sheet to the same limit, which the open
+// cannot avoid, timed in turn (vs_grow). Run alone (--benchmark_filter) it shows a program that
+// has just started, whose memory is not yet mapped: about ten times the time after the other
+// cases.
 void BM_OpenCellOnTheLastRow(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
+    benchsupport::InTurn times;
     for (auto _ : state) {
-        state.PauseTiming();
         core::InizializzaMemoriaCelle();
-        state.ResumeTiming();
+        auto from = Clock::now();
         core::project().ProjectFile = farPath();
         ModuloFS::LoadFileLxp();
+        const double open = std::chrono::duration<double>(Clock::now() - from).count();
+        core::InizializzaMemoriaCelle();
+        from = Clock::now();
+        Variabili_A::GrowSheet(int16_t(core::MaxSheetRows - core::StartSheetRows));
+        times.add(open, std::chrono::duration<double>(Clock::now() - from).count());
+        state.SetIterationTime(open);
     }
     state.counters["file_bytes"] = double(QFileInfo(farPath()).size());
+    times.report(state, "vs_grow");
 }
 
 BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
@@ -250,7 +269,7 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLx4Bytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLx4)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCellOnTheLastRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCellOnTheLastRow)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

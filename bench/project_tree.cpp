@@ -1,7 +1,8 @@
 // The project tree is rebuilt after nearly every command: SetTreeView on a sheet of 10,000 rows
-// with 1,000 area and bookmark rows, against a bare scan of column 0 of the same sheet, so the
-// ratio shows what building the nodes costs whatever the machine.
+// with 1,000 area and bookmark rows, against a bare scan of column 0 of the same sheet timed in
+// turn with it, so the ratio shows what building the nodes costs whatever the machine.
 #include "bench/benchmain.h"
+#include "bench/inturn.h"
 #include "core/c_file.h"
 #include "core/model_selection.h"
 #include "core/project_ui.h"
@@ -63,28 +64,36 @@ void setUp()
     tree.show();
 }
 
+// The cells the rebuild looks at, read and trimmed, with no tree: the reference.
+int scanColumn0()
+{
+    const core::Sheet& s = core::sheet();
+    int marked = 0;
+    for (int r = 0; r < s.SheetRows; ++r) {
+        const int16_t kind = s.IndiceBitMapCella_RC(r, 0);
+        if ((kind == core::BLANK || kind == core::SEPA) && !s.TestoDescrizioneCella_RC(r, 0).str().trimmed().isEmpty())
+            ++marked;
+    }
+    return marked;
+}
+
+// Each rebuild of the tree against the bare scan, timed in turn (vs_scan).
 void BM_SetTreeView(benchmark::State& state)
 {
     FormTreeView& tree = *FormTreeView::instance();
+    benchsupport::InTurn times;
     for (auto _ : state)
-        tree.SetTreeView();
+        times.time([&] { tree.SetTreeView(); }, [] { benchmark::DoNotOptimize(scanColumn0()); });
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
     state.counters["nodes"] = double(kRows / kMarkedEvery);
+    times.report(state, "vs_scan");
 }
 
-// The reference: the cells the rebuild looks at, read and trimmed, with no tree.
+// The reference alone.
 void BM_ScanColumn0(benchmark::State& state)
 {
-    const core::Sheet& s = core::sheet();
-    for (auto _ : state) {
-        int marked = 0;
-        for (int r = 0; r < s.SheetRows; ++r) {
-            const int16_t kind = s.IndiceBitMapCella_RC(r, 0);
-            if ((kind == core::BLANK || kind == core::SEPA) && !s.TestoDescrizioneCella_RC(r, 0).str().trimmed().isEmpty())
-                ++marked;
-        }
-        benchmark::DoNotOptimize(marked);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scanColumn0());
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
 }
 

@@ -1,9 +1,10 @@
 // The variable table's rebuild on a sheet of 10,000 rows with 20,000 cell operands (a marker
 // per row, one of 64 outputs per row) and 4,000 parameter slots holding words, against a bare
-// walk that reads the same cells' operand and slot texts, so the ratio shows what the table
-// costs whatever the machine. Measured bare (the table and the symbolic texts) and as the user
+// walk that reads the same cells' operand and slot texts, timed in turn, so the ratio shows what
+// the table costs whatever the machine. Measured bare (the table and the symbolic texts) and as the user
 // waits for it in the variable window (with the grid filled and ordered).
 #include "bench/benchmain.h"
+#include "bench/inturn.h"
 #include "core/model_selection.h"
 #include "core/project_ui.h"
 #include "core/sheet.h"
@@ -95,42 +96,55 @@ void setUp()
 }
 
 // The reference: every cell's operand text and its four slots' texts, read and trimmed.
-void BM_BareWalk(benchmark::State& state)
+qsizetype bareWalk()
 {
     const core::Sheet& s = core::sheet();
-    for (auto _ : state) {
-        qsizetype length = 0;
-        for (int r = 0; r < s.SheetRows; ++r)
-            for (int c = 0; c < core::SheetColumns; ++c) {
-                length += vb::trimBlanks(s.TestoFunzioneLogicaEnumero_RC(r, c)).size();
-                for (int k = 0; k < core::ParamSlots; ++k)
-                    length += vb::trimBlanks(s.TestoNomeParametro_NRC(k, r, c)).size();
-            }
-        benchmark::DoNotOptimize(length);
-    }
+    qsizetype length = 0;
+    for (int r = 0; r < s.SheetRows; ++r)
+        for (int c = 0; c < core::SheetColumns; ++c) {
+            length += vb::trimBlanks(s.TestoFunzioneLogicaEnumero_RC(r, c)).size();
+            for (int k = 0; k < core::ParamSlots; ++k)
+                length += vb::trimBlanks(s.TestoNomeParametro_NRC(k, r, c)).size();
+        }
+    return length;
+}
+
+void BM_BareWalk(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bareWalk());
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
 }
 
+// Each rebuild against the bare walk, timed in turn (vs_walk).
 void BM_RebuildVarTable(benchmark::State& state)
 {
+    benchsupport::InTurn times;
     for (auto _ : state)
-        Modulo_SchedaVar::RebuildVarTable();
+        times.time([] { Modulo_SchedaVar::RebuildVarTable(); }, [] { benchmark::DoNotOptimize(bareWalk()); });
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
     state.counters["entries"] = double(Modulo_SchedaVar::VarTable().size() - 1);
     state.counters["operands"] = double(g_operands);
     state.counters["slot_words"] = double(g_slots);
+    times.report(state, "vs_walk");
 }
 
-// As the user waits for it: the window's rebuild, with the grid emptied, filled and ordered.
+// As the user waits for it: the window's rebuild, with the grid emptied, filled and ordered;
+// against the bare walk, timed in turn (vs_walk).
 void BM_WindowRebuild(benchmark::State& state)
 {
     FormNomiDescrizioni& form = FormNomiDescrizioni::Load();
-    for (auto _ : state) {
-        core::variableWindow().VariabileModificata = true;
-        form.CmdUpdate_Click();
-    }
+    benchsupport::InTurn times;
+    for (auto _ : state)
+        times.time(
+            [&] {
+                core::variableWindow().VariabileModificata = true;
+                form.CmdUpdate_Click();
+            },
+            [] { benchmark::DoNotOptimize(bareWalk()); });
     state.SetItemsProcessed(int64_t(state.iterations()) * kRows);
     state.counters["grid_rows"] = double(form.GridVariabili->Rows() - 1);
+    times.report(state, "vs_walk");
 }
 
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
