@@ -131,6 +131,7 @@ BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "3");
     return benchsupport::benchmarkMain<QCoreApplication>(
         argc, argv,
         [] {

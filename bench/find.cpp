@@ -103,6 +103,7 @@ BENCHMARK(BM_FindButton)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "3");
     return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();

@@ -132,6 +132,7 @@ BENCHMARK(BM_PageDownThroughTheWindow)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "2");
     return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();

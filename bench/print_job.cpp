@@ -143,6 +143,7 @@ BENCHMARK(BM_PrintSheetToPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "10");
     return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         g_db.reset();

@@ -155,6 +155,7 @@ BENCHMARK(BM_WindowRebuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    argv = benchsupport::withDefaultMinTime(argc, argv, "3");
     return benchsupport::benchmarkMain<QApplication>(argc, argv, setUp, [] {
         vb::resetProgramState();
         C_File::CloseVarDatabase();
