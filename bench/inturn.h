@@ -39,13 +39,17 @@ public:
     double workMedian() const { return median(work_); }
     double referenceMedian() const { return median(reference_); }
 
-    // name: the median work against the median reference; name_mean: the mean against the mean.
+    // name: the median work against the median reference; name_mean: the mean against the mean;
+    // name_best: the quickest against the quickest, the figure that repeats where the machine
+    // only ever adds time to either (page faults of fresh memory, a disk's sync).
     void report(benchmark::State& state, const std::string& name) const
     {
         if (work_.empty())
             return;
         state.counters[name] = median(work_) / median(reference_);
         state.counters[name + "_mean"] = sum(work_) / sum(reference_);
+        state.counters[name + "_best"] = *std::min_element(work_.begin(), work_.end())
+            / *std::min_element(reference_.begin(), reference_.end());
     }
 
 private:
