@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QTest>
 
 using ostreltest::NumBoxTest;
@@ -151,6 +152,14 @@ TEST_F(SetterEffects, ResizingPutsTheValueBackOverUnconfirmedTyping)
 
 using NumBoxLooks = testsupport::ProgramTest;
 
+// Written whole and renamed into place: the program's shuffled runs go side by side and save the
+// same files, and a plain save empties the file another run is about to check.
+bool saveWhole(QWidget& w, const QString& file)
+{
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) && w.grab().save(&out, "PNG") && out.commit();
+}
+
 TEST_F(NumBoxLooks, NewAndColouredBoxesInAHostForm)
 {
     const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
@@ -161,7 +170,7 @@ TEST_F(NumBoxLooks, NewAndColouredBoxesInAHostForm)
     fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
     const QString newFile = QDir(folder).filePath(QStringLiteral("ostrel_new.png"));
-    ASSERT_TRUE(fresh.grab().save(newFile));
+    ASSERT_TRUE(saveWhole(fresh, newFile));
 
     QWidget form;
     form.setWindowTitle(QStringLiteral("Host form"));
@@ -180,7 +189,7 @@ TEST_F(NumBoxLooks, NewAndColouredBoxesInAHostForm)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QString formFile = QDir(folder).filePath(QStringLiteral("ostrel_host_form.png"));
-    ASSERT_TRUE(form.grab().save(formFile));
+    ASSERT_TRUE(saveWhole(form, formFile));
 
     EXPECT_EQ(coloured->txtBox()->text(), QStringLiteral("-12.75"));
     EXPECT_GT(QFileInfo(newFile).size(), 0);
