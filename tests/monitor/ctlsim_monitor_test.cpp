@@ -4,6 +4,7 @@
 #include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 using namespace monitortest;
@@ -173,6 +174,12 @@ TEST_F(CtlsimMonitorTest, EventsWhileAReadWaitsChangeNothingTheTickHolds)
     QTimer::singleShot(0, form, [] { FormDebug::Unload(); });
     before = requests();
     form->TimerDebug_Timer();
+    // The request went out before the window closed, and the tick ended with it; the simulator's
+    // thread takes it in when it gets a core, which on a loaded machine may come after the tick.
+    QElapsedTimer taken;
+    taken.start();
+    while (requests() - before < 1 && taken.elapsed() < kAnswering)
+        QThread::msleep(5);
     EXPECT_EQ(requests() - before, 1);
     EXPECT_EQ(form->LinkErrorCount, 0);
     afterTick();
