@@ -159,7 +159,7 @@ bool copyTree(const QDir& from, const QString& to)
         if (e.isDir() && !e.isSymLink()) {
             if (!copyTree(QDir(e.filePath()), target))
                 return false;
-        } else if (!QFile::copy(e.filePath(), target)) {
+        } else if (!testsupport::copyScratchFile(e.filePath(), target)) {
             return false;
         }
     }

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb")}), QString());
-        ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
+        ASSERT_TRUE(testsupport::copyScratchFile(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
         core::app().AppPath = dir.path();
         // As the main window's load leaves it: the data-table window takes no model without it.
         core::project().SerialSettings = QStringLiteral("19200,n,8,1");

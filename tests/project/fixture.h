@@ -103,8 +103,8 @@ protected:
         core::setProjectUi(&ui);
 
         ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("*.mdb"), QStringLiteral("Nuovo_*")}), QString());
-        ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
-        ASSERT_TRUE(QFile::copy(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswapTMP.mdb"))));
+        ASSERT_TRUE(testsupport::copyScratchFile(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswap.mdb"))));
+        ASSERT_TRUE(testsupport::copyScratchFile(fileInc(QStringLiteral("UserTable.mdb")), fileInc(QStringLiteral("DBswapTMP.mdb"))));
         for (const QString& model : modelFolders()) {
             dir.write(QStringLiteral("Vostek/%1/Default").arg(model), "/* user code of " + model.toLatin1() + " */\n");
             dir.write(QStringLiteral("Vostek/%1/Prototypes").arg(model), "/* variables of " + model.toLatin1() + " */\n");

@@ -35,6 +35,24 @@ QByteArray TempDir::read(const QString& relative) const
     return f.readAll();
 }
 
+bool copyScratchFile(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = out.write(bytes) == bytes.size() && out.flush();
+    out.close();
+    if (!written || !out.setPermissions(in.permissions())) {
+        out.remove();
+        return false;
+    }
+    return true;
+}
+
 QString distDir()
 {
     return QStringLiteral(LADRIX_DIST_DIR);
@@ -57,7 +75,7 @@ QString copyInstalledFileInc(const QString& target, const QStringList& patterns)
     for (const QString& name : installed.entryList(patterns, QDir::Files)) {
         if (name.startsWith(QLatin1String("DBswap"), Qt::CaseInsensitive))
             continue;
-        if (!QFile::copy(installed.filePath(name), QDir(target).filePath(name)))
+        if (!copyScratchFile(installed.filePath(name), QDir(target).filePath(name)))
             return name;
     }
     return QString();

@@ -24,6 +24,12 @@ QString distDir();
 // The source tree the build was made from.
 QString sourceDir();
 
+// Copies one file into a scratch folder, as QFile::copy does (never over an existing file, with
+// its permissions), but without syncing it to the disk: a scratch copy need not outlive a crash,
+// and the hundreds a case's fixture makes each cost a journal commit through QFile::copy, which
+// on a busy machine slows every test running beside it.
+bool copyScratchFile(const QString& from, const QString& to);
+
 // The FileInc folder of the installed tree.
 QString installedFileInc();
 

@@ -21,7 +21,7 @@ void copyTree(const QString& from, const QString& to)
         const QString target = QDir(to).filePath(name);
         if (QFileInfo::exists(target))
             continue;
-        if (!QFile::copy(source.filePath(name), target))
+        if (!copyScratchFile(source.filePath(name), target))
             throw std::runtime_error("cannot copy " + source.filePath(name).toStdString());
     }
     for (const QString& name : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
