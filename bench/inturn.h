@@ -7,36 +7,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
 
 namespace benchsupport {
 
-// Microseconds to write one megabyte that the processor's caches hold: the median of a few
-// hundred writes. A virtual machine whose processors share their caches with other machines
-// writes it up to half again as slowly on one processor as on the next, for minutes at a time;
-// drawing slows with it and a fill less, so two runs' figures compare where their probes agree.
-inline double memoryProbeMicroseconds()
-{
-    using Clock = std::chrono::steady_clock;
-    std::vector<char> block(1 << 20);
-    std::vector<double> times;
-    for (int i = 0; i < 400; ++i) {
-        const auto start = Clock::now();
-        std::memset(block.data(), i, block.size());
-        benchmark::ClobberMemory();
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
-    return times[times.size() / 2];
-}
-
 class InTurn {
 public:
-    InTurn() : probeAtStart_(memoryProbeMicroseconds()) {}
-
     template <class Work, class Reference>
     void time(Work work, Reference reference)
     {
@@ -63,13 +41,11 @@ public:
 
     // name: the median work against the median reference; name_mean: the mean against the mean;
     // name_best: the quickest against the quickest, the figure that repeats where the machine
-    // only ever adds time to either (page faults of fresh memory, a disk's sync). host_mb_write_us:
-    // the slower of the memory probes as the benchmark started and as it ended.
+    // only ever adds time to either (page faults of fresh memory, a disk's sync).
     void report(benchmark::State& state, const std::string& name) const
     {
         if (work_.empty())
             return;
-        state.counters["host_mb_write_us"] = std::max(probeAtStart_, memoryProbeMicroseconds());
         state.counters[name] = median(work_) / median(reference_);
         state.counters[name + "_mean"] = sum(work_) / sum(reference_);
         state.counters[name + "_best"] = *std::min_element(work_.begin(), work_.end())
@@ -86,7 +62,6 @@ private:
     }
     static double sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
 
-    double probeAtStart_;
     std::vector<double> work_;
     std::vector<double> reference_;
 };
