@@ -41,6 +41,8 @@ bool copyScratchFile(const QString& from, const QString& to)
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
+    if (bytes.size() != in.size())
+        return false;
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
