@@ -143,9 +143,15 @@ struct Plan {
     QString extension;
     QString projectExtension;
     // The file ends inside a record: its data was completed with zeros (when it is kept) and
-    // it is the last record read. The position is that of the record cut short.
+    // it is the last record read. The position and type are those of the record cut short
+    // (type -1: its header itself is cut).
     bool cutShort = false;
     qsizetype cutAt = 0;
+    int16_t cutType = -1;
+    bool cutRecordKept() const
+    {
+        return cutShort && !records.empty() && records.back().at - RecordHeaderLength == cutAt;
+    }
     // Whole records that stop before the closing MaxTypeRecord, which every project file of
     // this program ends with: at a byte that starts no record, or at the end of the file. The
     // position is where reading stopped.
@@ -384,6 +390,7 @@ Plan examine(QByteArray& file)
         if (length > size - at) {
             plan.cutShort = true;
             plan.cutAt = pos;
+            plan.cutType = type;
             // An embedded file cut short would replace a whole one with a damaged copy, and more
             // missing bytes than a variable entry holds make no record of ours: both are left out.
             const bool embeddedFile = modelFileType || type == UserDbRecord;
@@ -413,7 +420,7 @@ Plan examine(QByteArray& file)
 
     // The record cut short, once its zeros make it one the reader refuses, is left out: the
     // records before it still load.
-    if (plan.cutShort && !plan.records.empty() && plan.records.back().at - RecordHeaderLength == plan.cutAt) {
+    if (plan.cutRecordKept()) {
         const auto before = std::make_tuple(plcType, extension, plan.projectExtension, plcRecordSeen, varEntries, plan.userDbs);
         try {
             check(plan.records.back());
@@ -709,6 +716,28 @@ void applyToMemory(const QByteArray& file, const Plan& plan, int16_t version)
                                   dialogs::vbCritical);
 }
 
+// What became of the record a file cut short ends in, as the user is told: read with zeros, or
+// left out, and then what it would have carried when that is a file of the project's.
+int16_t cutRecordFate(const Plan& plan)
+{
+    if (plan.cutRecordKept())
+        return TextCutRecordZeros;
+    const auto earlier = [&](int16_t type) {
+        return std::any_of(plan.records.begin(), plan.records.end(), [type](const Record& r) { return r.type == type; });
+    };
+    switch (plan.cutType) {
+    case UserDbRecord:
+        // No user table read before it: the loader left the table empty.
+        return earlier(UserDbRecord) ? TextCutRecordLeftOut : TextCutUserTableLeftOut;
+    case ModelFileRecord:
+    case MessagesRecord:
+    case DefVarRecord:
+        return TextCutModelFileLeftOut;
+    default:
+        return TextCutRecordLeftOut;
+    }
+}
+
 // The project is not taken for whole: the user learns where reading stopped and which record
 // was read last, and the project stays modified so that the next save writes a whole file.
 void reportIncomplete(const Plan& plan)
@@ -717,9 +746,11 @@ void reportIncomplete(const Plan& plan)
     QString heading, log;
     int16_t none = TextNoRecordBefore;
     if (plan.cutShort) {
-        heading = Variabili_A::LangText(TextFileCutShort);
+        heading = Variabili_A::LangText(TextFileCutShort).arg(Variabili_A::LangText(cutRecordFate(plan)));
         none = TextNoRecordRead;
-        log = QStringLiteral("file cut short at byte %1").arg(plan.cutAt);
+        log = QStringLiteral("file cut short at byte %1, the record there %2")
+                  .arg(plan.cutAt)
+                  .arg(plan.cutRecordKept() ? QStringLiteral("read with zeros") : QStringLiteral("left out"));
     } else if (plan.stop == Plan::Stop::BadTag) {
         heading = Variabili_A::LangText(TextBadRecordTag).arg(plan.stopAt);
         log = QStringLiteral("no record at byte %1").arg(plan.stopAt);
@@ -1078,13 +1109,24 @@ ReplacedFiles::~ReplacedFiles() = default;
 ReplacedFiles::ReplacedFiles(ReplacedFiles&&) noexcept = default;
 ReplacedFiles& ReplacedFiles::operator=(ReplacedFiles&&) noexcept = default;
 
-void ReplacedFiles::replaceFile(const QString& path, const QByteArray& bytes)
+ReplacedFiles::Entry ReplacedFiles::asItIs(const QString& path)
 {
     Entry kept{path, std::nullopt};
     if (isFile(path))
         kept.bytes = vb::readWholeFile(path);
+    return kept;
+}
+
+void ReplacedFiles::replaceFile(const QString& path, const QByteArray& bytes)
+{
+    Entry kept = asItIs(path);
     vb::writeFileAtomically(path, bytes);
     entries_.push_back(std::move(kept));
+}
+
+void ReplacedFiles::keep(const QString& path)
+{
+    entries_.push_back(asItIs(path));
 }
 
 void ReplacedFiles::adopt(ReplacedFiles&& other)

@@ -28,6 +28,8 @@ public:
 
     // Writes the whole file, keeping what it held (or that it did not exist).
     void replaceFile(const QString& path, const QByteArray& bytes);
+    // Keeps what the file holds now, before someone else changes it in place (a database).
+    void keep(const QString& path);
     // Takes over what other replaced, to be put back before this one's.
     void adopt(ReplacedFiles&& other);
     // Puts every file back byte for byte, the last replaced first, and then holds nothing. A file
@@ -40,6 +42,7 @@ private:
         QString path;
         std::optional<QByteArray> bytes; // none: the file did not exist
     };
+    static Entry asItIs(const QString& path);
     std::vector<Entry> entries_;
 };
 
@@ -69,7 +72,11 @@ constexpr int16_t FirstIntegerVersion = 456;
 constexpr int16_t FirstUnknownRecordType = 11;
 
 // Texts telling the user that a project file was not read whole.
-constexpr int16_t TextFileCutShort = 906;    // the file ends inside a record, read up to the last record
+constexpr int16_t TextFileCutShort = 906;    // the file ends inside a record, the records before read; %1 what became of it
+constexpr int16_t TextCutRecordZeros = 915;  // the record cut short was read with zeros for its missing bytes
+constexpr int16_t TextCutRecordLeftOut = 916; // the record cut short was left out
+constexpr int16_t TextCutUserTableLeftOut = 917; // the record cut short, the user table, left out: the table is empty
+constexpr int16_t TextCutModelFileLeftOut = 918; // the record cut short, one of the model's files, left out
 constexpr int16_t TextLastRecordRead = 907;  // record %1 (type %2) at byte %3
 constexpr int16_t TextNoRecordRead = 908;    // no record could be read (the file ends in its first)
 constexpr int16_t TextBadRecordTag = 909;    // no record begins at byte %1, reading stopped there

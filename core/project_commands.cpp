@@ -477,7 +477,7 @@ void MenuNew_Click()
         core::ModelState& m = model();
         m.DeleteUserTable = true;
         m.SilentPlcSetup = false;
-        ui().showModelDialog();
+        ui().showModelDialog(&snapshot->files());
         if (m.ChosenPlcType.isEmpty())
             return;
         const std::array<QString, 3> protocols = m.ProtocolSer;
@@ -587,7 +587,7 @@ void MenuTipoPLC_Click()
     }
     core::ModelState& m = model();
     m.SilentPlcSetup = false;
-    ui().showModelDialog();
+    ui().showModelDialog(nullptr);
     if (m.ChosenPlcType.isEmpty())
         return;
     const QString previous = core::settings().PlcType;

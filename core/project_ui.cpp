@@ -32,7 +32,7 @@ QString ProjectUi::userDatabaseName() const
     missing("userDatabaseName");
     return QString();
 }
-void ProjectUi::showModelDialog() { missing("showModelDialog"); }
+void ProjectUi::showModelDialog(ModuloFS::ReplacedFiles*) { missing("showModelDialog"); }
 void ProjectUi::applyModelSilently() { missing("applyModelSilently"); }
 void ProjectUi::runNewProjectCommand() { missing("runNewProjectCommand"); }
 

@@ -7,6 +7,10 @@
 // installed, and every call a test's fake did not expect.
 #include <QString>
 
+namespace ModuloFS {
+class ReplacedFiles;
+}
+
 namespace core {
 
 class ProjectUi {
@@ -34,7 +38,9 @@ public:
     virtual QString userDatabaseName() const;
     // The controller model dialog, shown modally (ChosenPlcType "" afterwards: cancelled) or
     // loaded hidden to apply the project's model and protocols (SilentPlcSetup set by the caller).
-    virtual void showModelDialog();
+    // changedFiles (null: none) learns each database its OK changes before it changes it, so a
+    // command that fails afterwards can put them back.
+    virtual void showModelDialog(ModuloFS::ReplacedFiles* changedFiles);
     virtual void applyModelSilently();
     // The user's New command, which an action needing a chosen model runs first.
     virtual void runNewProjectCommand();

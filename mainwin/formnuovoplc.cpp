@@ -5,6 +5,7 @@
 #include "core/model_rules.h"
 #include "core/model_state.h"
 #include "core/modulo_db.h"
+#include "core/modulo_fs.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/formleggidatiplc.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -279,9 +281,17 @@ void FormNuovoPlc::Command1_Click()
     C_File::LogLine(QStringLiteral("FormNuovoPlc: esporta tabella utente in DBswap"));
     const QString swap = core::fileIncPath(QStringLiteral("DBswap.mdb"));
     const QString current = FormLeggiDatiPLC::Load().NomeDatabase;
-    if (!m.DeleteUserTable && core::isPlainFileName(current))
+    auto changing = [this](const QString& path) {
+        if (ChangedFiles)
+            ChangedFiles->keep(path);
+    };
+    if (!m.DeleteUserTable && core::isPlainFileName(current)) {
+        changing(swap);
         Modulo_DB::CopyUserTable(core::fileIncPath(current), swap, kUserTable);
+    }
     const QString name = GetPlcDatabaseNameOf(chosen);
+    if (!name.isEmpty())
+        changing(core::fileIncPath(name));
     if (m.DeleteUserTable) {
         C_File::LogLine(QStringLiteral("FormNuovoPlc: file nuovo, cancella tab utente"));
         if (!name.isEmpty())
@@ -301,6 +311,15 @@ void FormNuovoPlc::Command1_Click()
     if (!core::project().NewProject)
         core::project().SheetModified = true;
     Unload();
+}
+
+void FormNuovoPlc::ShowChoice(ModuloFS::ReplacedFiles* changedFiles)
+{
+    QPointer<FormNuovoPlc> form(&Load());
+    form->ChangedFiles = changedFiles;
+    ShowModal();
+    if (form) // not left pointing at the caller's record once the choice is made
+        form->ChangedFiles = nullptr;
 }
 
 void FormNuovoPlc::CmdInternalUse_Click()

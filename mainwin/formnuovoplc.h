@@ -13,6 +13,10 @@
 #include <array>
 #include <vector>
 
+namespace ModuloFS {
+class ReplacedFiles;
+}
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -25,6 +29,9 @@ public:
 
     // The file name of the user-data database of a model ("" when it has none).
     static QString GetPlcDatabaseNameOf(const QString& model);
+    // Shown modally for the user's choice; changedFiles (null: none) learns each database OK
+    // changes before it changes it.
+    static void ShowChoice(ModuloFS::ReplacedFiles* changedFiles);
 
     // Errors reach the caller of Load and leave the dialog unloaded.
     void Form_Load() override;
@@ -64,6 +71,8 @@ public:
     std::array<bool, 3> PortShown{false, false, false};
     // Set at the end of the load; the first model choice applies the project's protocols.
     bool Loading = false;
+    // Told of each database OK changes, while the dialog is shown for a choice.
+    ModuloFS::ReplacedFiles* ChangedFiles = nullptr;
     // The protocol each port's list preselects: the project's at load, MODBUS-SLAVE once the
     // user picks a model. Kept here, so a cancelled dialog leaves the project's protocols alone.
     std::array<QString, 3> PreselectProtocol;

@@ -1032,9 +1032,9 @@ QString MDIFormMain::userDatabaseName() const
     return FormLeggiDatiPLC::Load().NomeDatabase;
 }
 
-void MDIFormMain::showModelDialog()
+void MDIFormMain::showModelDialog(ModuloFS::ReplacedFiles* changedFiles)
 {
-    FormNuovoPlc::ShowModal();
+    FormNuovoPlc::ShowChoice(changedFiles);
 }
 
 void MDIFormMain::applyModelSilently()

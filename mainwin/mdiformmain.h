@@ -193,7 +193,7 @@ public:
     bool dataTableOnline() const override;
     void setDataTableOffLine() override;
     QString userDatabaseName() const override;
-    void showModelDialog() override;
+    void showModelDialog(ModuloFS::ReplacedFiles* changedFiles) override;
     void applyModelSilently() override;
     void sheetRowsAdded(int addedRows) override;
     void runNewProjectCommand() override;

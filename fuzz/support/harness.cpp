@@ -54,7 +54,7 @@ public:
     bool dataTableOnline() const override { return false; }
     void setDataTableOffLine() override {}
     QString userDatabaseName() const override { return core::userDatabaseNameOf(core::settings().PlcType); }
-    void showModelDialog() override {}
+    void showModelDialog(ModuloFS::ReplacedFiles*) override {}
     void applyModelSilently() override {}
     void runNewProjectCommand() override {}
 };

@@ -3,7 +3,6 @@
 #include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -46,42 +45,6 @@ QString syncToDisk(int fd)
     Q_UNUSED(fd); // no descriptor to sync where files have native handles
 #endif
     return QString();
-}
-
-// Whether tail looks like the six random letters of a QSaveFile temporary name rather than a
-// word someone chose: letters of both cases, and not a capitalised word ("backup", "BACKUP" and
-// "Backup" are a user's names and stay; a leftover whose random letters happen to read like
-// that stays too, which costs only disk space).
-bool randomLetters(QStringView tail)
-{
-    constexpr qsizetype kRandomLetters = 6;
-    if (tail.size() != kRandomLetters)
-        return false;
-    int upper = 0;
-    for (const QChar c : tail) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            ++upper;
-        else if (c < QLatin1Char('a') || c > QLatin1Char('z'))
-            return false;
-    }
-    const bool capitalised = upper == 1 && tail.front().isUpper();
-    return upper > 0 && upper < kRandomLetters && !capitalised;
-}
-
-// The temporary files that killed writes of path left behind: the file's name, a dot and the six
-// random letters the temporary-file names of QSaveFile end in. Only this program's own writer
-// makes names of that form for this very file.
-void removeStaleTemporaries(const QString& path)
-{
-    const QFileInfo target(path);
-    const QString prefix = target.fileName() + QLatin1Char('.');
-    const QStringList entries = target.dir().entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : entries) {
-        if (!name.startsWith(prefix) || !randomLetters(QStringView(name).sliced(prefix.size())))
-            continue;
-        if (!QFile::remove(target.dir().filePath(name)))
-            qWarning("A temporary file left by an earlier write could not be removed: %s", qPrintable(target.dir().filePath(name)));
-    }
 }
 
 } // namespace
@@ -304,7 +267,6 @@ void AtomicFileWriter::commit()
         failed_ = true;
         raise(ErrPathFileAccess, path_, file_->errorString());
     }
-    removeStaleTemporaries(path_);
 }
 
 void patchFileAtomically(const QString& path, qsizetype offset, const QByteArray& bytes)

@@ -76,9 +76,10 @@ void writeFileAtomically(const QString& path, std::initializer_list<QByteArrayVi
 // The same for content made piece by piece: each write() goes on into the temporary file, and
 // only commit() puts it in place of the file. A writer dropped without its commit (whatever made
 // the content failed) removes the temporary file, the old file left as it was. Every failure of
-// the file raises error 75; nothing more is written after one. Once the file is in place, the
-// temporary files an earlier write of it left beside it (a killed process leaves one, named as
-// the file followed by a dot and six letters) are removed.
+// the file raises error 75; nothing more is written after one. No other file beside it is ever
+// removed: a name that looks like a temporary may be a user's copy or another program's save in
+// progress. Where the file system offers unnamed temporaries a killed write leaves nothing; where
+// it does not, its temporary stays (disk space, never someone's work).
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const QString& path);

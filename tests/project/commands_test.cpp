@@ -9,8 +9,10 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <map>
 
 using namespace projecttest;
@@ -69,6 +71,35 @@ protected:
     }
 
     QStringList prompts() { return scripted->msgBoxPrompts(); }
+
+    // Every file of the program's FileInc and model folders, with its bytes.
+    std::map<QString, QByteArray> programFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& top : {fileInc(), dir.file(QStringLiteral("Vostek"))}) {
+            QDirIterator it(top, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files[path] = vb::readWholeFile(path);
+            }
+        }
+        return files;
+    }
+
+    // Each file that differs from before, is new or is gone, by name.
+    static QStringList changedFiles(const std::map<QString, QByteArray>& before, const std::map<QString, QByteArray>& after)
+    {
+        QStringList changed;
+        for (const auto& [path, bytes] : before) {
+            const auto now = after.find(path);
+            if (now == after.end() || now->second != bytes)
+                changed << path;
+        }
+        for (const auto& [path, bytes] : after)
+            if (before.count(path) == 0)
+                changed << path;
+        return changed;
+    }
 };
 
 // While the data-table window is on-line no file command runs, and nothing changes.
@@ -330,48 +361,50 @@ TEST_F(ProjectCommandsTest, ANameWithABackslashOpensAndSavesThatVeryFile)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
-// A save killed between writing its temporary file and renaming it leaves a whole copy beside
-// the project, named as the file, a dot and six random letters. The next save of that file
-// removes such copies, and only those: files of other names stay, and so do names a user may
-// have chosen (a word in small letters, in capitals or capitalised).
-TEST_F(ProjectCommandsTest, ASaveRemovesTheTemporariesAKilledSaveOfItLeft)
+// A save rewrites the project file and nothing else: files beside it stay byte for byte,
+// whatever their names look like. Among them are a user's copies (one with letters that could
+// pass for random ones), a file named as a temporary of this program's writer would be (a killed
+// save's leftover stays: only disk space), and another program's save of the same file still
+// in progress, which then completes.
+TEST_F(ProjectCommandsTest, ASaveKeepsEveryFileBesideTheProject)
 {
-    struct Name {
-        const char* name;
-        bool removed;
-    };
-    const Name names[] = {
-        {"current.lxp.AbCdEf", true},  {"current.lxp.qWERTz", true},  {"current.lxp.backup", false},
-        {"current.lxp.BACKUP", false}, {"current.lxp.Backup", false}, {"current.lxp.AbCdE", false},
-        {"current.lxp.AbCdEfg", false}, {"current.lxp.Ab1dEf", false}, {"current.lxp.bak", false},
-        {"current.lxpXAbCdEf", false},  {"other.lxp.AbCdEf", false},   {"current.lx5.AbCdEf", false},
-    };
-    for (const Name& n : names)
-        dir.write(QString::fromLatin1(n.name), "a copy left by another save");
-    // One named by the same generator the atomic writer's temporary files take their names from,
-    // asked again while it gives letters that read like a chosen name (about one in twenty).
-    QString generatedName;
-    for (int i = 0; i < 100 && generatedName.isEmpty(); ++i) {
-        QTemporaryFile generated(dir.file(QStringLiteral("current.lxp.XXXXXX")));
-        ASSERT_TRUE(generated.open());
-        const QString tail = QFileInfo(generated.fileName()).suffix();
-        const bool wordLike = tail == tail.toLower() || tail == tail.toUpper()
-            || (tail.front().isUpper() && tail.mid(1) == tail.mid(1).toLower());
-        if (wordLike)
-            continue; // removed as it goes out of scope
-        generated.setAutoRemove(false);
-        generatedName = generated.fileName();
+    const char* const names[] = {"current.lxp.myCopy", "current.lxp.oldVer", "current.lxp.zvmuEH", "current.lxp.backup",
+                                 "current.lxp.v2",     "current.lxp.AbCdEf", "current.lxp.qWERTz"};
+    std::map<QString, QByteArray> beside;
+    for (const char* name : names) {
+        const QByteArray bytes = "the user's own file " + QByteArray(name) + '\n';
+        dir.write(QString::fromLatin1(name), bytes);
+        beside[dir.file(QString::fromLatin1(name))] = bytes;
     }
-    ASSERT_FALSE(generatedName.isEmpty());
-    ASSERT_TRUE(QFileInfo::exists(generatedName));
+    // Named by the generator the atomic writer's temporary files take their names from.
+    QTemporaryFile leftover(dir.file(QStringLiteral("current.lxp.XXXXXX")));
+    ASSERT_TRUE(leftover.open());
+    leftover.setAutoRemove(false);
+    ASSERT_EQ(leftover.write("a killed save's copy"), 20);
+    leftover.close();
+    beside[leftover.fileName()] = "a killed save's copy";
+    // Another program saving the same file through a named temporary, half written.
+    QTemporaryFile otherSave(dir.file(QStringLiteral("current.lxp.XXXXXX")));
+    ASSERT_TRUE(otherSave.open());
+    ASSERT_EQ(otherSave.write("another program's "), 18);
+    ASSERT_TRUE(otherSave.flush());
 
-    core::project().SheetModified = true;
-    ProjectCommands::MenuSave_Click();
-    EXPECT_FALSE(core::project().SheetModified);
-    EXPECT_TRUE(dir.read(QStringLiteral("current.lxp")).startsWith("VARNOX LADRIX"));
-    for (const Name& n : names)
-        EXPECT_EQ(!QFileInfo::exists(dir.file(QString::fromLatin1(n.name))), n.removed) << n.name;
-    EXPECT_FALSE(QFileInfo::exists(generatedName));
+    for (int save = 0; save < 2; ++save) { // a later save does not remove them either
+        core::sheet().IndiceBitMapCella_RC(9 + save, 3) = core::BOB;
+        core::project().SheetModified = true;
+        ProjectCommands::MenuSave_Click();
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_TRUE(dir.read(QStringLiteral("current.lxp")).startsWith("VARNOX LADRIX"));
+        for (const auto& [path, bytes] : beside) {
+            ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString() << " was removed";
+            EXPECT_EQ(vb::readWholeFile(path), bytes) << path.toStdString();
+        }
+        ASSERT_TRUE(QFileInfo::exists(otherSave.fileName())) << "another program's save in progress was removed";
+    }
+    ASSERT_EQ(otherSave.write("whole file"), 10);
+    ASSERT_TRUE(otherSave.rename(dir.file(QStringLiteral("other.lxp")))) << "another program's save could not complete";
+    EXPECT_EQ(dir.read(QStringLiteral("other.lxp")), QByteArray("another program's whole file"));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
 // An older file that the reader refuses: both commands say so and keep the project.
@@ -541,6 +574,82 @@ TEST_F(ProjectCommandsTest, NewCancelledAtTheModelDialogChangesNothing)
     ProjectCommands::MenuNew_Click();
     EXPECT_TRUE(previousProjectIsLoaded());
     EXPECT_FALSE(log().contains(QStringLiteral("MenuNew_Click() Fine")));
+}
+
+// A New that fails at any step after the model dialog's OK puts back every file of the program
+// it changed, byte for byte: the chosen model's user table that OK emptied, the databases the
+// template's load replaced, and the model files started from their templates.
+TEST_F(ProjectCommandsTest, AFailedNewPutsBackEveryFileItChanged)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt, mend;
+    };
+    const QString tmpl = fileInc(QStringLiteral("Nuovo_ita"));
+    const QString blockedDefVar = modelFile(QStringLiteral("KR480x1"), QStringLiteral("DefVar.h"));
+    const Case cases[] = {
+        {"the template cannot be read", [&] { ASSERT_TRUE(QFile::rename(tmpl, tmpl + QStringLiteral(".away"))); },
+         [&] { ASSERT_TRUE(QFile::rename(tmpl + QStringLiteral(".away"), tmpl)); }},
+        {"a model file cannot be started", [&] { ASSERT_TRUE(QDir().mkpath(blockedDefVar)); },
+         [&] { ASSERT_TRUE(QDir(blockedDefVar).removeRecursively()); }},
+        {"the model's silent set-up fails", [&] { ui.failSilentModel = true; }, [&] { ui.failSilentModel = false; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openPrevious();
+        addUserRow(userDb(), 1, QStringLiteral("open project"), 40001);
+        addUserRow(QStringLiteral("DatiKR480x1_ita.mdb"), 1, QStringLiteral("earlier KR480"), 40002);
+        dir.write(QStringLiteral("Vostek/KR470A/Utente.c"), "int open_project;\n");
+        dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), "int earlier_kr480;\n");
+        c.breakIt();
+        const std::map<QString, QByteArray> before = programFiles();
+
+        answerModelDialog(QStringLiteral("KR480x1"));
+        scripted->answerMsgBox(dialogs::vbOK);
+        ProjectCommands::MenuNew_Click();
+
+        EXPECT_TRUE(previousProjectIsLoaded());
+        EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
+        ASSERT_FALSE(prompts().isEmpty());
+        EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(905)));
+        EXPECT_EQ(changedFiles(before, programFiles()), QStringList());
+        EXPECT_EQ(userRows(QStringLiteral("DatiKR480x1_ita.mdb")), QStringList{QStringLiteral("earlier KR480@40002")});
+        c.mend();
+        open(userDb())->Execute(QStringLiteral("DELETE FROM TabUTENTE"));
+        open(QStringLiteral("DatiKR480x1_ita.mdb"))->Execute(QStringLiteral("DELETE FROM TabUTENTE"));
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// An open that fails after the file was read and its databases and model files were replaced
+// puts every one of them back byte for byte, with the project that was open.
+TEST_F(ProjectCommandsTest, AnOpenThatFailsAfterTheReadPutsBackEveryFile)
+{
+    addUserRow(userDb(), 1, QStringLiteral("open project"), 40001);
+    addUserRow(QStringLiteral("DatiKR480x1_ita.mdb"), 1, QStringLiteral("earlier KR480"), 40002);
+    dir.write(QStringLiteral("Vostek/KR470A/Utente.c"), "int open_project;\n");
+    dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), "int earlier_kr480;\n");
+    const QString embeddedPath = dir.file(QStringLiteral("embedded.mdb"));
+    ASSERT_TRUE(testsupport::copyScratchFile(fileInc(QStringLiteral("UserTable.mdb")), embeddedPath));
+    testsupport::addUserRow(embeddedPath, 1, QStringLiteral("next project"), 40100);
+    dir.write(QStringLiteral("next.lxp"), magic() + record(7, le16(471)) + record(0, cellData(12, 1, core::NA, "I9", 0, 8))
+                                              + record(2, plcData("KR480x1", "MODBUS-SLAVE", "", ""))
+                                              + record(4, vb::readWholeFile(embeddedPath)) + record(8, "int next;\n")
+                                              + record(10, "#define NEXT 1\n") + record(5, le16(10)));
+    const std::map<QString, QByteArray> before = programFiles();
+
+    ui.failSilentModel = true;
+    scripted->answerFile(dir.file(QStringLiteral("next.lxp")));
+    scripted->answerMsgBox(dialogs::vbOK);
+    ProjectCommands::MenuLoadFileLxp_Click();
+
+    EXPECT_TRUE(ui.calls.contains(QStringLiteral("silentModel"))) << "the read itself failed";
+    EXPECT_TRUE(previousProjectIsLoaded());
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
+    ASSERT_FALSE(prompts().isEmpty());
+    EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(901)));
+    EXPECT_EQ(changedFiles(before, programFiles()), QStringList());
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
 // A backup opens as a project of its own name, so a later Save never overwrites the project

@@ -19,6 +19,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "tests/support/scripted_dialogs.h"
 #include "platform/shell/paths.h"
+#include "platform/vb/err.h"
 #include "platform/vb/record.h"
 #include "tests/support/fakelinkui.h"
 #include "tests/support/programtest.h"
@@ -62,14 +63,16 @@ public:
         FormLeggiDatiPLC::Load().SetOffLine();
     }
     QString userDatabaseName() const override { return FormLeggiDatiPLC::Load().NomeDatabase; }
-    void showModelDialog() override
+    void showModelDialog(ModuloFS::ReplacedFiles* changedFiles) override
     {
         calls << QStringLiteral("modelDialog");
-        FormNuovoPlc::ShowModal();
+        FormNuovoPlc::ShowChoice(changedFiles);
     }
     void applyModelSilently() override
     {
         calls << QStringLiteral("silentModel");
+        if (failSilentModel)
+            vb::raise(vb::ErrPathFileAccess, QStringLiteral("FormNuovoPlc"), QStringLiteral("The model dialog failed to load."));
         FormNuovoPlc::Load();
         FormNuovoPlc::Unload(); // as its timer does a second later
     }
@@ -80,6 +83,8 @@ public:
     }
 
     QStringList calls;
+    // The silent model dialog fails, as one whose catalogue cannot be read does.
+    bool failSilentModel = false;
     // Whether the variable table was marked for rebuilding when the tree was last rebuilt.
     bool variablesMarkedAtTree = false;
     QString status;
