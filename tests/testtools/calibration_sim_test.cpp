@@ -142,6 +142,46 @@ TEST_P(CalibrationRun, EnterCalibrateOnePointLeaveAndClose)
     EXPECT_EQ(pointAndCommandWrites(), expected);
 }
 
+// Steps clicked for one point and not yet sent when the technician chooses another are dropped:
+// the controller never gets a step while register 60 holds the point chosen after them.
+TEST_P(CalibrationRun, StepsPendingForAPointNeverReachTheNextPoint)
+{
+    FormMain& main = monitor();
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        ASSERT_TRUE(main.SMRX1.PortOpen());
+        form.TimerTaratura_Timer();
+
+        form.KeyTipoTar_Click(2);
+        for (int i = 0; i < 3; ++i)
+            form.KeyActionTar_Click(5); // "+ 10"
+        form.TimerTaratura_Timer();    // one ten goes out, twenty wait
+        form.KeyTipoTar_Click(3);
+        form.TimerTaratura_Timer();
+        form.TimerTaratura_Timer();
+        form.KeyActionTar_Click(3); // "+ 1", now for point 3
+        form.TimerTaratura_Timer();
+
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
+
+    const std::vector<std::pair<int, int>> expected = {
+        {60, 0},           // the first tick
+        {60, 2}, {61, 5},  // the ten sent for point 2
+        {60, 3}, {60, 3},  // point 3 chosen: the twenty left for point 2 are gone
+        {60, 3}, {61, 3},  // a step clicked for point 3
+        {60, 3},           // the tick that closes the port
+    };
+    EXPECT_EQ(pointAndCommandWrites(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(TestMT560, CalibrationRun, ::testing::Values("MT560", "MT640"));
 
 // ---- A command through an outage -----------------------------------------------------------------

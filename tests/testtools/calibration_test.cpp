@@ -120,10 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         // that tick, and is not kept for a later one.
         TickCase{"AFailedPointWriteStillSendsTheCommandInItsTick", 7, {2}, false, {0}, {2, 0, 0}, 0},
         TickCase{"AFailedPointWriteStillSendsTheStepInItsTick", 7, {5}, false, {0}, {5, 0, 0}, 0},
-        // A command never acts on a point chosen after it; steps go on with the new point.
+        // A command or a step never acts on a point chosen after it; the same point chosen again
+        // keeps them.
         TickCase{"APointChosenAfterExecuteDropsIt", 6, {1}, false, {}, {0, 0}, 0, 97},
         TickCase{"APointChosenAfterSaveDropsIt", 6, {2}, false, {}, {0, 0}, 0, 97},
-        TickCase{"StepsGoOnWithAPointChosenAfterThem", 6, {3, 3}, false, {}, {3, 3, 0}, 0, 97},
+        TickCase{"APointChosenAfterStepsDropsThem", 6, {5, 3, 3}, false, {}, {0, 0}, 0, 7},
+        TickCase{"TheSamePointChosenAgainKeepsItsSteps", 6, {5, 3}, false, {}, {5, 3, 0}, 0, 6},
         // Request 1 is the write of 61: the command counts as sent.
         TickCase{"AFailedCommandWriteIsNotRepeated", 7, {1}, false, {1}, {1, 0}, 0}),
     [](const auto& info) { return std::string(info.param.name); });

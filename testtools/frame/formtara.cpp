@@ -443,10 +443,14 @@ void FormTara::KeyTipoTar_Click(int Index)
     if (row == points.end())
         return;
     testtools::FrameState& s = frameState();
-    // An execute or save still waiting was meant for the point selected when it was clicked.
-    if (s.CalibrationAction != 0 && Index != s.CalibrationType) {
-        s.CalibrationAction = 0;
-        TextAzioneTar->setText(QStringLiteral("0"));
+    // An execute, a save or steps still waiting were meant for the point selected when they were
+    // clicked: sent after another point's code, they would adjust a point nobody touched.
+    if (Index != s.CalibrationType) {
+        s.PendingSteps = 0;
+        if (s.CalibrationAction != 0) {
+            s.CalibrationAction = 0;
+            TextAzioneTar->setText(QStringLiteral("0"));
+        }
     }
     s.CalibrationType = Index;
     TextTipoTaratura->setText(QString::number(Index));
