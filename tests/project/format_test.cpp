@@ -314,18 +314,25 @@ TEST_F(ProjectFormat, FileCutShortLoadsUpToItsLastRecord)
         const char* what;
         QByteArray file;
         QString comment41; // of the cell at row 4, column 1; null when that cell stays blank
+        int16_t fate;      // what the warning says became of the record cut short
         QString last;
     };
+    const QByteArray userTable = embeddedDatabase("CREATE TABLE TabUTENTE (IndiceOrdinamento INTEGER)");
     const Case cases[] = {
         {"cell record cut inside its parameter slots", start + record(0, commented).left(7 + 170), QStringLiteral("door open"),
+         ModuloFS::TextCutRecordZeros, lastRead(3, 0, start.size())},
+        {"cell record cut after its header", start + record(0, commented).left(7), QString(), ModuloFS::TextCutRecordZeros,
          lastRead(3, 0, start.size())},
-        {"cell record cut after its header", start + record(0, commented).left(7), QString(),
-         lastRead(3, 0, start.size())},
-        {"header cut short", start + record(0, commented).left(5), QString(), lastRead(2, 0, secondAt)},
-        {"embedded database cut short", start + record(4, embeddedDatabase("CREATE TABLE TabUTENTE (IndiceOrdinamento INTEGER)")).left(300),
-         QString(), lastRead(2, 0, secondAt)},
-        {"model file cut short", start + record(10, "#define CHANGED 1\n").left(7 + 15), QString(), lastRead(2, 0, secondAt)},
-        {"first record cut short", magic() + record(7, le16(474)).left(4), QString(),
+        {"header cut short", start + record(0, commented).left(5), QString(), ModuloFS::TextCutRecordLeftOut,
+         lastRead(2, 0, secondAt)},
+        {"embedded database cut short", start + record(4, userTable).left(300), QString(), ModuloFS::TextCutUserTableLeftOut,
+         lastRead(2, 0, secondAt)},
+        {"embedded database cut short after a whole one",
+         start + record(4, vb::readWholeFile(fileInc(QStringLiteral("UserTable.mdb")))) + record(4, userTable).left(300), QString(),
+         ModuloFS::TextCutRecordLeftOut, lastRead(3, 4, start.size())},
+        {"model file cut short", start + record(10, "#define CHANGED 1\n").left(7 + 15), QString(),
+         ModuloFS::TextCutModelFileLeftOut, lastRead(2, 0, secondAt)},
+        {"first record cut short", magic() + record(7, le16(474)).left(4), QString(), ModuloFS::TextCutRecordLeftOut,
          Variabili_A::LangText(ModuloFS::TextNoRecordRead)},
     };
     for (const Case& c : cases) {
@@ -334,7 +341,11 @@ TEST_F(ProjectFormat, FileCutShortLoadsUpToItsLastRecord)
         const auto callsBefore = scripted->calls().size();
         core::project().SheetModified = false;
         core::project().BuildState = core::Built;
+        addUserRow(userDb(), 1, QStringLiteral("open project"), 40001);
         load(writeFile(QStringLiteral("broken.lxp"), c.file));
+        if (c.fate == ModuloFS::TextCutUserTableLeftOut) {
+            EXPECT_EQ(userRows(userDb()), QStringList()) << "the warning says the user table is empty";
+        }
 
         const bool secondRead = c.file.startsWith(start);
         EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(2, 3), secondRead ? core::WIRE : core::BLANK);
@@ -352,7 +363,7 @@ TEST_F(ProjectFormat, FileCutShortLoadsUpToItsLastRecord)
         EXPECT_EQ(core::project().BuildState, core::NotBuilt) << "the finishing steps ran";
         ASSERT_EQ(scripted->calls().size(), callsBefore + 1);
         EXPECT_EQ(scripted->calls().back().prompt,
-                  Variabili_A::LangText(ModuloFS::TextFileCutShort) + QLatin1Char(' ') + c.last);
+                  Variabili_A::LangText(ModuloFS::TextFileCutShort).arg(Variabili_A::LangText(c.fate)) + QLatin1Char(' ') + c.last);
         EXPECT_EQ(scripted->calls().back().buttons, int(dialogs::vbExclamation));
     }
 
