@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <functional>
+
 namespace testtoolstest {
 namespace {
 
@@ -38,6 +40,26 @@ QStringList textsOf(const QWidget& w)
     for (const QLabel* l : w.findChildren<QLabel*>())
         out << l->text();
     return out;
+}
+
+// The calibration window opened from the monitor's menu: calibration entered and its first tick
+// run, then what the case does, then left, the closing tick run and the window closed.
+void inCalibration(FormMain& main, const std::function<void(FormTara&)>& work)
+{
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        auto& form = static_cast<FormTara&>(w);
+        form.KeyEnterTar_Click();
+        ASSERT_TRUE(main.SMRX1.PortOpen());
+        form.TimerTaratura_Timer();
+        work(form);
+        form.KeyEscTar_Click();
+        form.TimerTaratura_Timer();
+        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+    });
+    main.MenuTaratura->trigger();
+    ASSERT_TRUE(shown);
 }
 
 class CalibrationRun : public CalibrationProgram, public ::testing::WithParamInterface<const char*> {
@@ -146,15 +168,7 @@ TEST_P(CalibrationRun, EnterCalibrateOnePointLeaveAndClose)
 // the controller never gets a step while register 60 holds the point chosen after them.
 TEST_P(CalibrationRun, StepsPendingForAPointNeverReachTheNextPoint)
 {
-    FormMain& main = monitor();
-    bool shown = false;
-    forms::setModalHookForTests([&](QWidget& w) {
-        shown = true;
-        auto& form = static_cast<FormTara&>(w);
-        form.KeyEnterTar_Click();
-        ASSERT_TRUE(main.SMRX1.PortOpen());
-        form.TimerTaratura_Timer();
-
+    inCalibration(monitor(), [](FormTara& form) {
         form.KeyTipoTar_Click(2);
         for (int i = 0; i < 3; ++i)
             form.KeyActionTar_Click(5); // "+ 10"
@@ -164,13 +178,7 @@ TEST_P(CalibrationRun, StepsPendingForAPointNeverReachTheNextPoint)
         form.TimerTaratura_Timer();
         form.KeyActionTar_Click(3); // "+ 1", now for point 3
         form.TimerTaratura_Timer();
-
-        form.KeyEscTar_Click();
-        form.TimerTaratura_Timer();
-        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
     });
-    main.MenuTaratura->trigger();
-    ASSERT_TRUE(shown);
 
     const std::vector<std::pair<int, int>> expected = {
         {60, 0},           // the first tick
@@ -211,14 +219,7 @@ TEST_P(CommandThroughAnOutage, NeverReachesTheControllerForAPointChosenLater)
     const int command = GetParam();
     FormMain& main = load(QString());
     main.ComboCom->setCurrentIndex(kPort - 1);
-    bool shown = false;
-    forms::setModalHookForTests([&](QWidget& w) {
-        shown = true;
-        auto& form = static_cast<FormTara&>(w);
-        form.KeyEnterTar_Click();
-        ASSERT_TRUE(main.SMRX1.PortOpen());
-        form.TimerTaratura_Timer();
-
+    inCalibration(main, [&](FormTara& form) {
         sim_->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
         form.KeyTipoTar_Click(6);
         form.KeyActionTar_Click(command);
@@ -227,13 +228,7 @@ TEST_P(CommandThroughAnOutage, NeverReachesTheControllerForAPointChosenLater)
         sim_->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
         form.TimerTaratura_Timer();
         form.TimerTaratura_Timer();
-
-        form.KeyEscTar_Click();
-        form.TimerTaratura_Timer();
-        EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
     });
-    main.MenuTaratura->trigger();
-    ASSERT_TRUE(shown);
     // The command went out in the tick after the click, into the silence, and never again.
     EXPECT_EQ(writesOf(61, Answer::Silence), std::vector<int16_t>{int16_t(command)});
     EXPECT_TRUE(writesOf(61, Answer::Reply).empty());
