@@ -722,13 +722,13 @@ int16_t cutRecordFate(const Plan& plan)
 {
     if (plan.cutRecordKept())
         return TextCutRecordZeros;
-    const auto earlier = [&](int16_t type) {
-        return std::any_of(plan.records.begin(), plan.records.end(), [type](const Record& r) { return r.type == type; });
-    };
     switch (plan.cutType) {
-    case UserDbRecord:
+    case UserDbRecord: {
         // No user table read before it: the loader left the table empty.
-        return earlier(UserDbRecord) ? TextCutRecordLeftOut : TextCutUserTableLeftOut;
+        const bool tableBefore =
+            std::any_of(plan.records.begin(), plan.records.end(), [](const Record& r) { return r.type == UserDbRecord; });
+        return tableBefore ? TextCutRecordLeftOut : TextCutUserTableLeftOut;
+    }
     case ModelFileRecord:
     case MessagesRecord:
     case DefVarRecord:
