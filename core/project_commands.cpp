@@ -72,6 +72,71 @@ void logError(const QString& prefix, const vb::Error& e)
     vb::Err().Clear();
 }
 
+// What the model dialog sets in the shared model state, at its load (for the project's own model)
+// and at its OK.
+class ModelDialogSettings {
+public:
+    ModelDialogSettings()
+    {
+        const core::ModelState& m = model();
+        plcDescription_ = m.PlcDescription;
+        manualPdfName_ = m.ManualPdfName;
+        plcFileExtension_ = m.PlcFileExtension;
+        protocolSer_ = m.ProtocolSer;
+        protocolLibSer_ = m.ProtocolLibSer;
+        protocolDestSer_ = m.ProtocolDestSer;
+        enabledCoilSer_ = m.EnabledCoilSer;
+        portLabelSer_ = m.PortLabelSer;
+    }
+
+    void restore() const
+    {
+        core::ModelState& m = model();
+        m.PlcDescription = plcDescription_;
+        m.ManualPdfName = manualPdfName_;
+        m.PlcFileExtension = plcFileExtension_;
+        m.ProtocolSer = protocolSer_;
+        m.ProtocolLibSer = protocolLibSer_;
+        m.ProtocolDestSer = protocolDestSer_;
+        m.EnabledCoilSer = enabledCoilSer_;
+        m.PortLabelSer = portLabelSer_;
+    }
+
+private:
+    QString plcDescription_, manualPdfName_, plcFileExtension_;
+    std::array<QString, 3> protocolSer_, protocolLibSer_, protocolDestSer_, portLabelSer_;
+    std::array<int16_t, 3> enabledCoilSer_{};
+};
+
+// DeleteUserTable as a command found it, back when the command ends without replacing the
+// project: a cancelled or failed command must not decide what a later change of controller type
+// does with the user table.
+class DeleteUserTableUntilDone {
+public:
+    DeleteUserTableUntilDone()
+        : before_(model().DeleteUserTable)
+    {
+    }
+    ~DeleteUserTableUntilDone()
+    {
+        if (!done_)
+            model().DeleteUserTable = before_;
+    }
+    DeleteUserTableUntilDone(const DeleteUserTableUntilDone&) = delete;
+    DeleteUserTableUntilDone& operator=(const DeleteUserTableUntilDone&) = delete;
+    void done() { done_ = true; }
+
+private:
+    bool before_;
+    bool done_ = false;
+};
+
+// A press the sheet waits for (the last row of a block copy or cut, the row of a block file).
+bool awaitingPress(const core::SheetView& v)
+{
+    return v.BlockCutPending || v.BlockCopyPending || v.InsertFilePending;
+}
+
 // Everything a command that replaces the project changes in memory, to put back when it fails.
 class Snapshot {
 public:
@@ -83,23 +148,19 @@ public:
         , project_(core::project())
         , view_(core::sheetView())
     {
-        const core::ModelState& m = model();
-        modelSelected_ = m.VarDatabase != nullptr;
-        plcDescription_ = m.PlcDescription;
-        manualPdfName_ = m.ManualPdfName;
-        plcFileExtension_ = m.PlcFileExtension;
-        protocolSer_ = m.ProtocolSer;
-        protocolLibSer_ = m.ProtocolLibSer;
-        protocolDestSer_ = m.ProtocolDestSer;
-        enabledCoilSer_ = m.EnabledCoilSer;
-        portLabelSer_ = m.PortLabelSer;
+        modelSelected_ = model().VarDatabase != nullptr;
     }
-
-    // The user dropped the changes at the save question; they come back with the project.
-    void keepModified() { project_.SheetModified = true; }
 
     // The program's files the command replaced (model files, user tables), put back with it.
     ModuloFS::ReplacedFiles& files() { return files_; }
+
+    // The model dialog was closed without a choice: what its load set for the project's own
+    // model, and any database a refused OK had begun to change, go back.
+    void modelDialogClosed()
+    {
+        files_.restore();
+        modelSettings_.restore();
+    }
 
     void restore()
     {
@@ -117,16 +178,12 @@ public:
         core::settings().LogPosition = logPosition;
         core::app() = app_;
         core::project() = project_;
+        const bool pointerChanged = awaitingPress(view_) && !awaitingPress(core::sheetView());
         core::sheetView() = view_;
+        if (pointerChanged)
+            ui().setSheetQueryPointer(true);
+        modelSettings_.restore();
         core::ModelState& m = model();
-        m.PlcDescription = plcDescription_;
-        m.ManualPdfName = manualPdfName_;
-        m.PlcFileExtension = plcFileExtension_;
-        m.ProtocolSer = protocolSer_;
-        m.ProtocolLibSer = protocolLibSer_;
-        m.ProtocolDestSer = protocolDestSer_;
-        m.EnabledCoilSer = enabledCoilSer_;
-        m.PortLabelSer = portLabelSer_;
         if (modelSelected_ && (selectedType != settings_.PlcType || !m.VarDatabase)) {
             try {
                 C_File::CloseVarDatabase();
@@ -148,10 +205,8 @@ private:
     core::AppState app_;
     core::ProjectState project_;
     core::SheetView view_;
+    ModelDialogSettings modelSettings_;
     bool modelSelected_ = false;
-    QString plcDescription_, manualPdfName_, plcFileExtension_;
-    std::array<QString, 3> protocolSer_, protocolLibSer_, protocolDestSer_, portLabelSer_;
-    std::array<int16_t, 3> enabledCoilSer_{};
 };
 
 // The file commands run only while the data-table window is off-line.
@@ -165,7 +220,9 @@ bool dataTableOffLine()
 
 enum class Question { Go, GoDropped, Stop };
 
-// Asks whether to save a modified project first.
+// Asks whether to save a modified project first. No drops the changes only once the command
+// replaces the project (dropChanges): a command cancelled later leaves them unsaved, so the
+// program still asks before they are lost.
 Question saveQuestion()
 {
     if (!core::project().SheetModified)
@@ -175,11 +232,32 @@ Question saveQuestion()
         MenuSave_Click();
         return core::project().SheetModified ? Question::Stop : Question::Go;
     }
-    if (answer == dialogs::vbNo) {
-        core::project().SheetModified = false;
+    if (answer == dialogs::vbNo)
         return Question::GoDropped;
-    }
     return Question::Stop;
+}
+
+// The command now replaces the project: changes the user dropped at its question go with it.
+void dropChanges(Question q)
+{
+    if (q == Question::GoDropped)
+        core::project().SheetModified = false;
+}
+
+// A replaced project leaves nothing to undo and no press awaited for a block of its sheet (the
+// last row of a block copy or cut, the row of a block file): a click on the next project's sheet
+// would clear or fill its rows.
+void startWithoutHistory()
+{
+    ui().resetUndo();
+    core::SheetView& v = core::sheetView();
+    if (!awaitingPress(v))
+        return;
+    v.BlockCutPending = false;
+    v.BlockCopyPending = false;
+    v.InsertFilePending = false;
+    v.InsertFileName.clear();
+    ui().setSheetQueryPointer(false);
 }
 
 // The open dialog: the chosen file, or Cancelled.
@@ -200,7 +278,7 @@ QString openDialog(const QString& filter, const QString& initDir = QString())
 void finish(bool showLoaded)
 {
     ui().scrollToFirstRow();
-    ui().resetUndo();
+    startWithoutHistory();
     if (showLoaded)
         ModuloFS::ShowStatusText(text(315));
     ui().setDataTableOffLine();
@@ -314,6 +392,7 @@ void MenuLoadFileLxp_Click()
     C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Inizio"));
     if (!dataTableOffLine())
         return;
+    DeleteUserTableUntilDone deleteUserTable;
     model().DeleteUserTable = false;
     std::optional<Snapshot> snapshot;
     QString fileName;
@@ -330,8 +409,7 @@ void MenuLoadFileLxp_Click()
                                   core::settings().LastProjectPath);
         }
         snapshot.emplace();
-        if (q == Question::GoDropped)
-            snapshot->keepModified();
+        dropChanges(q);
         core::project().ProjectFile = fileName;
         core::settings().LastProjectPath = fileName;
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Selezionato File ") + fileName);
@@ -339,15 +417,14 @@ void MenuLoadFileLxp_Click()
         finish(false);
         core::variableWindow().VariabileModificata = true;
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Fine"));
+        deleteUserTable.done();
         const int16_t maxType = core::project().MaxRecordType;
         if (core::isPanelModel(core::settings().PlcType) && maxType >= 0 && maxType <= 8)
             dialogs::current().MsgBox(text(880) + QStringLiteral(".") + kNewLine + text(881) + QStringLiteral("."),
                                       dialogs::vbOKOnly);
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
-        model().DeleteUserTable = true;
     } catch (const vb::Error& e) {
-        model().DeleteUserTable = true;
         openFailed(snapshot, e, QStringLiteral("MenuLoadFileLxp_Click: "));
         // The next open dialog still starts at the file that was chosen.
         if (snapshot)
@@ -360,6 +437,7 @@ void MenuLoadFile4_Click()
     C_File::LogLine(QStringLiteral("MenuLoadFile4_Click() Inizio"));
     if (!dataTableOffLine())
         return;
+    DeleteUserTableUntilDone deleteUserTable;
     model().DeleteUserTable = false;
     std::optional<Snapshot> snapshot;
     try {
@@ -368,13 +446,13 @@ void MenuLoadFile4_Click()
             return;
         const QString fileName = openDialog(QStringLiteral("File Ladder PLC (*.Lx4)|*.lx4"));
         snapshot.emplace();
-        if (q == Question::GoDropped)
-            snapshot->keepModified();
+        dropChanges(q);
         core::project().ProjectFile = fileName;
         C_File::LogLine(QStringLiteral("MenuLoadFile4_Click() Selezionato File ") + fileName);
         core::InizializzaFoglioVariabili();
         C_File::LoadFileLx4();
         finish(true);
+        deleteUserTable.done();
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {
@@ -386,6 +464,7 @@ void MenuLoadFileOld_Click()
 {
     if (!dataTableOffLine())
         return;
+    DeleteUserTableUntilDone deleteUserTable;
     model().DeleteUserTable = false;
     std::optional<Snapshot> snapshot;
     try {
@@ -394,8 +473,7 @@ void MenuLoadFileOld_Click()
             return;
         const QString fileName = openDialog(QStringLiteral("File Ladder PLC (*.Lx2,*.Lx3)|*.lx2;*.lx3"));
         snapshot.emplace();
-        if (q == Question::GoDropped)
-            snapshot->keepModified();
+        dropChanges(q);
         // Rows 0 to 11 come from the older-format template.
         core::project().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo"));
         core::InizializzaFoglioVariabili();
@@ -406,7 +484,7 @@ void MenuLoadFileOld_Click()
         else
             C_File::LoadFileLx2();
         ui().scrollToFirstRow();
-        ui().resetUndo();
+        startWithoutHistory();
         ModuloFS::ShowStatusText(text(315));
         core::settings().PlcType = QStringLiteral("KR470A");
         core::project().IdPlc = 2;
@@ -419,6 +497,7 @@ void MenuLoadFileOld_Click()
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
         showCaption();
+        deleteUserTable.done();
     } catch (const Cancelled&) {
         dialogs::current().Beep();
     } catch (const vb::Error& e) {
@@ -431,21 +510,20 @@ void MenuBackup_Click()
     C_File::LogLine(QStringLiteral("MenuBackup_Click() Inizio"));
     if (!dataTableOffLine())
         return;
+    DeleteUserTableUntilDone deleteUserTable;
     model().DeleteUserTable = false;
     std::optional<Snapshot> snapshot;
     try {
-        bool dropped = false;
+        Question q = Question::Go;
         if (core::project().SheetModified) {
             if (dialogs::current().MsgBox(text(684), dialogs::vbYesNo, text(114)) != dialogs::vbYes)
                 return;
-            core::project().SheetModified = false;
-            dropped = true;
+            q = Question::GoDropped;
         }
         const QString fileName =
             openDialog(QStringLiteral("Backup file (*.bkp_lxp)|*.bkp_lxp|Backup file (*.bkp_lx5)|*.bkp_lx5"));
         snapshot.emplace();
-        if (dropped)
-            snapshot->keepModified();
+        dropChanges(q);
         core::project().ProjectFile = fileName;
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Selezionato File ") + fileName);
         readProject(*snapshot);
@@ -454,6 +532,7 @@ void MenuBackup_Click()
         finish(false);
         core::variableWindow().VariabileModificata = true;
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Fine"));
+        deleteUserTable.done();
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {
@@ -466,25 +545,27 @@ void MenuNew_Click()
     C_File::LogLine(QStringLiteral("MenuNew_Click() Inizio"));
     if (!dataTableOffLine())
         return;
+    DeleteUserTableUntilDone deleteUserTable;
     std::optional<Snapshot> snapshot;
     try {
         const Question q = saveQuestion();
         if (q == Question::Stop)
             return;
         snapshot.emplace();
-        if (q == Question::GoDropped)
-            snapshot->keepModified();
         core::ModelState& m = model();
         m.DeleteUserTable = true;
         m.SilentPlcSetup = false;
         ui().showModelDialog(&snapshot->files());
-        if (m.ChosenPlcType.isEmpty())
+        if (m.ChosenPlcType.isEmpty()) {
+            snapshot->modelDialogClosed();
             return;
+        }
+        dropChanges(q);
         const std::array<QString, 3> protocols = m.ProtocolSer;
 
         core::project().ProjectFile = programFile(QStringLiteral("FileInc\\Nuovo") + ModuloFS::DatabaseLanguageSuffix());
         readProject(*snapshot);
-        ui().resetUndo();
+        startWithoutHistory();
 
         m.ProtocolSer = protocols;
         core::settings().PlcType = m.ChosenPlcType;
@@ -504,6 +585,7 @@ void MenuNew_Click()
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
         showCaption();
+        deleteUserTable.done();
         C_File::LogLine(QStringLiteral("MenuNew_Click() Fine"));
     } catch (const Cancelled&) {
     } catch (const vb::Error& e) {
@@ -586,11 +668,16 @@ void MenuTipoPLC_Click()
         return;
     }
     core::ModelState& m = model();
+    DeleteUserTableUntilDone deleteUserTable;
+    // The dialog's OK sets the model's ports, the serial settings and the modified flag and
+    // carries the user table over: a selection that fails afterwards puts all of it back.
+    Snapshot snapshot;
     m.SilentPlcSetup = false;
-    ui().showModelDialog(nullptr);
-    if (m.ChosenPlcType.isEmpty())
+    ui().showModelDialog(&snapshot.files());
+    if (m.ChosenPlcType.isEmpty()) {
+        snapshot.modelDialogClosed();
         return;
-    const QString previous = core::settings().PlcType;
+    }
     try {
         core::settings().PlcType = m.ChosenPlcType;
         C_File::CloseVarDatabase();
@@ -600,14 +687,10 @@ void MenuTipoPLC_Click()
         ui().setDataTableOffLine();
         core::project().BuildState = core::NotBuilt;
         showCaption();
+        deleteUserTable.done();
     } catch (const vb::Error& e) {
-        core::settings().PlcType = previous;
-        try {
-            C_File::CloseVarDatabase();
-            C_File::SelectPlcModel();
-        } catch (const vb::Error& reselect) {
-            logError(QStringLiteral("SelectPlcModel"), reselect);
-        }
+        snapshot.restore();
+        // Whatever was built belongs to the selection the failure undid; a compile is asked for.
         core::project().BuildState = core::NotBuilt;
         logError(QStringLiteral("MenuTipoPLC_Click: "), e);
         dialogs::current().MsgBox(failureText(TextTypeNotChanged, e), dialogs::vbCritical);

@@ -40,6 +40,14 @@ void visiblePageSnapshot(SheetWindow& w)
     w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), core::LastSheetColumn, w.firstRow());
 }
 
+// The cells hold another program than the last build: Send and the export ask for a compile
+// first instead of sending what the sheet no longer shows.
+void programChanged()
+{
+    core::project().SheetModified = true;
+    core::project().BuildState = core::NotBuilt;
+}
+
 void redrawAndTree(SheetWindow& w)
 {
     w.WritePage();
@@ -125,7 +133,7 @@ void Clipboards::TagliaCasella(SheetWindow& w, int32_t row, int32_t col)
         return;
     CellClip = CellRecord::read(row, col);
     core::emptyCell(core::sheet(), row, col, {.texts = true, .parameterText = true, .symbol = true, .node = true});
-    core::project().SheetModified = true;
+    programChanged();
     redrawAndTree(w);
 }
 
@@ -134,7 +142,7 @@ void Clipboards::IncollaCasella(SheetWindow& w, int32_t row, int32_t col)
     if (separator(row, col) || col % 2 == 0 || !CellClip)
         return;
     CellClip->write(row, col);
-    core::project().SheetModified = true;
+    programChanged();
     redrawAndTree(w);
 }
 
@@ -170,8 +178,7 @@ void Clipboards::CancellaBlocco(SheetWindow& w, int32_t first, int32_t last)
             }
         }
     }
-    core::project().SheetModified = true;
-    core::project().BuildState = core::NotBuilt;
+    programChanged();
 }
 
 void Clipboards::IncollaBlocco(SheetWindow& w, int32_t first)
@@ -184,8 +191,7 @@ void Clipboards::IncollaBlocco(SheetWindow& w, int32_t first)
         n = rows - first - 1;
         status(TextPasteShort);
     }
-    core::project().SheetModified = true;
-    core::project().BuildState = core::NotBuilt;
+    programChanged();
     for (int32_t i = 0; i <= n; ++i) {
         const BlockRow& source = BlockClip[size_t(i)];
         for (int c = 0; c < core::SheetColumns; ++c) {

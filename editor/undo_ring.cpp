@@ -1,5 +1,6 @@
 #include "editor/undo_ring.h"
 
+#include "core/state.h"
 #include "editor/main_link.h"
 
 #include <algorithm>
@@ -65,6 +66,8 @@ void UndoRing::UnFa(SheetWindow& w)
         return;
     SetStillPage(w);
     UndoUpdate();
+    // The restored cells are another program than the last build.
+    core::project().BuildState = core::NotBuilt;
     MainLink& link = mainLink();
     link.setVariablesChanged(true);
     if (link.variableWindowLoaded())

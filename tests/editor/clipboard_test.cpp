@@ -252,8 +252,10 @@ TEST_P(CellClipboard, TakesTheCellAndPastesItWholeOnOddCellsAgainAndAgain)
     } else {
         EXPECT_EQ(CellRecord::read(20, c.targetCol), targetBefore);
     }
-    EXPECT_EQ(core::project().SheetModified, c.pasted || (cut && !c.sourceIsSeparator));
-    EXPECT_EQ(core::project().BuildState, 2) << "cell commands leave the build state";
+    const bool changed = c.pasted || (cut && !c.sourceIsSeparator);
+    EXPECT_EQ(core::project().SheetModified, changed);
+    EXPECT_EQ(core::project().BuildState, changed ? core::NotBuilt : 2)
+        << "a changed cell is another program than the one built; a cell only copied is not";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -80,7 +80,9 @@ TEST_F(UndoRingTest, ASnapshotAfterUndosDropsTheUndoneOnes)
     EXPECT_FALSE(link.undoEnabled);
 }
 
-TEST_F(UndoRingTest, RestoresWholeCellRecordsAndLeavesTheFlags)
+// The restored cells are another program than the last build: Send and the export ask for a
+// compile; an undo with nothing to restore leaves the build as it is.
+TEST_F(UndoRingTest, RestoresWholeCellRecordsAndMarksTheBuildOutOfDate)
 {
     testsupport::putRow(kUndoFirst + 3, QStringLiteral("VCC NA:I4 WIRE"));
     testsupport::putSymbolicName(kUndoFirst + 3, 1, QStringLiteral("start"));
@@ -94,7 +96,7 @@ TEST_F(UndoRingTest, RestoresWholeCellRecordsAndLeavesTheFlags)
     testsupport::putComment(kUndoFirst + 3, 1, QString());
     core::sheet().NumeroNodo(kUndoFirst + 3, 2) = 0;
     core::project().SheetModified = true;
-    core::project().BuildState = 1;
+    core::project().BuildState = core::Built;
     window.first = 200;
     window.max = 700;
     log.clear();
@@ -107,11 +109,15 @@ TEST_F(UndoRingTest, RestoresWholeCellRecordsAndLeavesTheFlags)
     EXPECT_EQ(s.TestoDescrizioneCella_RC(kUndoFirst + 3, 1).trimmed(), QStringLiteral("door"));
     EXPECT_EQ(s.NumeroNodo(kUndoFirst + 3, 2), 7);
     EXPECT_TRUE(core::project().SheetModified);
-    EXPECT_EQ(core::project().BuildState, 1);
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     EXPECT_EQ(window.first, kUndoFirst);
     EXPECT_TRUE(link.changed);
     EXPECT_NE(std::find(log.begin(), log.end(), "WritePage"), log.end());
     EXPECT_EQ(log.back(), "undo off");
+
+    core::project().BuildState = core::Built;
+    ring.UnFa(window);
+    EXPECT_EQ(core::project().BuildState, core::Built);
 }
 
 TEST_F(UndoRingTest, ASnapshotIsIndependentOfLaterEdits)

@@ -189,6 +189,121 @@ TEST_F(ProjectCommandsTest, CancelledOpenLeavesTheProjectUntouched)
     EXPECT_TRUE(previousProjectIsLoaded());
 }
 
+// A command the user cancels, or one that fails, leaves the open project's modified flag, the
+// intent for the user table and the table itself as they were: the program still asks before
+// the unsaved edits are lost, and a later change of controller type carries the table over.
+TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
+{
+    enum class Way { DropThenCancel, SaveThenCancel, Cancel, Fail };
+    struct Case {
+        const char* what;
+        void (*command)();
+        Way way;
+    };
+    const Case cases[] = {
+        {"open, No, cancel", ProjectCommands::MenuLoadFileLxp_Click, Way::DropThenCancel},
+        {"open, Yes, cancel", ProjectCommands::MenuLoadFileLxp_Click, Way::SaveThenCancel},
+        {"open cancelled", ProjectCommands::MenuLoadFileLxp_Click, Way::Cancel},
+        {"open, No, fails", ProjectCommands::MenuLoadFileLxp_Click, Way::Fail},
+        {"lx4, No, cancel", ProjectCommands::MenuLoadFile4_Click, Way::DropThenCancel},
+        {"lx4 cancelled", ProjectCommands::MenuLoadFile4_Click, Way::Cancel},
+        {"lx4, No, fails", ProjectCommands::MenuLoadFile4_Click, Way::Fail},
+        {"lx2/lx3, No, cancel", ProjectCommands::MenuLoadFileOld_Click, Way::DropThenCancel},
+        {"lx2/lx3, No, fails", ProjectCommands::MenuLoadFileOld_Click, Way::Fail},
+        {"backup, drop, cancel", ProjectCommands::MenuBackup_Click, Way::DropThenCancel},
+        {"backup cancelled", ProjectCommands::MenuBackup_Click, Way::Cancel},
+        {"backup, drop, fails", ProjectCommands::MenuBackup_Click, Way::Fail},
+        {"New, No, model dialog closed", ProjectCommands::MenuNew_Click, Way::DropThenCancel},
+        {"New, Yes, model dialog closed", ProjectCommands::MenuNew_Click, Way::SaveThenCancel},
+        {"New cancelled", ProjectCommands::MenuNew_Click, Way::Cancel},
+        {"New, No, fails", ProjectCommands::MenuNew_Click, Way::Fail},
+        {"type change cancelled", ProjectCommands::MenuTipoPLC_Click, Way::Cancel},
+        {"type change fails", ProjectCommands::MenuTipoPLC_Click, Way::Fail},
+    };
+    const auto isNew = [](const Case& c) { return c.command == ProjectCommands::MenuNew_Click; };
+    const auto isTypeChange = [](const Case& c) { return c.command == ProjectCommands::MenuTipoPLC_Click; };
+    const QByteArray badProject = magic() + record(0, cellData(2, 1, core::NA)) + record(0, cellData(3, 40, core::NA));
+    dir.write(QStringLiteral("bad.lxp"), badProject);
+    dir.write(QStringLiteral("bad.bkp_lxp"), badProject);
+    dir.write(QStringLiteral("bad.lx4"), LegacyFile(wholeLength(200)).cell(0, 1, contact()).cell(3, 0, ofKind(99)).bytes());
+    dir.write(QStringLiteral("bad.lx3"), QByteArray(182 * 3599, '\0'));
+    const QString tmpl = fileInc(QStringLiteral("Nuovo_ita"));
+    const QStringList rows{QStringLiteral("pump@40001"), QStringLiteral("valve@40002"), QStringLiteral("alarm@40003")};
+    const QString kr480 = QStringLiteral("DatiKR480x1_ita.mdb");
+    const QString catalogueRow = QStringLiteral("UPDATE PLC_Supportati SET [Nome Tabella Parametri] = '%1' WHERE NomeDIRPlc = 'KR480x1'");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectModel(QStringLiteral("KR470A"));
+        openPrevious();
+        open(userDb())->Execute(QStringLiteral("DELETE FROM TabUTENTE"));
+        open(kr480)->Execute(QStringLiteral("DELETE FROM TabUTENTE"));
+        for (int i = 0; i < rows.size(); ++i)
+            addUserRow(userDb(), i + 1, rows[i].section(QLatin1Char('@'), 0, 0), rows[i].section(QLatin1Char('@'), 1).toInt());
+        // As an opened project leaves them: the next type change carries the user table.
+        core::model().DeleteUserTable = false;
+        const bool modified = c.way != Way::Cancel || isTypeChange(c);
+        core::project().SheetModified = modified;
+        const QString description = core::model().PlcDescription;
+        const std::array<QString, 3> protocols = core::model().ProtocolSer;
+        const QString serial = core::project().SerialSettings;
+        const std::map<QString, QByteArray> before = programFiles();
+
+        if (modified && !isTypeChange(c)) {
+            const bool backup = c.command == ProjectCommands::MenuBackup_Click;
+            // The backup's own question: Yes drops the changes.
+            scripted->answerMsgBox(c.way == Way::SaveThenCancel ? dialogs::vbYes : backup ? dialogs::vbYes : dialogs::vbNo);
+        }
+        std::function<void()> mend = [] {};
+        if (c.way == Way::Fail) {
+            if (isNew(c)) {
+                ASSERT_TRUE(QFile::rename(tmpl, tmpl + QStringLiteral(".away")));
+                mend = [&] { ASSERT_TRUE(QFile::rename(tmpl + QStringLiteral(".away"), tmpl)); };
+            } else if (isTypeChange(c)) {
+                open(QStringLiteral("var.mdb"))->Execute(catalogueRow.arg(QStringLiteral("Parametri_Missing")));
+                mend = [&] { open(QStringLiteral("var.mdb"))->Execute(catalogueRow.arg(QStringLiteral("Parametri_KR480"))); };
+            }
+        }
+        if (isNew(c) || isTypeChange(c)) {
+            answerModelDialog(c.way == Way::Fail ? QStringLiteral("KR480x1") : QString());
+        } else {
+            const QString bad = c.command == ProjectCommands::MenuLoadFileLxp_Click ? QStringLiteral("bad.lxp")
+                                : c.command == ProjectCommands::MenuLoadFile4_Click ? QStringLiteral("bad.lx4")
+                                : c.command == ProjectCommands::MenuLoadFileOld_Click ? QStringLiteral("bad.lx3")
+                                                                                      : QStringLiteral("bad.bkp_lxp");
+            scripted->answerFile(c.way == Way::Fail ? std::optional<QString>(dir.file(bad)) : std::nullopt);
+        }
+        if (c.way == Way::Fail)
+            scripted->answerMsgBox(dialogs::vbOK);
+
+        c.command();
+        mend();
+
+        EXPECT_EQ(scripted->pendingAnswers(), 0);
+        EXPECT_TRUE(previousProjectIsLoaded());
+        EXPECT_EQ(core::project().SheetModified, modified && c.way != Way::SaveThenCancel)
+            << "only a save or a replaced project ends the question before the edits are lost";
+        EXPECT_FALSE(core::model().DeleteUserTable);
+        EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
+        EXPECT_EQ(core::model().PlcDescription, description);
+        EXPECT_EQ(core::model().ProtocolSer, protocols);
+        EXPECT_EQ(core::project().SerialSettings, serial);
+        EXPECT_EQ(userRows(userDb()), rows);
+        if (c.way != Way::SaveThenCancel) { // a save writes the table into its swap database
+            QStringList changed = changedFiles(before, programFiles());
+            changed.removeOne(fileInc(QStringLiteral("var.mdb"))); // the catalogue this test broke and mended
+            EXPECT_EQ(changed, QStringList());
+        }
+
+        // The next change of controller type carries the open project's table to the new model.
+        answerModelDialog(QStringLiteral("KR480x1"));
+        ProjectCommands::MenuTipoPLC_Click();
+        ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+        EXPECT_EQ(userRows(kr480), rows);
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 // The save question: No drops the changes, Cancel ends, Yes on an untitled project asks for a
 // name and a cancelled name ends the command with the project as it was.
 TEST_F(ProjectCommandsTest, SaveQuestionDecidesWhetherTheOpenGoesOn)
