@@ -1,0 +1,224 @@
+// The project commands as the user gives them in the main window, and what they leave for the
+// next click, key and question: a command cancelled after its save question, a block press still
+// awaited when another project opens, Send and the export after a cell edit.
+#include "fixture.h"
+
+#include "core/block_files.h"
+#include "tests/support/sheetgrid.h"
+#include "tests/support/windowinput.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+
+namespace mainwintest {
+namespace {
+
+using testsupport::putRow;
+using testsupport::rowWords;
+using Variabili_A::LangText;
+
+class ReplacedProject : public ProgramFolder {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        main = &loadMainWindow();
+        main->resize(1100, 900);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        sheet = &FormSheet::Load();
+        input.emplace(*main);
+
+        // A KR470A project with a rung on each of rows 12 to 14, saved as plant.lxp.
+        answerModelDialog(QStringLiteral("KR470A"));
+        main->MenuNew_Click();
+        ASSERT_TRUE(core::project().PlcChosen);
+        // From here on a modal window that opens is closed at once, as Escape would.
+        forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+        putRow(12, QStringLiteral("VCC NA:I1 WIRE NC:I2 WIRE BOB:Q1"));
+        putRow(13, QStringLiteral("VCC NA:I3 WIRE NA:I4"));
+        putRow(14, QStringLiteral("VCC NC:I5 WIRE NA:I6"));
+        scripted->answerFile(plant());
+        main->MenuSaveFileAs_Click();
+        ASSERT_FALSE(core::project().SheetModified);
+        sheet->WritePage();
+        settle();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+    }
+
+    QString plant() const { return dir.file(QStringLiteral("plant.lxp")); }
+    static QString rungs() { return rowWords(12) + QLatin1Char('|') + rowWords(13) + QLatin1Char('|') + rowWords(14); }
+
+    // Lets the queued input reach the windows.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    // A click on the sheet's cell at sheet row r and column c, through the window system.
+    void clickCell(int32_t row, int col)
+    {
+        const int32_t pageRow = row - sheet->firstRow();
+        ASSERT_GE(pageRow, 0);
+        ASSERT_LT(pageRow, core::sheetView().VisibleRows);
+        const QPoint at = sheet->Grid->pixelRect(sheet->Casella(int16_t(pageRow * core::SheetColumns + col))).center();
+        input->moveTo(*sheet->Grid, at);
+        input->press();
+        input->release();
+        // Off the sheet, so that the next click on the same cell is not taken for a double click.
+        input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2));
+        settle();
+    }
+    void key(Qt::Key k)
+    {
+        input->key(k);
+        settle();
+    }
+    void clickToolbar(const QString& key)
+    {
+        QAction* action = main->ToolbarButton(key);
+        QWidget* button = main->ToolbarMDI->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        input->click(*button);
+        settle();
+    }
+    // Opens plant.lxp again with File > Open project (the project is unmodified: no question).
+    void openPlant()
+    {
+        scripted->answerFile(plant());
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        ASSERT_EQ(core::project().ProjectFile, plant());
+    }
+
+    MDIFormMain* main = nullptr;
+    FormSheet* sheet = nullptr;
+    std::optional<testsupport::WindowInput> input;
+};
+
+// No at the save question and then Cancel: the edit is still unsaved, and Exit asks about it.
+TEST_F(ReplacedProject, NoThenCancelKeepsTheEditsAskedForAtExit)
+{
+    struct Case {
+        const char* what;
+        const char* menu;
+    };
+    for (const Case& c : {Case{"open project", "MenuLoadFileLxp"}, Case{"New", "MenuNew"}}) {
+        SCOPED_TRACE(c.what);
+        clickCell(16, 0);
+        key(Qt::Key_F2);
+        ASSERT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+        ASSERT_TRUE(core::project().SheetModified);
+
+        scripted->answerMsgBox(dialogs::vbNo);
+        if (QLatin1String(c.menu) != QLatin1String("MenuNew")) // New's model dialog is closed
+            scripted->answerFile(std::nullopt);
+        main->MenuItem(QString::fromLatin1(c.menu))->trigger();
+        EXPECT_EQ(scripted->pendingAnswers(), 0);
+        EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+
+        const size_t before = scripted->calls().size();
+        scripted->answerMsgBox(dialogs::vbCancel);
+        main->MenuItem(QStringLiteral("MenuEsci"))->trigger();
+        ASSERT_EQ(scripted->calls().size(), before + 1) << "Exit ended without a question";
+        EXPECT_EQ(scripted->calls().back().prompt, LangText(115));
+        EXPECT_FALSE(endedWith.has_value());
+        EXPECT_TRUE(core::project().SheetModified);
+
+        // Back to the saved project for the next case.
+        scripted->answerMsgBox(dialogs::vbNo);
+        openPlant();
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A block copy or cut waiting for its last row, or a block file waiting for its row, ends with
+// the project it was started on: the first click on the next project only selects its cell.
+TEST_F(ReplacedProject, ABlockPressAwaitedEndsWhenAnotherProjectOpens)
+{
+    const QString library = dir.file(QStringLiteral("rungs.lxl"));
+    C_File::SaveBlockLxl(library, 12, 14);
+    const QString saved = rungs();
+    struct Case {
+        const char* what;
+        std::function<void()> arm;
+    };
+    const Case cases[] = {
+        {"block cut, F9", [&] {
+             clickCell(12, 0);
+             key(Qt::Key_F9);
+         }},
+        {"block copy, F10", [&] {
+             clickCell(12, 0);
+             key(Qt::Key_F10);
+         }},
+        {"block file",
+         [&] {
+             scripted->answerFile(library);
+             main->MenuItem(QStringLiteral("menuimporta"))->trigger();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arm();
+        const core::SheetView& v = core::sheetView();
+        ASSERT_TRUE(v.BlockCutPending || v.BlockCopyPending || v.InsertFilePending);
+        ASSERT_EQ(sheet->MousePointer, 14);
+
+        openPlant();
+        EXPECT_FALSE(v.BlockCutPending || v.BlockCopyPending || v.InsertFilePending);
+        EXPECT_EQ(sheet->MousePointer, 0) << "the pointer still asks for a row";
+
+        clickCell(14, 0);
+        EXPECT_EQ(rungs(), saved);
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_FALSE(v.BlockClipValid) << "the click took a block";
+        EXPECT_EQ(core::sheetView().SelRow, 14);
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// After a compile, a cell cut, a cell paste or an Undo changes the program: Send and the export
+// ask for a compile (text 311) and nothing goes to the line or into a file.
+TEST_F(ReplacedProject, SendAndExportAskForACompileAfterACellEdit)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"cell cut", [&] {
+             clickCell(12, 3);
+             key(Qt::Key_F9);
+         }},
+        {"cell paste", [&] {
+             clickCell(16, 1);
+             key(Qt::Key_F11);
+         }},
+        {"Undo", [&] { clickToolbar(QStringLiteral("Undo")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::project().BuildState = core::Built; // as a compile that succeeded leaves it
+        const QString before = rowWords(12) + QLatin1Char('|') + rowWords(16);
+        c.edit();
+        ASSERT_NE(rowWords(12) + QLatin1Char('|') + rowWords(16), before) << "the edit changed nothing";
+
+        const size_t calls = scripted->calls().size();
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuInvia"))->trigger();
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuEsportaFileLXBIN"))->trigger();
+        ASSERT_EQ(scripted->calls().size(), calls + 2);
+        EXPECT_EQ(scripted->calls()[calls].prompt, LangText(311));
+        EXPECT_EQ(scripted->calls()[calls + 1].prompt, LangText(311));
+        EXPECT_EQ(link.detections, 0) << "Send went to the line";
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+} // namespace
+} // namespace mainwintest
