@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QThread>
 #include <QTranslator>
 
 namespace quentor {
@@ -314,6 +315,17 @@ void FormMain::Form_QueryUnload(int& Cancel, int)
     search_.abort();
     closeAfterSearch_ = true;
     Cancel = 1;
+}
+
+void FormMain::Form_Unload(int&)
+{
+    // The window is destroyed, not closed, so Qt's "last window closed" never comes; without
+    // this the process would stay on with no window. quit() would not do: it first closes every
+    // window, and a form refuses its close event (it unloads instead). Outside an event loop (a
+    // test driving the window) there is nothing to end, and exit() would make the next modal
+    // loop return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void FormMain::OptionLingua_Click(int Index)

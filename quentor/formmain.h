@@ -78,6 +78,8 @@ public:
 
     void Form_Load() override;
     void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    // Closing the main window ends the program (its event loop), whatever else is loaded.
+    void Form_Unload(int& Cancel) override;
 
     void OptionLingua_Click(int Index);
     void Flag_Click(int Index);

@@ -61,6 +61,24 @@ TEST_F(QuentorStart, CommandLines)
     }
 }
 
+// Closing the main window, through its native window as the close box and Alt+F4 do, ends the
+// program's event loop with exit code 0: with no file and with a file processed.
+TEST_F(QuentorStart, ClosingTheMainWindowEndsTheProgram)
+{
+    const QString file = QStringLiteral("\"%1\"").arg(put(QStringLiteral("plant.lxbin"), quentortest::controllerFile()));
+    for (const QString& commandLine : {QString(), file}) {
+        SCOPED_TRACE(commandLine.toStdString());
+        freshProgram();
+        dialogs::ScopedScriptedDialogs boxes;
+        load(commandLine);
+        FormMain::Show();
+        const int code = quentortest::runProgramLoop([] { FormMain::instance()->windowHandle()->close(); });
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(FormMain::IsLoaded());
+        EXPECT_TRUE(boxes->msgBoxPrompts().isEmpty());
+    }
+}
+
 // The window's texts in each language, switched by the option buttons and by the flags.
 TEST_F(QuentorStart, LanguageSwitchOverEveryText)
 {

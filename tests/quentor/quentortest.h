@@ -11,12 +11,28 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tempdir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace quentortest {
+
+// Runs the program's event loop, as main() does, with start run from inside it; the exit code
+// the loop ended with, or -1 when it was still running after 20 s (then ended from here).
+inline int runProgramLoop(const std::function<void()>& start)
+{
+    QTimer::singleShot(0, start);
+    QTimer stillRunning;
+    stillRunning.setSingleShot(true);
+    QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    stillRunning.start(20000);
+    return QCoreApplication::exec();
+}
 
 inline QByteArray bigEndian(uint32_t v)
 {

@@ -398,6 +398,29 @@ TEST_F(QuentorSearch, ClosingTheWindowEndsTheSearch)
     EXPECT_LE(registersRead(sim).size(), 2u);
 }
 
+// Closed during a search, the program ends once the search has stopped, with exit code 0.
+TEST_F(QuentorSearch, ClosedDuringASearchTheProgramEndsOnceItStopped)
+{
+    ctlsim::Config off = paced("KR470A");
+    off.faults.silence = -1;
+    SimulatedController sim(off, 3);
+    FormMain& form = loadWith(quentortest::controllerFile(2, 11));
+    FormMain::Show();
+    bool searching = false;
+    const int code = quentortest::runProgramLoop([&form, &searching] {
+        QTimer::singleShot(100, &form, [&form, &searching] {
+            searching = !form.TastoScaricaFile->isEnabled();
+            form.windowHandle()->close();
+        });
+        form.TastoScaricaFile_Click();
+    });
+    EXPECT_TRUE(searching) << "the close came after the search";
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(FormMain::IsLoaded());
+    EXPECT_TRUE(dialogs->msgBoxPrompts().isEmpty());
+    EXPECT_EQ(loaderOpened, 0);
+}
+
 TEST_F(QuentorSearch, FailedSearchScreenshots)
 {
     SimulatedController other(paced("RCQ900"), 3);
