@@ -12,6 +12,7 @@
 #include "mainwin/dlgenableinternal.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/windowfunctions.h"
 #include "platform/vb/err.h"
 #include "platform/vb/numeric.h"
 
@@ -42,6 +43,8 @@ int16_t coilPosition(const QString& text)
 FormNuovoPlc::FormNuovoPlc()
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A fixed window: moved and closed, never minimised, maximised or resized.
+    forms::setWindowFunctions(*this, forms::WindowFunction::Close | forms::WindowFunction::Move);
     Label1 = new QLabel(this);
     ComboTipoPlc = new QComboBox(this);
     Command1 = new QPushButton(QStringLiteral("OK"), this);
@@ -52,6 +55,8 @@ FormNuovoPlc::FormNuovoPlc()
     TimerExit->setSingleShot(false);
 
     auto* grid = new QGridLayout(this);
+    // The window takes the size of the rows shown, for whichever ports the model has.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(ComboTipoPlc, 0, 1);
     grid->addWidget(CmdInternalUse, 0, 2, Qt::AlignRight | Qt::AlignTop);

@@ -4,6 +4,7 @@
 #include "core/texts.h"
 #include "fixture.h"
 #include "core/c_file.h"
+#include "platform/forms/windowfunctions.h"
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 #include "tests/support/clipping.h"
@@ -432,6 +433,40 @@ TEST_F(ModelDialog, LoadTakesTheDataTableWindowOffLine)
     load();
     EXPECT_TRUE(tables.OfflineFlag);
     EXPECT_EQ(tables.NomeDatabase, QStringLiteral("DatiKR470A_ita.mdb"));
+}
+
+// A fixed window: it can be moved and closed, never minimised, maximised or resized, and it
+// takes the size of the ports the chosen model shows, one to three, with nothing cut off.
+TEST_F(ModelDialog, IsAFixedWindowSizedToThePortsItShows)
+{
+    FormNuovoPlc& form = load();
+    form.show();
+    EXPECT_EQ(forms::windowFunctions(form), forms::WindowFunction::Close | forms::WindowFunction::Move);
+    EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    const std::pair<const char*, int> cases[] = {{"QKR303", 1}, {"MT560", 3}, {"KR480x1", 2}, {"MT640", 3}, {"QKR303", 1}};
+    int heightOfOne = 0;
+    for (const auto& [folder, ports] : cases) {
+        SCOPED_TRACE(folder);
+        choose(form, QString::fromLatin1(folder));
+        QCoreApplication::processEvents();
+        int shown = 0;
+        for (const QComboBox* list : form.ComboProtocolloSER)
+            shown += list->isVisibleTo(&form) ? 1 : 0;
+        EXPECT_EQ(shown, ports);
+        EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user can resize it";
+        EXPECT_EQ(form.size(), form.maximumSize());
+        for (const QWidget* w : form.findChildren<QWidget*>()) {
+            if (w->parentWidget() == &form && w->isVisibleTo(&form)) {
+                EXPECT_TRUE(form.rect().contains(w->geometry())) << w->metaObject()->className();
+            }
+        }
+        if (ports == 1)
+            heightOfOne = heightOfOne ? heightOfOne : form.height();
+        EXPECT_EQ(form.height() > heightOfOne, ports > 1) << "the window keeps the size of more ports";
+        const std::string file = "model-dialog-" + std::to_string(ports) + "-ports.png";
+        EXPECT_TRUE(testsupport::saveScreenshot(form.grab().toImage(), file.c_str()));
+    }
+    FormNuovoPlc::Unload();
 }
 
 // The model dialog and the access-code dialog in each language: every caption fits, nothing of
