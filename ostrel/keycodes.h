@@ -8,8 +8,9 @@
 
 namespace ostrel {
 
-// The character the key types, or nullopt for a key that types none (Delete, arrows, Home,
-// End, function keys, Alt combinations), which the text box then handles itself.
+// The character the key types, or nullopt for a key that types none the box takes (Delete,
+// arrows, Home, End, function keys, Alt combinations, characters of two UTF-16 units): the text
+// box then handles it as an editing key only, never inserting its text.
 std::optional<qint16> characterCode(const QKeyEvent& event);
 // The virtual-key code of the key (A is 65, Delete 46, Right arrow 39); 0 when it has none.
 qint16 virtualKeyCode(const QKeyEvent& event);

@@ -48,7 +48,7 @@ protected:
                 event->accept();
                 return;
             }
-            QLineEdit::keyPressEvent(event); // editing keys: Delete, arrows, Home, End
+            editWithoutText(event); // editing keys: Delete, arrows, Home, End
             return;
         }
         qint16 keyAscii = *code;
@@ -120,6 +120,23 @@ protected:
     void dropEvent(QDropEvent* event) override { event->ignore(); }
 
 private:
+    // A key the filter never saw may still carry text (Alt+5 types "5" under X, a character
+    // beyond 16 bits comes as two units): the line edit gets the key without it, so that only
+    // what the filter let through is ever inserted, while the key still moves and deletes.
+    void editWithoutText(QKeyEvent* event)
+    {
+        if (event->text().isEmpty()) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        QKeyEvent bare(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                       quint16(event->count()), event->device());
+        bare.setTimestamp(event->timestamp());
+        QLineEdit::keyPressEvent(&bare);
+        event->setAccepted(bare.isAccepted()); // an unused key goes on to the host as before
+    }
+
     static bool changesTextPastTheFilter(const QKeyEvent& event)
     {
         return event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Undo)
@@ -271,8 +288,12 @@ void numBox::UserControl_InitProperties()
 
 void numBox::UserControl_ReadProperties(const ostrel::PropertyBag& PropBag)
 {
-    if (const auto font = fontOf(PropBag.ReadProperty(QStringLiteral("TextFont"))))
+    if (const auto font = fontOf(PropBag.ReadProperty(QStringLiteral("TextFont")))) {
+        const QPointer<numBox> alive(this); // the host may delete the control when told
         setTextFont(*font);
+        if (!alive)
+            return;
+    }
     // Messages are chosen from pairs by Language: a stored value outside them is Italian.
     if (const auto language = integerOf(PropBag.ReadProperty(QStringLiteral("Language"), 0)))
         Language_ = (*language == Italiano || *language == Inglese) ? *language : qint16(Italiano);
@@ -373,7 +394,7 @@ double numBox::MinValue() const
 
 void numBox::setMinValue(double New_MinValue)
 {
-    if (!(New_MinValue <= MaxValue_)) {
+    if (!std::isfinite(New_MinValue) || !(New_MinValue <= MaxValue_)) {
         refuse(kMinOverMax.of(Language_));
         return;
     }
@@ -388,7 +409,7 @@ double numBox::MaxValue() const
 
 void numBox::setMaxValue(double New_MaxValue)
 {
-    if (!(New_MaxValue >= MinValue_)) {
+    if (!std::isfinite(New_MaxValue) || !(New_MaxValue >= MinValue_)) {
         refuse(kMinOverMax.of(Language_));
         return;
     }
@@ -403,13 +424,15 @@ double numBox::Value() const
 
 void numBox::setValue(double New_Value)
 {
-    if (!(MinValue_ <= New_Value && New_Value <= MaxValue_)) {
+    if (!std::isfinite(New_Value) || !(MinValue_ <= New_Value && New_Value <= MaxValue_)) {
         refuse(kValueOutOfRange.of(Language_));
         return;
     }
     Value_ = New_Value;
+    const QPointer<numBox> alive(this); // the host may delete the control when told
     emit propertyChanged(QStringLiteral("Value"));
-    box_->setText(displayText(Value_));
+    if (alive)
+        box_->setText(displayText(Value_));
 }
 
 QColor numBox::BackTextColor() const
@@ -470,9 +493,10 @@ void numBox::txtBox_KeyPress(qint16& KeyAscii)
         return;
     case '.':
         if (text.contains(QLatin1Char('.'))) {
-            emit Badkey();
+            // The caret first: the host may delete the control in its Badkey.
             KeyAscii = 0;
             box_->setCursorPosition(int(box_->text().size()));
+            emit Badkey();
         }
         return;
     case '-':
@@ -541,23 +565,34 @@ void numBox::txtBox_MouseUp(qint16 Button, qint16 Shift, float X, float Y)
 
 void numBox::confirm()
 {
+    // The host may delete the control in any event it is told of: after each, nothing of it is
+    // touched once it is gone.
+    const QPointer<numBox> alive(this);
     const double v = readNumber(box_->text());
     if (MinValue_ <= v && v <= MaxValue_) {
         Value_ = v;
-        emit propertyChanged(QStringLiteral("Value"));
         box_->setCursorPosition(int(box_->text().size()));
+        emit propertyChanged(QStringLiteral("Value"));
         return;
     }
     dialogs::current().MsgBox(kEnteredOutOfRange.of(Language_), dialogs::vbOKOnly, kEnteredCaption.of(Language_));
+    if (!alive)
+        return;
+    // The host sees the rejected text in BadRange; the box is emptied after it.
     emit BadRange();
+    if (!alive)
+        return;
     box_->clear();
     DigitCount_ = 0;
 }
 
 void numBox::txtBox_LostFocus()
 {
+    const QPointer<numBox> alive(this); // the confirmation's events may delete the control
     qint16 enter = 13;
     txtBox_KeyPress(enter);
+    if (!alive)
+        return;
     if (!isNumeric(box_->text())) {
         short WhatsWrong = NotNumeric;
         emit BadValue(WhatsWrong);

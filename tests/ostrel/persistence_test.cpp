@@ -131,6 +131,21 @@ TEST_F(Persistence, MalformedEntriesAreSkippedAndTheRestLoads)
     EXPECT_TRUE(log.isEmpty());
 }
 
+TEST_F(Persistence, BoundsAndValuesThatAreNoFiniteNumberKeepTheirDefaults)
+{
+    for (const char* stored : {"inf", "-inf", "+inf", "infinity", "nan", "1e999", "-1e999"}) {
+        SCOPED_TRACE(stored);
+        const QString entry = QString::fromLatin1(stored);
+        load(QStringLiteral("MinValue=%1\nMaxValue=%1\nValue=%1").arg(entry));
+        EXPECT_EQ(box->MinValue(), -1000);
+        EXPECT_EQ(box->MaxValue(), 1000);
+        EXPECT_EQ(box->Value(), 0);
+        EXPECT_EQ(box->MaxDigits(), 4);
+        EXPECT_EQ(text(), QStringLiteral("0"));
+        EXPECT_EQ(ostrel::PropertyBag::fromText(box->propertyBagText()).names(), QStringList{"TextFont"});
+    }
+}
+
 TEST_F(Persistence, LoadingShowsTheValueInItsColoursAcrossTheWidth)
 {
     box->resize(150, box->height());

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QTest>
+#include <limits>
 
 using ostreltest::NumBoxTest;
 
@@ -105,6 +106,38 @@ INSTANTIATE_TEST_SUITE_P(NumBox, Setters, ::testing::ValuesIn(setterCases()),
                          [](const auto& info) { return info.param.name; });
 
 using SetterEffects = NumBoxTest;
+
+// A bound or value that is no finite number is refused as NaN always was: an infinite bound
+// would let an infinite Value in, which the box cannot show, Enter cannot give back and the
+// bag cannot load.
+TEST_F(SetterEffects, RefuseBoundsAndValuesThatAreNoFiniteNumber)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Try {
+        const char* property;
+        double value;
+        const char* refusal;
+    };
+    const char* const bounds = "Il minimo non può superare il massimo.";
+    const char* const range = "Valore non compreso nel range.";
+    const Try tries[] = {
+        {"MaxValue", inf, bounds}, {"MinValue", -inf, bounds}, {"Value", inf, range},  {"Value", -inf, range},
+        {"MaxValue", nan, bounds}, {"MinValue", nan, bounds},  {"Value", nan, range},
+    };
+    QStringList expected;
+    for (const Try& t : tries) {
+        EXPECT_TRUE(box->setProperty(t.property, t.value));
+        expected << QStringLiteral("box Ostrel|%1|0@0").arg(QString::fromUtf8(t.refusal));
+    }
+
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(box->MinValue(), -1000);
+    EXPECT_EQ(box->MaxValue(), 1000);
+    EXPECT_EQ(box->Value(), 0);
+    EXPECT_EQ(text(), QStringLiteral("0"));
+    EXPECT_EQ(ostrel::PropertyBag::fromText(box->propertyBagText()).names(), QStringList{"TextFont"});
+}
 
 TEST_F(SetterEffects, ColoursAndFontReachTheTextBox)
 {
