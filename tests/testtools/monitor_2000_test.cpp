@@ -47,6 +47,16 @@ TEST_P(Qkr303Entry, TakesHundredthsFrom0To5Volt)
     EXPECT_EQ(!writesTo(2011).empty(), c.written);
     EXPECT_EQ(scripted->calls()[0].prompt, QStringLiteral("Input the AQ1 value between 0.00 to 5.00 Volt"));
     EXPECT_EQ(scripted->calls()[0].title, QStringLiteral("AQ1 0..5V output value"));
+    if (c.beeps == 0)
+        return;
+    // A refused entry writes what the output had, as 0 typed plainly does, never a value read
+    // out of the text.
+    const std::vector<int16_t> written = writesTo(2011);
+    sim().clearLog();
+    scripted->answerInput(QStringLiteral("0"));
+    form.TextDac1_Click();
+    ASSERT_TRUE(form.InviaStringaIO());
+    EXPECT_EQ(writesTo(2011), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Qkr303, Qkr303Entry,
@@ -56,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Qkr303, Qkr303Entry,
                                            Qkr303EntryCase{"above_five", QStringLiteral("5.01"), "0.00", 1, true},
                                            Qkr303EntryCase{"negative", QStringLiteral("-1"), "0.00", 1, true},
                                            Qkr303EntryCase{"minus_zero", QStringLiteral("-0"), "0.00", 0, true},
-                                           Qkr303EntryCase{"letters", QStringLiteral("abc"), "0.00", 0, true},
+                                           Qkr303EntryCase{"letters", QStringLiteral("abc"), "0.00", 1, true},
+                                           Qkr303EntryCase{"unit", QStringLiteral("5V"), "0.00", 1, true},
+                                           Qkr303EntryCase{"exponent", QStringLiteral("1.5e1"), "0.00", 1, true},
+                                           Qkr303EntryCase{"hexadecimal", QStringLiteral("&H1"), "0.00", 1, true},
                                            Qkr303EntryCase{"cancel", std::nullopt, "0.00", 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -156,8 +169,10 @@ TEST_F(Qkr303, AFailedFirstTypeReadIsReadAgainAndNoTypeIsWrittenBefore)
 }
 
 // A type of -1 leaves its list with no entry chosen and is written back as -1, never as a type
-// nobody chose; so is a list whose text the user typed over. Enter adds nothing to the list.
-TEST_F(Qkr303, MinusOneAndTypedTextLeaveNoEntryAndWriteMinusOne)
+// nobody chose. Typed text takes an entry only once complete and only when it names one, by
+// code or caption; anything else gives the entry back, and no cycle writes "no type" for it.
+// Enter adds nothing to the list.
+TEST_F(Qkr303, MinusOneLeavesNoEntryAndTypedTextTakesOnlyTheEntryItNames)
 {
     sim().setReg(2043, 0xFFFF);
     sim().setReg(2041, 5);
@@ -171,24 +186,31 @@ TEST_F(Qkr303, MinusOneAndTypedTextLeaveNoEntryAndWriteMinusOne)
     ASSERT_TRUE(form.InviaStringaIO());
     EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 5, 0, -1}));
 
+    struct Typing {
+        const char* typed;
+        int chosen; // the entry afterwards
+    };
     QLineEdit* typed = form.ComboAI[1]->lineEdit();
-    typed->end(false);
-    QTest::keyClicks(typed, QStringLiteral("x"));
-    EXPECT_EQ(form.ComboAI[1]->currentIndex(), -1);
-    EXPECT_EQ(form.ComboAI[1]->currentText(), QStringLiteral("5 - TC-Kx"));
-    QTest::keyClick(typed, Qt::Key_Return);
-    EXPECT_EQ(form.ComboAI[1]->count(), 18);
-    EXPECT_EQ(form.ComboAI[1]->currentIndex(), -1);
-    sim().clearLog();
-    ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, -1, 0, -1}));
-    EXPECT_EQ(sim().reg(2041), 0xFFFF);
-
-    // Choosing an entry again writes its code.
-    form.ComboAI[1]->setCurrentIndex(12);
-    sim().clearLog();
-    ASSERT_TRUE(form.InviaStringaIO());
-    EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, 12, 0, -1}));
+    for (const Typing& t : {Typing{"x", 5}, Typing{"3", 3}, Typing{"12 - pt100", 12}, Typing{"18", 12}, Typing{"-1", 12},
+                            Typing{"", 12}, Typing{" 7 ", 7}}) {
+        SCOPED_TRACE(t.typed);
+        const int before = form.ComboAI[1]->currentIndex();
+        typed->selectAll();
+        QTest::keyClicks(typed, QString::fromLatin1(t.typed));
+        if (QLatin1String(t.typed).isEmpty())
+            QTest::keyClick(typed, Qt::Key_Delete);
+        sim().clearLog();
+        ASSERT_TRUE(form.InviaStringaIO());
+        EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, int16_t(before), 0, -1})) << "half typed text changed the type";
+        QTest::keyClick(typed, Qt::Key_Return);
+        EXPECT_EQ(form.ComboAI[1]->count(), 18);
+        EXPECT_EQ(form.ComboAI[1]->currentIndex(), t.chosen);
+        EXPECT_EQ(form.ComboAI[1]->currentText(), form.ComboAI[1]->itemText(t.chosen));
+        sim().clearLog();
+        ASSERT_TRUE(form.InviaStringaIO());
+        EXPECT_EQ(writesTo(2040), (std::vector<int16_t>{0, int16_t(t.chosen), 0, -1}));
+    }
+    EXPECT_EQ(sim().reg(2041), 7);
 }
 
 TEST_F(Qkr303, ScreenshotOfTheMonitor)

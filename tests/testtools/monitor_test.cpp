@@ -12,8 +12,10 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <algorithm>
 #include <map>
 
@@ -377,8 +379,101 @@ INSTANTIATE_TEST_SUITE_P(Mt560, Entry,
                                            EntryCase{"13", "13.00", 1300, false, true}, EntryCase{"13.01", "7.00", 700, true, true},
                                            EntryCase{"-1", "7.00", 700, true, true}, EntryCase{"-0.5", "7.00", 700, true, true},
                                            EntryCase{"99999999999", "7.00", 700, true, true},
-                                           EntryCase{"abc", "0.00", 0, false, true}, EntryCase{"", "7.00", 700, false, false},
+                                           EntryCase{" 5 ", "5.00", 500, false, true}, EntryCase{"5.", "5.00", 500, false, true},
+                                           // Anything but a plain number beeps and keeps the output.
+                                           EntryCase{"abc", "7.00", 700, true, true}, EntryCase{"5V", "7.00", 700, true, true},
+                                           EntryCase{"5 V", "7.00", 700, true, true}, EntryCase{"1.5e1", "7.00", 700, true, true},
+                                           EntryCase{"1.2.3", "7.00", 700, true, true}, EntryCase{"1,5.3", "7.00", 700, true, true},
+                                           EntryCase{"&H1", "7.00", 700, true, true}, EntryCase{"&O1", "7.00", 700, true, true},
+                                           EntryCase{"-&H10", "7.00", 700, true, true},
+                                           EntryCase{"0xFFFF8000", "7.00", 700, true, true}, EntryCase{"   ", "7.00", 700, true, true},
+                                           EntryCase{"-", "7.00", 700, true, true}, EntryCase{".", "7.00", 700, true, true},
+                                           EntryCase{"", "7.00", 700, false, false},
                                            EntryCase{std::nullopt, "7.00", 700, false, false}));
+
+// Each program's analog outputs take the same entry: a plain number within the output's range,
+// and nothing else.
+TEST_F(TestProgram, EveryProgramsAnalogOutputsTakeAPlainNumberOnly)
+{
+    const std::pair<const char*, const testtools::MonitorModel& (*)()> programs[] = {
+        {"MT560", testtools::mt560MonitorModel},   {"KR480", testtools::kr480MonitorModel},
+        {"KR310", testtools::kr310MonitorModel},   {"KR470", testtools::kr470MonitorModel},
+        {"KR470 1.02", testtools::kr470v102MonitorModel}, {"RCQ900", testtools::rcq900MonitorModel},
+        {"QKR303", testtools::qkr303MonitorModel},
+    };
+    for (const auto& [name, model] : programs) {
+        SCOPED_TRACE(name);
+        testsupport::resetProgram();
+        testtools::setMonitorModel(model());
+        testtools::setEndProgramForTests([this] { ++programEnds; });
+        dialogs::ScopedScriptedDialogs boxes; // the reset took the fixture's away
+        ScriptedLink link;
+        FormMain& form = load(QString(), &link);
+        int outputs = 0;
+        for (int n = 1; n <= 4; ++n) {
+            if (model().analogOutputs[size_t(n - 1)].limit <= 0)
+                continue;
+            ++outputs;
+            SCOPED_TRACE(n);
+            state().DacValue[size_t(n)] = 300;
+            for (const char* refused : {"3V", "1.5e1", "&H1", "abc", "1.2.3", "0xFFFF8000"}) {
+                const int beeps = boxes->beeps();
+                boxes->answerInput(QString::fromLatin1(refused));
+                form.TextDac_Click(n);
+                EXPECT_EQ(boxes->beeps(), beeps + 1) << refused;
+                EXPECT_EQ(state().DacValue[size_t(n)], 300) << refused;
+            }
+            boxes->answerInput(QStringLiteral("2,5"));
+            form.TextDac_Click(n);
+            EXPECT_EQ(state().DacValue[size_t(n)], 250);
+            EXPECT_EQ(form.TextDac[size_t(n - 1)]->text(), QStringLiteral("2.50"));
+        }
+        EXPECT_GT(outputs, 0);
+        FormMain::Unload();
+    }
+}
+
+// ---- Slave address ---------------------------------------------------------------------------
+
+using AddressBox = OnSimulator;
+
+// Typing 255 over the address 1 passes 2 and 25, which other controllers on a shared line may
+// answer to: no request goes to them, the address applies once complete. While the box names
+// no slave nothing goes out and the lamp stays dark.
+TEST_F(AddressBox, ATypedAddressAppliesOnceCompleteAndNothingGoesOutWhileItIsRed)
+{
+    FormMain& form = load(QStringLiteral(" %1 57600 1").arg(kPort));
+    form.TimerTx_Timer(); // records the window's place
+    form.TimerTx_Timer();
+    ASSERT_EQ(form.ShpComm->FillColor(), kLampBright);
+    QLineEdit* box = form.ComboAddress->lineEdit();
+    box->selectAll();
+    for (const QChar c : QStringLiteral("255")) {
+        QTest::keyClicks(box, QString(c));
+        form.TimerTx_Timer(); // a cycle between the keys
+        EXPECT_EQ(form.ShpComm->FillColor(), kLampBright) << "still the address before";
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+    std::vector<int> slaves;
+    for (const ctlsim::LogEntry& e : sim().log())
+        if (e.kind == ctlsim::LogEntry::Kind::Modbus && (slaves.empty() || slaves.back() != e.slave))
+            slaves.push_back(e.slave);
+    EXPECT_EQ(slaves, (std::vector<int>{1, 255}));
+
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(form.ComboAddress->palette().color(QPalette::Base), kRed);
+    sim().clearLog();
+    form.TimerTx_Timer();
+    EXPECT_TRUE(sim().log().empty()) << "a request went out while the box named no slave";
+    EXPECT_NE(form.ShpComm->FillColor(), kLampBright);
+    QTest::keyClicks(box, QStringLiteral("255"));
+    QTest::keyClick(box, Qt::Key_Return);
+    form.TimerTx_Timer();
+    EXPECT_EQ(form.ShpComm->FillColor(), kLampBright);
+}
 
 // ---- Faults ----------------------------------------------------------------------------------
 

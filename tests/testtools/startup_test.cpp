@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -200,12 +201,16 @@ TEST_F(Wrappers, AnAddressThatIsNoWholeNumberFromOneTo255SendsNothingAndTurnsThe
         EXPECT_EQ(form->ComboAddress->palette().color(QPalette::Base), testtools::colours::kRed) << typed;
     }
     EXPECT_TRUE(link.log.empty());
+    // A valid address applies once it is complete: until Enter the requests keep the last one.
     form->ComboAddress->setEditText(QStringLiteral(" 7 "));
     EXPECT_EQ(form->ComboAddress->palette().color(QPalette::Base), normal);
     int32_t reg = 1;
     EXPECT_EQ(Module1::ReadRegister(reg), 0);
-    ASSERT_EQ(link.log.size(), 1u);
-    EXPECT_EQ(link.log[0].slave, 7);
+    QTest::keyClick(form->ComboAddress->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Module1::ReadRegister(reg), 0);
+    ASSERT_EQ(link.log.size(), 2u);
+    EXPECT_EQ(link.log[0].slave, 255);
+    EXPECT_EQ(link.log[1].slave, 7);
 }
 
 TEST_F(Wrappers, AValueBeyondAWordIsRefusedWithoutSending)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -210,6 +211,8 @@ QWidget* FormMain::buildTopRow()
     ComboAddress = new QComboBox(Frame5);
     ComboAddress->setEditable(true);
     connect(ComboAddress, &QComboBox::editTextChanged, this, &FormMain::ComboAddress_Change);
+    connect(ComboAddress, &QComboBox::currentIndexChanged, this, &FormMain::ComboAddress_Complete);
+    connect(ComboAddress->lineEdit(), &QLineEdit::editingFinished, this, &FormMain::ComboAddress_Complete);
     f5->addWidget(ComboAddress);
     middle->addWidget(Frame5);
     h->addLayout(middle);
@@ -266,10 +269,11 @@ QWidget* FormMain::buildAnalogInputs()
         ComboAI[size_t(n)] = types;
         types->setEditable(model.editableTypeLists);
         if (model.editableTypeLists) {
-            // What is typed stays as typed: no completion to an entry, nothing added on Enter.
+            // No completion to an entry while typing and nothing added on Enter: the text is
+            // taken once it is complete (Enter, or leaving the list).
             types->setInsertPolicy(QComboBox::NoInsert);
             types->setCompleter(nullptr);
-            connect(types->lineEdit(), &QLineEdit::textEdited, this, [this, n] { ComboAI_Change(n); });
+            connect(types->lineEdit(), &QLineEdit::editingFinished, this, [this, n] { ComboAI_Change(n); });
         }
         g->addWidget(types, 3, col);
     }
@@ -552,14 +556,26 @@ void FormMain::ComboAI_Change(int Index)
     if (Index < 0 || Index >= int(ComboAI.size()))
         return;
     QComboBox* types = ComboAI[size_t(Index)];
-    if (!types->isEditable() || types->currentIndex() < 0)
+    if (!types->isEditable())
         return;
-    // Unchoosing the entry would clear the box: the typed text and the cursor come back.
-    const QString typed = types->currentText();
-    const int cursor = types->lineEdit()->cursorPosition();
-    types->setCurrentIndex(-1);
-    types->setEditText(typed);
-    types->lineEdit()->setCursorPosition(cursor);
+    // Every cycle writes the chosen entry's code: a text that names no entry must not leave
+    // none chosen, which would write "no type" to the controller.
+    const QString typed = types->currentText().trimmed();
+    int named = types->findText(typed, Qt::MatchFixedString);
+    if (named < 0) {
+        bool isCode = false;
+        const int code = typed.toInt(&isCode, 10);
+        if (isCode && code >= 0 && code < types->count())
+            named = code;
+    }
+    if (named >= 0)
+        types->setCurrentIndex(named);
+    types->setEditText(types->currentIndex() >= 0 ? types->itemText(types->currentIndex()) : QString());
+}
+
+void FormMain::ComboAddress_Complete()
+{
+    completedAddress_ = ComboAddress->currentText();
 }
 
 void FormMain::ComboAddress_Change()
@@ -598,7 +614,11 @@ void FormMain::showTrace(QLabel* monitorBox, bool tx, const QString& text)
 
 QString FormMain::addressText() const
 {
-    return ComboAddress->currentText();
+    // While the box names no slave nothing goes out; otherwise the requests keep the address
+    // last completed, not one half typed (typing 255 passes 2 and 25, other devices' addresses
+    // on a shared line).
+    const QString shown = ComboAddress->currentText();
+    return testtools::slaveAddressOf(shown) == 0 ? shown : completedAddress_;
 }
 
 void FormMain::setLinkForTests(testtools::RegisterLink* link)
@@ -764,7 +784,12 @@ void FormMain::Q_Click(int)
 
 std::optional<double> FormMain::DacEntryValue(const QString& answer)
 {
-    QString text = answer;
+    // Only a plain number: read from its start, a unit, an exponent, a second separator or a
+    // prefix would give a value a hundred times smaller, or none, and drive the output to it.
+    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+    QString text = answer.trimmed();
+    if (!plain.match(text).hasMatch())
+        return std::nullopt;
     const bool minus = text.startsWith(QLatin1Char('-'));
     if (minus)
         text.remove(0, 1);

@@ -83,9 +83,13 @@ public:
     void StartStop_Click();
     void ComboCom_Click();
     void ComboBaud_Click();
-    // A typed address that names no slave turns the box red; no request is sent to it.
+    // A typed address that names no slave turns the box red; no request is sent while it is.
     void ComboAddress_Change();
-    // Text typed into an editable type list: no entry is chosen any more.
+    // The address shown applies to the requests: chosen from the list, or typed and completed
+    // by Enter or by leaving the box.
+    void ComboAddress_Complete();
+    // Text typed into an editable type list, once complete: it chooses the entry it names by
+    // code or caption; any other text gives the entry chosen before back.
     void ComboAI_Change(int Index);
     void TimerTx_Timer();
 
@@ -232,6 +236,8 @@ private:
     bool runForcingStep();
 
     testtools::SmrxLink smrxLink_{SMRX1};
+    // The address box's text when it was last chosen or completed: the requests' slave.
+    QString completedAddress_;
     bool inTick_ = false;
     bool inCycle_ = false;
     bool writeOk_ = true; // the last write of the step running
