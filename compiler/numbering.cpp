@@ -1,4 +1,5 @@
 #include "compiler/b_compiler.h"
+#include "compiler/catalogue_check.h"
 #include "compiler/comp_opt.h"
 #include "compiler/messages.h"
 
@@ -123,7 +124,7 @@ bool checkCapacity()
     Sheet& s = sheet();
     const CompilerState& st = state();
     if (st.NodeOverflowRow >= 0)
-        return ReportCell(st.NodeOverflowRow, st.NodeOverflowCol, 859, false);
+        return ReportStop(st.NodeOverflowRow, st.NodeOverflowCol, TextTooManyNodes);
 
     const bool areas = SheetHasAreas();
     const bool seq = areas && CompileModeWord() == QLatin1String("O-SEQ");
@@ -144,9 +145,9 @@ bool checkCapacity()
         const int first = starts[a];
         const int end = a + 1 < starts.size() ? starts[a + 1] : s.SheetRows;
         if (areas) {
-            const QString name = AreaNameOf(s.TestoDescrizioneCella_RC(first, 0));
-            if (!kName.match(name).hasMatch())
-                return ReportCell(first, 0, 859, false);
+            const QString title = s.TestoDescrizioneCella_RC(first, 0).str();
+            if (!kName.match(AreaNameOf(title)).hasMatch())
+                return ReportStop(first, 0, TextAreaTitle, QLatin1Char('"') + vb::rtrimBlanks(title) + QLatin1Char('"'));
         }
         int32_t statements = 0;
         int32_t edges = 0;
@@ -156,7 +157,7 @@ bool checkCapacity()
                 if (!isElement(k))
                     continue;
                 if (++statements > MaxCounter)
-                    return ReportCell(r, c, 859, false);
+                    return ReportStop(r, c, TextTooManyStatements);
                 if (k == NAP || k == NAN_)
                     ++edges;
             }
@@ -164,10 +165,10 @@ bool checkCapacity()
         if (seq) {
             edgeBits = NextEdgeWord(edgeBits + edges);
             if (edgeBits > MaxCounter)
-                return ReportCell(first, 0, 859, false);
+                return ReportStop(first, 0, TextTooManyEdgeBits);
             int faultRow = 0, faultCol = 0;
             if (Mod_CompOpt::FindGraphFault(int16_t(first), int16_t(end), faultRow, faultCol))
-                return ReportCell(faultRow, faultCol, 859, false);
+                return ReportCell(faultRow, faultCol, TextSequentialGraph, false);
         }
     }
     return true;
@@ -178,6 +179,7 @@ bool checkCapacity()
 bool CheckConnections()
 {
     Sheet& s = sheet();
+    const std::optional<ElementCatalogue> catalogue = ElementCatalogue::ofModel();
     const int lastRow = s.SheetRows - 1;
     int lastR = -1, lastC = -1;
     auto isLast = [&](int r, int c) { return lastR == r && lastC == c; };
@@ -257,6 +259,12 @@ bool CheckConnections()
                 return ReportCell(r, c, 859, false);
             if (c == LastCol && isContact(k))
                 return ReportCell(r, c, 859, false);
+            // What the generation takes from the element must be what its dialog can write.
+            if (catalogue && isElement(k)) {
+                if (const std::optional<CellFault> fault = catalogue->check(s, r, c))
+                    return fault->connection ? ReportCell(r, c, fault->text, false)
+                                             : ReportStop(r, c, fault->text, fault->detail);
+            }
         }
     }
     return checkCapacity();

@@ -1,16 +1,10 @@
 #pragma once
-// The build's texts as "[n]", the model of the project and the folders the build writes.
+// The build's texts as "[n]" (T), the model of the project and the folders the build writes.
 #include "tests/compiler/compiler_fixture.h"
 
 #include "core/model_state.h"
 
 namespace compilertest {
-
-// "[n]": the numbered text n as the build tests' database holds it.
-inline QString T(int n)
-{
-    return QStringLiteral("[%1]").arg(n);
-}
 
 class BuildTest : public CompilerTest {
 protected:

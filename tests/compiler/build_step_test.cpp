@@ -409,6 +409,82 @@ TEST_F(FakeToolTest, GenerateStepFailureIsReportedAndWritesNothing)
     EXPECT_FALSE(status.buildRunning);
 }
 
+// A cell the element dialogs of the model could not have written (a project file made or damaged
+// by hand) stops the compile at that cell with what is wrong: no C, no tools, no build.
+TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
+{
+    useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"));
+    auto move = [](int32_t dest, int32_t source) {
+        return [dest, source] {
+            putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:MOV"));
+            putParam(1, 3, 0, 1, 1, dest);
+            putParam(1, 3, 1, 1, 1, source);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw; // row 1, after the separator row
+        QString expected;           // empty: builds
+    };
+    const Case cases[] = {
+        {"contact code that inverts the contact", [] { putRow(1, QStringLiteral("VCC NA:!I WIRE BOB:Q1")); },
+         stopPrompt(1, 1, 2012, QStringLiteral("\"!I\""))},
+        {"coil code that adds a coil", [] { putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:QSet('a'),Q")); },
+         stopPrompt(1, 3, 2012, QStringLiteral("\"QSet('a'),Q\""))},
+        {"edge code on an open contact", [] { putRow(1, QStringLiteral("VCC NA:P WIRE BOB:Q1")); },
+         stopPrompt(1, 1, 2012, QStringLiteral("\"P\""))},
+        {"placed element whose type was never chosen", [] { putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:?")); },
+         cellPrompt(1, 3, true)},
+        {"operand number past the model's inputs", [] { putRow(1, QStringLiteral("VCC NA:I21 WIRE BOB:Q1")); },
+         stopPrompt(1, 1, 2013, QStringLiteral("I21 (1..20)"))},
+        {"move to a word past the variable area", move(2000000000, -7),
+         stopPrompt(1, 3, 2014, QStringLiteral("VW2000000000 (0..1999)"))},
+        {"move from a word below the variable area", move(1999, -7), stopPrompt(1, 3, 2014, QStringLiteral("VW-7 (0..1999)"))},
+        {"move without its source", [] {
+             putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:MOV"));
+             putParam(1, 3, 0, 1, 1, 0);
+         },
+         stopPrompt(1, 3, 2015, QStringLiteral("2"))},
+        {"bit number past the word", [] {
+             putRow(1, QStringLiteral("VCC NA:BIT WIRE BOB:Q1"));
+             putParam(1, 1, 0, 1, 1, 4);
+             putParam(1, 1, 1, 102, 16, 0);
+         },
+         stopPrompt(1, 1, 2015, QStringLiteral("2"))},
+        {"move over the whole variable area builds", move(1999, 0), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::InizializzaFoglioVariabili();
+        QFile::remove(modelDir() + QStringLiteral("/ladder.c"));
+        clearRuns();
+        status.shown.clear();
+        const size_t before = boxes().size();
+        putSeparator(0, QStringLiteral("(Main)"));
+        putComment(1, 0, QStringLiteral("O-SPEED"));
+        c.draw();
+        if (!c.expected.isEmpty())
+            dialogs->answerMsgBox(dialogs::vbOK);
+        const bool built = B_Compiler::CompileCommand();
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(built);
+            EXPECT_EQ(boxes().size(), before);
+            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
+            EXPECT_TRUE(modelLines(QStringLiteral("ladder.c"))
+                            .contains(QStringLiteral("    if ((StatoNodi[0] & 0x02)) AreaVariabili[1999] = (long)AreaVariabili[0];")));
+            continue;
+        }
+        EXPECT_FALSE(built);
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(boxes().back(), std::make_pair(c.expected, kTitle));
+        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
+        EXPECT_TRUE(runs().isEmpty());
+        EXPECT_FALSE(status.shown.startsWith(T(33))) << status.shown.toStdString();
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    }
+    EXPECT_TRUE(dialogs->unexpected().empty());
+}
+
 TEST_F(FakeToolTest, CommandsWaitWhileABuildRuns)
 {
     // A tool that asks, while it runs, for another compile.

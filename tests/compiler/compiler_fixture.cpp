@@ -9,6 +9,12 @@ QString cellPrompt(int row, int col, bool fatal)
     return kLabel + QStringLiteral(": R%1 C%2\r\n").arg(row).arg(col) + (fatal ? kStop : kGoOn);
 }
 
+QString stopPrompt(int row, int col, int text, const QString& detail)
+{
+    return T(2011) + QStringLiteral(": R%1 C%2\r\n").arg(row).arg(col) + T(text)
+        + (detail.isEmpty() ? QString() : QLatin1Char(' ') + detail);
+}
+
 void CompilerTest::SetUp()
 {
     B_Compiler::setCompilerUi(&status);
@@ -29,6 +35,8 @@ void CompilerTest::SetUp()
                                              {877, QStringLiteral("Compiling")}};
     for (const auto& [n, t] : texts)
         db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, t, t, t, t});
+    for (int n = 2011; n <= 2020; ++n) // the compile's stops
+        db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
     Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
 }
 
@@ -44,6 +52,16 @@ void CompilerTest::usePlcType(const QString& type)
     QDir().mkpath(modelDir());
     if (!QFile::exists(modelDir() + QStringLiteral("/Utente.c")))
         writeUserFile("/* user code */\r\nvoid Utente(void)\r\n{\r\n}\r\n");
+}
+
+void CompilerTest::useInstalledCatalogue(const QString& contacts, const QString& coils, const QString& params)
+{
+    core::ModelState& m = core::model();
+    m.ParamRecordset.reset();
+    m.VarDatabase = dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
+    m.ContactsTableName = contacts;
+    m.CoilsTableName = coils;
+    m.ParamRecordset = m.VarDatabase->OpenTable(params);
 }
 
 void CompilerTest::writeUserFile(const QByteArray& bytes) const

@@ -58,6 +58,9 @@ protected:
     // A generated file as its lines (split at CR LF).
     QStringList modelLines(const QString& name) const;
     void usePlcType(const QString& type);
+    // The installed model database open as the model selection leaves it, with these catalogue
+    // tables (contacts, coils, parameters); the texts stay the tests' own.
+    void useInstalledCatalogue(const QString& contacts, const QString& coils, const QString& params);
 
     testsupport::TempDir root;
     std::unique_ptr<dao::Database> db;
@@ -73,5 +76,14 @@ inline const QString kTitle = QStringLiteral("Warning");
 
 // The prompt of a connection message at (row, col) with text 858 or 859.
 QString cellPrompt(int row, int col, bool fatal);
+
+// "[n]": the numbered text n as the compiler tests' database holds our own texts (20xx).
+inline QString T(int n)
+{
+    return QStringLiteral("[%1]").arg(n);
+}
+
+// The prompt of a stop that is no drawing fault: text 2011, the position, text n and the detail.
+QString stopPrompt(int row, int col, int text, const QString& detail = QString());
 
 } // namespace compilertest

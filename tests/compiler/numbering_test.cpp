@@ -3,6 +3,9 @@
 
 #include "compiler/comp_opt.h"
 
+#include <QDir>
+#include <map>
+
 using namespace compilertest;
 using core::sheet;
 
@@ -199,16 +202,6 @@ TEST_F(NumberingTest, FatalFaultsStopWithOk)
              sheet().IndiceTipoFunzioneLogicaCella_RC(2, 3) = -1;
          },
          cellPrompt(2, 3, true)},
-        {"separator title without a closing parenthesis",
-         [] {
-             putSeparator(0, QStringLiteral("(Main)"));
-             putSeparator(4, QStringLiteral("(Second"));
-         },
-         cellPrompt(4, 0, true)},
-        {"separator title with an empty name",
-         [] { putSeparator(0, QStringLiteral("()")); }, cellPrompt(0, 0, true)},
-        {"separator title that is no C name",
-         [] { putSeparator(0, QStringLiteral("(My area) tests")); }, cellPrompt(0, 0, true)},
         {"separator rows of a sheet without areas are not titles",
          [] { putSeparator(4, QStringLiteral("no title")); }, QString()},
     };
@@ -245,7 +238,7 @@ TEST_F(NumberingTest, SequentialLoopIsAConnectionError)
 
     putComment(1, 0, QStringLiteral(" O-SEQ "));
     EXPECT_FALSE(B_Compiler::CheckConnections());
-    EXPECT_EQ(prompts(), QStringList{cellPrompt(2, 3, true)});
+    EXPECT_EQ(prompts(), QStringList{kLabel + QStringLiteral(": R2 C3\r\n") + T(2020)});
 }
 
 // A coil on a node no element of its area feeds (here from a numbering that no longer matches
@@ -267,9 +260,9 @@ TEST_F(NumberingTest, SequentialUnfedNodeIsReportedAtItsReader)
     EXPECT_EQ(col, 4);
 }
 
-// More node numbers than the 16-bit counter holds: the first cell left without a number of
-// its own stops the compile.
-TEST_F(NumberingTest, NodeOverflowStopsTheCompile)
+// More node numbers than the 16-bit counter holds: the counter stops at its largest value and
+// the cells past it get the rail's number (the compile stop is among the stops below).
+TEST_F(NumberingTest, NodeOverflowStopsTheCounter)
 {
     const int rows = 4200; // eight new nodes a row
     core::growSheetRows(int16_t(rows - sheet().SheetRows));
@@ -280,22 +273,201 @@ TEST_F(NumberingTest, NodeOverflowStopsTheCompile)
     // Node 32766 is the last one: row 4095, column 12 (32766 = 4095 * 8 + 6 -> sixth wire).
     EXPECT_EQ(sheet().NumeroNodo(4095, 12), 32766);
     EXPECT_EQ(sheet().NumeroNodo(4095, 14), 0);
-    EXPECT_FALSE(B_Compiler::CheckConnections());
-    EXPECT_EQ(prompts(), QStringList{cellPrompt(4095, 14, true)});
 }
 
-// One program area with more statements than the emitters' 16-bit counter holds.
-TEST_F(NumberingTest, TooManyStatementsInOneAreaStopTheCompile)
+// The stops that are no drawing fault each name their own cause, at the cell it lies in: a
+// separator title that gives no area name, more nodes, statements or sequential edge bits than
+// the 16-bit counters hold. OK only; the compile stops.
+TEST_F(NumberingTest, StopsNameTheirOwnCause)
 {
-    const int rows = 3700; // nine elements a row
-    core::growSheetRows(int16_t(rows - sheet().SheetRows));
-    putSeparator(0, QStringLiteral("(Main)"));
-    for (int r = 1; r < rows; ++r)
-        putRow(r, QStringLiteral("VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1"));
-    B_Compiler::NumberNodes();
-    EXPECT_FALSE(B_Compiler::CheckConnections());
-    // The 32768th element, 3640 full rows after row 1: the eighth element of row 3641.
-    EXPECT_EQ(prompts(), QStringList{cellPrompt(3641, 15, true)});
+    const QString fullRow =
+        QStringLiteral("VCC NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE NA:I1 WIRE BOB:Q1");
+    auto rowsOf = [](int rows) {
+        if (rows > sheet().SheetRows)
+            core::growSheetRows(int16_t(rows - sheet().SheetRows));
+    };
+    auto title = [](const char* text) {
+        return [text] {
+            putSeparator(0, QStringLiteral("(Main)"));
+            putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
+            putSeparator(3, QString::fromUtf8(text));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"title with a blank in the name", title("(Ma in)"), stopPrompt(3, 0, 2016, QStringLiteral("\"(Ma in)\""))},
+        {"title with a quote in the name", title("(Main\"x)"), stopPrompt(3, 0, 2016, QStringLiteral("\"(Main\"x)\""))},
+        {"title with an empty name", title("()"), stopPrompt(3, 0, 2016, QStringLiteral("\"()\""))},
+        {"title with an accented letter", title("(\u00e8)"), stopPrompt(3, 0, 2016, QStringLiteral("\"(\u00e8)\""))},
+        {"title without a closing parenthesis", title("(Second"), stopPrompt(3, 0, 2016, QStringLiteral("\"(Second\""))},
+        {"title whose name is followed by more words", title("(My area) tests"),
+         stopPrompt(3, 0, 2016, QStringLiteral("\"(My area) tests\""))},
+        {"first title of the sheet, with blanks before its parenthesis", [] { putSeparator(0, QStringLiteral("  (Main)")); },
+         stopPrompt(0, 0, 2016, QStringLiteral("\"  (Main)\""))},
+        // Node 32766 is the last one (row 4095, column 12): the next wire gets none.
+        {"more nodes than the counter holds",
+         [&] {
+             rowsOf(4200); // eight new nodes a row
+             for (int r = 0; r < 4200; ++r)
+                 putRow(r, fullRow);
+         },
+         stopPrompt(4095, 14, 2017)},
+        // The 32768th element, 3640 full rows after row 1: the eighth element of row 3641.
+        {"more statements in one area than the counter holds",
+         [&] {
+             rowsOf(3700); // nine elements a row
+             putSeparator(0, QStringLiteral("(Main)"));
+             for (int r = 1; r < 3700; ++r)
+                 putRow(r, fullRow);
+         },
+         stopPrompt(3641, 15, 2018)},
+        // Every sequential area takes a word of 16 edge bits: the 2048th area has none left.
+        {"more sequential edge bits than the count holds",
+         [&] {
+             rowsOf(2049);
+             putSeparator(0, QStringLiteral("(A0)"));
+             putComment(1, 0, QStringLiteral("O-SEQ"));
+             for (int a = 1; a < 2048; ++a)
+                 putSeparator(a + 1, QStringLiteral("(A%1)").arg(a));
+         },
+         stopPrompt(2048, 0, 2019)},
+    };
+    for (const Case& c : cases) {
+        core::InizializzaFoglioVariabili();
+        dialogs::ScopedScriptedDialogs scripted;
+        c.draw();
+        B_Compiler::NumberNodes();
+        EXPECT_FALSE(B_Compiler::CheckConnections()) << c.name;
+        ASSERT_EQ(scripted->calls().size(), 1u) << c.name;
+        EXPECT_EQ(scripted->calls()[0].prompt, c.expected) << c.name;
+        EXPECT_EQ(scripted->calls()[0].buttons, dialogs::vbOKOnly) << c.name;
+        EXPECT_EQ(scripted->calls()[0].title, kTitle) << c.name;
+    }
+}
+
+// Everything the element dialogs of a model can write passes the check, in every model family of
+// the installed catalogue: each type in each of its forms at both ends of its operand range, and
+// each parameter slot with every sub-range its list offers at both ends of the sub-range's values.
+TEST_F(NumberingTest, EverythingTheElementDialogsWritePasses)
+{
+    struct SubRange {
+        bool minMaxOn;
+        int32_t minimo, maximo;
+    };
+    struct Slot {
+        int16_t id = -1, subRange = 0;
+        int32_t value = 0;
+    };
+    struct Element {
+        int16_t kind, type, number;
+        QString code;
+        std::array<Slot, 4> parameters;
+    };
+    const auto installed =
+        dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
+    const auto families = installed->OpenQuery(QStringLiteral(
+        "SELECT DISTINCT \"Nome Tabella Contatti\", \"Nome Tabella Bobine\", \"Nome Tabella Parametri\" FROM PLC_Supportati"));
+    int familiesSeen = 0;
+    for (; !families->EOF(); families->MoveNext(), ++familiesSeen) {
+        const QString contacts = families->Field(0).toString(), coils = families->Field(1).toString(),
+                      params = families->Field(2).toString();
+        SCOPED_TRACE((contacts + QLatin1Char(' ') + coils + QLatin1Char(' ') + params).toStdString());
+        useInstalledCatalogue(contacts, coils, params);
+
+        // The sub-ranges each parameter's list offers: 0, 1, ... up to the first missing one.
+        std::map<int, std::map<int, SubRange>> table;
+        for (const auto p = installed->OpenTable(params); !p->EOF(); p->MoveNext())
+            table[p->Field(QStringLiteral("ID")).toInt()][p->Field(QStringLiteral("ID sottorange")).toInt()] =
+                SubRange{p->Field(QStringLiteral("MinMaxOn")).toInt() != 0, p->Field(QStringLiteral("Minimo")).toInt(),
+                         p->Field(QStringLiteral("Massimo")).toInt()};
+        auto offered = [&](int id) {
+            std::vector<SubRange> list;
+            for (auto it = table[id].find(0); it != table[id].end() && it->first == int(list.size()); ++it)
+                list.push_back(it->second);
+            return list;
+        };
+
+        core::InizializzaFoglioVariabili();
+        dialogs::ScopedScriptedDialogs scripted;
+        int row = 0;
+        auto place = [&](const Element& e) {
+            if (row + 1 >= sheet().SheetRows)
+                core::growSheetRows(200);
+            putRow(row, e.kind == core::BOB ? QStringLiteral("VCC") : QStringLiteral("VCC _ WIRE BOB:c"));
+            core::Sheet& s = sheet();
+            s.IndiceBitMapCella_RC(row, 1) = e.kind;
+            s.IndiceTipoFunzioneLogicaCella_RC(row, 1) = e.type;
+            s.NumeroFunzioneLogicaCella_RC(row, 1) = e.number;
+            s.TestoFunzioneLogicaEnumero_RC(row, 1) = e.code;
+            for (int k = 0; k < 4; ++k) {
+                const Slot& slot = e.parameters[size_t(k)];
+                s.AuxALParametro_NRC0(k, row, 1) = slot.id;
+                s.TipoParametro_NRC0(k, row, 1) = slot.subRange;
+                s.ValoreParametro_NRC0(k, row, 1) = slot.value;
+            }
+            ++row;
+        };
+        auto slotOf = [](int id, int subRange, const SubRange& r, int32_t value) {
+            return Slot{int16_t(r.minMaxOn ? id : id + 100), int16_t(subRange), r.minMaxOn ? value : 0};
+        };
+
+        for (const bool coil : {false, true}) {
+            const auto rows = installed->OpenQuery(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(coil ? coils : contacts));
+            for (; !rows->EOF(); rows->MoveNext()) {
+                auto field = [&](const char* name) { return rows->Field(QLatin1String(name)); };
+                const QString sigla = field(coil ? "Sigla bobina" : "Sigla contatto").toString();
+                const bool minMaxOn = field("MinMaxOn").toInt() != 0;
+                std::array<int, 4> idp{};
+                Element base{};
+                for (int n = 0; n < 4; ++n) {
+                    idp[size_t(n)] = field(qPrintable(QStringLiteral("IDP%1").arg(n + 1))).toInt();
+                    if (idp[size_t(n)] != -1) {
+                        const SubRange first = offered(idp[size_t(n)]).at(0);
+                        base.parameters[size_t(n)] = slotOf(idp[size_t(n)], 0, first, first.minimo);
+                    }
+                }
+                // The forms: the cell kind with its type code.
+                std::vector<std::pair<int16_t, int16_t>> forms;
+                if (coil) {
+                    forms.emplace_back(int16_t(core::BOB), int16_t(field("Cod_logico").toInt()));
+                } else {
+                    forms.emplace_back(int16_t(field("BMna").toInt()), int16_t(field("CLna").toInt()));
+                    forms.emplace_back(int16_t(field("BMnc").toInt()), int16_t(field("CLnc").toInt()));
+                }
+                std::vector<int> numbers;
+                if (minMaxOn)
+                    numbers = {field("Minimo").toInt(), field("Massimo").toInt()};
+                else
+                    numbers = {0};
+                auto element = [&](const std::pair<int16_t, int16_t>& form, int number, const std::array<Slot, 4>& parameters) {
+                    return Element{form.first, form.second, int16_t(minMaxOn ? number - 1 : -1),
+                                   minMaxOn ? sigla + QString::number(number) : sigla, parameters};
+                };
+                for (const auto& form : forms)
+                    for (int number : numbers)
+                        place(element(form, number, base.parameters));
+                for (int n = 0; n < 4; ++n) {
+                    if (idp[size_t(n)] == -1)
+                        continue;
+                    const std::vector<SubRange> list = offered(idp[size_t(n)]);
+                    for (int sub = 0; sub < int(list.size()); ++sub)
+                        for (const int32_t value : {list[size_t(sub)].minimo, list[size_t(sub)].maximo}) {
+                            std::array<Slot, 4> changed = base.parameters;
+                            changed[size_t(n)] = slotOf(idp[size_t(n)], sub, list[size_t(sub)], value);
+                            place(element(forms.front(), numbers.front(), changed));
+                        }
+                }
+            }
+        }
+        B_Compiler::NumberNodes();
+        EXPECT_TRUE(B_Compiler::CheckConnections()) << row << " elements";
+        EXPECT_EQ(scripted->msgBoxPrompts(), QStringList());
+    }
+    EXPECT_GE(familiesSeen, 5);
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+#include "compiler/catalogue_check.h"
+#include "compiler/messages.h"
+
+#include "core/model_selection.h"
+#include "core/model_state.h"
+#include "core/sheet.h"
+#include "platform/dao/dao.h"
+#include "platform/vb/err.h"
+
+#include <cmath>
+
+namespace B_Compiler {
+namespace {
+
+const QString kCatalogueSource = QStringLiteral("CheckConnections");
+
+// A catalogue the element dialogs refuse to read gives the compile nothing to hold cells against.
+[[noreturn]] void refuseCatalogue(const QString& table, int row, const char* field, const QString& why)
+{
+    vb::raise(vb::ErrInvalidCall, kCatalogueSource,
+              QStringLiteral("%1, row %2, field \"%3\": %4").arg(table).arg(row + 1).arg(QLatin1String(field), why));
+}
+
+int64_t catalogueWhole(const dao::Recordset& rs, const QString& table, int row, const char* field)
+{
+    const QVariant v = rs.Field(QLatin1String(field));
+    bool ok = false;
+    const double d = v.isNull() ? 0 : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 2147483648.0)
+        refuseCatalogue(table, row, field, QStringLiteral("no whole number"));
+    return int64_t(d);
+}
+
+bool catalogueYesNo(const dao::Recordset& rs, const QString& table, int row, const char* field)
+{
+    const std::optional<bool> b = core::yesNoField(rs.Field(QLatin1String(field)));
+    if (!b)
+        refuseCatalogue(table, row, field, QStringLiteral("no yes/no value"));
+    return *b;
+}
+
+QString catalogueText(const dao::Recordset& rs, const QString& table, int row, const char* field)
+{
+    const QVariant v = rs.Field(QLatin1String(field));
+    if (v.isNull())
+        refuseCatalogue(table, row, field, QStringLiteral("empty"));
+    return v.toString();
+}
+
+// The rows of a contacts or coils table, in the order the dialogs read them.
+std::vector<ElementCatalogue::Element> readElementTable(dao::Database& db, const QString& table, bool coils)
+{
+    if (!dao::IsPlainTableName(table))
+        vb::raise(vb::ErrInvalidCall, kCatalogueSource, QStringLiteral("\"%1\" is not a plain table name").arg(table));
+    const std::unique_ptr<dao::Recordset> rs =
+        db.OpenQuery(QStringLiteral("SELECT * FROM %1 ORDER BY ID ASC;").arg(dao::Database::QuoteIdentifier(table)));
+    std::vector<ElementCatalogue::Element> rows;
+    for (int r = 0; !rs->EOF(); rs->MoveNext(), ++r) {
+        ElementCatalogue::Element e;
+        e.sigla = catalogueText(*rs, table, r, coils ? "Sigla bobina" : "Sigla contatto");
+        if (coils) {
+            e.kindNa = e.kindNc = core::BOB;
+        } else {
+            e.kindNa = int(catalogueWhole(*rs, table, r, "BMna"));
+            e.kindNc = int(catalogueWhole(*rs, table, r, "BMnc"));
+        }
+        e.minMaxOn = catalogueYesNo(*rs, table, r, "MinMaxOn");
+        if (e.minMaxOn) {
+            e.minimo = int(catalogueWhole(*rs, table, r, "Minimo"));
+            e.massimo = int(catalogueWhole(*rs, table, r, "Massimo"));
+        }
+        static const char* const kIdp[4] = {"IDP1", "IDP2", "IDP3", "IDP4"};
+        for (int n = 0; n < 4; ++n)
+            e.idp[n] = int(catalogueWhole(*rs, table, r, kIdp[n]));
+        rows.push_back(e);
+    }
+    return rows;
+}
+
+QString rangeText(int64_t low, int64_t high)
+{
+    return QStringLiteral(" (%1..%2)").arg(low).arg(high);
+}
+
+} // namespace
+
+std::optional<ElementCatalogue> ElementCatalogue::ofModel()
+{
+    core::ModelState& m = core::model();
+    if (!m.VarDatabase || !m.ParamRecordset)
+        return std::nullopt;
+    ElementCatalogue cat;
+    cat.contacts_ = readElementTable(*m.VarDatabase, m.ContactsTableName, false);
+    cat.coils_ = readElementTable(*m.VarDatabase, m.CoilsTableName, true);
+
+    // The parameter table is read through the model's recordset, from its first row, as the
+    // dialogs read it; the first row of an identifier and sub-range counts.
+    dao::Recordset& rs = *m.ParamRecordset;
+    const QString table = QStringLiteral("parameter table");
+    if (!(rs.BOF() && rs.EOF())) {
+        rs.MoveFirst();
+        for (int r = 0; !rs.EOF(); rs.MoveNext(), ++r) {
+            const int id = int(catalogueWhole(rs, table, r, "ID"));
+            const int sub = int(catalogueWhole(rs, table, r, "ID sottorange"));
+            SubRange s;
+            s.sigla = catalogueText(rs, table, r, "Sigla");
+            s.minMaxOn = catalogueYesNo(rs, table, r, "MinMaxOn");
+            if (s.minMaxOn) {
+                s.minimo = catalogueWhole(rs, table, r, "Minimo");
+                s.massimo = catalogueWhole(rs, table, r, "Massimo");
+            }
+            cat.params_.emplace(std::make_pair(id, sub), s);
+        }
+    }
+    return cat;
+}
+
+std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, int col) const
+{
+    const int16_t kind = s.IndiceBitMapCella_RC(row, col);
+    if (kind != core::NA && kind != core::NC && kind != core::IFF && kind != core::BOB)
+        return std::nullopt;
+    const QStringView written = s.TestoFunzioneLogicaEnumero_RC(row, col).trimmedView();
+    // A placed element shows "?" until its dialog has given it a type; the type code it keeps
+    // may be an earlier element's. It stops as an element without a chosen type does.
+    if (written == u"?")
+        return CellFault{859, QString(), true};
+
+    // The code as the generation reads it: without its digits and blanks.
+    char16_t buffer[vb::FixedString<16>::length()];
+    qsizetype length = 0;
+    bool digits = false;
+    for (const QChar ch : written) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digits = true;
+        else if (ch != QLatin1Char(' '))
+            buffer[length++] = ch.unicode();
+    }
+    const QStringView code(buffer, length);
+    const Element* e = nullptr;
+    for (const Element& candidate : kind == core::BOB ? coils_ : contacts_) {
+        if (candidate.sigla == code && (kind == candidate.kindNa || kind == candidate.kindNc)) {
+            e = &candidate;
+            break;
+        }
+    }
+    auto unknownCode = [&] { return CellFault{TextUnknownCode, QLatin1Char('"') + written.toString() + QLatin1Char('"')}; };
+    if (!e)
+        return unknownCode();
+    // With parameters a digit in the code puts the operand number before them in the call; the
+    // dialogs write one exactly for the types that take an operand number.
+    const bool hasParameters = s.AuxALParametro_NRC0(0, row, col) != -1;
+    if (hasParameters && digits != e->minMaxOn)
+        return unknownCode();
+
+    if (e->minMaxOn) {
+        const int number = s.NumeroFunzioneLogicaCella_RC(row, col) + 1;
+        if (number < e->minimo || number > e->massimo)
+            return CellFault{TextOperandRange, e->sigla + QString::number(number) + rangeText(e->minimo, e->massimo)};
+    }
+
+    // The slots the generation reads, up to the first empty one, against the type's slots:
+    // identifier (plus 100 for a sub-range without value), sub-range and value.
+    for (int k = 0; k < core::ParamSlots; ++k) {
+        const int id = s.AuxALParametro_NRC0(k, row, col);
+        const int wanted = e->idp[k];
+        auto slotFault = [k] { return CellFault{TextParameters, QString::number(k + 1)}; };
+        if (id == -1) {
+            if (wanted != -1)
+                return slotFault();
+            break;
+        }
+        const int base = id >= 100 ? id - 100 : id;
+        const auto it = params_.find({base, s.TipoParametro_NRC0(k, row, col)});
+        if (wanted == -1 || base != wanted || it == params_.end() || (id < 100) != it->second.minMaxOn)
+            return slotFault();
+        const SubRange& sub = it->second;
+        const int32_t value = s.ValoreParametro_NRC0(k, row, col);
+        if (sub.minMaxOn && (value < sub.minimo || value > sub.massimo))
+            return CellFault{TextParameterRange, sub.sigla + QString::number(value) + rangeText(sub.minimo, sub.massimo)};
+    }
+    return std::nullopt;
+}
+
+} // namespace B_Compiler
