@@ -106,7 +106,7 @@ void InsertBlockLxl(const QString& path, int32_t startRow)
     }
     // Inserted rows are unsaved work, and new operands for the variable table.
     if (stored > 0) {
-        core::project().SheetModified = true;
+        core::markProjectEdited();
         core::variableWindow().VariabileModificata = true;
     }
     ui.redrawPage();

@@ -36,6 +36,7 @@ constexpr int16_t TextNotOpened = 901;
 constexpr int16_t TextNotSaved = 902;
 constexpr int16_t TextTypeNotChanged = 904;
 constexpr int16_t TextNotCreated = 905;
+constexpr int16_t TextReplaceExisting = 995;
 
 core::ProjectUi& ui() { return core::projectUi(); }
 core::AppState& app() { return core::app(); }
@@ -237,6 +238,14 @@ Question saveQuestion()
     return Question::Stop;
 }
 
+// The project is as it was opened or saved: the auto-save has nothing new to keep, and its name
+// is one the user chose.
+void startBackupAfresh()
+{
+    core::project().EditsSinceBackup = 0;
+    core::project().NameUnconfirmed = false;
+}
+
 // The command now replaces the project: changes the user dropped at its question go with it.
 void dropChanges(Question q)
 {
@@ -288,6 +297,7 @@ void finish(bool showLoaded)
     core::project().DownloadMode = core::DownloadIdle;
     core::project().ProjectUntitled = false;
     core::project().NewProject = false;
+    startBackupAfresh();
     showCaption();
 }
 
@@ -370,17 +380,30 @@ void offerSaveName(dialogs::FileRequest& request, const QString& offered)
     request.initDir = !untitled && QDir::isAbsolutePath(native) && QFileInfo(folder).isDir() ? folder : core::UntitledSaveFolder();
 }
 
+// A recovered project's first Save: a file of its new name is asked about before it is replaced,
+// as Save As asks. No leaves the file and the project as they are.
+bool replacingConfirmed()
+{
+    const core::ProjectState& p = core::project();
+    if (!p.NameUnconfirmed || !QFileInfo::exists(shell::resolvePath(p.ProjectFile)))
+        return true;
+    const int answer = dialogs::current().MsgBox(text(TextReplaceExisting) + kNewLine + core::ShownProjectFile(p.ProjectFile),
+                                                 dialogs::vbYesNo | dialogs::vbExclamation, text(114));
+    return answer == dialogs::vbYes;
+}
+
 // A backup's project name: plant.bkp_lxp (or .bkp_lx5) becomes plant_bkp.lxp.
 QString backupProjectName(const QString& backup)
 {
+    // Within the file's own name: a folder's name may hold the tag too.
+    const qsizetype name = std::max(backup.lastIndexOf(QLatin1Char('\\')), backup.lastIndexOf(QLatin1Char('/'))) + 1;
     QString tag = QStringLiteral(".bkp_lxp");
-    if (!backup.contains(tag))
+    if (backup.indexOf(tag, name) < 0)
         tag = QStringLiteral(".bkp_lx5");
-    qsizetype at = backup.indexOf(tag);
+    qsizetype at = backup.indexOf(tag, name);
     if (at < 0) {
         const qsizetype dot = backup.lastIndexOf(QLatin1Char('.'));
-        const qsizetype sep = std::max(backup.lastIndexOf(QLatin1Char('\\')), backup.lastIndexOf(QLatin1Char('/')));
-        at = dot > sep ? dot : backup.size();
+        at = dot >= name ? dot : backup.size();
     }
     return backup.left(at) + QStringLiteral("_bkp.lxp");
 }
@@ -494,6 +517,7 @@ void MenuLoadFileOld_Click()
         core::project().DownloadMode = core::DownloadIdle;
         core::project().ProjectUntitled = false;
         core::project().NewProject = false;
+        startBackupAfresh();
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
         showCaption();
@@ -530,6 +554,7 @@ void MenuBackup_Click()
         // Never the name of the project the backup was made from.
         core::project().ProjectFile = backupProjectName(core::project().ProjectFile);
         finish(false);
+        core::project().NameUnconfirmed = true;
         core::variableWindow().VariabileModificata = true;
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Fine"));
         deleteUserTable.done();
@@ -580,6 +605,7 @@ void MenuNew_Click()
         core::project().ProjectUntitled = true;
         core::project().SheetModified = false;
         core::project().NewProject = true;
+        startBackupAfresh();
         m.SilentPlcSetup = true;
         ui().applyModelSilently();
         ui().rebuildProjectTree();
@@ -606,9 +632,12 @@ void MenuSave_Click()
 
 bool SaveToProjectFile(const QString& logPrefix)
 {
+    if (!replacingConfirmed())
+        return false; // the user keeps the file: the project stays unsaved
     try {
         ModuloFS::SaveFileLxp();
         core::project().SheetModified = false;
+        startBackupAfresh();
         showCaption();
         return true;
     } catch (const vb::Error& e) {
@@ -657,6 +686,7 @@ void MenuSaveFileAs_Click()
     p.SheetModified = false;
     p.ProjectUntitled = false;
     p.NewProject = false;
+    startBackupAfresh();
     showCaption();
     ui().rebuildProjectTree();
 }

@@ -17,7 +17,8 @@ void MenuLoadFileOld_Click();
 void MenuSave_Click();
 void MenuSaveFileAs_Click();
 // Writes the titled project to ProjectFile, clears the modified flag and shows the file in the
-// caption; a failure is shown and logged after the prefix. False when nothing was written.
+// caption; a failure is shown and logged after the prefix. A recovered project's first save asks
+// before it replaces an existing file of its name. False when nothing was written.
 bool SaveToProjectFile(const QString& logPrefix);
 void MenuBackup_Click();
 void MenuTipoPLC_Click();

@@ -24,6 +24,13 @@ ProjectState& project()
     return vb::programWide<ProjectState>();
 }
 
+void markProjectEdited()
+{
+    ProjectState& p = project();
+    p.SheetModified = true;
+    ++p.EditsSinceBackup;
+}
+
 SheetView& sheetView()
 {
     return vb::programWide<SheetView>();

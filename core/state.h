@@ -62,6 +62,13 @@ struct ProjectState {
     bool ProjectUntitled = false;
     bool NewProject = false;
     bool SheetModified = false;
+    // Edits since the project was opened, saved, recovered or last backed up by the auto-save:
+    // with none the backup keeps what it holds (a reader's "modified" for a file read in part is
+    // no edit).
+    int32_t EditsSinceBackup = 0;
+    // The project was recovered from a backup under a name of its own, which may be another
+    // file of the user's: the first Save asks before it replaces that file.
+    bool NameUnconfirmed = false;
     int16_t BuildState = 0;
     int16_t DownloadMode = 0;
     int16_t MaxRecordType = 0;
@@ -131,6 +138,8 @@ struct VariableWindowState {
 Settings& settings();
 AppState& app();
 ProjectState& project();
+// The user changed the project: it is unsaved, and the auto-save has something new to keep.
+void markProjectEdited();
 SheetView& sheetView();
 VariableWindowState& variableWindow();
 

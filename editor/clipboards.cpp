@@ -44,7 +44,7 @@ void visiblePageSnapshot(SheetWindow& w)
 // first instead of sending what the sheet no longer shows.
 void programChanged()
 {
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     core::project().BuildState = core::NotBuilt;
 }
 

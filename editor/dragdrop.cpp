@@ -75,7 +75,7 @@ void DragDrop::takeSnapshot(SheetWindow& w)
         return;
     w.GetStillPage(static_cast<int16_t>(core::sheetView().VisibleRows - 1), core::LastSheetColumn, w.firstRow());
     DragSnapshotTaken = true;
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     core::project().BuildState = core::NotBuilt;
 }
 

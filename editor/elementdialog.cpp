@@ -607,7 +607,7 @@ void ElementDialog::TastoOk_Click()
     core::SheetView& view = core::sheetView();
     if (FormSheet* sheetWindow = FormSheet::instance())
         sheetWindow->GetStillPage(int16_t(view.VisibleRows - 1), 17, sheetWindow->firstRow());
-    core::project().SheetModified = true;
+    core::markProjectEdited();
 
     core::Sheet& s = core::sheet();
     const int32_t r = view.SelRow;

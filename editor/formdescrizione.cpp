@@ -110,7 +110,7 @@ void FormDescrizione::OKButton_Click()
     editor::storeCellComment(CellRow, CellCol, Text1->text());
     sheet.WritePage();
     editor::mainLink().setStatusText(Variabili_A::LangText(438));
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     editor::mainLink().rebuildProjectTree();
     Unload();
 }

@@ -31,7 +31,7 @@ void picture(SheetWindow& w, const QString& key, bool forceComposite = false)
 
 void markModified()
 {
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     core::project().BuildState = 1;
 }
 

@@ -26,7 +26,7 @@ void emptyRow(int32_t row)
 
 void moved(SheetWindow& w)
 {
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     w.WritePage();
     mainLink().rebuildProjectTree();
 }

@@ -661,6 +661,6 @@ void FormNomiDescrizioni::TxtMobile_KeyPress(int& KeyAscii)
         QCoreApplication::postEvent(TxtMobile, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier));
     }
     core::variableWindow().VariabileModificata = true;
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     core::project().BuildState = core::NotBuilt;
 }

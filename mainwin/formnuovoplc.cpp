@@ -314,7 +314,7 @@ void FormNuovoPlc::Command1_Click()
     core::project().SerialSettings = core::serialSettingsOf(chosen);
     m.DeleteUserTable = false;
     if (!core::project().NewProject)
-        core::project().SheetModified = true;
+        core::markProjectEdited();
     Unload();
 }
 

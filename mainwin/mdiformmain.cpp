@@ -37,6 +37,7 @@
 #include "platform/vb/numeric.h"
 #include "platform/vb/runtime.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -598,18 +599,28 @@ void MDIFormMain::Timer1_Timer()
     AutoSaveCounter = 0;
 
     const QString kept = core::project().ProjectFile;
-    const qsizetype at = kept.indexOf(QStringLiteral(".lxp"));
-    if (at < 0 || kept.startsWith(QLatin1Char('A')) || plclink::services().loaderWindowOpen()
+    // The backup is named after the file's own name, beside it: an ".lxp" in a folder's name
+    // would name another project's backup.
+    const qsizetype nameAt = std::max(kept.lastIndexOf(QLatin1Char('/')), kept.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const qsizetype at = kept.lastIndexOf(QStringLiteral(".lxp"));
+    if (at < nameAt || kept.startsWith(QLatin1Char('A')) || plclink::services().loaderWindowOpen()
         || (at > 0 && kept.at(at - 1) == QLatin1Char('*')))
         return;
+    // Nothing new since the project was opened, saved, recovered or last backed up: the backup
+    // may hold edits a crash kept from the file, and a rewrite would lose them.
+    if (core::project().EditsSinceBackup == 0)
+        return;
     const QString stem = kept.left(at);
-    core::project().ProjectFile = stem + QStringLiteral(".bkp_lxp");
+    core::project().ProjectFile = stem + QStringLiteral(".bkp_lxp") + kept.mid(at + 4);
 
     // Silent to the user: a failed auto-save only writes its log line.
     std::unique_ptr<dialogs::Dialogs> shown = dialogs::exchange(std::make_unique<SilentDialogs>());
     core::projectUi().setStatusText(Variabili_A::LangText(865) + QLatin1Char(' ') + stem);
+    const int32_t edits = core::project().EditsSinceBackup;
     try {
         ModuloFS::SaveFileLxp();
+        // Edits made while it wrote (the write yields) are still to be kept next time.
+        core::project().EditsSinceBackup -= edits;
     } catch (const vb::Error& e) {
         vb::Err().Set(e);
         logErrorLine(QStringLiteral("Auto-save"));

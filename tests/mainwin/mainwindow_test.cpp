@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDirIterator>
 #include <QTimer>
 #include <QComboBox>
 #include <QLabel>
@@ -310,7 +311,7 @@ TEST_F(AutoSave, WritesTheBackupBesideTheProjectOnItsInterval)
 {
     core::settings().AutoSaveSeconds = 30;
     core::project().ProjectFile = project;
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     core::project().BuildState = core::Built;
     core::project().ProjectUntitled = false;
 
@@ -325,6 +326,8 @@ TEST_F(AutoSave, WritesTheBackupBesideTheProjectOnItsInterval)
     EXPECT_TRUE(vb::readWholeFile(backup).startsWith("VARNOX LADRIX"));
 
     QFile::remove(backup);
+    EXPECT_EQ(ticksUntilBackup(30), 0) << "nothing new since the last backup";
+    core::markProjectEdited();
     EXPECT_EQ(ticksUntilBackup(40), 30);
 }
 
@@ -332,6 +335,7 @@ TEST_F(AutoSave, ShowsWhatItSavesWhileItWrites)
 {
     core::settings().AutoSaveSeconds = 2;
     core::project().ProjectFile = project;
+    core::markProjectEdited();
     QStringList shown;
     struct Recorder : core::ProjectUi {
         QStringList* shown;
@@ -365,6 +369,7 @@ TEST_P(AutoSaveSkips, NothingIsWrittenAndTheCountStartsAgain)
     const QString file = QString::fromLatin1(c.file);
     core::settings().AutoSaveSeconds = 3;
     core::project().ProjectFile = file.startsWith(QLatin1Char('A')) ? file : dir.file(file);
+    core::markProjectEdited();
     link.loaderOpen = c.loaderOpen;
     const QString kept = core::project().ProjectFile;
 
@@ -384,6 +389,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoSaveSkips,
                                            SkipCase{"LoaderOpen", "pump.lxp", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each backup is named after its own project's file, beside it: an ".lxp" in a folder's name
+// names no other project's backup.
+TEST_F(AutoSave, EachBackupIsNamedAfterItsOwnProjectBesideIt)
+{
+    core::settings().AutoSaveSeconds = 1;
+    struct Case {
+        const char* project;
+        const char* backup; // nullptr: none
+    };
+    for (const Case& c : {Case{"x.lxp.d/other.lxp", "x.lxp.d/other.bkp_lxp"}, Case{"a.lxp", "a.bkp_lxp"},
+                          Case{"b.LXP", nullptr}}) {
+        SCOPED_TRACE(c.project);
+        dir.write(QStringLiteral("x.lxp"), "another project beside the folder");
+        ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("x.lxp.d"))));
+        core::project().ProjectFile = dir.file(QString::fromLatin1(c.project));
+        core::markProjectEdited();
+        main->Timer1_Timer();
+        QStringList backups;
+        QDirIterator it(dir.path(), {QStringLiteral("*bkp*")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            backups << QDir(dir.path()).relativeFilePath(it.next());
+        EXPECT_EQ(backups, c.backup ? QStringList{QString::fromLatin1(c.backup)} : QStringList());
+        for (const QString& b : backups)
+            QFile::remove(dir.file(b));
+    }
+}
+
 TEST_F(AutoSave, AnIntervalOfZeroNeverSaves)
 {
     core::project().ProjectFile = project;
@@ -399,6 +431,7 @@ TEST_F(AutoSave, AFailedBackupSaysNothing)
 {
     core::settings().AutoSaveSeconds = 2;
     core::project().ProjectFile = dir.file(QStringLiteral("missing/pump.lxp"));
+    core::markProjectEdited();
     main->Timer1_Timer();
     EXPECT_TRUE(scripted->calls().empty());
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("missing/pump.lxp")));

@@ -25,6 +25,7 @@ protected:
     {
         ProgramFolder::SetUp();
         main = &loadMainWindow();
+        main->Timer1->stop(); // the auto-save ticks only when a case ticks it
         main->resize(1100, 900);
         main->show();
         main->activateWindow();
@@ -217,6 +218,47 @@ TEST_F(ReplacedProject, SendAndExportAskForACompileAfterACellEdit)
         EXPECT_EQ(scripted->calls()[calls + 1].prompt, LangText(311));
         EXPECT_EQ(link.detections, 0) << "Send went to the line";
     }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The auto-save keeps a backup until there is something new to keep: opening a project, even one
+// the reader marks modified because it was read in part, replaces no backup; an edit is backed
+// up at the next interval, and recovering that backup brings the edit back.
+TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
+{
+    core::settings().AutoSaveSeconds = 3;
+    const auto intervals = [this](int n) {
+        for (int i = 0; i < 3 * n; ++i)
+            main->Timer1_Timer();
+    };
+    const QByteArray kept = "a backup holding edits a crash kept from the project file";
+    dir.write(QStringLiteral("plant.bkp_lxp"), kept);
+    openPlant();
+    intervals(2);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), kept);
+
+    const QByteArray whole = dir.read(QStringLiteral("plant.lxp"));
+    dir.write(QStringLiteral("cut.lxp"), whole.left(whole.size() - 3));
+    dir.write(QStringLiteral("cut.bkp_lxp"), kept);
+    scripted->answerFile(dir.file(QStringLiteral("cut.lxp")));
+    scripted->answerMsgBox(dialogs::vbOK); // the file was read in part
+    main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    ASSERT_TRUE(core::project().SheetModified) << "the reader no longer marks a file read in part";
+    intervals(2);
+    EXPECT_EQ(dir.read(QStringLiteral("cut.bkp_lxp")), kept);
+
+    clickCell(16, 0);
+    key(Qt::Key_F2);
+    ASSERT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+    intervals(1);
+    EXPECT_NE(dir.read(QStringLiteral("cut.bkp_lxp")), kept);
+    scripted->answerMsgBox(dialogs::vbYes); // the changes go: the backup holds them
+    scripted->answerFile(dir.file(QStringLiteral("cut.bkp_lxp")));
+    main->MenuItem(QStringLiteral("MenuBackup"))->trigger();
+    EXPECT_EQ(scripted->pendingAnswers(), 0);
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("cut_bkp.lxp")));
+    EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 

@@ -352,6 +352,7 @@ TEST_F(AutoSaveDialog, TheClockSavesOnTheNewIntervalAtOnce)
     main->Timer1->stop(); // the test ticks by hand
     const QString backup = dir.file(QStringLiteral("pump.bkp_lxp"));
     core::project().ProjectFile = dir.file(QStringLiteral("pump.lxp"));
+    core::markProjectEdited(); // something to back up
     core::settings().AutoSaveSeconds = 3600;
     for (int n = 0; n < 100; ++n)
         main->Timer1_Timer();

@@ -771,7 +771,9 @@ TEST_F(ProjectCommandsTest, AnOpenThatFailsAfterTheReadPutsBackEveryFile)
 // the backup was made from.
 TEST_F(ProjectCommandsTest, RecoveredBackupIsNamedBesideTheBackup)
 {
-    const std::pair<const char*, const char*> cases[] = {{"plant.bkp_lxp", "plant_bkp.lxp"}, {"plant.bkp_lx5", "plant_bkp.lxp"}};
+    const std::pair<const char*, const char*> cases[] = {{"plant.bkp_lxp", "plant_bkp.lxp"},
+                                                         {"plant.bkp_lx5", "plant_bkp.lxp"},
+                                                         {"old.bkp_lxp.d/plant.bkp_lxp", "old.bkp_lxp.d/plant_bkp.lxp"}};
     for (const auto& [backup, project] : cases) {
         SCOPED_TRACE(backup);
         core::project().SheetModified = true;
@@ -793,6 +795,42 @@ TEST_F(ProjectCommandsTest, RecoveredBackupIsNamedBesideTheBackup)
     EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(7, 3), core::BOB);
     EXPECT_TRUE(core::project().SheetModified);
     EXPECT_EQ(scripted->pendingAnswers(), 0);
+}
+
+// The first Save of a recovered project asks before it replaces a file of its new name, which may
+// be an earlier project of the user's: No keeps that file byte for byte, Yes replaces it. Once
+// asked, or with no such file, Save asks nothing.
+TEST_F(ProjectCommandsTest, TheFirstSaveOfARecoveredProjectAsksBeforeReplacingAFile)
+{
+    const QByteArray earlier = "an earlier project of the user's";
+    dir.write(QStringLiteral("plant_bkp.lxp"), earlier);
+    scripted->answerFile(projectFile(QStringLiteral("plant.bkp_lxp"), 5));
+    ProjectCommands::MenuBackup_Click();
+    ASSERT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp.lxp")));
+
+    const qsizetype before = prompts().size();
+    scripted->answerMsgBox(dialogs::vbNo);
+    ProjectCommands::MenuSave_Click();
+    ASSERT_EQ(prompts().size(), before + 1);
+    EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(995)));
+    EXPECT_TRUE(prompts().last().contains(QStringLiteral("plant_bkp.lxp")));
+    EXPECT_EQ(dir.read(QStringLiteral("plant_bkp.lxp")), earlier);
+
+    scripted->answerMsgBox(dialogs::vbYes);
+    ProjectCommands::MenuSave_Click();
+    EXPECT_TRUE(dir.read(QStringLiteral("plant_bkp.lxp")).startsWith("VARNOX LADRIX"));
+    core::project().SheetModified = true;
+    ProjectCommands::MenuSave_Click();
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(prompts().size(), before + 2) << "asked again";
+
+    // A recovered project whose name no file has yet saves without a question.
+    scripted->answerFile(projectFile(QStringLiteral("other.bkp_lxp"), 6));
+    ProjectCommands::MenuBackup_Click();
+    ProjectCommands::MenuSave_Click();
+    EXPECT_TRUE(dir.read(QStringLiteral("other_bkp.lxp")).startsWith("VARNOX LADRIX"));
+    EXPECT_EQ(prompts().size(), before + 2);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
 // Save clears the modified flag only when the file was written; a failure is reported.
