@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +119,7 @@ void FormConfiguraStampa::Form_Load()
     cmdAnnulla->setText(Variabili_A::LangText(433));
     for (int i = 0; i < render::PrintTableCount; ++i)
         chkTabelleVarGlob[size_t(i)]->setText(Variabili_A::LangText(int16_t(712 + i)));
+    fitTitle();
 
     OkPressed = false;
     settings.PrintCancelled = false;
@@ -125,6 +128,26 @@ void FormConfiguraStampa::Form_Load()
     // Ended without OK (Esc, or the window hidden by the system): as Cancel.
     if (!OkPressed)
         settings.PrintCancelled = true;
+}
+
+void FormConfiguraStampa::fitTitle()
+{
+    // Wide enough for its whole title, also under a window manager that puts its icon and
+    // buttons on the title bar all the same. The frames widen with it, the buttons stay at its
+    // two sides and the printer button between them.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int designWidth = place(0, 0, 3390, 5355).width();
+    const int width = std::max(designWidth, QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 130);
+    const int extra = width - designWidth;
+    setFixedSize(width, height());
+    for (QGroupBox* frame : {Frame1, frmTabPrint}) {
+        frame->resize(place(0, 0, 3375, 0).width() + extra, frame->height());
+        for (QCheckBox* box : frame->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly))
+            box->resize(place(0, 0, 3135, 0).width() + extra, box->height());
+    }
+    cmdConfigStampante->move(place(840, 0, 0, 0).x() + extra / 2, cmdConfigStampante->y());
+    cmdAnnulla->move(place(2580, 0, 0, 0).x() + extra, cmdAnnulla->y());
 }
 
 void FormConfiguraStampa::Form_QueryUnload(int& Cancel, int UnloadMode)

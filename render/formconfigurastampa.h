@@ -47,6 +47,8 @@ protected:
 private:
     void onConfigToggled();
     void onTableToggled();
+    // The dialog widened to its title, in the language of this opening.
+    void fitTitle();
     // Ticks a box, running its click as a change of the box would.
     static void tick(QCheckBox* box, bool ticked);
 

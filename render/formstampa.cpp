@@ -142,10 +142,11 @@ void yieldWithoutUserInput()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Twips as the page geometry keeps them: 16-bit, an overflow is error 6.
-int16_t twips(double value)
+// Twips as the page geometry keeps them: 32-bit, as a row low on the largest paper (A0, some
+// 67,000 twips high) lies far beyond 16 bits.
+int32_t twips(double value)
 {
-    return vb::CInt(value);
+    return vb::CLng(value);
 }
 
 } // namespace
@@ -186,10 +187,10 @@ void FormStampa::writeRows(int16_t first, int16_t count, View view)
 {
     const render::PrintSettings& settings = render::printSettings();
     const int32_t running = render::bodyTextColor();
-    const int16_t side = twips(render::cellSize());
+    const int32_t side = twips(render::cellSize());
     PageBodyTop = kBodyTop;
     canvas().setForeColor(running);
-    int16_t printed = -1;
+    int32_t printed = -1;
     // A run of empty rows prints as one row; a run that goes on from the page before starts
     // this page with one.
     bool inEmptyRun = false;
@@ -204,16 +205,16 @@ void FormStampa::writeRows(int16_t first, int16_t count, View view)
         ++printed;
         writeRow(row, twips(kBodyTop + double(printed) * side), view, running);
     }
-    NextPrintRow = twips(double(first) + count);
+    NextPrintRow = vb::CInt(double(first) + count); // a sheet row: 16-bit as the sheet's
 }
 
-void FormStampa::writeRow(int32_t row, int16_t top, View view, int32_t runningColor)
+void FormStampa::writeRow(int32_t row, int32_t top, View view, int32_t runningColor)
 {
     render::PrintCanvas& c = canvas();
     const bool black = render::printSettings().PrintBlackText;
     const int32_t side = render::cellSize();
     std::array<PrintCell, core::SheetColumns> cells;
-    std::array<int16_t, core::SheetColumns> lefts;
+    std::array<int32_t, core::SheetColumns> lefts;
     for (int col = 0; col < core::SheetColumns; ++col) {
         cells[size_t(col)] = printCellOf(row, col, view);
         lefts[size_t(col)] = twips(kBodyLeft + double(col) * side);
@@ -230,7 +231,7 @@ void FormStampa::writeRow(int32_t row, int16_t top, View view, int32_t runningCo
         const PrintCell& cell = cells[size_t(col)];
         if (cell.picture == 0 || !cell.hasText)
             continue;
-        const int16_t x = lefts[size_t(col)];
+        const int32_t x = lefts[size_t(col)];
         if (cell.yields)
             yieldWithoutUserInput();
         lblString.setCaption(cell.text);

@@ -51,8 +51,13 @@ public:
     // The piece in GrigliaDati under its title line, on a new page when it does not fit below y;
     // returns y below it.
     int32_t PrintTableGrid(int32_t y, int32_t x, const QString& title);
-    // A table's rows cut into its printed pieces; an empty piece prints as one empty row.
-    static std::vector<std::vector<Modulo_SchedaVar::VarRow>> TablePieces(const std::vector<Modulo_SchedaVar::VarRow>& rows);
+    // A table's rows cut into its printed pieces of at most pieceRows variables; an empty piece
+    // prints as one empty row.
+    static std::vector<std::vector<Modulo_SchedaVar::VarRow>> TablePieces(const std::vector<Modulo_SchedaVar::VarRow>& rows,
+                                                                          int pieceRows = 48);
+    // The variables of a piece: 48, or fewer when a page of this PrintPageHeight would not hold
+    // them between its header and its footer.
+    static int TablePieceRows(int32_t pageHeight);
 
     // The table piece being printed, its heading not included.
     std::vector<Modulo_SchedaVar::VarRow> GrigliaDati;
@@ -68,7 +73,7 @@ public:
     render::PrintLabel lblString{Picture1};
 
     // Top of the first ladder row of a page, in twips.
-    int16_t PageBodyTop = 0;
+    int32_t PageBodyTop = 0;
     // The first sheet row after the rows the last writer handled.
     int16_t NextPrintRow = 0;
 
@@ -92,8 +97,15 @@ private:
     // The page on the canvas to the printer, and a new page started.
     void handOver();
     void writeRows(int16_t first, int16_t count, render::View view);
-    void writeRow(int32_t row, int16_t top, render::View view, int32_t runningColor);
+    void writeRow(int32_t row, int32_t top, render::View view, int32_t runningColor);
+    // The message of a job whose PDF file was not written, naming the file.
+    QString notPrintedText() const;
+    // After a failed job: the status bar says the file was not written, or nothing for a printer.
+    void noteNotPrinted();
 
     render::PrintCanvas* testCanvas_ = nullptr;
     render::PrintDocument* document_ = nullptr;
+    // The PDF file the job goes to, "" for a printer; true while it is being written.
+    QString target_;
+    bool writingFile_ = false;
 };

@@ -58,7 +58,12 @@ void PageCanvas::printText(QPoint anchor, const QString& text)
 
 void PageCanvas::printTextWithin(QPoint anchor, const QString& text, double maxWidth)
 {
-    printText(anchor, QFontMetricsF(twipsFont_).elidedText(text, Qt::ElideRight, maxWidth));
+    printText(anchor, elidedText(text, Qt::ElideRight, maxWidth));
+}
+
+QString PageCanvas::elidedText(const QString& text, Qt::TextElideMode mode, double maxWidth) const
+{
+    return QFontMetricsF(twipsFont_).elidedText(text, mode, std::max(0.0, maxWidth));
 }
 
 void PageCanvas::drawLine(QPoint from, QPoint to)

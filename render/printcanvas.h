@@ -63,6 +63,9 @@ public:
     double textWidth(const QString& text) const override;
     // A text cut short with an ellipsis where it would run past maxWidth twips.
     void printTextWithin(QPoint anchor, const QString& text, double maxWidth);
+    // A text in the canvas font shortened with an ellipsis (at its end, middle or start) to
+    // maxWidth twips; the text itself when it fits.
+    QString elidedText(const QString& text, Qt::TextElideMode mode, double maxWidth) const;
     // A thin straight line in the fore colour.
     void drawLine(QPoint from, QPoint to);
 

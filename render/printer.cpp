@@ -76,6 +76,14 @@ QString defaultPdfPath()
     return QDir(folder).filePath(QStringLiteral("Ladrix.pdf"));
 }
 
+QString jobPdfPath()
+{
+    const QPrinter& printer = programPrinter();
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        return QString();
+    return state().fileNamedByUser ? printer.outputFileName() : defaultPdfPath();
+}
+
 PrintDocument::PrintDocument() = default;
 
 PrintDocument::~PrintDocument()
@@ -90,7 +98,7 @@ void PrintDocument::begin(const QString& title)
 {
     QPrinter& printer = programPrinter();
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        pdfPath_ = state().fileNamedByUser ? printer.outputFileName() : defaultPdfPath();
+        pdfPath_ = jobPdfPath();
         buffer_ = std::make_unique<QBuffer>();
         buffer_->open(QIODevice::WriteOnly);
         pdf_ = std::make_unique<QPdfWriter>(buffer_.get());

@@ -28,6 +28,8 @@ QSize printerPaperTwips();
 // The PDF file a job goes to when the printer is a PDF file the user did not name: the project's
 // name with ".pdf" beside it; an untitled project's "Ladrix.pdf" in the last project's folder.
 QString defaultPdfPath();
+// The PDF file a job on the program's printer goes to now; "" when it goes to a printer.
+QString jobPdfPath();
 
 // One document on the program's printer. Nothing reaches the printer before begin(); a document
 // to a PDF file is kept aside and written over its target only by end(), so a job that fails
@@ -45,7 +47,8 @@ public:
     QPainter& painter();
     // Error 482 when the printer refuses the page.
     void newPage();
-    // Ends the document: the PDF file is written (error 75 when it cannot be).
+    // Ends the document: the PDF file is written. When it cannot be: error 75 whose source is the
+    // file and whose description is the system's reason; an existing file stays as it was.
     void end();
 
     bool toFile() const { return !pdfPath_.isEmpty(); }

@@ -1,5 +1,6 @@
 // The print job of the print window: the dialog, the page geometry, the header, the division of
 // the sheet into pages, the summary page and the variable tables.
+#include "core/c_file.h"
 #include "core/sheet.h"
 #include "core/model_state.h"
 #include "core/state.h"
@@ -31,11 +32,19 @@ constexpr int16_t TextPrinterError = 325;
 constexpr int16_t TextJobError = 326;
 constexpr int16_t TextPageTooShort = 978;
 constexpr int16_t TextPrintedToFile = 979;
+constexpr int16_t TextNotPrintedToFile = 980;
+
+const QString kJobProcedure = QStringLiteral("FormStampa.Form_Load");
 
 // A printed table: columns of 3000, 2000 and 6450 twips, rows of 300, at most 48 variables a piece.
 constexpr std::array<int32_t, 3> kColumnWidths{3000, 2000, 6450};
 constexpr int32_t kTableRow = 300;
 constexpr int kPieceRows = 48;
+// A table's grid stands 250 under its title line; the page's lower frame line, 500 above the
+// page's foot, is where the footer begins.
+constexpr int32_t kGridBelowTitle = 250;
+constexpr int32_t kFooterAbove = 500;
+constexpr int32_t kBodyTop = 600;
 
 QFont cellFont()
 {
@@ -66,11 +75,37 @@ bool holdsElement(int32_t row)
     return false;
 }
 
+// The page title within maxWidth twips. A project path too long for the page keeps its file
+// name: the middle of its folder gives way, and only then the rest of the title.
+QString fittedTitle(const render::PageCanvas& canvas, const QString& title, double maxWidth)
+{
+    if (canvas.textWidth(title) <= maxWidth)
+        return title;
+    const QString path = core::ShownProjectFile(core::project().ProjectFile).trimmed();
+    const qsizetype lastSeparator = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    if (path.isEmpty() || lastSeparator < 0 || !title.endsWith(path))
+        return canvas.elidedText(title, Qt::ElideMiddle, maxWidth);
+    const QString name = path.mid(lastSeparator + 1);
+    const QString head = title.left(title.size() - name.size());
+    const QString folder = path.left(lastSeparator + 1);
+    const QString before = head.left(head.size() - folder.size());
+    const double room = maxWidth - canvas.textWidth(before + name);
+    const QString shortFolder = canvas.elidedText(folder, Qt::ElideMiddle, room);
+    if (!shortFolder.isEmpty() && canvas.textWidth(before + shortFolder + name) <= maxWidth)
+        return before + shortFolder + name;
+    const QString shortHead = canvas.elidedText(head, Qt::ElideMiddle, maxWidth - canvas.textWidth(name));
+    if (!shortHead.isEmpty() && canvas.textWidth(shortHead + name) <= maxWidth)
+        return shortHead + name;
+    return canvas.elidedText(title, Qt::ElideLeft, maxWidth);
+}
+
 } // namespace
 
 void FormStampa::Form_Load()
 {
     render::PrintSettings& settings = render::printSettings();
+    target_.clear();
+    writingFile_ = false;
     try {
         const QSize paper = render::printerPaperTwips();
         settings.PrintPageHeight = paper.height() - 400;
@@ -79,18 +114,37 @@ void FormStampa::Form_Load()
         FormConfiguraStampa::Unload();
         if (settings.PrintCancelled)
             return;
+        target_ = render::jobPdfPath();
         printDocument();
     } catch (const vb::Error& e) {
-        if (e.number() == render::ErrPrinter)
+        C_File::LogFailure(kJobProcedure, e);
+        noteNotPrinted();
+        if (writingFile_)
+            // The pages were drawn; the file they go to could not be written: which and why.
+            dialogs::current().MsgBox(notPrintedText() + QStringLiteral("\r\n") + e.description(), dialogs::vbCritical);
+        else if (e.number() == render::ErrPrinter)
             dialogs::current().MsgBox(Variabili_A::LangText(TextPrinterError), dialogs::vbCritical);
         else
             dialogs::current().MsgBox(Variabili_A::LangText(TextJobError) + QLatin1Char(' ') + QString::number(e.number()),
                                       dialogs::vbCritical);
     } catch (const std::exception& e) {
         // Not an error of the program's own: its description stands for the number.
-        dialogs::current().MsgBox(Variabili_A::LangText(TextJobError) + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()),
-                                  dialogs::vbCritical);
+        const QString why = QString::fromLocal8Bit(e.what());
+        C_File::LogLine(kJobProcedure + QStringLiteral(" ERRORE ") + why);
+        noteNotPrinted();
+        dialogs::current().MsgBox(Variabili_A::LangText(TextJobError) + QLatin1Char(' ') + why, dialogs::vbCritical);
     }
+}
+
+QString FormStampa::notPrintedText() const
+{
+    return Variabili_A::LangText(TextNotPrintedToFile) + QLatin1Char(' ') + QDir::toNativeSeparators(target_);
+}
+
+void FormStampa::noteNotPrinted()
+{
+    // Whatever an earlier job left there, the status bar must not tell of a saved printout now.
+    render::pageUi().setStatusPanelText(1, target_.isEmpty() ? QString() : notPrintedText());
 }
 
 void FormStampa::printDocument()
@@ -100,6 +154,7 @@ void FormStampa::printDocument()
     const int32_t rows = cell > 0 ? (settings.PrintPageHeight - 1200) / cell : 0;
     // Fewer than two rows a page and the compressed walk would never advance.
     if (rows < 2) {
+        noteNotPrinted();
         dialogs::current().MsgBox(Variabili_A::LangText(TextPageTooShort), dialogs::vbExclamation);
         return;
     }
@@ -131,7 +186,9 @@ void FormStampa::printDocument()
     }
     CreaPaginaRiepilogo(PrintPageNumber);
     Picture1.paintOnto(document.painter());
+    writingFile_ = document.toFile();
     document.end();
+    writingFile_ = false;
     if (document.toFile())
         render::pageUi().setStatusPanelText(1, Variabili_A::LangText(TextPrintedToFile) + QLatin1Char(' ')
                                                    + QDir::toNativeSeparators(document.pdfPath()));
@@ -163,7 +220,8 @@ void FormStampa::WritePageHeader(int16_t page)
         const bool cellBold = font.bold();
         font.setBold(true);
         Picture1.setFont(font);
-        Picture1.printText(QPoint(200, 120), render::printUi().mainWindowCaption().trimmed());
+        // From 200 in, and as far from the page's right edge.
+        Picture1.printText(QPoint(200, 120), fittedTitle(Picture1, render::printUi().mainWindowCaption().trimmed(), width - 400.0));
         const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
         Picture1.printText(QPoint(int((width / 2.0 - estimatedWidth(date, font)) / 2 + width / 2.0), height - 450), date);
         const QString number = QStringLiteral(" pagina ") + QString::number(page);
@@ -174,7 +232,7 @@ void FormStampa::WritePageHeader(int16_t page)
         dialogs::current().MsgBox(Variabili_A::LangText(TextHeaderError), dialogs::vbExclamation);
     }
     Picture1.setForeColor(render::bodyTextColor());
-    PageBodyTop = 600;
+    PageBodyTop = kBodyTop;
 }
 
 void FormStampa::WritePrintPage(int16_t PrimaRiga, int16_t NumeroRighe, int16_t PrintPage)
@@ -238,8 +296,13 @@ std::vector<std::pair<int16_t, int16_t>> FormStampa::LadderPages()
     }
     for (int32_t start = 0; start <= last;) {
         SectionStart = int16_t(start);
-        SectionLastRow = LastUsedRowOfSection(int16_t(std::min<int32_t>(start + 1, INT16_MAX)));
-        const bool empty = SectionLastRow <= start + 1;
+        // A separator opens its section; the rows above the first one, when row 0 is none, are
+        // a section whose every row counts.
+        const int32_t first = isSeparatorRow(start) ? start + 1 : start;
+        SectionLastRow = LastUsedRowOfSection(int16_t(std::min<int32_t>(first, INT16_MAX)));
+        // Empty only when no row of it below its separator holds an element: a rung right under
+        // an area's title is the area's program.
+        const bool empty = first > SectionEnd || !holdsElement(SectionLastRow);
         if (!(empty && settings.PrintSkipEmptySubs)) {
             for (int32_t r = start; r <= SectionLastRow; r += RowsPerPage)
                 pages.emplace_back(int16_t(r), int16_t(std::min<int32_t>(SectionLastRow - r + 1, RowsPerPage)));
@@ -300,20 +363,31 @@ void FormStampa::CreaPaginaRiepilogo(int16_t PrintPage)
             y = PrintVariableTable(keys.at(i), y, 300) + 280;
 }
 
-std::vector<std::vector<Modulo_SchedaVar::VarRow>> FormStampa::TablePieces(const std::vector<Modulo_SchedaVar::VarRow>& rows)
+std::vector<std::vector<Modulo_SchedaVar::VarRow>> FormStampa::TablePieces(const std::vector<Modulo_SchedaVar::VarRow>& rows,
+                                                                        int pieceRows)
 {
+    const size_t perPiece = size_t(std::clamp(pieceRows, 1, kPieceRows));
     const size_t gridRows = rows.size() + 1;
-    const size_t count = gridRows < size_t(kPieceRows) ? 1 : gridRows / kPieceRows + 1;
+    const size_t count = gridRows < perPiece ? 1 : gridRows / perPiece + 1;
     std::vector<std::vector<Modulo_SchedaVar::VarRow>> pieces(count);
     for (size_t i = 0; i < rows.size(); ++i)
-        pieces[std::min(i / kPieceRows, count - 1)].push_back(rows[i]);
+        pieces[std::min(i / perPiece, count - 1)].push_back(rows[i]);
     return pieces;
+}
+
+int FormStampa::TablePieceRows(int32_t pageHeight)
+{
+    // A piece under its title line at the top of a page, its heading included, ends above the
+    // footer.
+    const int32_t room = pageHeight - kFooterAbove - kBodyTop - kGridBelowTitle;
+    return int(std::clamp<int32_t>(room / kTableRow - 1, 1, kPieceRows));
 }
 
 int32_t FormStampa::PrintVariableTable(const QString& key, int32_t y, int32_t x)
 {
     render::printUi().filterVariableWindow(key);
-    for (auto& piece : TablePieces(Modulo_SchedaVar::RowsForKey(Modulo_SchedaVar::VarTable(), key))) {
+    const int pieceRows = TablePieceRows(render::printSettings().PrintPageHeight);
+    for (auto& piece : TablePieces(Modulo_SchedaVar::RowsForKey(Modulo_SchedaVar::VarTable(), key), pieceRows)) {
         GrigliaDati = std::move(piece);
         y = PrintTableGrid(y, x, key);
     }
@@ -324,17 +398,18 @@ int32_t FormStampa::PrintTableGrid(int32_t y, int32_t x, const QString& title)
 {
     const int32_t rows = 1 + std::max<int32_t>(1, int32_t(GrigliaDati.size()));
     const int32_t h = kTableRow * rows;
-    if (render::printSettings().PrintPageHeight - 200 < y + h + 500) {
+    // A piece that would reach the footer goes to the next page.
+    if (y + kGridBelowTitle + h > render::printSettings().PrintPageHeight - kFooterAbove) {
         handOver();
         ++PrintPageNumber;
         WritePageHeader(PrintPageNumber);
-        y = 600;
+        y = kBodyTop;
     }
     PrintLabelValue(y, 200, 3000, Variabili_A::LangText(672) + QStringLiteral(" :"), title);
 
     const QFont bodyFont = Picture1.font();
     const int32_t bodyColor = Picture1.foreColor();
-    const int32_t top = y + 250;
+    const int32_t top = y + kGridBelowTitle;
     int32_t right = x;
     for (int32_t w : kColumnWidths)
         right += w;

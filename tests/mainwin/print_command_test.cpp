@@ -95,5 +95,37 @@ TEST_F(PrintCommand, PrintsTheProjectFromTheToolbar)
     EXPECT_TRUE(testsupport::savePdfPageShots(pdf, QStringLiteral("print-from-toolbar")));
 }
 
+// A new project as the template leaves it, its first rung on row 12 right under the "(Main)"
+// title, printed by area ("Stampa compressa" unticked): the rung's page is in the printout, the
+// areas without rungs are not.
+TEST_F(PrintCommand, PrintsTheFirstRungUnderMainOfANewProject)
+{
+    MDIFormMain& main = loadMainWindow();
+    ASSERT_EQ(core::sheet().IndiceBitMapCella_RC(11, 0), core::SEPA);
+    putCell(12, 1, QStringLiteral("NA:I1"));
+    putCell(12, 17, QStringLiteral("BOB:Q1"));
+    putComment(12, 1, QStringLiteral("Start button"));
+
+    render::programPrinter().setOutputFormat(QPrinter::PdfFormat);
+    render::programPrinter().setPageSize(QPageSize(QPageSize::A4));
+    forms::setModalHookForTests([](QWidget& w) {
+        if (auto* d = qobject_cast<FormConfiguraStampa*>(&w)) {
+            d->chkConfig(1)->setChecked(false);
+            d->CmdOK_Click();
+        }
+    });
+    main.ToolbarButton(QStringLiteral("Print"))->trigger();
+
+    EXPECT_TRUE(scripted->unexpected().empty());
+    const QString pdf = dir.file(QStringLiteral("Ladrix.pdf"));
+    const QStringList pages = testsupport::pdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 3) << "the summary, (Main), the tables";
+    const QString ladder = pages[1].simplified();
+    EXPECT_TRUE(ladder.contains(QStringLiteral("(Main)"))) << ladder.toStdString();
+    EXPECT_TRUE(ladder.contains(QStringLiteral("Start button")));
+    EXPECT_TRUE(ladder.contains(QStringLiteral("Q1")));
+    EXPECT_FALSE(pages.join(QString()).contains(QStringLiteral("(Init)"))) << "areas without rungs are left out";
+}
+
 } // namespace
 } // namespace mainwintest

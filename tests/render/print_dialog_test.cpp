@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -233,6 +234,32 @@ TEST_F(PrintSettingsDialog, Screenshot)
     open();
 }
 
+// What a title bar takes beside the title where the window manager draws the window's icon and
+// three buttons on it whatever the window asks for: margins and icon, and 28 pixels a button.
+constexpr int kTitleBarReserve = 40 + 3 * 28;
+
+// The dialog under such a title bar, its title bold and shortened in the middle as those window
+// managers do when it does not fit.
+QImage withTitleBar(QWidget& window)
+{
+    const QImage body = window.grab().toImage();
+    constexpr int bar = 26;
+    QImage image(body.width(), body.height() + bar, QImage::Format_RGB32);
+    image.fill(QColor(60, 60, 70));
+    QPainter p(&image);
+    p.drawImage(0, bar, body);
+    p.fillRect(QRect(6, 5, 16, 16), QColor(150, 170, 200)); // the icon
+    for (int b = 1; b <= 3; ++b)
+        p.fillRect(QRect(image.width() - 28 * b + 4, 5, 20, 16), QColor(110, 110, 120));
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    p.setFont(titleFont);
+    p.setPen(Qt::white);
+    const QRect room(28, 0, image.width() - kTitleBarReserve, bar);
+    p.drawText(room, Qt::AlignCenter, QFontMetrics(titleFont).elidedText(window.windowTitle(), Qt::ElideMiddle, room.width()));
+    return image;
+}
+
 TEST_F(PrintSettingsDialog, EveryTextFitsInEachLanguage)
 {
     for (int16_t language = 0; language < 4; ++language) {
@@ -242,8 +269,13 @@ TEST_F(PrintSettingsDialog, EveryTextFitsInEachLanguage)
             d.show();
             QCoreApplication::processEvents();
             EXPECT_EQ(testsupport::clipped(d), "");
+            // The title whole, also on a title bar that holds the icon and three buttons.
+            QFont titleFont = d.font();
+            titleFont.setBold(true);
+            EXPECT_LE(QFontMetrics(titleFont).horizontalAdvance(d.windowTitle()) + kTitleBarReserve, d.width())
+                << d.windowTitle().toStdString();
             const std::string file = "print-settings-dialog-" + std::to_string(language) + ".png";
-            EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), file.c_str()));
+            EXPECT_TRUE(testsupport::saveScreenshot(withTitleBar(d), file.c_str()));
             d.CmdOK_Click();
         };
         open();

@@ -1,7 +1,9 @@
 // The print job end to end on a PDF printer: the document read back with poppler's tools. The
 // summary page, the ladder pages and the variable tables with their page numbers; the two-page
 // document; Cancel; a page too short for the ladder; a PDF that cannot be written; the table
-// pieces of 47 to 49 variables and a piece that opens a new page.
+// pieces of 47 to 49 variables and a piece that opens a new page; areas whose rungs start right
+// under their titles; a long sheet on the largest paper; tables on short pages; a long project
+// path in the page header.
 #include "core/model_state.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -9,6 +11,7 @@
 #include "core/vartable.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/form.h"
+#include "platform/shell/paths.h"
 #include "platform/vb/err.h"
 #include "render/formconfigurastampa.h"
 #include "render/formstampa.h"
@@ -22,6 +25,7 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/sizelimit.h"
 #include "tests/support/statusbar.h"
 #include "tests/support/tempdir.h"
 
@@ -31,9 +35,19 @@
 #include <QFile>
 #include <QLocale>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -43,7 +57,7 @@ using testsupport::putSeparator;
 
 class FakeWindows : public render::PrintUi {
 public:
-    QString mainWindowCaption() const override { return QStringLiteral("  Ladrix40 - plant.lxp  "); }
+    QString mainWindowCaption() const override { return caption; }
     void updateVariableTable() override
     {
         ++updates;
@@ -56,6 +70,7 @@ public:
             vb::raise(failWith, QStringLiteral("FakeWindows"));
     }
 
+    QString caption = QStringLiteral("  Ladrix40 - plant.lxp  ");
     int updates = 0;
     int32_t failWith = 0; // an error the filter raises, 0 none
     QStringList filtered;
@@ -76,6 +91,9 @@ protected:
         Modulo_SchedaVar::ResetVarTable();
         core::project().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
         core::project().BuildState = core::NotBuilt;
+        // The log goes beside the program: here a folder of its own.
+        QDir().mkpath(dir.file(QStringLiteral("bin")));
+        shell::setExeDirForTests(dir.file(QStringLiteral("bin")));
         core::model().ProtocolSer = {QStringLiteral("MODBUS"), QStringLiteral("ASCII"), QStringLiteral("NONE")};
         render::setPageUi(&status);
         render::setPrintUi(&windows);
@@ -97,6 +115,7 @@ protected:
         FormStampa::Unload();
     }
     QString pdf() const { return dir.file(QStringLiteral("plant.pdf")); }
+    QString log() const { return QString::fromLatin1(dir.read(QStringLiteral("bin/LogErr.txt"))); }
 
     // Three sections with comments, and the variable table with names.
     static void drawPlant()
@@ -160,6 +179,52 @@ void expectHeaders(const QStringList& pages)
         EXPECT_TRUE(page.contains(QStringLiteral("pagina %1").arg(i + 1))) << "page " << i + 1;
         EXPECT_FALSE(page.contains(QStringLiteral("pagina %1").arg(i + 2))) << "page " << i + 1;
     }
+}
+
+// The words of a PDF with their boxes, as pdftotext -bbox places them: points from the top left
+// corner of their page.
+struct PdfWord {
+    int page;
+    QString text;
+    QRectF box;
+};
+struct PdfLayout {
+    std::vector<QSizeF> pages;
+    std::vector<PdfWord> words;
+};
+
+PdfLayout pdfLayout(const QString& path)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    tool.waitForFinished(60000);
+    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    static const char* const pattern = R"re(<page width="([\d.]+)" height="([\d.]+)">)re"
+                                       R"re(|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re";
+    static const QRegularExpression item(QString::fromLatin1(pattern));
+    PdfLayout layout;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(1) > 0) {
+            layout.pages.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+        } else if (!layout.pages.empty()) {
+            const QPointF from(m.captured(3).toDouble(), m.captured(4).toDouble());
+            const QPointF to(m.captured(5).toDouble(), m.captured(6).toDouble());
+            layout.words.push_back({int(layout.pages.size()) - 1, m.captured(7), QRectF(from, to)});
+        }
+    }
+    return layout;
+}
+
+// The numbers n of the words "<prefix>n", each with the pages it was printed on.
+std::map<int, std::vector<int>> numbered(const PdfLayout& layout, const QString& prefix)
+{
+    const QRegularExpression word(QStringLiteral("^%1(\\d+)$").arg(prefix));
+    std::map<int, std::vector<int>> found;
+    for (const PdfWord& w : layout.words)
+        if (const QRegularExpressionMatch m = word.match(w.text); m.hasMatch())
+            found[m.captured(1).toInt()].push_back(w.page);
+    return found;
 }
 
 TEST_F(PrintJob, PrintsSummaryLadderAndTablesInOneDocument)
@@ -284,6 +349,159 @@ TEST_F(PrintJob, RebuildsAChangedVariableTableBeforeTheFirstTable)
     EXPECT_EQ(windows.updates, 1) << "no table, no rebuild";
 }
 
+// The areas of a new project: a rung right under an area's title is that area's program and
+// prints on its page; the areas without rungs are left out.
+TEST_F(PrintJob, PrintsTheRungsRightUnderTheAreaTitles)
+{
+    putSeparator(0, QStringLiteral("(Init)"));
+    putCell(1, 1, QStringLiteral("NA:I4"));
+    putCell(1, 17, QStringLiteral("BOB:Q4"));
+    putSeparator(4, QStringLiteral("(Interrupt1)"));
+    putSeparator(8, QStringLiteral("(Interrupt2)"));
+    putSeparator(11, QStringLiteral("(Main)"));
+    putCell(12, 1, QStringLiteral("NA:I1"));
+    putCell(12, 17, QStringLiteral("BOB:Q1"));
+    putComment(12, 1, QStringLiteral("Start button"));
+    choose(true, false, {1});
+    print();
+
+    EXPECT_TRUE(boxes->calls().empty());
+    const QStringList pages = testsupport::pdfPageTexts(pdf());
+    ASSERT_EQ(pages.size(), 4) << "the summary, (Init), (Main), the tables";
+    expectHeaders(pages);
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("(Init)")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("I4")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Q4")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("(Main)")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("I1")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Start button")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Q1")));
+    EXPECT_FALSE(pages.join(QString()).contains(QStringLiteral("(Interrupt"))) << "empty areas are left out";
+}
+
+// On A0 a ladder page holds 137 rows, most of them more than 32767 twips down the page: every
+// row of a sheet of 3000 prints once, in order, the last one on the last ladder page.
+TEST_F(PrintJob, PrintsALongSheetOnA0)
+{
+    constexpr int kRows = 3000;
+    render::programPrinter().setPageSize(QPageSize(QPageSize::A0));
+    core::growSheetRows(int16_t(kRows - core::sheet().SheetRows));
+    for (int row = 0; row < kRows; ++row) {
+        putCell(row, 1, QStringLiteral("NA:I1"));
+        putComment(row, 4, QStringLiteral("row%1").arg(row));
+    }
+    choose(true, false, {});
+    print();
+
+    EXPECT_TRUE(boxes->calls().empty());
+    ASSERT_TRUE(QFile::exists(pdf()));
+    const PdfLayout layout = pdfLayout(pdf());
+    const std::map<int, std::vector<int>> rows = numbered(layout, QStringLiteral("row"));
+    ASSERT_EQ(rows.size(), size_t(kRows));
+    EXPECT_EQ(rows.begin()->first, 0);
+    int previousPage = 1;
+    std::map<int, int> perPage;
+    for (const auto& [row, onPages] : rows) {
+        ASSERT_EQ(onPages.size(), 1u) << "row " << row;
+        EXPECT_GE(onPages[0], previousPage) << "row " << row;
+        previousPage = onPages[0];
+        ++perPage[onPages[0]];
+    }
+    EXPECT_EQ(rows.at(kRows - 1).at(0), int(layout.pages.size()) - 2) << "the last row on the last ladder page";
+    EXPECT_GT(perPage[1], 68) << "the first ladder page is full to its foot";
+}
+
+// Pieces of a variable table stay between the header and the footer on every paper, however
+// short: every variable of the table is printed, on pages numbered one after the other.
+struct PaperCase {
+    const char* name;
+    QPageSize::PageSizeId size;
+    QPageLayout::Orientation orientation;
+};
+
+void PrintTo(const PaperCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TablePaper : public PrintJob, public ::testing::WithParamInterface<PaperCase> {};
+
+TEST_P(TablePaper, PrintsEveryVariableAboveTheFooter)
+{
+    constexpr int kVariables = 512;
+    QPrinter& printer = render::programPrinter();
+    printer.setPageSize(QPageSize(GetParam().size));
+    printer.setPageOrientation(GetParam().orientation);
+    for (int k = 1; k <= kVariables; ++k)
+        Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry(
+            QStringLiteral("Flag_%1").arg(k), QStringLiteral("M%1").arg(k), QString(), k, k));
+    choose(false, true, {3});
+    print();
+
+    EXPECT_TRUE(boxes->calls().empty());
+    expectHeaders(testsupport::pdfPageTexts(pdf()));
+    const PdfLayout layout = pdfLayout(pdf());
+    ASSERT_FALSE(layout.pages.empty());
+    // The lower frame line: 400 and 500 twips above the paper's foot.
+    const double footer = layout.pages[0].height() - 900 / 20.0;
+    for (const QString& prefix : {QStringLiteral("M"), QStringLiteral("Flag_")}) {
+        const std::map<int, std::vector<int>> found = numbered(layout, prefix);
+        EXPECT_EQ(found.size(), size_t(kVariables)) << prefix.toStdString();
+        for (const auto& [n, onPages] : found) {
+            EXPECT_EQ(onPages.size(), 1u) << prefix.toStdString() << n;
+        }
+    }
+    const QRegularExpression variable(QStringLiteral("^(M|Flag_)\\d+$"));
+    for (const PdfWord& w : layout.words) {
+        if (variable.match(w.text).hasMatch()) {
+            EXPECT_LT(w.box.bottom(), footer) << w.text.toStdString() << " on page " << w.page + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, TablePaper,
+                         ::testing::Values(PaperCase{"a4_landscape", QPageSize::A4, QPageLayout::Landscape},
+                                           PaperCase{"a5_landscape", QPageSize::A5, QPageLayout::Landscape},
+                                           PaperCase{"letter_landscape", QPageSize::Letter, QPageLayout::Landscape},
+                                           PaperCase{"a4_portrait", QPageSize::A4, QPageLayout::Portrait}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A project deep in folders: the page header keeps its title on the page, with the file name
+// whole and the middle of the folders given up.
+TEST_F(PrintJob, ALongProjectPathKeepsTheFileNameInThePageHeader)
+{
+    QString folder = dir.path();
+    for (const char* part : {"Clienti e commesse 2026", "Impianti di sollevamento acque", "Stazione di pompaggio nord",
+                             "Quadro elettrico principale QE1", "Revisione finale approvata dal cliente"})
+        folder += QLatin1Char('/') + QLatin1String(part);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString name = QStringLiteral("Stazione pompaggio acque reflue nord rev12.lxp");
+    core::project().ProjectFile = folder + QLatin1Char('/') + name;
+    windows.caption = QStringLiteral("KR480 - ") + core::project().ProjectFile;
+    drawPlant();
+    print();
+
+    const QString file = folder + QStringLiteral("/Stazione pompaggio acque reflue nord rev12.pdf");
+    ASSERT_TRUE(QFile::exists(file));
+    const PdfLayout layout = pdfLayout(file);
+    ASSERT_EQ(layout.pages.size(), 3u);
+    for (int page = 0; page < 3; ++page) {
+        QStringList title;
+        for (const PdfWord& w : layout.words) {
+            if (w.page != page || w.box.top() > 400 / 20.0) // above the upper frame line
+                continue;
+            title << w.text;
+            EXPECT_LE(w.box.right(), layout.pages[size_t(page)].width() - 100 / 20.0) << w.text.toStdString();
+        }
+        // Ligatures ("fi") back to their letters.
+        const QString line = title.join(QLatin1Char(' ')).normalized(QString::NormalizationForm_KC);
+        EXPECT_TRUE(line.startsWith(QStringLiteral("KR480 - ") + dir.path().left(10))) << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QLatin1Char('/') + name)) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("..."))) << "an ellipsis stands for the middle: " << line.toStdString();
+    }
+    EXPECT_TRUE(testsupport::savePdfPageShots(file, QStringLiteral("print-long-name"), 80));
+}
+
 // Pieces of at most 48 variables; an empty piece is one empty row.
 TEST(TablePieces, CutsAtFortyEightVariables)
 {
@@ -351,16 +569,145 @@ TEST_F(PrintJob, RefusesAPageTooShortForTwoLadderRows)
     EXPECT_EQ(boxes->unexpected()[0].prompt, Variabili_A::LangText(978));
 }
 
-TEST_F(PrintJob, APdfThatCannotBeWrittenStopsTheJobAndLeavesNoFile)
+#ifdef __linux__
+// Sets or clears the immutable flag, which stops the super-user too; false when it cannot.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+#endif
+
+// A file or folder this process may not write, as it was again at the end. Permissions stop an
+// ordinary user; the super-user, who ignores them, only the immutable flag.
+class Unwritable {
+public:
+    explicit Unwritable(QString path)
+        : path_(std::move(path)), permissions_(QFile::permissions(path_))
+    {
+        const bool folder = QFileInfo(path_).isDir();
+        QFile::setPermissions(path_, folder ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+#ifdef __linux__
+        if (writable())
+            immutable_ = setImmutable(path_, true);
+#endif
+    }
+    ~Unwritable()
+    {
+#ifdef __linux__
+        if (immutable_)
+            setImmutable(path_, false);
+#endif
+        QFile::setPermissions(path_, permissions_);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+    bool writable() const { return ::access(QFile::encodeName(path_).constData(), W_OK) == 0; }
+
+private:
+    QString path_;
+    QFileDevice::Permissions permissions_;
+    bool immutable_ = false;
+};
+
+// Where the next job's PDF goes and cannot be written, and what keeps it so.
+struct Unwritten {
+    QString pdf;
+    std::unique_ptr<Unwritable> lock;
+};
+
+struct UnwritableCase {
+    const char* name;
+    std::function<Unwritten(const testsupport::TempDir&)> breakIt;
+    bool fullDisk = false;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnwritablePdf : public PrintJob, public ::testing::WithParamInterface<UnwritableCase> {};
+
+// A job whose PDF cannot be written says which file and why, logs it, and leaves the status bar
+// no longer telling of the printout an earlier job saved. The earlier file stays byte for byte
+// and no temporary file is left behind.
+TEST_P(UnwritablePdf, NamesTheFileAndTheReason)
 {
     drawPlant();
-    core::project().ProjectFile = dir.file(QStringLiteral("gone/plant.lxp"));
     print();
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
-    ASSERT_EQ(boxes->unexpected().size(), 1u);
-    EXPECT_EQ(boxes->unexpected()[0].prompt, Variabili_A::LangText(326) + QStringLiteral(" 75"));
-    EXPECT_TRUE(status.panels.empty());
+    ASSERT_TRUE(QFile::exists(pdf()));
+    ASSERT_EQ(status.panels[1], Variabili_A::LangText(979) + QLatin1Char(' ') + QDir::toNativeSeparators(pdf()));
+    const QByteArray earlier = dir.read(QStringLiteral("plant.pdf"));
+
+    const Unwritten target = GetParam().breakIt(dir);
+    if (target.lock && target.lock->writable())
+        GTEST_SKIP() << "this process can write anywhere here";
+    const QString folder = QFileInfo(target.pdf).absolutePath();
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    // The message box and the status bar, as the job leaves them.
+    const auto job = [this] {
+        print();
+        QStringList prompts;
+        for (const auto& call : boxes->unexpected())
+            prompts << call.prompt;
+        return (prompts.join(QLatin1Char('|')) + QLatin1Char('#') + status.panels[1]).toUtf8();
+    };
+    // Smaller than any PDF the job makes, larger than a line of the log.
+    const std::optional<QByteArray> outcome = GetParam().fullDisk ? testsupport::runUnderFileSizeLimit(4096, job)
+                                                                  : std::optional<QByteArray>(job());
+    ASSERT_TRUE(outcome.has_value());
+    const QStringList parts = QString::fromUtf8(*outcome).split(QLatin1Char('#'));
+    ASSERT_EQ(parts.size(), 2);
+    const QString notSaved = Variabili_A::LangText(980) + QLatin1Char(' ') + QDir::toNativeSeparators(target.pdf);
+    const QStringList lines = parts[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2) << "one box of the file and the reason: " << parts[0].toStdString();
+    EXPECT_EQ(lines[0], notSaved);
+    const QString reason = lines[1];
+    EXPECT_GT(reason.trimmed().size(), 5) << "the system's reason";
+    EXPECT_TRUE(log().contains(QStringLiteral("FormStampa.Form_Load ERRORE 75 generato da ") + target.pdf + QLatin1Char(' ') + reason))
+        << log().toStdString();
+    EXPECT_EQ(parts[1], notSaved) << "the status bar";
+
+    EXPECT_EQ(dir.read(QStringLiteral("plant.pdf")), earlier);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore) << "no temporary file left";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnwritablePdf,
+    ::testing::Values(
+        UnwritableCase{"folder_gone",
+                       [](const testsupport::TempDir& dir) {
+                           core::project().ProjectFile = dir.file(QStringLiteral("gone/plant.lxp"));
+                           return Unwritten{dir.file(QStringLiteral("gone/plant.pdf")), nullptr};
+                       }},
+        UnwritableCase{"read_only_folder",
+                       [](const testsupport::TempDir& dir) {
+                           dir.write(QStringLiteral("locked/plant.lxp"), "project");
+                           core::project().ProjectFile = dir.file(QStringLiteral("locked/plant.lxp"));
+                           return Unwritten{dir.file(QStringLiteral("locked/plant.pdf")),
+                                            std::make_unique<Unwritable>(dir.file(QStringLiteral("locked")))};
+                       }},
+        UnwritableCase{"read_only_pdf",
+                       [](const testsupport::TempDir& dir) {
+                           return Unwritten{dir.file(QStringLiteral("plant.pdf")),
+                                            std::make_unique<Unwritable>(dir.file(QStringLiteral("plant.pdf")))};
+                       }},
+        UnwritableCase{"full_disk",
+                       [](const testsupport::TempDir& dir) { return Unwritten{dir.file(QStringLiteral("plant.pdf")), nullptr}; },
+                       true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An error stops the job where it happens: the printer's with text 325, any other with text
 // 326 and its number; the PDF kept aside is dropped.

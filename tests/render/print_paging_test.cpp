@@ -61,7 +61,7 @@ TEST_P(LadderPaging, DividesTheSheetIntoPages)
     EXPECT_EQ(form.LadderPages(), c.pages);
 }
 
-// Four sections: two rungs, only a row right below its separator, one rung, two rungs.
+// Four sections: two rungs, a rung only on the row right below its separator, one rung, two rungs.
 void fourSections()
 {
     putSeparator(0, QStringLiteral("Main"));
@@ -77,7 +77,24 @@ void fourSections()
 INSTANTIATE_TEST_SUITE_P(
     Sections, LadderPaging,
     ::testing::Values(
-        PagingCase{"each_section_its_page_the_empty_one_skipped", false, 5, fourSections, {{0, 4}, {20, 3}, {30, 4}}},
+        // The area whose rung stands right under its title prints as any other.
+        PagingCase{"each_section_its_page", false, 5, fourSections, {{0, 4}, {10, 2}, {20, 3}, {30, 4}}},
+        // Sections with nothing, or only comments, below their separators are left out: one
+        // right before the next separator, one whose rows hold comments, one closing the sheet.
+        PagingCase{"sections_without_elements_skipped",
+                   false,
+                   5,
+                   [] {
+                       putSeparator(0, QStringLiteral("Init"));
+                       putSeparator(1, QStringLiteral("Idle"));
+                       putSeparator(4, QStringLiteral("Notes"));
+                       testsupport::putComment(5, 0, QStringLiteral("to do"));
+                       testsupport::putComment(6, 3, QStringLiteral("pumps here"));
+                       putSeparator(8, QStringLiteral("Main"));
+                       putRungs({9});
+                       putSeparator(775, QStringLiteral("Spare"));
+                   },
+                   {{8, 2}}},
         PagingCase{"a_section_longer_than_a_page",
                    false,
                    5,
@@ -89,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{0, 5}, {5, 5}, {10, 3}, {20, 3}}},
         PagingCase{"a_sheet_without_separators", false, 5, [] { putRungs({0, 1, 2, 3, 7}); }, {{0, 5}, {5, 3}}},
+        // Without a separator over it, the first row is the section's own.
+        PagingCase{"a_rung_on_row_0_without_separator", false, 5, [] { putRungs({0}); }, {{0, 1}}},
         PagingCase{"rows_above_the_first_separator",
                    false,
                    5,
