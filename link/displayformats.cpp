@@ -198,15 +198,20 @@ int16_t SevenSegmentCode(const QString& text, bool* unknown)
         }
     }
     if (!matched && !first.isEmpty() && first != QLatin1String(".")) {
-        QString list;
-        for (const SevenSegmentEntry& e : SevenSegmentTable)
-            list += QLatin1Char('"') + QChar(e.character) + QStringLiteral("\" ");
-        dialogs::current().MsgBox(Variabili_A::LangText(666) + QStringLiteral("  ") + list, dialogs::vbOKOnly);
+        dialogs::current().MsgBox(SevenSegmentMessage(), dialogs::vbOKOnly);
         if (unknown)
             *unknown = true;
         digit = 0;
     }
     return int16_t(point + digit);
+}
+
+QString SevenSegmentMessage()
+{
+    QString list;
+    for (const SevenSegmentEntry& e : SevenSegmentTable)
+        list += QLatin1Char('"') + QChar(e.character) + QStringLiteral("\" ");
+    return Variabili_A::LangText(666) + QStringLiteral("  ") + list;
 }
 
 QString SingleText(float value, const QLocale& locale)

@@ -80,6 +80,8 @@ QString SevenSegmentChar(int16_t code);
 // character the table lacks is reported (text 666 with the characters the display has) and
 // counts as 0; unknown is then set when given.
 int16_t SevenSegmentCode(const QString& text, bool* unknown = nullptr);
+// The report of a text the display cannot show: text 666, two blanks and the table's characters.
+QString SevenSegmentMessage();
 
 // Number texts of the refresh, with the locale's separators: a single-precision value with up
 // to 7 significant digits, and a value through a format pattern ("0" and "#" digits, "." the

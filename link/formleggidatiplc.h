@@ -129,6 +129,12 @@ public:
     QPushButton* cmdWriteDato = nullptr;
     int16_t EditRow = 0;
     QString EditRowMode;
+    // What the boxes showed when the editor opened: closing writes only the fields the user
+    // changed, so a row whose mode the list lacks, or whose description is longer than the box
+    // takes, keeps its stored value.
+    int EditRowModeListed = -1;
+    QString EditRowDescription;
+    QString EditRowRegisterText;
     bool RecordDeleted = false;
     bool EditorWasOffline = true;
     // The editor reads or writes the controller: a nested off-line switch leaves it open.

@@ -9,6 +9,7 @@
 #include "core/texts.h"
 #include "link/commonsmrx.h"
 #include "link/displayformats.h"
+#include "link/valueeditor.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/grid/flexgrid.h"
@@ -129,7 +130,7 @@ public:
 
 void markProjectChanged()
 {
-    core::project().SheetModified = true;
+    core::markProjectEdited();
     core::project().BuildState = 1;
 }
 
@@ -279,11 +280,11 @@ void FormLeggiDatiPLC::cmdEditDatabase_MouseDown(int Index)
     db.reset();
     txtDescr->setText(description);
     txtIdWord->setText(idWord);
-    const int listed = cmbVisual->findText(EditRowMode, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (listed >= 0)
-        cmbVisual->setCurrentIndex(listed);
-    else
-        cmbVisual->setCurrentIndex(-1);
+    // A mode the list lacks ("Scaled value") leaves the box empty; closing keeps the stored one.
+    EditRowModeListed = cmbVisual->findText(EditRowMode, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cmbVisual->setCurrentIndex(EditRowModeListed);
+    EditRowDescription = txtDescr->text();
+    EditRowRegisterText = txtIdWord->text();
 
     const auto bit = [bits](int n) { return (bits >> n & 1) != 0; };
     txtDescr->setEnabled(bit(0));
@@ -326,11 +327,19 @@ void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
     } else {
         const QString mode = cmbVisual->currentText();
         const QString description = txtDescr->text();
-        const double number = vb::RoundHalfEven(vb::Val(txtIdWord->text()));
-        // Beyond 65535 the register number would reach another register (70000 is 4464).
-        if (!(number >= 0 && number <= 65535)) {
-            showText(376);
-            return;
+        const bool modeChanged = cmbVisual->currentIndex() != EditRowModeListed;
+        const bool descriptionChanged = description != EditRowDescription;
+        const bool registerChanged = txtIdWord->text() != EditRowRegisterText;
+        double number = 0;
+        if (registerChanged) {
+            // Val reads a sign before "&H"/"&O" as 0 and keeps 32 bits of longer digits: neither
+            // is the register typed. Beyond 65535 the number would reach another register
+            // (70000 is 4464).
+            number = vb::RoundHalfEven(vb::Val(txtIdWord->text()));
+            if (plclink::MisreadByVal(txtIdWord->text()) || !(number >= 0 && number <= 65535)) {
+                showText(376);
+                return;
+            }
         }
         std::unique_ptr<dao::Database> db;
         std::unique_ptr<dao::Recordset> rs;
@@ -351,10 +360,15 @@ void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
         }
         if (!empty) {
             try {
+                // Only what the user changed: a field written back as the box shows it may not be
+                // what is stored (an empty box for a mode the list lacks, a description cut to 40).
                 rs->Edit();
-                rs->SetField(QStringLiteral("Visualizzazione"), mode);
-                rs->SetField(QStringLiteral("Descrizione"), description);
-                rs->SetField(QStringLiteral("IDWord"), int32_t(number));
+                if (modeChanged)
+                    rs->SetField(QStringLiteral("Visualizzazione"), mode);
+                if (descriptionChanged)
+                    rs->SetField(QStringLiteral("Descrizione"), description);
+                if (registerChanged)
+                    rs->SetField(QStringLiteral("IDWord"), int32_t(number));
                 rs->Update();
                 saved = true;
             } catch (const vb::Error& e) {

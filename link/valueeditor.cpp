@@ -27,18 +27,30 @@ bool isHexDigit(QChar c)
     return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
 }
 
+// The text as vb::Val reads it: blanks, tabs and line feeds dropped wherever they stand.
+QString valBlanksRemoved(const QString& text)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            s.append(c);
+    return s;
+}
+
 } // namespace
 
 bool IsNumberText(const QString& text)
 {
+    // Val reads "&H"/"&O" digits only at the start: a sign before them is no number.
     static const QRegularExpression number(QStringLiteral(
-        R"(^\s*[+-]?\s*(?:(?:\d+\.?\d*|\.\d+)(?:[eEdD][+-]?\d+)?|&[hH][0-9A-Fa-f]{1,8}|&[oO][0-7]{1,11})\s*$)"));
+        R"(^\s*(?:[+-]?\s*(?:\d+\.?\d*|\.\d+)(?:[eEdD][+-]?\d+)?|&[hH][0-9A-Fa-f]{1,8}|&[oO][0-7]{1,11})\s*$)"));
     return number.match(text).hasMatch();
 }
 
 std::optional<int64_t> NumberTextValue(const QString& text)
 {
-    if (!IsNumberText(text))
+    if (!IsNumberText(text) || MisreadByVal(text))
         return std::nullopt;
     const double v = vb::RoundHalfEven(vb::Val(text));
     if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
@@ -48,8 +60,39 @@ std::optional<int64_t> NumberTextValue(const QString& text)
 
 bool HasLeadingNumber(const QString& text)
 {
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*[+-]?\s*(?:\d|\.\d|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
-    return leading.match(text).hasMatch();
+    static const QRegularExpression leading(QStringLiteral(R"(^(?:[+-]?(?:\d|\.\d)|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
+    return leading.match(valBlanksRemoved(text)).hasMatch();
+}
+
+bool MisreadByVal(const QString& text)
+{
+    static const QRegularExpression signedPrefix(QStringLiteral(R"(^[+-]&(?:[hH][0-9A-Fa-f]|[oO][0-7]))"));
+    static const QRegularExpression prefixed(QStringLiteral(R"(^&(?:[hH]([0-9A-Fa-f]+)|[oO]([0-7]+)))"));
+    const QString s = valBlanksRemoved(text);
+    if (signedPrefix.match(s).hasMatch())
+        return true;
+    const QRegularExpressionMatch m = prefixed.match(s);
+    if (!m.hasMatch())
+        return false;
+    const bool hex = m.capturedLength(1) > 0;
+    const QString digits = hex ? m.captured(1) : m.captured(2);
+    uint64_t v = 0;
+    for (QChar c : digits) {
+        v = v * (hex ? 16 : 8) + uint64_t(c.isDigit() ? c.digitValue() : c.toUpper().unicode() - 'A' + 10);
+        if (v > 0xFFFFFFFFull)
+            return true;
+    }
+    return false;
+}
+
+std::optional<int32_t> RegisterTextValue(const QString& text)
+{
+    if (!HasLeadingNumber(text) || MisreadByVal(text))
+        return std::nullopt;
+    const double v = vb::RoundHalfEven(vb::Val(text));
+    if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
+        return std::nullopt;
+    return int32_t(v);
 }
 
 bool IsHexText(const QString& text)
@@ -67,6 +110,11 @@ int32_t HexTextValue(const QString& text)
     const QString digits = text.mid(2);
     const uint32_t raw = digits.toUInt(nullptr, 16);
     return digits.size() <= 4 ? int32_t(int16_t(uint16_t(raw))) : int32_t(raw);
+}
+
+uint32_t HexTextDigitsValue(const QString& text)
+{
+    return text.mid(2).toUInt(nullptr, 16);
 }
 
 bool IsBinaryText(const QString& text)
@@ -111,9 +159,31 @@ using plclink::DisplayMode;
 
 namespace {
 
+// A register number the controller has not, or a 32-bit value's second register past 65535.
+constexpr int16_t kRegisterOutOfRange = 2270;
+// The display mode chosen writes no value (none chosen: the row's mode is not in the list).
+constexpr int16_t kModeWritesNothing = 2271;
+
 void message(int16_t text)
 {
     dialogs::current().MsgBox(Variabili_A::LangText(text), dialogs::vbOKOnly);
+}
+
+bool twoRegisters(DisplayMode m)
+{
+    return m == DisplayMode::Signed32 || m == DisplayMode::Hex32;
+}
+
+// Every register the mode reads or writes is one of 0..65535.
+bool registersExist(DisplayMode m, int32_t reg)
+{
+    return reg >= 0 && reg <= (twoRegisters(m) ? 65534 : 65535);
+}
+
+// A 7-segment digit takes one character and its point: more is not what the display shows.
+bool fitsOneDigit(const QString& t)
+{
+    return t.size() <= 1 || (t.size() == 2 && t[1] == QLatin1Char('.') && t[0] != QLatin1Char('.'));
 }
 
 int charCode(QChar c)
@@ -141,6 +211,13 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         case DisplayMode::Hidden:
         case DisplayMode::LowHex:
             return QString();
+        default:
+            break;
+        }
+        // Half a 32-bit value read would show another value than the controller holds.
+        if (twoRegisters(m) && !registersExist(m, reg))
+            return QString();
+        switch (m) {
         case DisplayMode::Signed32: {
             int16_t low = 0;
             int16_t high = 0;
@@ -192,7 +269,14 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         }
     }
 
-    // Writing: the words to send in order, or the refusal's text.
+    // Writing: the words to send in order, or the refusal's text. Nothing is sent unless every
+    // register the value takes exists: half a 32-bit value is never written.
+    if (m == DisplayMode::Hidden || m == DisplayMode::LowHex)
+        return QString();
+    if (!registersExist(m, reg)) {
+        message(kRegisterOutOfRange);
+        return QString();
+    }
     std::vector<std::pair<int32_t, int32_t>> words; // register, value
     int16_t refusal = 0;
     const QString& t = valueText;
@@ -230,14 +314,19 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     }
     case DisplayMode::Binary16:
     case DisplayMode::Binary8:
-    case DisplayMode::Binary8Segment:
-        if (plclink::IsBinaryText(t) && plclink::BinaryTextValue(t) <= 65535)
+    case DisplayMode::Binary8Segment: {
+        // The 8-bit modes show 8 bits: a ninth would be written and never seen.
+        const int64_t most = m == DisplayMode::Binary16 ? 0xFFFF : 0xFF;
+        if (plclink::IsBinaryText(t) && plclink::BinaryTextValue(t) <= most)
             words.emplace_back(reg, int32_t(plclink::BinaryTextValue(t)));
         else
             refusal = 410;
         break;
+    }
     case DisplayMode::Hex16:
-        if (plclink::IsHexText(t) && plclink::HexTextValue(t) >= -32768 && plclink::HexTextValue(t) <= 32767)
+        // Up to four digits are the word itself (0xFFFF is -1); a longer text is a 32-bit value,
+        // which the word holds only when its upper digits are zeros (0xFFFF8000 is not 0x8000).
+        if (plclink::IsHexText(t) && (t.size() <= 6 || plclink::HexTextDigitsValue(t) <= 0x7FFF))
             words.emplace_back(reg, plclink::HexTextValue(t));
         else
             refusal = 411;
@@ -251,8 +340,9 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
             refusal = 413;
         }
         break;
+    // A character the code page lacks would travel as '?'.
     case DisplayMode::TwoChars:
-        if (t.size() == 2)
+        if (t.size() == 2 && vb::holdsCp1252(t))
             words.emplace_back(reg, charCode(t[0]) * 256 + charCode(t[1]));
         else
             refusal = 407;
@@ -261,7 +351,7 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     case DisplayMode::LowCharHex:
     case DisplayMode::LowCharUnsigned:
     case DisplayMode::HighChar: {
-        if (t.size() != 1) {
+        if (t.size() != 1 || !vb::holdsCp1252(t)) {
             refusal = 406;
             break;
         }
@@ -274,13 +364,18 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         break;
     }
     case DisplayMode::LowHexUnsigned:
-        // Mended: a value the register cannot hold is said so, not dropped silently.
-        if (plclink::IsHexText(t) && plclink::HexTextValue(t) >= -32768 && plclink::HexTextValue(t) <= 65535)
+        // A value the register cannot hold is said so, neither dropped silently nor cut to its
+        // low 16 bits (0xFFFF8000 is not 0x8000).
+        if (plclink::IsHexText(t) && plclink::HexTextDigitsValue(t) <= 0xFFFF)
             words.emplace_back(reg, plclink::HexTextValue(t));
         else
             refusal = 411;
         break;
     case DisplayMode::SegmentValue: {
+        if (!fitsOneDigit(t)) {
+            dialogs::current().MsgBox(plclink::SevenSegmentMessage(), dialogs::vbOKOnly);
+            return QString();
+        }
         bool unknown = false;
         const int16_t code = plclink::SevenSegmentCode(t, &unknown);
         // Text 666 was shown: writing the blank code anyway would lie about the display.
@@ -291,7 +386,7 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     }
     case DisplayMode::Scaled: {
         const double x = vb::RoundHalfEven(vb::Val(t));
-        if (plclink::HasLeadingNumber(t) && x >= -32768 && x <= 65535)
+        if (plclink::HasLeadingNumber(t) && !plclink::MisreadByVal(t) && x >= -32768 && x <= 65535)
             words.emplace_back(reg, int32_t(x));
         else
             refusal = 2250;
@@ -302,6 +397,9 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         message(refusal);
         return QString();
     }
+    // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
+    if (core::project().SerialSettings.isEmpty())
+        return QString();
     for (const auto& [r, value] : words) {
         if (WriteWordModBus(value, r, slave))
             continue;
@@ -320,8 +418,17 @@ void FormLeggiDatiPLC::cmdWriteDato_Click()
     cmdQuitUserDataForm->setEnabled(false);
     const bool io = EditorIoRunning;
     EditorIoRunning = true;
-    const int32_t reg = int32_t(qBound(-2147483648.0, vb::RoundHalfEven(vb::Val(txtIdWord->text())), 2147483647.0));
-    ReadWriteDato(cmbVisual->currentText(), reg, 0, txtbox1->text());
+    const QString mode = cmbVisual->currentText();
+    const std::optional<DisplayMode> m = plclink::EditorDisplayMode(mode, DisplayModeNames);
+    const std::optional<int32_t> reg = plclink::RegisterTextValue(txtIdWord->text());
+    // A row whose mode the list lacks ("Scaled value") opens with no mode chosen, and Hidden
+    // writes nothing: a press must not pass for a write.
+    if (!m || *m == DisplayMode::Hidden)
+        message(kModeWritesNothing);
+    else if (!reg)
+        message(kRegisterOutOfRange);
+    else
+        ReadWriteDato(mode, *reg, 0, txtbox1->text());
     EditorIoRunning = io;
     cmdQuitUserDataForm->setEnabled(true);
 }

@@ -7,18 +7,26 @@
 
 namespace plclink {
 
-// A number as a whole: sign, digits, decimal part and exponent, or "&H"/"&O" digits, with
-// blanks around. Its value rounded half to even; none when it is no number or too large for
-// 32 bits.
+// A number as a whole: sign, digits, decimal part and exponent, or "&H"/"&O" digits (no sign
+// before them), with blanks around. Its value rounded half to even; none when it is no number
+// or too large for 32 bits.
 bool IsNumberText(const QString& text);
 std::optional<int64_t> NumberTextValue(const QString& text);
 // The text begins (after blanks) with a number that vb::Val reads.
 bool HasLeadingNumber(const QString& text);
+// vb::Val would read another number than the text begins with: a sign before "&H"/"&O" digits
+// (Val reads 0) or such digits past 32 bits (Val keeps their low 32 bits).
+bool MisreadByVal(const QString& text);
+// The register number a box holds: its leading number rounded half to even; none when it has
+// none, when Val would misread it, or when it lies outside 32 bits.
+std::optional<int32_t> RegisterTextValue(const QString& text);
 
 // "0x" then 1 to 8 hexadecimal digits; up to 4 digits the value is the 16-bit two's
 // complement word, 5 to 8 digits the 32-bit one.
 bool IsHexText(const QString& text);
 int32_t HexTextValue(const QString& text);
+// The digits of a hex text read as an unsigned number, whatever their count.
+uint32_t HexTextDigitsValue(const QString& text);
 // "0"/"1" digits then "b" or "B"; the digits read as binary (0 for more than 31 digits' worth).
 bool IsBinaryText(const QString& text);
 int64_t BinaryTextValue(const QString& text);

@@ -11,15 +11,19 @@
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
 #include "tests/support/clipping.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/windowinput.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <optional>
@@ -30,6 +34,7 @@ namespace {
 using testsupport::SimulatedController;
 
 constexpr int kSystem = 0;
+constexpr int kAnalog = 1;
 constexpr int kUser = 3;
 
 struct StoredRow {
@@ -119,6 +124,34 @@ protected:
         return out;
     }
 
+    // Every stored value of a table, with its storage type (quote() writes 4000 and '4000'
+    // differently), row by row in stored order.
+    QStringList tableBytes(const FormLeggiDatiPLC& w, const QString& table) const
+    {
+        const std::unique_ptr<dao::Database> db = data(w);
+        auto rs = db->OpenQuery(QStringLiteral("SELECT rowid || '|' || quote(IndiceOrdinamento) || '|' || quote(Descrizione) || '|' || "
+                                               "quote(IDWord) || '|' || quote(Visualizzazione) || '|' || quote(AbilitaModifica) || '|' || "
+                                               "quote(TabellaAll) || '|' || quote(Formattazione) || '|' || quote(Bit_Cifra) || '|' || "
+                                               "quote(FattoreConversione) || '|' || quote(MascheraBit) FROM %1 ORDER BY rowid")
+                                    .arg(dao::Database::QuoteIdentifier(table)));
+        QStringList out;
+        for (; !rs->EOF(); rs->MoveNext())
+            out << rs->Field(0).toString();
+        return out;
+    }
+
+    // Clicks a button as the user does, through the window system, and waits until its click
+    // has been handled (boxes are scripted, so nothing waits for a person).
+    static void clickThroughWindow(QPushButton& button)
+    {
+        QSignalSpy clicked(&button, &QPushButton::clicked);
+        testsupport::WindowInput(button).click(button);
+        const QDeadlineTimer deadline(10 * testsupport::kLoadedAnswerMs);
+        while (clicked.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_EQ(clicked.size(), 1) << "the click did not reach the button";
+    }
+
     static QString text(int16_t n) { return Variabili_A::LangText(n); }
     static bool portOpen() { return plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen(); }
 
@@ -193,7 +226,9 @@ TEST_F(RowEditor, RegisterTextIsSavedAsItsRoundedLeadingNumber)
         std::optional<int> saved; // none: text 376, the editor stays open
     };
     const Case cases[] = {{"&H10", 16}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"2.5", 2}, {"3.5", 4},
-                          {"70000", std::nullopt}, {"-1", std::nullopt}, {"99999999999", std::nullopt}};
+                          {"70000", std::nullopt}, {"-1", std::nullopt}, {"99999999999", std::nullopt},
+                          // Val reads these as 0: neither is register 0.
+                          {"-&H10", std::nullopt}, {"&O40000000000", std::nullopt}};
     FormLeggiDatiPLC& w = window(kUser);
     userRows(w, {QStringLiteral("A")});
     w.SetOffLine();
@@ -452,6 +487,9 @@ TEST_P(ValueWrites, TextsAreCheckedThenWrittenWordByWord)
     sim->clearLog();
     EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[size_t(c.mode)], 4000, 0, QString::fromUtf8(c.typed)), QString());
     EXPECT_EQ(writes(), c.written);
+    if (c.written.empty()) {
+        EXPECT_TRUE(requests().empty()) << "a refused text reaches the controller";
+    }
     const QStringList expected = c.message ? QStringList{Variabili_A::LangText(c.message)} : QStringList{};
     if (c.message == 666) {
         ASSERT_EQ(scripted->msgBoxPrompts().size(), 1);
@@ -491,7 +529,30 @@ INSTANTIATE_TEST_SUITE_P(
         ValueWriteCase{"m15_8_point", 15, "8.", {{4000, 255}}, 0}, ValueWriteCase{"m15_8", 15, "8", {{4000, 127}}, 0},
         ValueWriteCase{"m15_point", 15, ".", {{4000, 128}}, 0}, ValueWriteCase{"m15_K_unknown", 15, "K", {}, 666},
         ValueWriteCase{"m16_leading", 16, "100 rpm", {{4000, 100}}, 0}, ValueWriteCase{"m16_abc", 16, "abc", {}, 2250},
-        ValueWriteCase{"m16_empty", 16, "", {}, 2250}, ValueWriteCase{"m16_70000", 16, "70000", {}, 2250}),
+        ValueWriteCase{"m16_empty", 16, "", {}, 2250}, ValueWriteCase{"m16_70000", 16, "70000", {}, 2250},
+        // A value is written as typed or not at all. Val reads "&H"/"&O" only at the start (a
+        // sign before them made 0) and keeps the low 32 bits of longer digits.
+        ValueWriteCase{"m0_hex", 0, "&H10", {{4000, 16}}, 0}, ValueWriteCase{"m0_minus_hex", 0, "-&H10", {}, 408},
+        ValueWriteCase{"m0_plus_hex", 0, "+&H10", {}, 408}, ValueWriteCase{"m0_octal_2pow32", 0, "&O40000000000", {}, 408},
+        ValueWriteCase{"m1_octal", 1, "&O17", {{4000, 15}}, 0}, ValueWriteCase{"m1_minus_octal", 1, "-&O17", {}, 409},
+        ValueWriteCase{"m2_minus_hex", 2, "-&H10", {}, 412}, ValueWriteCase{"m2_octal_2pow32", 2, "&O40000000000", {}, 412},
+        ValueWriteCase{"m2_octal_32_bits", 2, "&O37777777777", {{4000, 0xFFFF}, {4001, 0xFFFF}}, 0},
+        ValueWriteCase{"m16_minus_hex", 16, "-&H10", {}, 2250}, ValueWriteCase{"m16_octal_2pow32", 16, "&O40000000000", {}, 2250},
+        ValueWriteCase{"m16_hex_past_32_bits", 16, "&H100000005 rpm", {}, 2250},
+        // The 16-bit modes hold 16 bits: a 32-bit text is not cut to its low word.
+        ValueWriteCase{"m4_FFFF8000", 4, "0xFFFF8000", {}, 411}, ValueWriteCase{"m4_FFFFFFFF", 4, "0xFFFFFFFF", {}, 411},
+        ValueWriteCase{"m4_0FFFF", 4, "0x0FFFF", {}, 411}, ValueWriteCase{"m4_leading_zeros", 4, "0x00007FFF", {{4000, 0x7FFF}}, 0},
+        ValueWriteCase{"m12_FFFF8000", 12, "0xFFFF8000", {}, 411}, ValueWriteCase{"m12_0000FFFF", 12, "0x0000FFFF", {{4000, 0xFFFF}}, 0},
+        // The binary modes take the bits they show.
+        ValueWriteCase{"m3_16_bits", 3, "1111111111111111b", {{4000, 0xFFFF}}, 0},
+        ValueWriteCase{"m13_9_bits", 13, "111111111b", {}, 410}, ValueWriteCase{"m14_9_bits", 14, "100000000b", {}, 410},
+        ValueWriteCase{"m13_8_bits", 13, "11111111b", {{4000, 255}}, 0},
+        ValueWriteCase{"m13_leading_zero", 13, "000000001b", {{4000, 1}}, 0},
+        // Characters of the code page travel as their byte; others are refused, never sent as '?'.
+        ValueWriteCase{"m6_omega", 6, "\u03A91", {}, 407}, ValueWriteCase{"m6_code_page", 6, "\u00E9\u20AC", {{4000, 0xE980}}, 0},
+        ValueWriteCase{"m7_omega", 7, "\u03A9", {}, 406}, ValueWriteCase{"m8_omega", 8, "\u03A9", {}, 406},
+        // One 7-segment digit and its point.
+        ValueWriteCase{"m15_two_digits", 15, "88", {}, 666}, ValueWriteCase{"m15_blank_first", 15, " 8", {}, 666}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RowEditor, ReadingShowsTheRegisterInTheRowsMode)
@@ -557,6 +618,134 @@ TEST_F(RowEditor, WriteButtonWritesTheBoxInTheChosenModeAndEnterPressesIt)
     EXPECT_EQ(w.txtbox1->text(), QStringLiteral("0x00FF"));
     EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
     EXPECT_TRUE(scripted->calls().empty());
+}
+
+// The register box decides where a value goes: a register the controller has not, or a 32-bit
+// value whose second word would lie past 65535, is refused before anything is sent, and only a
+// write the controller left unanswered is blamed on it.
+TEST_F(RowEditor, TheWriteButtonSendsEveryWordOfTheValueOrNone)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        const char* reg;
+        const char* typed;
+        std::vector<std::pair<int, int>> written; // in order
+        int16_t message;                          // 0: none
+    };
+    const Case cases[] = {
+        {"32-bit at the last register", 2, "65535", "70000", {}, 2270},
+        {"32-bit hex at the last register", 5, "65535", "0x00011170", {}, 2270},
+        {"32-bit at the last but one", 2, "65534", "70000", {{65534, 1}, {65535, 0x1170}}, 0},
+        {"32-bit hex at the last but one", 5, "65534", "0x00011170", {{65535, 0x1170}, {65534, 1}}, 0},
+        {"16-bit at the last register", 0, "65535", "5", {{65535, 5}}, 0},
+        {"past the registers", 0, "70000", "5", {}, 2270},
+        {"below the registers", 0, "-1", "5", {}, 2270},
+        {"no number", 0, "abc", "5", {}, 2270},
+        {"read-modify-write past the registers", 7, "70000", "A", {}, 2270},
+        {"a mode that writes nothing", 9, "4000", "5", {}, 2271},
+    };
+    FormLeggiDatiPLC& w = window(kUser);
+    userRows(w, {QStringLiteral("A")});
+    w.SetOffLine();
+    sim->setReg(65534, 0x1234);
+    sim->setReg(65535, 0x5678);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openRow(w, 1);
+        ASSERT_FALSE(w.frmUserData->isHidden());
+        w.cmbVisual->setCurrentIndex(c.mode);
+        w.txtIdWord->setText(QString::fromLatin1(c.reg));
+        w.txtbox1->setText(QString::fromLatin1(c.typed));
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        sim->clearLog();
+        clickThroughWindow(*w.cmdWriteDato);
+        EXPECT_EQ(writes(), c.written);
+        if (c.written.empty()) {
+            EXPECT_TRUE(requests().empty()) << "a refused write reaches the controller";
+        }
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), c.message ? QStringList{text(c.message)} : QStringList{});
+        for (const auto& [reg, value] : c.written)
+            EXPECT_EQ(sim->reg(reg), value) << reg;
+        EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
+        w.txtIdWord->setText(QStringLiteral("4000"));
+        w.cmdQuitUserDataForm_Click();
+        ASSERT_TRUE(w.frmUserData->isHidden());
+        sim->setReg(65534, 0x1234);
+        sim->setReg(65535, 0x5678);
+    }
+    // Opening a 32-bit row at the last register reads nothing rather than half a value.
+    exec(w, QStringLiteral("UPDATE TabUTENTE SET IDWord = 65535, Visualizzazione = ?"), {w.DisplayModeNames[2]});
+    w.SetOffLine();
+    sim->clearLog();
+    openRow(w, 1);
+    EXPECT_EQ(w.txtbox1->text(), QString());
+    EXPECT_TRUE(requests().empty());
+}
+
+// A row whose mode the list lacks ("Scaled value", mode 16) opens with an empty mode box; closing
+// without a change keeps every stored value, on a row locked against changes or not, and so
+// does the copy into the user's table for its source row.
+TEST_F(RowEditor, OpeningAndClosingWithoutAChangeLeavesTheRowAsStored)
+{
+    struct Case {
+        const char* name;
+        const char* setup; // SQL on the analog row 2 ("Analog input 2", a scaled value)
+    };
+    const Case cases[] = {
+        {"locked as installed", ""},
+        {"all changes allowed", "UPDATE TabAnalogici SET AbilitaModifica = 63 WHERE IndiceOrdinamento = 2"},
+        {"description longer than the box",
+         "UPDATE TabAnalogici SET AbilitaModifica = 63, Descrizione = 'An analog input described in forty-six letters' "
+         "WHERE IndiceOrdinamento = 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormLeggiDatiPLC& w = window(kAnalog);
+        ASSERT_EQ(w.TableNames[kAnalog], QStringLiteral("TabAnalogici"));
+        if (*c.setup)
+            exec(w, QString::fromLatin1(c.setup));
+        w.SetOffLine();
+        const QStringList before = tableBytes(w, QStringLiteral("TabAnalogici"));
+        ASSERT_TRUE(before[1].contains(QLatin1Char('\'') + w.DisplayModeNames[16] + QLatin1Char('\''))) << before[1].toStdString();
+        openRow(w, 2);
+        ASSERT_FALSE(w.frmUserData->isHidden());
+        EXPECT_EQ(w.cmbVisual->currentText(), QString());
+        clickThroughWindow(*w.cmdQuitUserDataForm);
+        EXPECT_TRUE(w.frmUserData->isHidden());
+        EXPECT_EQ(tableBytes(w, QStringLiteral("TabAnalogici")), before);
+        FormLeggiDatiPLC::Unload();
+    }
+    EXPECT_TRUE(scripted->calls().empty());
+}
+
+TEST_F(RowEditor, ACopiedScaledRowKeepsItsSourceAndSaysItsModeWritesNothing)
+{
+    FormLeggiDatiPLC& w = window(kAnalog);
+    const QStringList source = tableBytes(w, QStringLiteral("TabAnalogici"));
+    openRow(w, 2);
+    ASSERT_TRUE(w.cmdCopia->isEnabled());
+    clickThroughWindow(*w.cmdCopia);
+    EXPECT_EQ(tableBytes(w, QStringLiteral("TabAnalogici")), source);
+
+    // The copy may be written: with no mode chosen the press says so and sends nothing.
+    w.SSTabPrinc->setTab(kUser);
+    const QStringList user = tableBytes(w, QStringLiteral("TabUTENTE"));
+    ASSERT_EQ(user.size(), 1);
+    EXPECT_TRUE(user[0].contains(QLatin1Char('\'') + w.DisplayModeNames[16] + QLatin1Char('\''))) << user[0].toStdString();
+    sim->setReg(2301, 250);
+    openRow(w, 1);
+    ASSERT_FALSE(w.frmUserData->isHidden());
+    EXPECT_EQ(w.txtbox1->text(), QStringLiteral("250"));
+    ASSERT_TRUE(w.cmdWriteDato->isEnabled());
+    w.txtbox1->setText(QStringLiteral("25.0"));
+    sim->clearLog();
+    clickThroughWindow(*w.cmdWriteDato);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(2271)});
+    EXPECT_TRUE(requests().empty());
+    EXPECT_EQ(sim->reg(2301), 250);
+    clickThroughWindow(*w.cmdQuitUserDataForm);
+    EXPECT_EQ(tableBytes(w, QStringLiteral("TabUTENTE")), user);
 }
 
 TEST(ValueEditorTexts, HexAndBinaryForms)
