@@ -38,6 +38,18 @@ QString valBlanksRemoved(const QString& text)
     return s;
 }
 
+// The text's value as Val reads it, rounded to a whole number within 32 bits; nullopt when it
+// lies outside them or Val would misread the text.
+std::optional<int32_t> roundedVal(const QString& text)
+{
+    if (MisreadByVal(text))
+        return std::nullopt;
+    const double v = vb::RoundHalfEven(vb::Val(text));
+    if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
+        return std::nullopt;
+    return int32_t(v);
+}
+
 } // namespace
 
 bool IsNumberText(const QString& text)
@@ -50,12 +62,9 @@ bool IsNumberText(const QString& text)
 
 std::optional<int64_t> NumberTextValue(const QString& text)
 {
-    if (!IsNumberText(text) || MisreadByVal(text))
+    if (!IsNumberText(text))
         return std::nullopt;
-    const double v = vb::RoundHalfEven(vb::Val(text));
-    if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
-        return std::nullopt;
-    return int64_t(v);
+    return roundedVal(text);
 }
 
 bool HasLeadingNumber(const QString& text)
@@ -87,12 +96,9 @@ bool MisreadByVal(const QString& text)
 
 std::optional<int32_t> RegisterTextValue(const QString& text)
 {
-    if (!HasLeadingNumber(text) || MisreadByVal(text))
+    if (!HasLeadingNumber(text))
         return std::nullopt;
-    const double v = vb::RoundHalfEven(vb::Val(text));
-    if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
-        return std::nullopt;
-    return int32_t(v);
+    return roundedVal(text);
 }
 
 bool IsHexText(const QString& text)
