@@ -12,25 +12,27 @@ namespace plclink {
 
 namespace {
 
-// Holds the port open for one transfer and writes the reply delay first; the port is closed
-// however the transfer ends.
+// Holds the port open for one transfer; the port is closed however the transfer ends.
 class TransferPort {
 public:
     explicit TransferPort(const BackupLink& link)
         : link_(link)
     {
         link_.master.setPortOpen(true);
-        if (!link_.master.PortOpen())
-            return;
-        // Its answer is not looked at: a controller that ignores it still serves the blocks.
-        DelayLoop(link_.delayCounts);
-        link_.master.WriteRegister(link_.slave, ControllerRegisterMap::ResponseDelayRegister, link_.replyDelayMs);
     }
     ~TransferPort() { link_.master.setPortOpen(false); }
     TransferPort(const TransferPort&) = delete;
     TransferPort& operator=(const TransferPort&) = delete;
 
     bool open() const { return link_.master.PortOpen(); }
+
+    // Before the first block. Its answer is not looked at: a controller that ignores it still
+    // serves the blocks.
+    void writeReplyDelay() const
+    {
+        DelayLoop(link_.delayCounts);
+        link_.master.WriteRegister(link_.slave, ControllerRegisterMap::ResponseDelayRegister, link_.replyDelayMs);
+    }
 
     // A request tried at most twice, each try after the transmission delay.
     template <class Request>
@@ -48,6 +50,31 @@ private:
     const BackupLink& link_;
 };
 
+// The runs of WriteBlocks on an open port, after the reply delay; counts what was acknowledged.
+void writeRuns(const TransferPort& port, const BackupLink& link, const DataPairs& pairs, BlockRestore& result)
+{
+    std::vector<int16_t> values;
+    for (size_t first = 0; first < pairs.size();) {
+        size_t end = first + 1;
+        while (end < pairs.size() && end - first < size_t(kBackupWriteRun)
+               && int32_t(pairs[end].address) == int32_t(pairs[end - 1].address) + 1)
+            ++end;
+        values.clear();
+        for (size_t i = first; i < end; ++i)
+            values.push_back(pairs[i].value);
+        const int16_t address = pairs[first].address;
+        const int16_t n = int16_t(end - first);
+        if (!port.twice([&] { return link.master.WriteRegisters(link.slave, address, n, values.data()); })) {
+            result.failed = true;
+            result.errorText = link.master.ErrorText();
+            return;
+        }
+        result.written += n;
+        result.lastAddress = pairs[end - 1].address;
+        first = end;
+    }
+}
+
 } // namespace
 
 BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16_t blockLength)
@@ -59,6 +86,7 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
         result.errorText = link.master.ErrorText();
         return result;
     }
+    port.writeReplyDelay();
     const int length = std::max<int>(1, blockLength);
     std::vector<int16_t> buffer(static_cast<size_t>(length));
     result.pairs.reserve(size_t(std::max<int>(0, count)));
@@ -86,25 +114,33 @@ bool WriteBlocks(const BackupLink& link, const DataPairs& pairs, QString* errorT
             *errorText = link.master.ErrorText();
         return false;
     }
-    std::vector<int16_t> values;
-    for (size_t first = 0; first < pairs.size();) {
-        size_t end = first + 1;
-        while (end < pairs.size() && end - first < size_t(kBackupWriteRun)
-               && int32_t(pairs[end].address) == int32_t(pairs[end - 1].address) + 1)
-            ++end;
-        values.clear();
-        for (size_t i = first; i < end; ++i)
-            values.push_back(pairs[i].value);
-        const int16_t address = pairs[first].address;
-        const int16_t n = int16_t(end - first);
-        if (!port.twice([&] { return link.master.WriteRegisters(link.slave, address, n, values.data()); })) {
-            if (errorText)
-                *errorText = link.master.ErrorText();
-            return false;
-        }
-        first = end;
+    port.writeReplyDelay();
+    BlockRestore result;
+    writeRuns(port, link, pairs, result);
+    if (result.failed && errorText)
+        *errorText = result.errorText;
+    return !result.failed;
+}
+
+BlockRestore RestoreBlocks(const BackupLink& link, const DataPairs& pairs, int32_t expectedId)
+{
+    BlockRestore result;
+    TransferPort port(link);
+    int16_t idRegister = 0;
+    if (!port.open()
+        || !port.twice([&] { return link.master.ReadRegisters(link.slave, ControllerRegisterMap::DeviceIdRegister, 1, &idRegister); })) {
+        result.failed = true;
+        result.errorText = link.master.ErrorText();
+        return result;
     }
-    return true;
+    const int16_t id = runsBootSoftware(idRegister) ? bootSoftwareId(idRegister) : idRegister;
+    if (id != expectedId) {
+        result.otherModel = id;
+        return result;
+    }
+    port.writeReplyDelay();
+    writeRuns(port, link, pairs, result);
+    return result;
 }
 
 BackupAreas readBackupAreas(const QString& databasePath)

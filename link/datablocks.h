@@ -46,6 +46,20 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
 // did not open; the runs before it stay written.
 bool WriteBlocks(const BackupLink& link, const DataPairs& pairs, QString* errorText);
 
+// How a restore ended.
+struct BlockRestore {
+    bool failed = false;              // the port, the identifier read or a run failed twice
+    QString errorText;                // the master's own text of that failure
+    std::optional<int16_t> otherModel; // the identifier of a controller of another model
+    int written = 0;                  // registers the controller acknowledged
+    int16_t lastAddress = 0;          // the last of them, when written > 0
+};
+
+// A restore into the controller the project is made for: its identifier is read first (register
+// 0, taken as the detection takes it) and, unless it is expectedId, nothing at all is written.
+// Then the reply delay and the pairs as WriteBlocks writes them, counting what was acknowledged.
+BlockRestore RestoreBlocks(const BackupLink& link, const DataPairs& pairs, int32_t expectedId);
+
 // One memory area of the backup as TabContattiBit gives it.
 struct MemoryArea {
     int32_t start = 0; // MBstart

@@ -137,6 +137,12 @@ DataFileParse parseDataFile(const QByteArray& text)
         return refuse(line, QStringLiteral("empty field at the end of the file"));
     if (haveAddress)
         return refuse(addressLine, QStringLiteral("address without a value"));
+    // The writer ends every line with CR LF: a file that ends otherwise was cut inside its last
+    // line, whose number may have lost digits.
+    if (!text.isEmpty() && !text.endsWith("\r\n")) {
+        const bool endsOnLineEnd = isLineEnd(text.back());
+        return refuse(endsOnLineEnd ? line - 1 : line, QStringLiteral("the last line does not end with CR LF: the file is cut short"));
+    }
     result.ok = true;
     result.pairs = std::move(pairs);
     return result;

@@ -31,8 +31,9 @@ struct DataFileParse {
 
 // Whole numbers separated by blanks, commas and line ends, taken two at a time. Refused: a token
 // that is not a whole number (an empty field between commas included), an odd count of numbers,
-// an address outside 0..65535, a value outside -32768..65535. Addresses and values above 32767
-// are kept as their 16-bit pattern.
+// an address outside 0..65535, a value outside -32768..65535, and a file that does not end with
+// CR LF (cut short inside its last line). Addresses and values above 32767 are kept as their
+// 16-bit pattern.
 DataFileParse parseDataFile(const QByteArray& text);
 
 // Writes the file through a temporary file beside it and a rename, so the file on disk is either

@@ -22,6 +22,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 using Variabili_A::LangText;
 
@@ -33,6 +36,9 @@ constexpr int16_t TextOutsideModelAreas = 2262;
 constexpr int16_t TextFileNotWritten = 2263;
 constexpr int16_t TextAreaNotFound = 2264;
 constexpr int16_t TextLine = 2265;
+constexpr int16_t TextOtherModel = 2266;
+constexpr int16_t TextSendStopped = 2267;
+constexpr int16_t TextSendStoppedNothingWritten = 2268;
 
 const char* const kSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
 const char* const kAreaNames[] = {"VW", "EEPROM_W"};
@@ -59,27 +65,30 @@ dialogs::FileRequest dataFileRequest(int flags)
     return request;
 }
 
-// The main window's hourglass and the command's button, given back however the command ends.
+// The main window's hourglass and the commands greyed for the length of a command, given back as
+// they were however it ends. A transfer greys all four: the line stays busy until it ends, and a
+// command clicked meanwhile is not carried out afterwards.
 class CommandGuard {
 public:
-    explicit CommandGuard(QPushButton* button)
-        : button_(button)
+    explicit CommandGuard(std::initializer_list<QPushButton*> buttons = {})
     {
-        if (button_)
-            button_->setEnabled(false);
+        for (QPushButton* b : buttons) {
+            greyed_.emplace_back(b, b->isEnabled());
+            b->setEnabled(false);
+        }
         plclink::linkUi().showHourglass(true);
     }
     ~CommandGuard()
     {
         plclink::linkUi().showHourglass(false);
-        if (button_)
-            button_->setEnabled(true);
+        for (const auto& [button, enabled] : greyed_)
+            button->setEnabled(enabled);
     }
     CommandGuard(const CommandGuard&) = delete;
     CommandGuard& operator=(const CommandGuard&) = delete;
 
 private:
-    QPushButton* button_;
+    std::vector<std::pair<QPushButton*, bool>> greyed_;
 };
 
 } // namespace
@@ -248,7 +257,7 @@ void FormDataSave::cmdLeggiPLC_Click()
         return;
     plclink::BlockRead read;
     {
-        CommandGuard busy(cmdLeggiPLC);
+        CommandGuard busy{cmdLeggiPLC, cmdSendPLC, cmdSalvaFile, cmdReadFile};
         read = plclink::ReadBlocks(link(), int16_t(txtAddInizio->text().toInt()), int16_t(txtNumeroWord->text().toInt()),
                                    int16_t(txtBlockLen->text().toInt()));
         ReadFailed = read.failed;
@@ -272,14 +281,22 @@ void FormDataSave::cmdSendPLC_Click()
         tell(LangText(TextOutsideModelAreas) + QStringLiteral("\r\n") + QString::number(uint16_t(outside->address)));
         return;
     }
-    QString error;
-    bool written = false;
+    // Only into a controller of the project's model: another one's memory lies elsewhere.
+    const int32_t model = core::project().IdPlc;
+    plclink::BlockRestore sent;
     {
-        CommandGuard busy(cmdSendPLC);
-        written = plclink::WriteBlocks(link(), BlockData, &error);
+        CommandGuard busy{cmdLeggiPLC, cmdSendPLC, cmdSalvaFile, cmdReadFile};
+        sent = plclink::RestoreBlocks(link(), BlockData, model);
     }
-    if (!written)
-        tell(error);
+    if (sent.otherModel) {
+        tell(LangText(TextOtherModel).arg(*sent.otherModel).arg(model));
+    } else if (sent.failed) {
+        // How far it got: the registers up to there hold the file's values, the rest their own.
+        const QString reached = sent.written > 0
+                                    ? LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress))
+                                    : LangText(TextSendStoppedNothingWritten);
+        tell(sent.errorText + QStringLiteral("\r\n") + reached);
+    }
 }
 
 void FormDataSave::cmdSalvaFile_Click()
@@ -294,7 +311,7 @@ void FormDataSave::cmdSalvaFile_Click()
     QString reason;
     bool written = false;
     {
-        CommandGuard busy(nullptr);
+        CommandGuard busy;
         written = plclink::writeDataFile(shell::resolvePath(*chosen), BlockData, &reason);
     }
     if (!written)
@@ -309,13 +326,12 @@ void FormDataSave::cmdReadFile_Click()
         return;
     plclink::DataFileParse file;
     {
-        CommandGuard busy(nullptr);
+        CommandGuard busy;
         file = plclink::readDataFile(shell::resolvePath(*chosen));
-        if (file.ok) {
-            BlockData = std::move(file.pairs);
-            ClearGrid();
-            FillGrid(int(BlockData.size()));
-        }
+        // A refused file replaces the block too: "nothing loaded" leaves nothing for a Send.
+        BlockData = std::move(file.pairs);
+        ClearGrid();
+        FillGrid(int(BlockData.size()));
     }
     if (!file.ok) {
         QString where = file.line > 0 ? LangText(TextLine) + QLatin1Char(' ') + QString::number(file.line) + QStringLiteral(": ") : QString();

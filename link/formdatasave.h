@@ -46,8 +46,8 @@ public:
     void ClearGrid();
     void FillGrid(int count);
 
-    // The current block: read from the controller or loaded from a file; empty until then and
-    // after a failed read.
+    // The current block: read from the controller or loaded from a file; empty until then, after
+    // a failed read and after a refused file.
     plclink::DataPairs BlockData;
     bool ReadFailed = false;
     int32_t RITARDOTRASMISSIONE = 0;

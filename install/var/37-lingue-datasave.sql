@@ -1,5 +1,5 @@
 -- Texts of the memory backup window: the warning line (743 to 746, joined by blanks) and the
--- window's own refusals. French and German are translated where the text is our own (9xx, 20xx to 23xx); the other texts repeat the English wording.
+-- window's own refusals and reports. French and German are translated where the text is our own (9xx, 20xx to 23xx); the other texts repeat the English wording.
 BEGIN;
 INSERT INTO Lingue VALUES (743, 'Attenzione:', 'Warning:', 'Warning:', 'Warning:');
 INSERT INTO Lingue VALUES (744, '"Read PLC" legge nella griglia l''area scelta del PLC collegato;', '"Read PLC" reads the chosen area of the connected PLC into the grid;', '"Read PLC" reads the chosen area of the connected PLC into the grid;', '"Read PLC" reads the chosen area of the connected PLC into the grid;');
@@ -11,4 +11,7 @@ INSERT INTO Lingue VALUES (2262, 'Indirizzi fuori dalle aree V ed EEPROM del mod
 INSERT INTO Lingue VALUES (2263, 'File non scritto: il file precedente resta com''era', 'File not written: the previous file stays as it was', 'Fichier non écrit : le fichier précédent reste tel quel', 'Datei nicht geschrieben: Die vorherige Datei bleibt unverändert');
 INSERT INTO Lingue VALUES (2264, 'Area di memoria non trovata nel database dei dati utente', 'Memory area not found in the user-data database', 'Zone mémoire introuvable dans la base de données utilisateur', 'Speicherbereich in der Benutzerdatenbank nicht gefunden');
 INSERT INTO Lingue VALUES (2265, 'riga', 'line', 'ligne', 'Zeile');
+INSERT INTO Lingue VALUES (2266, 'Il PLC collegato è di un altro modello (identificativo %1, quello del progetto è %2): nulla inviato', 'The connected PLC is of another model (identifier %1, the project''s is %2): nothing sent', 'L''automate connecté est d''un autre modèle (identifiant %1, celui du projet est %2) : rien n''a été envoyé', 'Die angeschlossene SPS ist ein anderes Modell (Kennung %1, die des Projekts ist %2): nichts gesendet');
+INSERT INTO Lingue VALUES (2267, 'Invio interrotto: %1 registri scritti, l''ultimo all''indirizzo %2', 'Send interrupted: %1 registers written, the last at address %2', 'Envoi interrompu : %1 registres écrits, le dernier à l''adresse %2', 'Senden unterbrochen: %1 Register geschrieben, das letzte an Adresse %2');
+INSERT INTO Lingue VALUES (2268, 'Invio interrotto: nessun registro scritto', 'Send interrupted: no register written', 'Envoi interrompu : aucun registre écrit', 'Senden unterbrochen: kein Register geschrieben');
 COMMIT;

@@ -4,12 +4,18 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QInputEvent>
 #include <QPointer>
 #include <QWindow>
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace comm {
 namespace {
@@ -39,11 +45,99 @@ bool isUserInput(const QEvent& e)
     }
 }
 
+// Input that works the control it reaches; a pointer's moves and a window's close do not.
+bool worksAControl(const QEvent& e)
+{
+    switch (e.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The window system's input that carries the time it was made (its own clock, in ms).
+const QInputEvent* stampedInput(const QEvent& e)
+{
+    switch (e.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return static_cast<const QInputEvent*>(&e);
+    default:
+        return nullptr;
+    }
+}
+
+// A widget greyed now, itself or through a parent. Read as a property: this layer knows windows,
+// not widgets.
+bool greyedNow(const QObject* receiver)
+{
+    return receiver->isWidgetType() && !receiver->property("enabled").toBool();
+}
+
+QEvent::Type probeType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 class Holder : public QObject {
 public:
+    Holder() { clock.start(); }
+
     int depth = 0;
     QPointer<QWindow> modalAtStart;
     std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+
+    // Controls whose enabled state changed while input may have waited in the window system's
+    // queue, each with the time (this clock) of its last change. A click the window system
+    // brings to such a control later is dropped when it was made before that change: it was
+    // made on a greyed control, or on one greyed while it waited. Noted while a hold lives and
+    // after it until the loop has run once outside a hold; forgotten once a probe posted to this
+    // object has come through the loop twice outside any hold (the loop sends posted events
+    // before the window system's, and an event posted while posted events are sent waits for the
+    // next pass, so the queue was taken in between).
+    struct Noted {
+        QPointer<QObject> control;
+        qint64 changedAt;
+        quint64 round; // of the probe: what came before a probe's first pass goes after its second
+    };
+    std::vector<Noted> toggled;
+    bool inputMayWait = false;
+    quint64 round = 0;
+    quint64 closing = 0;
+    int probePass = 0; // 0: no probe in flight
+
+    // The window system's clock against this one: the least delay seen between the time an
+    // input was made and the time it came, which no input can beat. Until an input came, none.
+    QElapsedTimer clock;
+    std::optional<qint64> windowClockOffset;
+    // The last input the window system brought to a window: a widget's input with its time
+    // stamp is the same input, passed on.
+    std::optional<quint64> windowStamp;
+
+    void holdBegins()
+    {
+        modalAtStart = modalWindow();
+        inputMayWait = true;
+    }
+
+    void holdEnded()
+    {
+        release();
+        probeIfNeeded();
+    }
 
     void release()
     {
@@ -60,14 +154,99 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (depth == 0 || !isUserInput(*event))
+        if (event->type() == QEvent::EnabledChange) {
+            note(receiver);
             return false;
+        }
+        if (!isUserInput(*event))
+            return false;
+        if (receiver->isWindowType())
+            timeWindowInput(*event);
+        if (depth == 0)
+            return worksAControl(*event) && madeBeforeItsControlChanged(receiver, *event);
         // A dialog the exchange opened is where the user must answer.
         const QWindow* modal = modalWindow();
         if (modal && modal != modalAtStart)
             return false;
+        // A greyed control takes no input now, and must not take it later either.
+        if (worksAControl(*event) && greyedNow(receiver))
+            return true;
         held.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
         return true;
+    }
+
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() != probeType())
+            return;
+        const int pass = std::exchange(probePass, 0);
+        // Inside a hold the window system's input stays queued: the hold's end sends a new probe.
+        if (depth > 0)
+            return;
+        if (pass == 1) {
+            inputMayWait = false;
+            closing = round++;
+            post(2);
+            return;
+        }
+        if (pass == 2)
+            toggled.erase(std::remove_if(toggled.begin(), toggled.end(),
+                                         [this](const Noted& n) { return !n.control || n.round <= closing; }),
+                          toggled.end());
+        probeIfNeeded();
+    }
+
+private:
+    void note(QObject* control)
+    {
+        if (depth == 0 && !inputMayWait)
+            return;
+        const auto it = std::find_if(toggled.begin(), toggled.end(), [control](const Noted& n) { return n.control == control; });
+        if (it != toggled.end())
+            *it = {control, clock.elapsed(), round};
+        else
+            toggled.push_back({control, clock.elapsed(), round});
+        if (depth == 0)
+            probeIfNeeded();
+    }
+
+    void timeWindowInput(const QEvent& event)
+    {
+        const QInputEvent* input = stampedInput(event);
+        if (!input)
+            return;
+        windowStamp = input->timestamp();
+        const qint64 delay = clock.elapsed() - qint64(input->timestamp());
+        // A clock that went back by weeks wrapped or was reset: start again from it.
+        constexpr qint64 kClockJumpMs = qint64(1) << 31;
+        if (!windowClockOffset || delay < *windowClockOffset || delay - *windowClockOffset > kClockJumpMs)
+            windowClockOffset = delay;
+    }
+
+    bool madeBeforeItsControlChanged(const QObject* receiver, const QEvent& event) const
+    {
+        const QInputEvent* input = stampedInput(event);
+        // The program's own input comes at the moment it is made; the window system's carries
+        // the stamp of the input it brought to the window.
+        if (!input || !windowStamp || input->timestamp() != *windowStamp || !windowClockOffset)
+            return false;
+        const auto it = std::find_if(toggled.begin(), toggled.end(), [receiver](const Noted& n) { return n.control == receiver; });
+        if (it == toggled.end())
+            return false;
+        const qint64 madeAt = qint64(input->timestamp()) + *windowClockOffset;
+        return madeAt < it->changedAt;
+    }
+
+    void probeIfNeeded()
+    {
+        if (probePass == 0 && (inputMayWait || !toggled.empty()))
+            post(1);
+    }
+
+    void post(int pass)
+    {
+        probePass = pass;
+        QCoreApplication::postEvent(this, new QEvent(probeType()));
     }
 };
 
@@ -83,13 +262,21 @@ Holder* holder()
     return h;
 }
 
+// From the application's start, so the window system's clock is known from the user's first
+// input on.
+void installHolder()
+{
+    holder();
+}
+Q_COREAPP_STARTUP_FUNCTION(installHolder)
+
 } // namespace
 
 InputHold::InputHold()
 {
     if (Holder* h = holder()) {
         if (h->depth++ == 0) {
-            h->modalAtStart = modalWindow();
+            h->holdBegins();
             vb::setUserInputHeld(true);
         }
     }
@@ -102,7 +289,7 @@ InputHold::~InputHold()
         return;
     if (--h->depth == 0) {
         vb::setUserInputHeld(false);
-        h->release();
+        h->holdEnded();
         // The input left queued must not wait for the next event to wake a loop that sleeps.
         if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
             d->wakeUp();

@@ -6,11 +6,17 @@
 // (vb::DoEvents leaves it there) and Qt delivers it in its order once the loop runs after the
 // last hold, with its own pairing of press and release and of the pointer's comings and goings,
 // as a line that blocked would have done: a click on a button the exchange disabled meanwhile
-// does nothing. A modal dialog opened inside the hold (a message the exchange shows) runs a loop
-// of its own and gets its input as usual; input for the windows it blocks is dropped, as Qt drops
-// any input for a blocked window. Input sent to a widget by the program itself is held by a filter
-// and posted once the hold ends. A wait the user must be able to cancel (the loaders' transfer)
-// takes no hold.
+// does nothing. Nor does a click on a control that was greyed when it was made and enabled again
+// before Qt took it (a command's own button, given back once its transfer ends): while input may
+// wait in the queue, every control whose enabled state changes is noted with the time, and a
+// press, release, wheel turn or key the window system brings to a noted control is dropped when
+// it was made before that change (the window system stamps each input with the time it was made;
+// its clock is set against ours by the least delay any input took to come). A modal dialog opened
+// inside the hold (a message the exchange shows) runs a loop of its own and gets its input as
+// usual; input for the windows it blocks is dropped, as Qt drops any input for a blocked window.
+// Input sent to a widget by the program itself is held by a filter and posted once the hold ends,
+// unless its control is greyed when it comes. A wait the user must be able to cancel (the
+// loaders' transfer) takes no hold.
 #include <QtGlobal>
 
 namespace comm {

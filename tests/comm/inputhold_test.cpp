@@ -1,5 +1,6 @@
 // User input that arrives while an exchange with a controller waits: held, then delivered in
-// its order once the last exchange has ended; a dialog the exchange opens still answers.
+// its order once the last exchange has ended, except on a button greyed while it waited; a dialog
+// the exchange opens still answers.
 #include "platform/comm/inputhold.h"
 #include "platform/vb/runtime.h"
 #include "tests/support/qstringprint.h"
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -99,14 +101,24 @@ protected:
         Buttons::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         input.emplace(window);
-        input->moveTo(window, QPoint(2, 2)); // the window's margin, on no button
-        QCoreApplication::processEvents();
+        // The window's margin, on no button; input that comes at once sets the window system's
+        // clock against the program's.
+        for (int x = 2; x < 7; ++x) {
+            input->moveTo(window, QPoint(x, 2));
+            QCoreApplication::processEvents();
+        }
     }
     // What an exchange's waits do meanwhile.
     static void yieldAWhile()
     {
         for (int i = 0; i < 5; ++i)
             vb::DoEvents();
+    }
+    // The loop's passes after an exchange: the input it left queued, then whatever follows it.
+    static void settle()
+    {
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::processEvents();
     }
     std::optional<testsupport::WindowInput> input;
 };
@@ -144,6 +156,69 @@ TEST_F(WindowSystemInput, AClickOnAButtonTheExchangeDisabledDoesNothing)
         second->setEnabled(false);
     }
     QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, QStringList{"first"});
+}
+
+// A click made on a greyed button is not one the user could make: it is not carried out when the
+// button is enabled again before the loop takes the click, however the greying falls around the
+// hold; the button takes the next click made on it once it is enabled.
+TEST_F(WindowSystemInput, AClickOnAGreyedButtonIsNotCarriedOutOnceItIsEnabledAgain)
+{
+    enum class Greyed { BeforeTheHold, InsideTheHoldUntilItsEnd, InsideTheHoldAroundTheClick, AfterTheClick };
+    const struct {
+        const char* name;
+        Greyed greyed;
+    } cases[] = {
+        {"greyed before the hold, enabled after it (a command's own button)", Greyed::BeforeTheHold},
+        {"greyed inside the hold, enabled after it", Greyed::InsideTheHoldUntilItsEnd},
+        {"greyed and enabled again inside the hold, clicked in between", Greyed::InsideTheHoldAroundTheClick},
+        {"clicked, then greyed while the click waits", Greyed::AfterTheClick},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks.clear();
+        if (c.greyed == Greyed::BeforeTheHold)
+            second->setEnabled(false);
+        {
+            const comm::InputHold hold;
+            if (c.greyed == Greyed::InsideTheHoldUntilItsEnd || c.greyed == Greyed::InsideTheHoldAroundTheClick) {
+                second->setEnabled(false);
+                yieldAWhile();
+            }
+            input->click(*second);
+            input->click(*first);
+            input->moveTo(window, QPoint(2, 2));
+            yieldAWhile();
+            // The exchange goes on a while after the click, as a transfer does.
+            QThread::msleep(50);
+            if (c.greyed == Greyed::AfterTheClick)
+                second->setEnabled(false);
+            if (c.greyed == Greyed::InsideTheHoldAroundTheClick)
+                second->setEnabled(true);
+        }
+        second->setEnabled(true);
+        settle();
+        EXPECT_EQ(clicks, QStringList{"first"});
+
+        input->click(*second);
+        input->moveTo(window, QPoint(2, 2));
+        settle();
+        EXPECT_EQ(clicks, (QStringList{"first", "second"})) << "a click made on the enabled button";
+    }
+}
+
+TEST_F(Buttons, InputSentToAGreyedButtonDuringAHoldIsDropped)
+{
+    second->setEnabled(false);
+    {
+        const comm::InputHold hold;
+        QTest::mouseClick(second, Qt::LeftButton);
+        QTest::mouseClick(first, Qt::LeftButton);
+        EXPECT_EQ(comm::InputHold::heldEvents(), 2); // the press and release on the enabled one
+    }
+    second->setEnabled(true);
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::processEvents();
     EXPECT_EQ(clicks, QStringList{"first"});
 }
 

@@ -1,5 +1,6 @@
-// The memory backup file: its layout byte for byte, what the reader takes and what it refuses,
-// and a write that fails leaving the previous file as it was.
+// The memory backup file: its layout byte for byte, what the reader takes and what it refuses
+// (a file cut short inside its last line among them), and a write that fails leaving the
+// previous file as it was.
 #include "link/datafile.h"
 
 #include "tests/support/tempdir.h"
@@ -43,9 +44,9 @@ TEST(DataFile, ReadsWhatItWritesAndLooserSeparators)
     ASSERT_TRUE(back.ok) << back.reason.toStdString();
     EXPECT_EQ(back.pairs, pairs);
 
-    // Commas, tabs, lone CR or LF, signs, a missing last line end; values above 32767 as their
-    // 16-bit pattern.
-    back = plclink::parseDataFile("10,+7\r11\t40000\n12 , -3\r\n\r\n13,65535");
+    // Commas, tabs, lone CR or LF between lines, signs; values above 32767 as their 16-bit
+    // pattern.
+    back = plclink::parseDataFile("10,+7\r11\t40000\n12 , -3\r\n\r\n13,65535\r\n");
     ASSERT_TRUE(back.ok) << back.reason.toStdString();
     EXPECT_EQ(back.pairs, (DataPairs{{10, 7}, {11, -25536}, {12, -3}, {13, -1}}));
 
@@ -73,6 +74,11 @@ TEST(DataFile, RefusesMalformedFilesNamingTheLine)
         {"1 99999999999999999999999\r\n", 1, "outside"},
         {"1 0x10\r\n", 1, "0x10"},
         {"1 +\r\n", 1, "\"+\""},
+        // Cut short inside the last line: its number may have lost digits.
+        {" 4998          7 \r\n 4999          -2800", 2, "cut short"},
+        {" 4998          7 \r\n 4999          -28002 \r", 2, "cut short"},
+        {" 4998          7 \r\n ", 2, "cut short"},
+        {"1 2\n", 1, "cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

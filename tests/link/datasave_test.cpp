@@ -1,6 +1,8 @@
 // The memory backup against a simulated KR470A: the blocks and runs on the line, a read that
 // fails part-way, a whole round trip through a file, the refusals of the save, the send and the
-// file reader, the area choice, and the window after a read.
+// file reader (a refused file leaves nothing to send), a restore only into a controller of the
+// project's model and saying how far it got when it stops, the area choice, and the window after
+// a read.
 #include "link/datablocks.h"
 #include "link/formdatasave.h"
 #include "link/formleggidatiplc.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -56,9 +59,9 @@ protected:
         FormLeggiDatiPLC::Unload();
     }
 
-    void start(std::vector<std::pair<int, int>> presets = {}, ctlsim::Faults faults = {})
+    void start(std::vector<std::pair<int, int>> presets = {}, ctlsim::Faults faults = {}, const char* model = "KR470A")
     {
-        ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+        ctlsim::Config cfg = testsupport::pacedConfig(model);
         cfg.presets = std::move(presets);
         cfg.faults = std::move(faults);
         sim.emplace(std::move(cfg));
@@ -74,7 +77,7 @@ protected:
             if (e.kind != ctlsim::LogEntry::Kind::Modbus)
                 continue;
             std::string s = "fn" + std::to_string(e.function) + " s" + std::to_string(e.slave) + " r" + std::to_string(e.first);
-            if (e.function == 4 || e.function == 16)
+            if (e.function == 3 || e.function == 4 || e.function == 16)
                 s += " n" + std::to_string(e.count);
             for (uint16_t v : e.values)
                 s += " =" + std::to_string(v);
@@ -230,8 +233,10 @@ TEST_F(DataSave, ARunFailingTwiceStopsTheSendWithTheMastersText)
     std::vector<std::string> seen = requests();
     for (std::string& s : seen)
         s = s.substr(0, s.find(" ="));
-    EXPECT_EQ(seen, (std::vector<std::string>{"fn6 s1 r12", "fn16 s1 r4000 n10", "fn16 s1 r4010 n10", "fn16 s1 r4010 n10"}));
-    EXPECT_EQ(prompts(), QStringList{smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure)});
+    EXPECT_EQ(seen, (std::vector<std::string>{"fn3 s1 r0 n1", "fn6 s1 r12", "fn16 s1 r4000 n10", "fn16 s1 r4010 n10",
+                                              "fn16 s1 r4010 n10"}));
+    EXPECT_EQ(prompts(), QStringList{smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure) + QStringLiteral("\r\n")
+                                     + LangText(2267).arg(10).arg(4009)});
     EXPECT_EQ((*sim)->reg(4009), 109);
     EXPECT_EQ((*sim)->reg(4020), 0) << "nothing after the failed run";
     EXPECT_EQ(form.BlockData.size(), 25u) << "the block stays for another try";
@@ -288,7 +293,7 @@ TEST_F(DataSave, RoundTripRestoresEveryRegister)
 
     for (const auto& [reg, value] : presets)
         EXPECT_EQ((*sim)->reg(reg), uint16_t(value)) << reg;
-    EXPECT_EQ(requests().size(), 1u + 2u) << "reply delay, then runs of 10 and 7";
+    EXPECT_EQ(requests().size(), 1u + 1u + 2u) << "identifier, reply delay, then runs of 10 and 7";
     EXPECT_TRUE(prompts().isEmpty());
 }
 
@@ -394,16 +399,104 @@ TEST_F(DataSave, SendRefusesAFileOfAnotherModelButTakesAnyAreaOfItsOwn)
     scripted->answerFile(dir.file(QStringLiteral("v.df")));
     form.cmdReadFile_Click();
     form.cmdSendPLC_Click();
-    EXPECT_EQ(requests(), (std::vector<std::string>{"fn6 s1 r12 =0", "fn16 s1 r4000 n3 =7 =8 =9"}));
+    EXPECT_EQ(requests(), (std::vector<std::string>{"fn3 s1 r0 n1", "fn6 s1 r12 =0", "fn16 s1 r4000 n3 =7 =8 =9"}));
     EXPECT_EQ(prompts().size(), 1);
 }
 
-TEST_F(DataSave, AMalformedFileIsRefusedAndTheBlockKept)
+// A restore asks the controller what it is before anything is written: a controller of
+// another model, or one that does not say, gets nothing at all.
+TEST_F(DataSave, ARestoreWritesOnlyIntoAControllerOfTheProjectsModel)
 {
+    dir.write(QStringLiteral("v.df"), " 4000  7\r\n 4001  8\r\n 4002  9\r\n");
+    ctlsim::Faults silent;
+    silent.silence = -1;
+    const struct {
+        const char* name;
+        const char* model;
+        ctlsim::Faults faults;
+        QString says;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"a KR480x1", "KR480x1", {}, LangText(2266).arg(5).arg(2), {"fn3 s1 r0 n1"}},
+        {"a silent KR470A", "KR470A", silent,
+         smrx::SMRX::textOf(smrx::ErrTimeout) + QStringLiteral("\r\n") + LangText(2268), {"fn3 s1 r0 n1", "fn3 s1 r0 n1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start({{4000, 1}}, c.faults, c.model);
+        FormDataSave& form = FormDataSave::Load();
+        scripted->answerFile(dir.file(QStringLiteral("v.df")));
+        form.cmdReadFile_Click();
+        ASSERT_EQ(form.BlockData.size(), 3u);
+        const int before = int(prompts().size());
+
+        form.cmdSendPLC_Click();
+
+        EXPECT_EQ(prompts().mid(before), QStringList{c.says});
+        EXPECT_EQ(requests(), c.seen);
+        EXPECT_FALSE(anyWrite());
+        EXPECT_EQ((*sim)->reg(4000), 1);
+        EXPECT_TRUE(form.cmdSendPLC->isEnabled());
+        FormDataSave::Unload();
+        sim.reset();
+    }
+}
+
+// A controller that falls silent part-way through a restore: the message says how many registers
+// were written and the last one, and the controller holds the file's values up to it only.
+TEST_F(DataSave, ASendStoppedPartWaySaysHowFarItGot)
+{
+    start();
+    DataPairs pairs;
+    for (int k = 0; k < 500; ++k)
+        pairs.push_back({int16_t(4000 + k), int16_t(-28000 + k)});
+    dir.write(QStringLiteral("v.df"), plclink::formatDataFile(pairs));
     FormDataSave& form = FormDataSave::Load();
-    const DataPairs before{{4000, 1}, {4001, 2}};
-    form.BlockData = before;
-    form.FillGrid(2);
+    scripted->answerFile(dir.file(QStringLiteral("v.df")));
+    form.cmdReadFile_Click();
+    ASSERT_EQ(form.BlockData.size(), 500u);
+
+    // The line goes silent once 28 runs of 10 are acknowledged, checked while the restore's
+    // requests wait.
+    auto acknowledgedRuns = [this] {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            n += e.function == 16 && e.answer == ctlsim::LogEntry::Answer::Reply;
+        return n;
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (acknowledgedRuns() >= 28) {
+            (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+            watch.stop();
+        }
+    });
+    watch.start(1);
+
+    form.cmdSendPLC_Click();
+
+    int written = 0;
+    int last = -1;
+    for (const ctlsim::LogEntry& e : (*sim)->log())
+        if (e.function == 16 && e.answer == ctlsim::LogEntry::Answer::Reply) {
+            written += e.count;
+            last = e.first + e.count - 1;
+        }
+    ASSERT_GE(written, 280);
+    ASSERT_LT(written, 500);
+    EXPECT_EQ(prompts(), QStringList{smrx::SMRX::textOf(smrx::ErrTimeout) + QStringLiteral("\r\n")
+                                     + LangText(2267).arg(written).arg(last)});
+    EXPECT_EQ((*sim)->reg(last), uint16_t(pairs[size_t(last - 4000)].value));
+    EXPECT_EQ((*sim)->reg(last + 1), 0) << "nothing after the last register named";
+}
+
+// A refused file, cut short or malformed, takes the block shown before with it: its message says
+// nothing was loaded, and a Send after it writes nothing.
+TEST_F(DataSave, ARefusedFileLeavesNothingToSend)
+{
+    start();
+    dir.write(QStringLiteral("good.df"), " 4000          1 \r\n 4001          2 \r\n");
+    const QByteArray saved = " 4998          7 \r\n 4999          -28002 \r\n";
     const struct {
         const char* name;
         QByteArray text;
@@ -412,19 +505,33 @@ TEST_F(DataSave, AMalformedFileIsRefusedAndTheBlockKept)
         {"letter", " 4000  1 \r\n 4001  B \r\n", 2},
         {"odd count", " 4000  1 \r\n 4001  2 \r\n 4002 \r\n", 3},
         {"address 70000", " 4000  1 \r\n70000  2 \r\n", 2},
+        // A backup that lost its last 4 bytes: 4999 would be written -2800 instead of -28002.
+        {"cut inside the last value", saved.chopped(4), 2},
+        {"cut inside the last line end", saved.chopped(1), 2},
     };
+    FormDataSave& form = FormDataSave::Load();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        scripted->answerFile(dir.file(QStringLiteral("good.df")));
+        form.cmdReadFile_Click();
+        ASSERT_EQ(form.BlockData.size(), 2u);
         const QString file = QString::fromLatin1(c.name) + QStringLiteral(".df");
         dir.write(file, c.text);
+        (*sim)->clearLog();
+        const int before = int(prompts().size());
+
         scripted->answerFile(dir.file(file));
-            form.cmdReadFile_Click();
-        ASSERT_FALSE(prompts().isEmpty());
-        const QString said = prompts().back();
-        EXPECT_TRUE(said.startsWith(LangText(2261))) << said.toStdString();
-        EXPECT_TRUE(said.contains(LangText(2265) + QStringLiteral(" %1:").arg(c.line))) << said.toStdString();
-        EXPECT_EQ(form.BlockData, before);
-        EXPECT_EQ(gridColumn(form, 1), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+        form.cmdReadFile_Click();
+        form.cmdSendPLC_Click();
+
+        const QStringList said = prompts().mid(before);
+        ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(said[0].startsWith(LangText(2261))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].contains(LangText(2265) + QStringLiteral(" %1:").arg(c.line))) << said[0].toStdString();
+        EXPECT_EQ(said[1], LangText(2260));
+        EXPECT_TRUE(form.BlockData.empty());
+        EXPECT_EQ(form.MSFlexGrid_princ->Rows(), 1) << "no rows of the block shown before";
+        EXPECT_TRUE(requests().empty()) << "nothing sent";
     }
 }
 

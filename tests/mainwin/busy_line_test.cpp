@@ -1,10 +1,12 @@
 // The user's clicks while the line is busy, as the window system brings them: each is carried out
-// once the exchange is over, and none starts anything under a message box the exchange opened.
+// once the exchange is over, unless its control was greyed meanwhile, and none starts anything
+// under a message box the exchange opened.
 // In a program of its own: its cases mostly wait on a line at 2400 bit/s.
 #include "fixture.h"
 
 #include "link/commonsmrx.h"
 #include "link/formanalisidispositivo.h"
+#include "link/formdatasave.h"
 #include "platform/comm/inputhold.h"
 #include "platform/dialogs/qtdialogs.h"
 #include "tests/support/loadedwaits.h"
@@ -137,6 +139,66 @@ TEST_F(BusyLineInput, StopClickedDuringADataTableRefreshIsCarriedOutAfterIt)
     }
     EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
     FormLeggiDatiPLC::Load().SetOffLine();
+}
+
+// A click on a greyed command of the memory backup window, made while a restore waits on the line,
+// is no click the user could make: it is not carried out once the restore gives the commands back
+// (one restore, no read after it). A click made on the button after the restore is.
+TEST_F(BusyLineInput, AClickOnAGreyedBackupCommandDuringARestoreIsNotCarriedOut)
+{
+    FormLeggiDatiPLC::Load().SetOffLine(); // the data tables of the project's model, off-line
+    main->DataSave_Click();
+    ASSERT_TRUE(FormDataSave::IsLoaded()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    FormDataSave& form = FormDataSave::Load();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.ComboSpeed->setCurrentText(QStringLiteral("2400 bps"));
+    testsupport::WindowInput onForm(form);
+    onForm.moveTo(form, QPoint(2, 2));
+    plclink::DataPairs pairs;
+    for (int16_t k = 0; k < 30; ++k)
+        pairs.push_back({int16_t(4000 + k), int16_t(100 + k)});
+    auto requests = [this](int function, int first = -1) {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            n += e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == function && (first < 0 || e.first == first);
+        return n;
+    };
+
+    const struct {
+        const char* name;
+        QPushButton* FormDataSave::*button;
+    } cases[] = {{"Send to PLC", &FormDataSave::cmdSendPLC}, {"Read PLC", &FormDataSave::cmdLeggiPLC}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPushButton* target = form.*c.button;
+        form.BlockData = pairs;
+        (*sim)->clearLog();
+        bool clicked = false;
+        insideARequest([&] {
+            EXPECT_FALSE(target->isEnabled()) << "greyed while the line is busy";
+            onForm.click(*target);
+            onForm.moveTo(form, QPoint(2, 2));
+            clicked = true;
+        });
+
+        form.cmdSendPLC_Click();
+
+        ASSERT_TRUE(clicked) << "no request waited";
+        EXPECT_TRUE(target->isEnabled());
+        // A click carried out would start its transfer at once, within this wait.
+        QTest::qWait(testsupport::kLoadedAnswerMs);
+        EXPECT_EQ(requests(3, 0), 1) << "one restore";
+        EXPECT_EQ(requests(16), 3);
+        EXPECT_EQ(requests(4), 0) << "no read";
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    }
+
+    (*sim)->clearLog();
+    onForm.click(*form.cmdSendPLC);
+    onForm.moveTo(form, QPoint(2, 2));
+    EXPECT_TRUE(until([&] { return requests(16) == 3; })) << "the click made after the restore was lost";
+    EXPECT_EQ(requests(3, 0), 1);
+    FormDataSave::Unload();
 }
 
 // A double click on the project tree's connection, made while an on-line data table waits on a
