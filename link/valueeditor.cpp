@@ -27,17 +27,6 @@ bool isHexDigit(QChar c)
     return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
 }
 
-// The text as vb::Val reads it: blanks, tabs and line feeds dropped wherever they stand.
-QString valBlanksRemoved(const QString& text)
-{
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
-            s.append(c);
-    return s;
-}
-
 // The text's value as Val reads it, rounded to a whole number within 32 bits; nullopt when it
 // lies outside them or Val would misread the text.
 std::optional<int32_t> roundedVal(const QString& text)
@@ -70,14 +59,14 @@ std::optional<int64_t> NumberTextValue(const QString& text)
 bool HasLeadingNumber(const QString& text)
 {
     static const QRegularExpression leading(QStringLiteral(R"(^(?:[+-]?(?:\d|\.\d)|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
-    return leading.match(valBlanksRemoved(text)).hasMatch();
+    return leading.match(vb::ValBlanksRemoved(text)).hasMatch();
 }
 
 bool MisreadByVal(const QString& text)
 {
     static const QRegularExpression signedPrefix(QStringLiteral(R"(^[+-]&(?:[hH][0-9A-Fa-f]|[oO][0-7]))"));
     static const QRegularExpression prefixed(QStringLiteral(R"(^&(?:[hH]([0-9A-Fa-f]+)|[oO]([0-7]+)))"));
-    const QString s = valBlanksRemoved(text);
+    const QString s = vb::ValBlanksRemoved(text);
     if (signedPrefix.match(s).hasMatch())
         return true;
     const QRegularExpressionMatch m = prefixed.match(s);

@@ -45,23 +45,6 @@ bool isUserInput(const QEvent& e)
     }
 }
 
-// Input that works the control it reaches; a pointer's moves and a window's close do not.
-bool worksAControl(const QEvent& e)
-{
-    switch (e.type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The window system's input that carries the time it was made (its own clock, in ms).
 const QInputEvent* stampedInput(const QEvent& e)
 {
@@ -77,6 +60,12 @@ const QInputEvent* stampedInput(const QEvent& e)
     default:
         return nullptr;
     }
+}
+
+// Input that works the control it reaches; a pointer's moves and a window's close do not.
+bool worksAControl(const QEvent& e)
+{
+    return (stampedInput(e) && e.type() != QEvent::MouseMove) || e.type() == QEvent::ContextMenu;
 }
 
 // A widget greyed now, itself or through a parent. Read as a property: this layer knows windows,

@@ -29,13 +29,19 @@ int32_t CLng(double value)
     return static_cast<int32_t>(r);
 }
 
-double Val(const QString& text)
+QString ValBlanksRemoved(const QString& text)
 {
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
         if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
             s.append(c);
+    return s;
+}
+
+double Val(const QString& text)
+{
+    const QString s = ValBlanksRemoved(text);
 
     if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
         const bool hex = s[1].toUpper() == QLatin1Char('H');

@@ -20,6 +20,8 @@ int32_t CLng(double value);
 // Val: the leading number of a text. Blanks, tabs and line feeds are skipped anywhere;
 // "&H" and "&O" prefixes give hexadecimal and octal; no number gives 0.
 double Val(const QString& text);
+// The text as Val reads it: blanks, tabs and line feeds dropped wherever they stand.
+QString ValBlanksRemoved(const QString& text);
 
 // The whole text, blanks around it allowed, is one number: an optional sign, digits with an
 // optional point (at least one digit), an optional exponent (E or D, optional sign, digits).
