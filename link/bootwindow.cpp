@@ -1,10 +1,13 @@
 #include "link/bootwindow.h"
 
+#include "core/model_state.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/smrx/smrx.h"
+
+#include <QFileInfo>
 
 using Variabili_A::LangText;
 
@@ -46,6 +49,39 @@ loader::LoaderProgram loaderProgram()
         return LangText(369);
     };
     return p;
+}
+
+bool modelLinksLayout64()
+{
+    return QFileInfo::exists(shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + core::settings().PlcType
+                                                + QStringLiteral("\\Link64.xcl")));
+}
+
+QString imageRefusal(const QString& file, const memorymap::Verdict& verdict)
+{
+    using memorymap::Area;
+    using memorymap::Verdict;
+    const QString description = core::model().PlcDescription;
+    const QString model = description.isEmpty() ? core::settings().PlcType : description;
+    int16_t area = 2275;
+    switch (verdict.area) {
+    case Area::BootLoader: area = 2275; break;
+    case Area::Firmware: area = 2276; break;
+    case Area::Program: area = 2277; break;
+    case Area::FirmwareAndProgram: area = 2278; break;
+    case Area::MemoryImage: area = 2279; break;
+    case Area::Logic: area = 2280; break;
+    }
+    switch (verdict.problem) {
+    case Verdict::Fits: return {};
+    case Verdict::TooLong:
+        return LangText(2272).arg(file, model, QString::number(verdict.size), LangText(area), QString::number(verdict.limit));
+    case Verdict::Incomplete:
+        return LangText(2273).arg(file, QString::number(verdict.size), QString::number(verdict.limit));
+    case Verdict::OtherModel:
+        return LangText(2274).arg(file, model, LangText(area), QString::number(verdict.size), QString::number(verdict.limit));
+    }
+    return {};
 }
 
 QString bootLineSpeed()

@@ -3,6 +3,7 @@
 // files are, the status text each failure leaves, the message of a port that cannot be used,
 // the line speed after the synchronisation and the fast cable's announcement.
 #include "platform/comm/bootprotocol.h"
+#include "platform/comm/memorymap.h"
 #include "platform/loader/loaderwindow.h"
 
 #include <QString>
@@ -23,6 +24,13 @@ QString bootFailureText(comm::BootOutcome outcome, const QString& files);
 
 // The files, texts and port error message of the program's loaders.
 loader::LoaderProgram loaderProgram();
+
+// True when the project's model folder links the 64 KB program layout (it has Link64.xcl), as
+// the build decides.
+bool modelLinksLayout64();
+
+// The status line for an image its memory refused: the file, the model, the area and the sizes.
+QString imageRefusal(const QString& file, const memorymap::Verdict& verdict);
 
 // Kernel and frames after the synchronisation: the fast cable's speed when the flag is still
 // set outside download mode 0.

@@ -34,14 +34,15 @@ bool loaderModeFiles(int mode, LoaderModeFiles& out)
 {
     using namespace ImageFiles;
     const QString firm = QStringLiteral("kernel_firm_H82134.bin");
+    using memorymap::Role;
     switch (mode) {
-    case 0: out = {{}, QStringLiteral("Kernel_BOOT.bin"), QStringLiteral("Prg.bin")}; return true;
-    case 1: out = {{WholeFile}, firm, QStringLiteral("Prg0.bin")}; return true;
-    case 2: out = {{WholeFile}, QStringLiteral("kernel_ladd32K_H82134.bin"), QStringLiteral("Prg1.bin")}; return true;
-    case 3: out = {{Firmware32, Program32}, firm, QStringLiteral("Prg2.bin")}; return true;
-    case 4: out = {{WholeFile}, QStringLiteral("kernel_ladd64K_H82134.bin"), QStringLiteral("Prg1.bin")}; return true;
-    case 5: out = {{Firmware64, Program64}, firm, QStringLiteral("Prg2.bin")}; return true;
-    case 6: out = {{}, QStringLiteral("Kernel_MMC_H82134.bin"), QStringLiteral("Prg3.bin")}; return true;
+    case 0: out = {{}, QStringLiteral("Kernel_BOOT.bin"), QStringLiteral("Prg.bin"), Role::BootLoader}; return true;
+    case 1: out = {{WholeFile}, firm, QStringLiteral("Prg0.bin"), Role::Firmware}; return true;
+    case 2: out = {{WholeFile}, QStringLiteral("kernel_ladd32K_H82134.bin"), QStringLiteral("Prg1.bin"), Role::Program}; return true;
+    case 3: out = {{Firmware32, Program32}, firm, QStringLiteral("Prg2.bin"), Role::FirmwareAndProgram}; return true;
+    case 4: out = {{WholeFile}, QStringLiteral("kernel_ladd64K_H82134.bin"), QStringLiteral("Prg1.bin"), Role::Program}; return true;
+    case 5: out = {{Firmware64, Program64}, firm, QStringLiteral("Prg2.bin"), Role::FirmwareAndProgram}; return true;
+    case 6: out = {{}, QStringLiteral("Kernel_MMC_H82134.bin"), QStringLiteral("Prg3.bin"), Role::MemoryImage}; return true;
     default: return false;
     }
 }
@@ -74,6 +75,31 @@ void FormLoadH8S2134A::Form_Load()
     RITARDOTRASMISSIONE = plclink::transmissionDelayCounts();
 }
 
+std::vector<memorymap::MemoryMap> FormLoadH8S2134A::imageMemory(int mode) const
+{
+    using namespace memorymap;
+    switch (mode) {
+    case 2:
+    case 3: return {kController32};
+    case 4:
+    case 5: return {kController64};
+    default: break;
+    }
+    if (plclink::modelLinksLayout64())
+        return {kController64, kController32};
+    return {kController32, kController64};
+}
+
+bool FormLoadH8S2134A::imageFits(const QByteArray& image, memorymap::Verdict& verdict)
+{
+    verdict = memorymap::check(files_.role, image, imageMemory(core::project().DownloadMode));
+    if (verdict.fits())
+        return true;
+    lastOutcome_ = comm::BootOutcome::BadInput;
+    Label1->setText(plclink::imageRefusal(files_.image, verdict));
+    return false;
+}
+
 QString FormLoadH8S2134A::sentFiles() const
 {
     return files_.kernel + QStringLiteral(", ") + files_.image;
@@ -87,6 +113,17 @@ void FormLoadH8S2134A::StartTransfer()
         Label1->setText(LangText(2233) + QStringLiteral("DownloadMode %1").arg(mode));
         return;
     }
+    // Checked before anything changes: a refused image leaves the copies and the settings as
+    // they were.
+    if (!filesUsable(files_.kernel, {files_.image}))
+        return;
+    QByteArray image;
+    if (!openFile1(files_.image, image))
+        return;
+    closeFile1();
+    memorymap::Verdict verdict;
+    if (!imageFits(image, verdict))
+        return;
     if (mode == 0)
         core::project().SerialSettings = QStringLiteral("19200,n,8,1");
     for (const int16_t kind : files_.headerKinds) {
@@ -97,8 +134,6 @@ void FormLoadH8S2134A::StartTransfer()
             return;
         }
     }
-    if (!filesUsable(files_.kernel, {files_.image}))
-        return;
     if (!BootSync())
         return;
     Label1->setText(LangText(359));
@@ -182,7 +217,13 @@ int16_t FormLoadH8S2134A::SendImage()
     QByteArray image;
     if (!openFile1(files_.image, image))
         return 0;
-    const comm::BootResult r = protocol_->sendImage(image, 0);
+    // What goes out is what was checked, whatever happened to the file meanwhile.
+    memorymap::Verdict verdict;
+    if (!imageFits(image, verdict)) {
+        closeFile1();
+        return 0;
+    }
+    const comm::BootResult r = protocol_->sendImage(image.left(verdict.sendLength), 0);
     closeFile1();
     return finishPhase(r, sentFiles()) ? -1 : 0;
 }

@@ -4,6 +4,7 @@
 // the phases and their result, closes the port and unloads itself, after a success by its close
 // timer, after a failure or a stop when the user presses its button.
 #include "platform/comm/bootprotocol.h"
+#include "platform/comm/memorymap.h"
 #include "platform/loader/loaderwindow.h"
 #include "platform/smrx/smrx.h"
 
@@ -17,6 +18,7 @@ struct LoaderModeFiles {
     std::vector<int16_t> headerKinds; // region kinds, in order; empty: none written
     QString kernel;
     QString image;
+    memorymap::Role role = memorymap::Role::BootLoader; // what the image must be to be sent
 };
 // Modes 0 to 6; false for any other.
 bool loaderModeFiles(int mode, LoaderModeFiles& out);
@@ -63,6 +65,11 @@ protected:
 
 private:
     QString sentFiles() const;
+    // The memory the image goes to: the layout of the mode, or for the firmware and the memory
+    // image the one the model folder links with first.
+    std::vector<memorymap::MemoryMap> imageMemory(int mode) const;
+    // The image against its memory; false (and the refusal on show) when it does not fit.
+    bool imageFits(const QByteArray& image, memorymap::Verdict& verdict);
 
     LoaderModeFiles files_;
     int syncPhase_ = 0; // 1 while BootSync reports progress

@@ -31,10 +31,14 @@ bool panelModeFiles(int mode, const QString& plcType, PanelModeFiles& out)
     const bool mt640 = plcType == QLatin1String("MT640");
     const bool mt560 = plcType == QLatin1String("MT560");
     const QString exp = QStringLiteral("Kernel_firmladd_MT560_EXP.bin");
+    using memorymap::Role;
     switch (mode) {
-    case 0: out = {QStringLiteral("Kernel_BOOT.bin"), {{QStringLiteral("Prg.bin"), 0}}}; return true;
+    case 0: out = {QStringLiteral("Kernel_BOOT.bin"), {{QStringLiteral("Prg.bin"), 0, Role::BootLoader}}}; return true;
     case 10:
-        out = {exp, {{QStringLiteral("Prg0.bin"), 0}, {QStringLiteral("Prg4.bin"), kExternalFlash}, {QStringLiteral("Prg5.bin"), 0}}};
+        out = {exp,
+               {{QStringLiteral("Prg0.bin"), 0, Role::Firmware},
+                {QStringLiteral("Prg4.bin"), kExternalFlash, Role::FilledProgram},
+                {QStringLiteral("Prg5.bin"), 0, Role::Logic}}};
         return true;
     default: break;
     }
@@ -43,15 +47,15 @@ bool panelModeFiles(int mode, const QString& plcType, PanelModeFiles& out)
     switch (mode) {
     case 7:
         out = {mt640 ? QStringLiteral("Kernel_firmladd_MT640.bin") : exp,
-               {{QStringLiteral("Prg0.bin"), 0}, {QStringLiteral("Prg1.bin"), kExternalFlash}}};
+               {{QStringLiteral("Prg0.bin"), 0, Role::Firmware}, {QStringLiteral("Prg1.bin"), kExternalFlash, Role::Program}}};
         return true;
     case 8:
         out = {mt640 ? QStringLiteral("Kernel_MMC_MT640.bin") : QStringLiteral("Kernel_MMC_MT560.bin"),
-               {{QStringLiteral("Prg3.bin"), 0}}};
+               {{QStringLiteral("Prg3.bin"), 0, Role::MemoryImage}}};
         return true;
     case 9:
         out = {mt640 ? QStringLiteral("kernel_ladd_MT640.bin") : QStringLiteral("kernel_ladd_MT560.bin"),
-               {{QStringLiteral("Prg1.bin"), kExternalFlash}}};
+               {{QStringLiteral("Prg1.bin"), kExternalFlash, Role::Program}}};
         return true;
     default: return false;
     }
@@ -109,6 +113,17 @@ void FormLoadH8S2134AF_1AD::StartTransfer()
         images.push_back(t.image);
     if (!filesUsable(files_.kernel, images))
         return;
+    // Every image before the first byte goes out: a refusal of the last must not follow a
+    // written first.
+    for (size_t i = 0; i < files_.transfers.size(); ++i) {
+        QByteArray image;
+        if (!openFile1(files_.transfers[i].image, image))
+            return;
+        closeFile1();
+        memorymap::Verdict verdict;
+        if (!imageFits(int(i), image, verdict))
+            return;
+    }
     if (!BootSync())
         return;
     showStatus(going(LangText(359)));
@@ -212,7 +227,13 @@ int16_t FormLoadH8S2134AF_1AD::sendTransfer(int index)
         closeFile1();
         return -1;
     }
-    const comm::BootResult r = protocol_->sendImage(image, t.start);
+    // What goes out is what was checked, whatever happened to the file meanwhile.
+    memorymap::Verdict verdict;
+    if (!imageFits(index, image, verdict)) {
+        closeFile1();
+        return 0;
+    }
+    const comm::BootResult r = protocol_->sendImage(image.left(verdict.sendLength), t.start);
     closeFile1();
     if (index > 0 && r.outcome == comm::BootOutcome::FrameRefused) {
         lastOutcome_ = r.outcome;
@@ -221,4 +242,20 @@ int16_t FormLoadH8S2134AF_1AD::sendTransfer(int index)
         return 0;
     }
     return finishPhase(r, t.image) ? -1 : 0;
+}
+
+bool FormLoadH8S2134AF_1AD::imageFits(int index, const QByteArray& image, memorymap::Verdict& verdict)
+{
+    if (index > 0 && image.isEmpty()) {
+        verdict = {};
+        return true;
+    }
+    const bool mt640 = core::settings().PlcType == QLatin1String("MT640");
+    const PanelTransfer& t = files_.transfers[size_t(index)];
+    verdict = memorymap::check(t.role, image, {mt640 ? memorymap::kMT640 : memorymap::kMT560});
+    if (verdict.fits())
+        return true;
+    lastOutcome_ = comm::BootOutcome::BadInput;
+    showStatus(plclink::imageRefusal(t.image, verdict));
+    return false;
 }

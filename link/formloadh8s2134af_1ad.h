@@ -5,6 +5,7 @@
 // external flash and a third (the FPGA image), writes no image header, adds no transmission
 // delay and changes no shared state.
 #include "platform/comm/bootprotocol.h"
+#include "platform/comm/memorymap.h"
 #include "platform/loader/loaderwindow.h"
 #include "platform/smrx/smrx.h"
 
@@ -18,6 +19,7 @@
 struct PanelTransfer {
     QString image;
     uint32_t start = 0;
+    memorymap::Role role = memorymap::Role::Program; // what the image must be to be sent
 };
 struct PanelModeFiles {
     QString kernel;
@@ -76,6 +78,9 @@ protected:
 
 private:
     int16_t sendTransfer(int index);
+    // An image against the model's memory; false (and the refusal on show) when it does not fit.
+    // A later transfer's empty image has nothing to write and fits.
+    bool imageFits(int index, const QByteArray& image, memorymap::Verdict& verdict);
 
     PanelModeFiles files_;
     std::vector<QString> statusTexts_;

@@ -6,6 +6,7 @@
 // field. The window logic is the suite's loader core; this class keeps the downloader's modes,
 // kernels, speeds, texts and checks.
 #include "platform/comm/bootprotocol.h"
+#include "platform/comm/memorymap.h"
 #include "platform/loader/loaderwindow.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@
 namespace quentor {
 
 inline constexpr int16_t FastLinkRegister = 7;
-inline constexpr uint32_t kExternalFlashStart = 0x20000;
-inline constexpr uint32_t kProgramEnd = 0x1F000;
+inline constexpr uint32_t kExternalFlashStart = memorymap::kPanelProgramStart;
+inline constexpr uint32_t kProgramEnd = memorymap::kFirmwareAndProgram;
 
 // What a load mode sends: its kernel, whether the kernel keeps the synchronisation's speed,
 // and the images after the program image (the external flash, then the expansion).

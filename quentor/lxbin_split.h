@@ -3,6 +3,7 @@
 // (platform/comm/lxbinformat.h) into the image files its load modes send. Window-free: the
 // caller writes the files it is given into the program folder, each anew.
 #include "platform/comm/lxbinformat.h"
+#include "platform/comm/memorymap.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -22,7 +23,7 @@ struct PrgFiles {
 
 // Controllers: Prg.bin, the firmware region and the program region (header and L bytes). A
 // Prg.bin over kControllerPrgLimit would lose its tail in the loader: the split is not complete.
-inline constexpr qsizetype kControllerPrgLimit = 0x1F000;
+inline constexpr qsizetype kControllerPrgLimit = memorymap::kFirmwareAndProgram;
 PrgFiles CreaFilePrg(const QByteArray& file);
 // MT640: Prg.bin, the firmware region; PrgExt.bin, the program region, which must fit the
 // program area (lxbin::kProgramAreaMT640).

@@ -130,6 +130,10 @@ void BootLoaderProtocol::pause(int ms)
 // kBootAddressSpace.
 bool BootLoaderProtocol::framesFit(qsizetype length, uint32_t start) const
 {
+    // The end address stops the frames; it never leaves bytes of the image unsent behind it (a
+    // frame of fill alone may fall there).
+    if (policy_.endAddress != 0 && qint64(start) + length > qint64(policy_.endAddress))
+        return false;
     qint64 frames = policy_.endsOnShortFrame ? length / kBootFrameData + 1 : (length + kBootFrameData - 1) / kBootFrameData;
     if (policy_.endAddress != 0)
         frames = std::min<qint64>(frames, std::max<qint64>(0, (qint64(policy_.endAddress) - start + kBootFrameData - 1) / kBootFrameData));

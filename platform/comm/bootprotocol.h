@@ -49,7 +49,8 @@ struct BootPolicy {
     // Before the first frame, let the 0x55 answer time run out first.
     bool waitEraseTimeBeforeFrames = false;
     int frameSends = 10;       // sends of one frame at most
-    // The transfer ends before the frame at this address (0: at the end of the image only).
+    // The transfer ends before the frame at this address (0: at the end of the image only). An
+    // image whose bytes reach it is refused before anything is sent.
     uint32_t endAddress = 0;
     // The image ends after the frame whose read came short, so one of whole frames is followed
     // by a frame of fill alone (the controller's kernel expects that frame).
@@ -76,7 +77,7 @@ enum class BootOutcome {
     FrameRefused,        // a frame answered by another byte than 0x0F
     PortError,           // the control raised an error, the port closed under the wait or the line was lost
     BadInput,            // a kernel outside 1..32767 bytes or an empty image: nothing sent
-    AddressOutOfRange,   // a frame of the image would lie past the frame addresses: nothing sent
+    AddressOutOfRange,   // the image would reach past the frame addresses or the end address: nothing sent
 };
 
 struct BootResult {

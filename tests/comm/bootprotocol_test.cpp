@@ -201,7 +201,9 @@ TEST_F(BootProtocol, AnImagePastTheFrameAddressesIsRefusedWithNothingSent)
         bool fits;
     } const cases[] = {
         {"the top two frames", 0xFFFF00, 256, false, 0, true},
-        {"the top frame, cut by the end address", 0xFFFF80, 4096, false, 0x1000000, true},
+        {"image bytes past the end address", 0xFFFF80, 4096, false, 0x1000000, false},
+        {"image bytes past an end address below the top", 0x10000, 0x10001, false, 0x20000, false},
+        {"the frame of fill alone stopped by the end address", 0xFFFF00, 256, true, 0x1000000, true},
         {"a third frame", 0xFFFF00, 257, false, 0, false},
         {"the frame of fill after whole frames", 0xFFFF00, 256, true, 0, false},
         {"a program area's image of nearly 16 MiB", 0x20000, 16646400, true, 0, false},

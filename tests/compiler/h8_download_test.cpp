@@ -29,7 +29,7 @@ protected:
         BuildTest::SetUp();
         if (!testsupport::crossToolsInstalled())
             GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
-        for (int n : {356, 357, 358, 359, 360, 361, 363, 364, 365, 366, 367, 368, 369, 370, 371, 2230, 2231, 2232, 2233})
+        for (int n : {356, 357, 358, 359, 360, 361, 363, 364, 365, 366, 367, 368, 369, 370, 371, 2230, 2231, 2232, 2233, 2272, 2273, 2274, 2275, 2276, 2277, 2278, 2279, 2280})
             db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
         Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
         core::project().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
@@ -60,7 +60,8 @@ TEST_F(H8DownloadTest, BuiltImagesReadBackByteForByte)
         const char* image;
         const char* kernel;
     };
-    for (const Case& c : {Case{2, "Prg1.bin", "kernel_ladd32K_H82134.bin"}, Case{3, "Prg2.bin", "kernel_firm_H82134.bin"},
+    // The modes a model folder with Link64.xcl sends in.
+    for (const Case& c : {Case{4, "Prg1.bin", "kernel_ladd64K_H82134.bin"}, Case{5, "Prg2.bin", "kernel_firm_H82134.bin"},
                           Case{6, "Prg3.bin", "Kernel_MMC_H82134.bin"}}) {
         SCOPED_TRACE(c.mode);
         const QString memory = root.file(QStringLiteral("memory%1.bin").arg(c.mode));

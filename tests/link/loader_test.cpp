@@ -11,6 +11,7 @@
 #include "platform/forms/form.h"
 #include "platform/forms/windowfunctions.h"
 #include "tests/link/fixture.h"
+#include "tests/support/builtimages.h"
 #include "tests/support/loaderfixture.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
@@ -54,7 +55,7 @@ TEST_F(LoaderTest, LoadedWindowAnswersOpenUntilItUnloads)
 {
     core::settings().MultiPlcMode = true;
     core::settings().PcRetryDelayMs = 3;
-    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 5));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 5));
     startController();
     FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
     form.TimerStart->stop();
@@ -67,7 +68,7 @@ TEST_F(LoaderTest, LoadedWindowAnswersOpenUntilItUnloads)
     form.close();
     form.reject();
     EXPECT_TRUE(FormLoadH8S2134A::IsLoaded());
-    core::project().DownloadMode = 6;
+    core::project().DownloadMode = 4;
     form.StartTransfer();
     EXPECT_TRUE(form.succeeded());
     finish(form);
@@ -96,21 +97,22 @@ TEST_F(LoaderTest, DownloadModes)
         int mode;
         const char* kernel;
         const char* image;
-        qsizetype size;
+        QByteArray bytes;
         int regions; // valid header regions the controller finds (0: none written)
     };
+    // Without Link64.xcl in the model folder the firmware is the 32 KB layout's.
     const Case cases[] = {
-        {0, "Kernel_BOOT.bin", "Prg.bin", 700, 0},
-        {1, "kernel_firm_H82134.bin", "Prg0.bin", 900, 1},
-        {2, "kernel_ladd32K_H82134.bin", "Prg1.bin", 500, 1},
-        {3, "kernel_firm_H82134.bin", "Prg2.bin", 0x17000 + 0x2F0, 2},
-        {4, "kernel_ladd64K_H82134.bin", "Prg1.bin", 500, 1},
-        {5, "kernel_firm_H82134.bin", "Prg2.bin", 0xF000 + 0x300, 2},
-        {6, "Kernel_MMC_H82134.bin", "Prg3.bin", 1000, 0},
+        {0, "Kernel_BOOT.bin", "Prg.bin", pattern(700, 0), 0},
+        {1, "kernel_firm_H82134.bin", "Prg0.bin", testsupport::builtFirmware(memorymap::kController32, 1), 1},
+        {2, "kernel_ladd32K_H82134.bin", "Prg1.bin", testsupport::builtProgram(500, 2), 1},
+        {3, "kernel_firm_H82134.bin", "Prg2.bin", pattern(0x17000 + 0x2F0, 3), 2},
+        {4, "kernel_ladd64K_H82134.bin", "Prg1.bin", testsupport::builtProgram(500, 4), 1},
+        {5, "kernel_firm_H82134.bin", "Prg2.bin", pattern(0xF000 + 0x300, 5), 2},
+        {6, "Kernel_MMC_H82134.bin", "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController64, 1000, 6), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        QByteArray image = pattern(c.size, c.mode);
+        QByteArray image = c.bytes;
         // The program region of the 32 KB layout counts one byte past the file's end; the
         // controller sums the frame's padding there, so this image ends as the padding does.
         if (c.mode == 3)
@@ -132,7 +134,7 @@ TEST_F(LoaderTest, DownloadModes)
         const auto transfers = (*sim)->transfers();
         ASSERT_EQ(transfers.size(), 1u);
         EXPECT_EQ(transfers[0].start, 0u);
-        EXPECT_EQ(transfers[0].frames, int((c.size + 127) / 128));
+        EXPECT_EQ(transfers[0].frames, int((image.size() + 127) / 128));
         if (c.regions) {
             EXPECT_EQ(transfers[0].header, ctlsim::TransferRecord::Valid);
             EXPECT_EQ(transfers[0].regions, c.regions);
@@ -164,7 +166,7 @@ TEST_F(LoaderTest, OnlyTheKr310TakesTheFastCable)
         cfg.fastCable = true;
         startController(cfg);
         core::project().FastCableFlag = true;
-        writeComm(QStringLiteral("Prg1.bin"), pattern(600, 9));
+        writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(600, 9));
         FormLoadH8S2134A& form = run(4);
         ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
         EXPECT_EQ(phaseSpeed(ctlsim::LogEntry::Kind::Kernel), c.speed);
@@ -181,18 +183,30 @@ TEST_F(LoaderTest, OnlyTheKr310TakesTheFastCable)
     }
 }
 
+// The 32 KB layout's memory image runs past the flash in erased bytes only: the flash's part of
+// it goes, and the transfer is complete.
 TEST_F(LoaderTest, ImagesEndInWholeFramesAndNeverReachTheExternalFlash)
 {
     struct Case {
-        qsizetype size;
+        const char* what;
+        int mode;
+        const char* file;
+        QByteArray image;
         int frames;
+        qsizetype sent;
     };
-    for (const Case& c : {Case{256, 2}, Case{200, 2}, Case{0x20080, 1024}}) {
-        SCOPED_TRACE(c.size);
-        const QByteArray image = pattern(c.size, 3);
-        writeComm(QStringLiteral("Prg3.bin"), image);
+    const Case cases[] = {
+        {"program of two whole frames", 4, "Prg1.bin", testsupport::builtProgram(256, 3), 2, 256},
+        {"program ending inside its second frame", 4, "Prg1.bin", testsupport::builtProgram(200, 3), 2, 200},
+        {"memory image of the 64 KB layout", 6, "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController64, 0x900, 3), 1024, 0x20000},
+        {"memory image of the 32 KB layout", 6, "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController32, 0x900, 3), 1024, 0x20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray& image = c.image;
+        writeComm(QLatin1String(c.file), image);
         startController();
-        FormLoadH8S2134A& form = run(6);
+        FormLoadH8S2134A& form = run(c.mode);
         ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
         const auto transfers = (*sim)->transfers();
         ASSERT_EQ(transfers.size(), 1u);
@@ -200,8 +214,9 @@ TEST_F(LoaderTest, ImagesEndInWholeFramesAndNeverReachTheExternalFlash)
         EXPECT_EQ(form.protocol()->frameSends(), c.frames);
         const QByteArray memory = (*sim)->memory();
         ASSERT_EQ(memory.size(), qsizetype(c.frames) * 128);
-        const qsizetype sent = std::min<qsizetype>(c.size, 0x20000);
+        const qsizetype sent = c.sent;
         EXPECT_TRUE(memory.left(sent) == image.left(sent));
+        EXPECT_TRUE(image.mid(sent) == QByteArray(image.size() - sent, char(0xFF))) << "only erased bytes stay behind";
         // The last frame's places beyond the image hold 0xFF.
         EXPECT_TRUE(memory.mid(sent) == QByteArray(memory.size() - sent, char(0xFF)));
         EXPECT_EQ(form.ProgressBar1->value(), 32767);
@@ -258,8 +273,8 @@ TEST_F(LoaderTest, FaultsOfTheLine)
          },
          371, nullptr},
     };
-    const QByteArray image = pattern(128 * 9 + 40, 7);
-    writeComm(QStringLiteral("Prg3.bin"), image);
+    const QByteArray image = testsupport::builtProgram(128 * 9 + 40, 7);
+    writeComm(QStringLiteral("Prg1.bin"), image);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         comm::BootTimes& waits = FormLoadH8S2134A::timing().boot;
@@ -269,7 +284,7 @@ TEST_F(LoaderTest, FaultsOfTheLine)
         ctlsim::Config cfg = testsupport::modelConfig("KR470A");
         c.fault(cfg.faults);
         startController(cfg);
-        FormLoadH8S2134A& form = run(6);
+        FormLoadH8S2134A& form = run(4);
         if (c.text == 0) {
             ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
             EXPECT_TRUE((*sim)->memory().left(image.size()) == image);
@@ -293,11 +308,11 @@ TEST_F(LoaderTest, UnansweredSynchronisationEndsAfter101Tries)
     // The tries are counted here, not their time: each a little above the silence after which
     // the controller takes a lone 0x00 for a boot request.
     FormLoadH8S2134A::timing().syncAnswerMs = 25;
-    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 1));
     ctlsim::Config cfg = testsupport::modelConfig("KR470A");
     cfg.faults.ignoreSync = -1;
     startController(cfg);
-    FormLoadH8S2134A& form = run(6);
+    FormLoadH8S2134A& form = run(4);
     EXPECT_EQ(form.Label1->text(), LangText(365));
     EXPECT_EQ(form.protocol()->syncTriesSent(), 101);
     std::vector<int> expected(100);
@@ -310,10 +325,10 @@ TEST_F(LoaderTest, UnansweredSynchronisationEndsAfter101Tries)
 
 TEST_F(LoaderTest, MissingDeviceShowsThePortErrorAndWaits)
 {
-    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 1));
     testsupport::ScopedEnv port("LADRIX_COM7", dir.file(QStringLiteral("no-such-tty")));
     scripted->answerMsgBox(dialogs::vbOK);
-    FormLoadH8S2134A& form = run(6);
+    FormLoadH8S2134A& form = run(4);
     ASSERT_EQ(scripted->calls().size(), 1u);
     EXPECT_EQ(scripted->calls()[0].prompt, LangText(367));
     EXPECT_EQ(scripted->calls()[0].title, LangText(368));
@@ -331,7 +346,7 @@ TEST_F(LoaderTest, MissingEmptyOrOverlongFilesSendNothing)
     };
     const Case cases[] = {
         {"Prg3.bin", std::nullopt, 6},
-        {"Prg1.bin", std::nullopt, 2}, // the header writer leaves it behind empty
+        {"Prg1.bin", std::nullopt, 2},
         {"Prg3.bin", QByteArray(), 6},
         {"Kernel_MMC_H82134.bin", QByteArray(), 6},
         {"Kernel_MMC_H82134.bin", QByteArray(32768, 'k'), 6},
@@ -348,6 +363,8 @@ TEST_F(LoaderTest, MissingEmptyOrOverlongFilesSendNothing)
         startController();
         FormLoadH8S2134A& form = run(c.mode);
         EXPECT_EQ(form.Label1->text(), LangText(2233) + QLatin1String(c.file));
+        // No header writer ran on a missing image: nothing was made in its place.
+        EXPECT_FALSE(QFile::exists(commDir() + QStringLiteral("/Prg1.bin")));
         EXPECT_EQ((*sim)->stats().syncAnswers, 0);
         EXPECT_TRUE((*sim)->log().empty());
         finish(form);
@@ -375,10 +392,10 @@ private:
 
 TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
 {
-    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
-    writeComm(QStringLiteral("Kernel_MMC_H82134.bin"), pattern(3000, 4));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 1));
+    writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), pattern(3000, 4));
     startController();
-    core::project().DownloadMode = 6;
+    core::project().DownloadMode = 4;
     FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
     form.TimerStart->stop();
     bool fileOpenAtClick = false;
@@ -402,11 +419,11 @@ TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
 // A serial error after the synchronisation ends the transfer as one during it does.
 TEST_F(LoaderTest, APortLostDuringTheKernelShowsThePortError)
 {
-    writeComm(QStringLiteral("Prg3.bin"), pattern(300, 1));
-    writeComm(QStringLiteral("Kernel_MMC_H82134.bin"), pattern(3000, 4));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 1));
+    writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), pattern(3000, 4));
     startController();
     scripted->answerMsgBox(dialogs::vbOK);
-    core::project().DownloadMode = 6;
+    core::project().DownloadMode = 4;
     FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
     form.TimerStart->stop();
     WhileRunning pull([&] {
@@ -428,9 +445,9 @@ TEST_F(LoaderTest, Screenshots)
 {
     const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
     QDir().mkpath(folder);
-    writeComm(QStringLiteral("Prg3.bin"), pattern(128 * 200, 1));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(128 * 200, 1));
     startController();
-    core::project().DownloadMode = 6;
+    core::project().DownloadMode = 4;
     FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
     form.TimerStart->stop();
     form.show();
@@ -502,10 +519,10 @@ TEST_F(LoaderTest, EndToEndWithTheProgramsWaits)
     // All but the 100 ms of a synchronisation try, which a loaded machine can eat: a late answer
     // to one 0x00 taken for the next one's would fail the 0x55.
     FormLoadH8S2134A::timing().syncAnswerMs = testsupport::kLoadedAnswerMs;
-    const QByteArray image = pattern(128 * 20 + 3, 11);
-    writeComm(QStringLiteral("Prg3.bin"), image);
+    const QByteArray image = testsupport::builtProgram(128 * 20 + 3, 11);
+    writeComm(QStringLiteral("Prg1.bin"), image);
     startController();
-    core::project().DownloadMode = 6;
+    core::project().DownloadMode = 4;
     forms::setModalHookForTests([&](QWidget&) {
         QElapsedTimer bound;
         bound.start();
