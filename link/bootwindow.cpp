@@ -57,6 +57,14 @@ bool modelLinksLayout64()
                                                 + QStringLiteral("\\Link64.xcl")));
 }
 
+qsizetype builtLogicBytes()
+{
+    if (core::settings().PlcType != QLatin1String("MT560") || core::project().FpgaImageFlag != 1)
+        return 0;
+    const QFileInfo logic(shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\MT560\\Fpga.bit")));
+    return logic.isFile() ? logic.size() : 0;
+}
+
 QString imageRefusal(const QString& file, const memorymap::Verdict& verdict)
 {
     using memorymap::Area;

@@ -252,7 +252,7 @@ bool FormLoadH8S2134AF_1AD::imageFits(int index, const QByteArray& image, memory
     }
     const bool mt640 = core::settings().PlcType == QLatin1String("MT640");
     const PanelTransfer& t = files_.transfers[size_t(index)];
-    verdict = memorymap::check(t.role, image, {mt640 ? memorymap::kMT640 : memorymap::kMT560});
+    verdict = memorymap::check(t.role, image, {mt640 ? memorymap::kMT640 : memorymap::kMT560}, plclink::builtLogicBytes());
     if (verdict.fits())
         return true;
     lastOutcome_ = comm::BootOutcome::BadInput;

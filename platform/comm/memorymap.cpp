@@ -93,12 +93,15 @@ Verdict checkFirmwareAndProgram(const QByteArray& image, const MemoryMap& map)
     return fits(image.size());
 }
 
-Verdict checkMemoryImage(const QByteArray& image, const std::vector<MemoryMap>& layouts)
+Verdict checkMemoryImage(const QByteArray& image, const std::vector<MemoryMap>& layouts, qsizetype logicBytes)
 {
     const qsizetype size = image.size();
     const qsizetype firmwareHeaderEnd = kKernelArea + lxbin::kRegionHeaderLength;
-    if (layouts.empty() || size < firmwareHeaderEnd)
-        return refused(Verdict::Incomplete, Area::MemoryImage, size, firmwareHeaderEnd);
+    if (layouts.empty())
+        return refused(Verdict::OtherModel, Area::MemoryImage, size, 0);
+    if (size < firmwareHeaderEnd)
+        return refused(Verdict::Incomplete, Area::MemoryImage, size,
+                       kKernelArea + layouts.front().firmwareArea + layouts.front().imageProgramArea);
     // The firmware's header names its length: one short of the firmware area of the layout.
     const qsizetype firmware = declaredLength(image, kKernelArea) + 1;
     const MemoryMap* map = nullptr;
@@ -114,15 +117,14 @@ Verdict checkMemoryImage(const QByteArray& image, const std::vector<MemoryMap>& 
     const qsizetype program = declaredLength(image, programAt);
     if (program > map->programArea)
         return refused(Verdict::TooLong, Area::Program, program, map->programArea);
-    if (size > whole) {
-        // The logic image follows with its last byte once more.
-        if (map->logicArea == 0)
-            return refused(Verdict::TooLong, Area::MemoryImage, size, whole);
-        if (size - whole - 1 > map->logicArea)
-            return refused(Verdict::TooLong, Area::Logic, size - whole - 1, map->logicArea);
-        if (size - whole < 2)
-            return refused(Verdict::Incomplete, Area::MemoryImage, size, whole + 2);
-    }
+    // The logic image follows with its last byte once more.
+    if (logicBytes > map->logicArea)
+        return refused(Verdict::TooLong, Area::Logic, logicBytes, map->logicArea);
+    const qsizetype expected = logicBytes > 0 ? whole + logicBytes + 1 : whole;
+    if (size > expected)
+        return refused(Verdict::TooLong, Area::MemoryImage, size, expected);
+    if (size < expected)
+        return refused(Verdict::Incomplete, Area::MemoryImage, size, expected);
     if (map->imageEnd > 0 && size > map->imageEnd) {
         for (qsizetype i = map->imageEnd; i < size; ++i)
             if (uint8_t(image[i]) != 0xFF)
@@ -139,7 +141,7 @@ Verdict checkLogic(const QByteArray& image, const MemoryMap& map)
     return fits(image.size());
 }
 
-Verdict check(Role role, const QByteArray& image, const std::vector<MemoryMap>& maps)
+Verdict check(Role role, const QByteArray& image, const std::vector<MemoryMap>& maps, qsizetype logicBytes)
 {
     if (maps.empty())
         return refused(Verdict::OtherModel, Area::MemoryImage, image.size(), 0);
@@ -150,7 +152,7 @@ Verdict check(Role role, const QByteArray& image, const std::vector<MemoryMap>& 
     case Role::Program: return checkProgram(image, map);
     case Role::FilledProgram: return checkFilledProgram(image, map);
     case Role::FirmwareAndProgram: return checkFirmwareAndProgram(image, map);
-    case Role::MemoryImage: return checkMemoryImage(image, maps);
+    case Role::MemoryImage: return checkMemoryImage(image, maps, logicBytes);
     case Role::Logic: return checkLogic(image, map);
     }
     return refused(Verdict::OtherModel, Area::MemoryImage, image.size(), 0);

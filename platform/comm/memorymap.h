@@ -65,8 +65,9 @@ qsizetype declaredLength(const QByteArray& image, qsizetype at);
 
 // What an image is to its loader, and the check that goes with it.
 enum class Role { BootLoader, Firmware, Program, FilledProgram, FirmwareAndProgram, MemoryImage, Logic };
-// maps: the model's layouts (the first where the role takes one only).
-Verdict check(Role role, const QByteArray& image, const std::vector<MemoryMap>& maps);
+// maps: the model's layouts (the first where the role takes one only); logicBytes: see
+// checkMemoryImage.
+Verdict check(Role role, const QByteArray& image, const std::vector<MemoryMap>& maps, qsizetype logicBytes = 0);
 
 // A boot loader: no header, 1 to bootLoaderArea bytes.
 Verdict checkBootLoader(const QByteArray& image, const MemoryMap& map);
@@ -81,9 +82,10 @@ Verdict checkFilledProgram(const QByteArray& image, const MemoryMap& map);
 // above the kernel area.
 Verdict checkFirmwareAndProgram(const QByteArray& image, const MemoryMap& map);
 // MemoFirmLadd.bin in one of the layouts the model may have: the kernel area, the firmware area
-// its header names, the program area (its header within the flash's), then, where the model has
-// one, the logic image and its repeated last byte.
-Verdict checkMemoryImage(const QByteArray& image, const std::vector<MemoryMap>& layouts);
+// its header names, the program area (its header within the flash's), then, when logicBytes is
+// not 0, the logic image the build appends (logicBytes, within the logic area) and its repeated
+// last byte.
+Verdict checkMemoryImage(const QByteArray& image, const std::vector<MemoryMap>& layouts, qsizetype logicBytes = 0);
 // Fpga.bit: at most the logic area.
 Verdict checkLogic(const QByteArray& image, const MemoryMap& map);
 

@@ -9,6 +9,7 @@
 #include "link/link_services.h"
 #include "platform/forms/form.h"
 #include "tests/link/fixture.h"
+#include "tests/support/builtimages.h"
 #include "tests/support/clipping.h"
 #include "tests/support/loaderfixture.h"
 #include "tests/support/simcontroller.h"
@@ -68,6 +69,25 @@ protected:
     PointerUi ui;
 };
 
+// The frames of the panels' firmware image, which goes before the images a case is about.
+constexpr int kFirmwareFrames = int((memorymap::kMT640.firmwareArea - 1 + 127) / 128);
+static_assert(memorymap::kMT640.firmwareArea == memorymap::kMT560.firmwareArea);
+
+// An image as the build leaves it for the panel.
+QByteArray builtPanelImage(const QString& name, const char* model, qsizetype size, int seed)
+{
+    const memorymap::MemoryMap& map = QLatin1String(model) == QLatin1String("MT640") ? memorymap::kMT640 : memorymap::kMT560;
+    if (name == QLatin1String("Prg0.bin"))
+        return testsupport::builtFirmware(map, seed);
+    if (name == QLatin1String("Prg1.bin"))
+        return testsupport::builtProgram(size, seed);
+    if (name == QLatin1String("Prg3.bin"))
+        return testsupport::builtMemoryImage(map, size, seed);
+    if (name == QLatin1String("Prg4.bin"))
+        return testsupport::builtFilledProgram(map, size, seed);
+    return testsupport::madeUpBytes(size, seed);
+}
+
 TEST_F(PanelLoaderTest, DownloadModes)
 {
     struct Case {
@@ -96,7 +116,7 @@ TEST_F(PanelLoaderTest, DownloadModes)
         ui.pointer.clear();
         std::vector<QByteArray> images;
         for (const char* name : c.images) {
-            images.push_back(pattern(300 + 50 * seed, seed));
+            images.push_back(builtPanelImage(QLatin1String(name), c.model, 300 + 50 * seed, seed));
             writeComm(QLatin1String(name), images.back());
             ++seed;
         }
@@ -151,7 +171,7 @@ TEST_F(PanelLoaderTest, DownloadModes)
 TEST_F(PanelLoaderTest, AnEmptyExternalImageGoesStraightToTheFpgaImage)
 {
     core::settings().PlcType = QStringLiteral("MT560");
-    const QByteArray prg0 = pattern(400, 1), prg5 = pattern(260, 2);
+    const QByteArray prg0 = builtPanelImage(QStringLiteral("Prg0.bin"), "MT560", 0, 1), prg5 = pattern(260, 2);
     writeComm(QStringLiteral("Prg0.bin"), prg0);
     writeComm(QStringLiteral("Prg4.bin"), {});
     writeComm(QStringLiteral("Prg5.bin"), prg5);
@@ -182,8 +202,8 @@ TEST_F(PanelLoaderTest, AMissingImageFailsBeforeAnythingIsSent)
     finish(form);
 }
 
-// An image whose frames would reach past the frame's 24-bit address: the file's text, and not
-// one of its frames goes out.
+// An image that would reach past the frame's 24-bit address is far past the program area: the
+// refusal names the file and the area, and not one of its frames goes out.
 TEST_F(PanelLoaderTest, AnImagePastTheFrameAddressesSendsNoFrame)
 {
     core::settings().PlcType = QStringLiteral("MT640");
@@ -191,8 +211,9 @@ TEST_F(PanelLoaderTest, AnImagePastTheFrameAddressesSendsNoFrame)
     startPanel("MT640");
     FormLoadH8S2134AF_1AD& form = run(9);
     EXPECT_FALSE(form.succeeded());
-    EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::AddressOutOfRange);
-    EXPECT_EQ(form.Label1->text(), LangText(2233) + QStringLiteral("Prg1.bin"));
+    EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::BadInput);
+    for (const QString& part : {QStringLiteral("Prg1.bin"), LangText(2277), QStringLiteral("16646145"), QStringLiteral("786432")})
+        EXPECT_TRUE(form.Label1->text().contains(part)) << part.toStdString();
     EXPECT_FALSE(form.file1Open());
     (*sim)->stop();
     EXPECT_TRUE((*sim)->transfers().empty());
@@ -210,10 +231,10 @@ TEST_F(PanelLoaderTest, ARefusedFpgaFrameShowsTheProgrammingError)
         SCOPED_TRACE(c.language);
         core::settings().LanguageIndex = c.language;
         core::settings().PlcType = QStringLiteral("MT560");
-        writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
-        writeComm(QStringLiteral("Prg4.bin"), pattern(200, 2));
+        writeComm(QStringLiteral("Prg0.bin"), builtPanelImage(QStringLiteral("Prg0.bin"), "MT560", 0, 1));
+        writeComm(QStringLiteral("Prg4.bin"), {}); // nothing for the external flash
         writeComm(QStringLiteral("Prg5.bin"), pattern(400, 3));
-        startPanel("MT560", false, true, /*refuseFrame=*/5); // frames 0-1, 2-3, then the FPGA image
+        startPanel("MT560", false, true, /*refuseFrame=*/kFirmwareFrames + 1); // the FPGA image's second frame
         FormLoadH8S2134AF_1AD& form = run(10);
         EXPECT_FALSE(form.succeeded());
         EXPECT_EQ(form.Label1->text(), QLatin1String(c.text));
@@ -232,10 +253,10 @@ TEST_F(PanelLoaderTest, AFailedSecondTransferSkipsTheThird)
 {
     core::settings().LanguageIndex = 1;
     core::settings().PlcType = QStringLiteral("MT560");
-    writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
-    writeComm(QStringLiteral("Prg4.bin"), pattern(300, 2));
+    writeComm(QStringLiteral("Prg0.bin"), builtPanelImage(QStringLiteral("Prg0.bin"), "MT560", 0, 1));
+    writeComm(QStringLiteral("Prg4.bin"), builtPanelImage(QStringLiteral("Prg4.bin"), "MT560", 300, 2));
     writeComm(QStringLiteral("Prg5.bin"), pattern(400, 3));
-    startPanel("MT560", false, true, /*refuseFrame=*/3);
+    startPanel("MT560", false, true, /*refuseFrame=*/kFirmwareFrames + 1);
     FormLoadH8S2134AF_1AD& form = run(10);
     EXPECT_FALSE(form.succeeded());
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Programming error!"));
@@ -248,7 +269,7 @@ TEST_F(PanelLoaderTest, AFailedSecondTransferSkipsTheThird)
 TEST_F(PanelLoaderTest, AnUnansweredEraseByteEndsAfter101Tries)
 {
     core::settings().PlcType = QStringLiteral("MT640");
-    writeComm(QStringLiteral("Prg3.bin"), pattern(200, 1));
+    writeComm(QStringLiteral("Prg3.bin"), builtPanelImage(QStringLiteral("Prg3.bin"), "MT640", 200, 1));
     FormLoadH8S2134AF_1AD::timing().boot.eraseAnswerMs = 5;
     startPanel("MT640", false, false, -1, /*ignoreErase=*/-1);
     FormLoadH8S2134AF_1AD& form = run(8);
@@ -270,8 +291,8 @@ TEST_F(PanelLoaderTest, TheButtonStopsTheSecondTransfer)
         SCOPED_TRACE(c.language);
         core::settings().LanguageIndex = c.language;
         core::settings().PlcType = QStringLiteral("MT640");
-        writeComm(QStringLiteral("Prg0.bin"), pattern(200, 1));
-        writeComm(QStringLiteral("Prg1.bin"), pattern(128 * 200, 2));
+        writeComm(QStringLiteral("Prg0.bin"), builtPanelImage(QStringLiteral("Prg0.bin"), "MT640", 0, 1));
+        writeComm(QStringLiteral("Prg1.bin"), builtPanelImage(QStringLiteral("Prg1.bin"), "MT640", 128 * 200, 2));
         startPanel("MT640");
         core::project().DownloadMode = 7;
         FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
@@ -368,8 +389,8 @@ TEST_F(PanelLoaderTest, Screenshots)
     QDir().mkpath(folder);
     core::settings().LanguageIndex = 1;
     core::settings().PlcType = QStringLiteral("MT640");
-    writeComm(QStringLiteral("Prg0.bin"), pattern(300, 1));
-    writeComm(QStringLiteral("Prg1.bin"), pattern(128 * 200, 2));
+    writeComm(QStringLiteral("Prg0.bin"), builtPanelImage(QStringLiteral("Prg0.bin"), "MT640", 0, 1));
+    writeComm(QStringLiteral("Prg1.bin"), builtPanelImage(QStringLiteral("Prg1.bin"), "MT640", 128 * 200, 2));
     startPanel("MT640");
     core::project().DownloadMode = 7;
     FormLoadH8S2134AF_1AD& form = FormLoadH8S2134AF_1AD::Load();
