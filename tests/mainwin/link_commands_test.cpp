@@ -11,6 +11,7 @@
 #include "link/formmemorycard.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
+#include "tests/support/builtimages.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scopedenv.h"
@@ -552,6 +553,45 @@ TEST_F(LiveCommands, AFailedClockWriteEndsTheCommand)
     EXPECT_TRUE(shown[0].startsWith(LangText(2222))) << shown[0].toStdString();
 }
 
+
+// The firmware update of a KR480-x1 whose Prg0.bin runs past the firmware area of its 64 KB
+// layout: the window names the file and the area, and the controller on the paced line hears
+// nothing (not even the synchronisation) and keeps its memory.
+TEST_F(LiveCommands, AFirmwarePastItsAreaIsRefusedAndTheControllerKeepsItsMemory)
+{
+    project("KR480x1");
+    dir.write(QStringLiteral("Vostek/KR480x1/Link64.xcl"), "-c\n");
+    dir.write(QStringLiteral("Vostek/Comm/kernel_firm_H82134.bin"), testsupport::madeUpBytes(40, 1));
+    const QByteArray image = testsupport::builtProgram(0x10001, 2);
+    dir.write(QStringLiteral("Vostek/Comm/Prg0.bin"), image);
+    core::project().DownloadMode = 1; // as the last firmware update left it: no build now
+    startController("KR480x1");
+    QString shown;
+    forms::setModalHookForTests([&](QWidget& form) {
+        loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
+                + QString::number(core::project().DownloadMode);
+        auto* loader = qobject_cast<FormLoadH8S2134A*>(&form);
+        ASSERT_NE(loader, nullptr);
+        loader->TimerStart->stop();
+        loader->StartTransfer();
+        shown = loader->Label1->text();
+        EXPECT_FALSE(loader->succeeded());
+        loader->Command1_Click();
+        loader->WaitForEndAndUnload();
+    });
+
+    main->MenuItem(QStringLiteral("MenuAggiornaVersioneFirmware"))->trigger();
+
+    EXPECT_EQ(loaders, QStringList{QStringLiteral("FormLoadH8S2134A 1")});
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(310)});
+    for (const QString& part : {QStringLiteral("Prg0.bin"), LangText(2276), QStringLiteral("65537"), QStringLiteral("61440")})
+        EXPECT_TRUE(shown.contains(part)) << shown.toStdString() << " lacks " << part.toStdString();
+    for (const ctlsim::LogEntry& e : (*sim)->log())
+        EXPECT_EQ(e.kind, ctlsim::LogEntry::Kind::Modbus) << "a boot-mode byte reached the controller";
+    EXPECT_TRUE((*sim)->memory().isEmpty());
+    EXPECT_TRUE((*sim)->kernel().isEmpty());
+    EXPECT_TRUE(dir.read(QStringLiteral("Vostek/Comm/Prg0.bin")) == image) << "no header was written on a refused copy";
+}
 
 // ---------------------------------------------------------------------------------------------
 // With the cross toolchain: the firmware update's build, and one send end to end
