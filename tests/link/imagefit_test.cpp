@@ -10,9 +10,11 @@
 #include "link/formloadh8s2134af_1ad.h"
 #include "tests/link/fixture.h"
 #include "tests/support/builtimages.h"
+#include "tests/support/clipping.h"
 #include "tests/support/loaderfixture.h"
 #include "tests/support/simcontroller.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -197,6 +199,24 @@ class PointerLeftAlone : public core::ProjectUi {
 public:
     void setBusyPointer(bool) override {}
 };
+
+// The refusal as the user reads it, in each language: whole, the window grown to hold it.
+TEST_F(ControllerImageFit, TheRefusalFitsTheWindowInEachLanguage)
+{
+    selectModel(QStringLiteral("KR480x1"));
+    writeComm(QStringLiteral("Prg1.bin"), builtProgram(0x10001, 3));
+    QDir().mkpath(QStringLiteral(LADRIX_SCREENSHOT_DIR));
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        FormLoadH8S2134A& form = run(4);
+        form.show();
+        EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Prg1.bin "))) << form.Label1->text().toStdString();
+        EXPECT_EQ(testsupport::clipped(form), "");
+        EXPECT_TRUE(form.grab().toImage().save(QStringLiteral(LADRIX_SCREENSHOT_DIR "/loader-refusal-%1.png").arg(language)));
+        finish(form);
+    }
+}
 
 class PanelImageFit : public ImageFitTest<FormLoadH8S2134AF_1AD> {
 protected:
