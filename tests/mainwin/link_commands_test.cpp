@@ -300,6 +300,24 @@ protected:
         return n;
     }
 
+    // The controller loader a command shows runs its transfer here; seen looks at it at its end,
+    // before its button (after a failure) or its close timer (after a success) ends it.
+    void runLoaders(std::function<void(FormLoadH8S2134A&)> seen)
+    {
+        forms::setModalHookForTests([this, seen](QWidget& form) {
+            loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
+                    + QString::number(core::project().DownloadMode);
+            auto* loader = qobject_cast<FormLoadH8S2134A*>(&form);
+            ASSERT_NE(loader, nullptr);
+            loader->TimerStart->stop();
+            loader->StartTransfer();
+            seen(*loader);
+            if (!loader->succeeded())
+                loader->Command1_Click();
+            loader->WaitForEndAndUnload();
+        });
+    }
+
     std::optional<testsupport::SimulatedController> sim;
 };
 
@@ -567,17 +585,9 @@ TEST_F(LiveCommands, AFirmwarePastItsAreaIsRefusedAndTheControllerKeepsItsMemory
     core::project().DownloadMode = 1; // as the last firmware update left it: no build now
     startController("KR480x1");
     QString shown;
-    forms::setModalHookForTests([&](QWidget& form) {
-        loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
-                + QString::number(core::project().DownloadMode);
-        auto* loader = qobject_cast<FormLoadH8S2134A*>(&form);
-        ASSERT_NE(loader, nullptr);
-        loader->TimerStart->stop();
-        loader->StartTransfer();
-        shown = loader->Label1->text();
-        EXPECT_FALSE(loader->succeeded());
-        loader->Command1_Click();
-        loader->WaitForEndAndUnload();
+    runLoaders([&](FormLoadH8S2134A& loader) {
+        shown = loader.Label1->text();
+        EXPECT_FALSE(loader.succeeded());
     });
 
     main->MenuItem(QStringLiteral("MenuAggiornaVersioneFirmware"))->trigger();
@@ -667,19 +677,9 @@ TEST_F(BuiltProject, SendsTheBuiltProgramAndDetectsAgain)
     testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
     FormAnalisiDispositivo::timing().quitMs = 10;
     bool sent = false;
-    forms::setModalHookForTests([&](QWidget& form) {
-        loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ')
-                + QString::number(core::project().DownloadMode);
-        auto* loader = qobject_cast<FormLoadH8S2134A*>(&form);
-        ASSERT_NE(loader, nullptr);
-        loader->TimerStart->stop();
-        loader->StartTransfer();
-        sent = loader->succeeded();
-        if (!sent)
-            loader->Command1_Click();
-        else
-            EXPECT_TRUE(loader->Timeresci->isActive()) << "the close timer ends it";
-        loader->WaitForEndAndUnload();
+    runLoaders([&](FormLoadH8S2134A& loader) {
+        sent = loader.succeeded();
+        EXPECT_TRUE(!sent || loader.Timeresci->isActive()) << "the close timer ends it";
     });
 
     main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
