@@ -25,26 +25,6 @@ QWindow* modalWindow()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::modalWindow() : nullptr;
 }
 
-bool isUserInput(const QEvent& e)
-{
-    switch (e.type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-        return true;
-    case QEvent::Close:
-        return e.spontaneous(); // the title bar's close, not a program's own close()
-    default:
-        return false;
-    }
-}
-
 // The window system's input that carries the time it was made (its own clock, in ms).
 const QInputEvent* stampedInput(const QEvent& e)
 {
@@ -59,6 +39,21 @@ const QInputEvent* stampedInput(const QEvent& e)
         return static_cast<const QInputEvent*>(&e);
     default:
         return nullptr;
+    }
+}
+
+bool isUserInput(const QEvent& e)
+{
+    if (stampedInput(e))
+        return true;
+    switch (e.type()) {
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::Close:
+        return e.spontaneous(); // the title bar's close, not a program's own close()
+    default:
+        return false;
     }
 }
 
