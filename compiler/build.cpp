@@ -3,6 +3,7 @@
 #include "compiler/b_compiler.h"
 #include "compiler/image_files.h"
 
+#include "core/build_inputs.h"
 #include "core/c_file.h"
 #include "core/model_state.h"
 #include "core/state.h"
@@ -551,6 +552,8 @@ void Build()
 bool CompileCommand()
 {
     RunningGuard running;
+    // What the build is made from, taken before anything of it is read.
+    const core::BuildInputs inputs = core::currentBuildInputs();
     bool generated = false;
     try {
         generated = Compile();
@@ -561,7 +564,10 @@ bool CompileCommand()
     if (!generated)
         return false;
     Build();
-    return project().BuildState == core::Built;
+    if (project().BuildState != core::Built)
+        return false;
+    core::recordBuild(inputs);
+    return true;
 }
 
 } // namespace B_Compiler

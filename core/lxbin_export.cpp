@@ -1,4 +1,5 @@
 #include "core/lxbin_export.h"
+#include "core/build_inputs.h"
 
 #include "core/model_rules.h"
 #include "core/project_ui.h"
@@ -75,8 +76,8 @@ void MenuEsportaFileLXBIN_Click()
     const core::ProjectState& p = core::project();
     if (!p.PlcChosen)
         return;
-    // Only a successful build leaves an image that belongs to this project.
-    if (p.BuildState != core::Built) {
+    // Only a successful build, from the project as it stands, leaves an image that belongs to it.
+    if (core::buildCurrency() != core::BuildCurrency::Current) {
         dialogs::current().MsgBox(Variabili_A::LangText(311), dialogs::vbOKOnly);
         return;
     }

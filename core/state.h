@@ -2,6 +2,7 @@
 // The program-wide state of the main program, one instance of each struct, split by concern.
 // Every window and module reads and writes these directly. The link keeps what a detection
 // found (link/link_services.h), the monitor and the data-table window their own values.
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -41,6 +42,13 @@ constexpr int16_t NotBuilt = 1;
 constexpr int16_t Built = 2;
 constexpr int16_t DownloadIdle = 100;
 
+// What a build was made from (build_inputs.h); an empty digest: no build.
+struct BuildInputs {
+    QByteArray digest;
+    bool logicImage = false; // an MT560 memory image with the expansion's logic image
+    bool operator==(const BuildInputs&) const = default;
+};
+
 // Start-up facts and the main window's layout.
 struct AppState {
     QString AppPath;       // program folder
@@ -70,6 +78,7 @@ struct ProjectState {
     // file of the user's: the first Save asks before it replaces that file.
     bool NameUnconfirmed = false;
     int16_t BuildState = 0;
+    BuildInputs BuiltFrom; // of the last build that succeeded
     int16_t DownloadMode = 0;
     int16_t MaxRecordType = 0;
     QString ProgramChecksumText;

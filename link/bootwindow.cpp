@@ -59,7 +59,9 @@ bool modelLinksLayout64()
 
 qsizetype builtLogicBytes()
 {
-    if (core::settings().PlcType != QLatin1String("MT560") || core::project().FpgaImageFlag != 1)
+    // What the build assumed, not what a later detection found: a build for the other kind of
+    // panel is refused before the loader starts.
+    if (core::settings().PlcType != QLatin1String("MT560") || !core::project().BuiltFrom.logicImage)
         return 0;
     const QFileInfo logic(shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\MT560\\Fpga.bit")));
     return logic.isFile() ? logic.size() : 0;
@@ -85,7 +87,7 @@ QString imageRefusal(const QString& file, const memorymap::Verdict& verdict)
     case Verdict::TooLong:
         return LangText(2272).arg(file, model, QString::number(verdict.size), LangText(area), QString::number(verdict.limit));
     case Verdict::Incomplete:
-        return LangText(2273).arg(file, QString::number(verdict.size), QString::number(verdict.limit));
+        return LangText(2273).arg(file, LangText(area), QString::number(verdict.size), QString::number(verdict.limit));
     case Verdict::OtherModel:
         return LangText(2274).arg(file, model, LangText(area), QString::number(verdict.size), QString::number(verdict.limit));
     }

@@ -30,7 +30,7 @@ loader::LoaderProgram loaderProgram();
 bool modelLinksLayout64();
 
 // The bytes of the logic image the build puts into the memory image: the model folder's
-// Fpga.bit, for an MT560 whose expansion part is present; 0 otherwise.
+// Fpga.bit, for an MT560 built for its expansion part; 0 otherwise.
 qsizetype builtLogicBytes();
 
 // The status line for an image its memory refused: the file, the model, the area and the sizes.

@@ -85,9 +85,10 @@ std::vector<memorymap::MemoryMap> FormLoadH8S2134A::imageMemory(int mode) const
     case 5: return {kController64};
     default: break;
     }
+    // The memory image too: only the layout the model folder builds, as for the firmware.
     if (plclink::modelLinksLayout64())
-        return {kController64, kController32};
-    return {kController32, kController64};
+        return {kController64};
+    return {kController32};
 }
 
 bool FormLoadH8S2134A::imageFits(const QByteArray& image, memorymap::Verdict& verdict)

@@ -263,6 +263,9 @@ private:
     void startProgram(const QString& program, const QStringList& arguments);
     // The model dialog when no model is chosen yet; false when the user cancelled it.
     bool ensureModelChosen();
+    // The build is still what the project makes, for the device the detection found; otherwise
+    // the user is asked for a compile, in words of the cause, and false.
+    bool buildFitsDevice();
     // RUN and STOP detect only when no detection result is held; false when none was found.
     bool detectWhenNoneHeld();
     void runStopCommand(bool run);

@@ -3,6 +3,7 @@
 #include "mainwin/mdiformmain.h"
 
 #include "compiler/b_compiler.h"
+#include "core/build_inputs.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/state.h"
@@ -26,6 +27,11 @@ namespace {
 
 // Slave address of RUN, STOP and the clock in both serial modes.
 constexpr int32_t kCommandSlave = 255;
+
+// The build was made for an MT560 with its expansion part, and the panel found has none; and
+// the other way round.
+constexpr int16_t kTextBuiltWithExpansion = 2281;
+constexpr int16_t kTextBuiltWithoutExpansion = 2282;
 
 QString joinedTexts(const std::vector<int16_t>& numbers)
 {
@@ -93,8 +99,9 @@ void MDIFormMain::MenuInvia_Click()
         return;
     const QString compiler = core::model().CompilerType;
     const bool h8 = compiler == QLatin1String("H8-2134") || compiler == QLatin1String("H8-2148");
-    if (project.BuildState != core::Built || !h8) {
-        // A model of another compiler type is never built.
+    // A model of another compiler type is never built. The expansion is judged once the
+    // detection has found the panel.
+    if (!h8 || core::buildCurrency() == core::BuildCurrency::Stale) {
         dialogs::current().MsgBox(LangText(311), dialogs::vbOKOnly);
         return;
     }
@@ -109,6 +116,8 @@ void MDIFormMain::MenuInvia_Click()
         dialogs::current().MsgBox(LangText(312), dialogs::vbOKOnly | dialogs::vbCritical);
         return;
     }
+    if (!buildFitsDevice())
+        return;
 
     plclink::SendFacts facts;
     facts.memoryCard = project.MemoryCardFlag;
@@ -130,6 +139,20 @@ void MDIFormMain::MenuInvia_Click()
     plclink::services().detectDevice();
     if (found.DeviceDetected)
         rebuildProjectTree();
+}
+
+bool MDIFormMain::buildFitsDevice()
+{
+    switch (core::buildCurrency()) {
+    case core::BuildCurrency::Current: return true;
+    case core::BuildCurrency::Stale: dialogs::current().MsgBox(LangText(311), dialogs::vbOKOnly); return false;
+    case core::BuildCurrency::ExpansionChanged: break;
+    }
+    // The images were made for the other kind of panel: the program is right, the memory image
+    // and the logic transfer are not.
+    const int16_t text = core::project().BuiltFrom.logicImage ? kTextBuiltWithExpansion : kTextBuiltWithoutExpansion;
+    dialogs::current().MsgBox(LangText(text), dialogs::vbOKOnly | dialogs::vbExclamation);
+    return false;
 }
 
 void MDIFormMain::TrasferisciBinSuPlc()

@@ -2,6 +2,7 @@
 // the sheet into pages, the summary page and the variable tables.
 #include "core/c_file.h"
 #include "core/sheet.h"
+#include "core/build_inputs.h"
 #include "core/model_state.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -342,7 +343,8 @@ void FormStampa::PaginaRiepilogoPLC(int16_t PosizioneY, int16_t PrintPage)
     line(2, 329, model.ProtocolSer[2]);
     line(3, 330, model.ProtocolSer[1]);
     const QFileInfo image(shell::resolvePath(QStringLiteral("c:\\Ladrix40\\Vostek\\") + plcType + QStringLiteral("\\ladder.bin")));
-    if (image.isFile() && core::project().BuildState == core::Built)
+    // The size of a build the project has moved away from would be another program's.
+    if (image.isFile() && core::buildCurrency() != core::BuildCurrency::Stale)
         line(4, 331, QLatin1Char(' ') + QString::number(image.size()) + QLatin1Char(' ') + Variabili_A::LangText(67).trimmed().left(4));
 }
 

@@ -1,6 +1,7 @@
 // The exported program file: its bytes by model, the images and identifiers it refuses, its name,
 // and the controller menu's command with what it shows and the files it leaves.
 #include "core/lxbin_export.h"
+#include "core/build_inputs.h"
 #include "core/project_ui.h"
 #include "core/state.h"
 #include "core/texts.h"
@@ -141,6 +142,7 @@ protected:
         p.IdPlc = 5;
         p.ProjectFile = dir.file(QStringLiteral("P/PLANT.LXP"));
         dir.write(QStringLiteral("P/PLANT.LXP"), "project");
+        core::recordBuild(core::currentBuildInputs());
     }
     void TearDown() override
     {

@@ -104,6 +104,7 @@ protected:
         if (c.layout64)
             this->dir.write(link64, "-c\n");
         core::project().FpgaImageFlag = c.logicBytes > 0 ? 1 : 0;
+        core::project().BuiltFrom.logicImage = c.logicBytes > 0;
         if (c.logicBytes > 0)
             this->dir.write(QStringLiteral("Vostek/MT560/Fpga.bit"), madeUpBytes(c.logicBytes, 9));
         for (const auto& [name, bytes] : c.files)

@@ -4,6 +4,7 @@
 // In a program of its own: its cases mostly wait on a line at 2400 bit/s.
 #include "fixture.h"
 
+#include "core/build_inputs.h"
 #include "link/commonsmrx.h"
 #include "link/formanalisidispositivo.h"
 #include "link/formdatasave.h"
@@ -47,6 +48,7 @@ protected:
         C_File::SelectPlcModel();
         core::project().PlcChosen = true;
         core::project().BuildState = core::Built;
+        core::recordBuild(core::currentBuildInputs());
         core::project().SerialSettings = QStringLiteral("2400,n,8,1");
         ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
         cfg.lineSpeed = 2400;

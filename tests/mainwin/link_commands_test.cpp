@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "compiler/b_compiler.h"
+#include "core/build_inputs.h"
 #include "link/commonsmrx.h"
 #include "link/formanalisidispositivo.h"
 #include "link/formloadh8s2134a.h"
@@ -60,7 +61,14 @@ protected:
         core::settings().PlcType = QString::fromLatin1(model);
         C_File::SelectPlcModel();
         core::project().PlcChosen = true;
+        built();
+    }
+
+    // As a compile that succeeded leaves the project.
+    static void built()
+    {
         core::project().BuildState = core::Built;
+        core::recordBuild(core::currentBuildInputs());
     }
 
     QString modelFile(const QString& name) const
@@ -114,12 +122,14 @@ TEST_P(SendChoice, MessagesModeAndLoaderWindow)
 {
     const SendCase& c = GetParam();
     project(c.model);
-    core::project().BuildState = c.built ? core::Built : core::NotBuilt;
     core::project().FpgaImageFlag = c.fpga;
     core::project().MemoryCardFlag = c.memoryCard;
     B_Compiler::state().NoLink64 = c.noLink64;
     for (size_t i = 0; i < 3; ++i)
         core::model().ProtocolSer[i] = QString::fromLatin1(c.projectProtocols[i]);
+    core::project().BuildState = core::NotBuilt;
+    if (c.built)
+        built();
     if (!c.versionFile)
         QFile::remove(modelFile(QStringLiteral("VerFirm.txt")));
     link.whenDetecting = [&c] {
@@ -705,6 +715,105 @@ TEST_F(BuiltProject, SendsTheBuiltProgramAndDetectsAgain)
     const QByteArray stored = dir.read(QStringLiteral("memory.bin"));
     EXPECT_EQ(stored.size(), expected.size());
     EXPECT_TRUE(stored == expected) << "the controller holds the program image sent";
+}
+
+// The C files edited in the outside editor after a build, the project saved on its close: the
+// build is no longer the project's program, so Send and Export ask for a compile and nothing
+// reaches the line; a compile then lets the export go.
+TEST_F(BuiltProject, AnEditOfTheCFilesAfterTheBuildAsksForACompile)
+{
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    startController("KR470A", [](ctlsim::Config& cfg) { cfg.protocols[0] = cfg.protocols[1] = cfg.protocols[2] = 0; });
+    // An editor that waits and appends a table to each file it is given.
+    dir.write(QStringLiteral("editor/edit.sh"),
+              "#!/bin/sh\nfor f in \"$@\"; do case \"$f\" in -*) ;; *) printf 'int tabella[4];\\n' >> \"$f\";; esac; done\n");
+    QFile::setPermissions(dir.file(QStringLiteral("editor/edit.sh")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    testsupport::ScopedEnv editor("LADRIX_EDITOR", QStringLiteral("\"%1\" --wait").arg(dir.file(QStringLiteral("editor/edit.sh"))));
+    core::settings().ShowEditorNotice = false;
+    const QByteArray exportedBefore = dir.read(QStringLiteral("Plant.lxbin"));
+
+    main->ShowEditor();
+    ASSERT_TRUE(dir.read(QStringLiteral("Vostek/KR470A/Utente.c")).contains("int tabella[4];"));
+    ASSERT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+
+    main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+    main->MenuItem(QStringLiteral("MenuEsportaFileLXBIN"))->trigger();
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(311), LangText(311)}));
+    EXPECT_TRUE(loaders.isEmpty()) << loaders.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE((*sim)->log().empty()) << "Send went to the line";
+    EXPECT_TRUE(dir.read(QStringLiteral("Plant.lxbin")) == exportedBefore) << "an export was written";
+
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    main->MenuItem(QStringLiteral("MenuEsportaFileLXBIN"))->trigger();
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 2) << "the export of the new build says nothing";
+    EXPECT_FALSE(dir.read(QStringLiteral("Plant.lxbin")).isEmpty());
+}
+
+// An MT560 project compiled before any detection is built for the expansion part. The memory card
+// sent to a panel without one is refused in words of that cause, with nothing sent; the compile
+// it asks for makes the image that goes whole.
+TEST_F(BuiltProject, TheMemoryCardOfABuildForTheOtherPanelAsksForACompile)
+{
+    project("MT560");
+    core::project().BuildState = core::NotBuilt;
+    const QString folder = QStringLiteral("Vostek/MT560/");
+    // The C files a new project of the model starts with.
+    dir.write(folder + QStringLiteral("messaggi.s20"), dir.read(folder + QStringLiteral("DefaultGr")));
+    dir.write(folder + QStringLiteral("Utente.c"), dir.read(folder + QStringLiteral("Default")));
+    ASSERT_EQ(core::project().FpgaImageFlag, 1) << "the program starts assuming the expansion";
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    startController("MT560", [](ctlsim::Config& cfg) { cfg.expansion = false; });
+    FormAnalisiDispositivo::timing().quitMs = 10;
+
+    main->MenuItem(QStringLiteral("MenuMemoryCard"))->trigger();
+    ASSERT_TRUE(FormMemoryCard::IsLoaded());
+    FormMemoryCard::instance()->Command1_Click();
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(2281)});
+    EXPECT_TRUE(loaders.isEmpty()) << loaders.join(QLatin1Char(' ')).toStdString();
+    for (const ctlsim::LogEntry& e : (*sim)->log())
+        EXPECT_EQ(e.kind, ctlsim::LogEntry::Kind::Modbus) << "a boot-mode byte reached the panel";
+    EXPECT_EQ(core::project().FpgaImageFlag, 0) << "the detection found no expansion";
+
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    // The transfer itself on a line at full speed: half a megabyte paced would take minutes.
+    sim.reset();
+    ctlsim::Config cfg = testsupport::modelConfig("MT560");
+    cfg.memoryFile = dir.file(QStringLiteral("panel.bin"));
+    sim.emplace(cfg, kCom);
+    ASSERT_TRUE(sim->started());
+    testsupport::useLoadedMachineWaits(FormLoadH8S2134AF_1AD::timing());
+    bool sent = false;
+    QString shown;
+    forms::setModalHookForTests([&](QWidget& form) {
+        loaders << QString::fromLatin1(form.metaObject()->className()) + QLatin1Char(' ') + QString::number(core::project().DownloadMode);
+        auto* loader = qobject_cast<FormLoadH8S2134AF_1AD*>(&form);
+        ASSERT_NE(loader, nullptr);
+        loader->TimerStart->stop();
+        loader->StartTransfer();
+        sent = loader->succeeded();
+        shown = loader->Label1->text();
+        if (sent)
+            loader->Timeresci_Timer();
+        else
+            loader->Command1_Click();
+        loader->WaitForEndAndUnload();
+    });
+    main->MenuItem(QStringLiteral("MenuMemoryCard"))->trigger();
+    FormMemoryCard::instance()->Command1_Click();
+
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(loaders.size(), 1);
+    ASSERT_TRUE(sent) << shown.toStdString();
+    sim.reset(); // writes the memory file
+    const QByteArray image = comm(QStringLiteral("Prg3.bin"));
+    EXPECT_EQ(image.size(), 0x80000) << "no logic image for a panel without the expansion";
+    EXPECT_TRUE(dir.read(QStringLiteral("panel.bin")).left(image.size()) == image) << "the panel holds the image built";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "core/block_files.h"
+#include "core/build_inputs.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/windowinput.h"
 
@@ -203,7 +204,9 @@ TEST_F(ReplacedProject, SendAndExportAskForACompileAfterACellEdit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        core::project().BuildState = core::Built; // as a compile that succeeded leaves it
+        // As a compile that succeeded leaves it.
+        core::project().BuildState = core::Built;
+        core::recordBuild(core::currentBuildInputs());
         const QString before = rowWords(12) + QLatin1Char('|') + rowWords(16);
         c.edit();
         ASSERT_NE(rowWords(12) + QLatin1Char('|') + rowWords(16), before) << "the edit changed nothing";

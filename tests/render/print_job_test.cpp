@@ -4,6 +4,7 @@
 // pieces of 47 to 49 variables and a piece that opens a new page; areas whose rungs start right
 // under their titles; a long sheet on the largest paper; tables on short pages; a long project
 // path in the page header.
+#include "core/build_inputs.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -324,6 +325,7 @@ TEST_P(SummarySize, ShowsTheImageSizeOnlyWhenBuilt)
 {
     const SizeCase& c = GetParam();
     core::project().BuildState = c.built ? core::Built : core::NotBuilt;
+    core::recordBuild(core::currentBuildInputs());
     if (c.image)
         dir.write(QStringLiteral("Vostek/KR480/ladder.bin"), QByteArray(1234, '\x5A'));
     print();
