@@ -3,6 +3,7 @@
 // ratio shows whatever the machine.
 #include "bench/benchmain.h"
 #include "bench/inturn.h"
+#include "core/build_inputs.h"
 #include "core/lxbin_export.h"
 #include "core/project_ui.h"
 #include "core/state.h"
@@ -56,6 +57,7 @@ void setUp()
     p.BuildState = core::Built;
     p.IdPlc = 41;
     p.ProjectFile = QDir(g_folder->path()).filePath(QStringLiteral("bench.lxp"));
+    core::recordBuild(core::currentBuildInputs());
 }
 
 // Each export against copying the same image, read whole and written through a temporary file

@@ -4,6 +4,7 @@
 #include "tests/compiler/build_fixture.h"
 
 #include "compiler/image_files.h"
+#include "core/build_inputs.h"
 #include "core/lxbin_export.h"
 #include "core/project_ui.h"
 #include "core/sheet.h"
@@ -123,6 +124,9 @@ protected:
         // The export command writes the image from 0x1000 beside the project, and the
         // downloader's split of that file gives the firmware and program regions back.
         QFile::remove(root.file(QStringLiteral("Plant.lxbin")));
+        // A build step run on its own is recorded as the compile command records its builds.
+        if (core::project().BuiltFrom.digest.isEmpty())
+            core::recordBuild(core::currentBuildInputs());
         ExportCommands::MenuEsportaFileLXBIN_Click();
         EXPECT_TRUE(boxes().empty());
         const QByteArray exported = root.read(QStringLiteral("Plant.lxbin"));

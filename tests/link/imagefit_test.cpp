@@ -133,7 +133,8 @@ protected:
             EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::BadInput);
             EXPECT_TRUE(saysRefusal(shown, c.text)) << shown.toStdString();
             EXPECT_TRUE(shown.startsWith(QLatin1String(c.refused))) << shown.toStdString();
-            EXPECT_TRUE(c.text == CutShort || shown.contains(LangText(c.area))) << shown.toStdString();
+            EXPECT_NE(c.area, NoArea) << "every refusal names the area";
+            EXPECT_TRUE(shown.contains(LangText(c.area))) << shown.toStdString();
             // Nothing went out, not even the synchronisation, and no copy was touched.
             EXPECT_TRUE((*this->sim)->log().empty());
             for (const auto& [name, bytes] : c.files)
@@ -166,8 +167,8 @@ TEST_F(ControllerImageFit, EachPathSendsTheBuiltImagesWholeAndRefusesTheOthersBe
         {"firmware of the 64 KB layout", "KR480x1", 1, {{"Prg0.bin", builtFirmware(kController64, 2)}}, Sent},
         {"firmware of the 32 KB layout", "QKR303", 1, {{"Prg0.bin", builtFirmware(kController32, 2)}}, Sent, nullptr, NoArea, false},
         {"firmware one byte past its area", "KR480x1", 1, {{"Prg0.bin", padded(builtFirmware(kController64, 2), 2)}}, PastArea, "Prg0.bin", FirmwareArea},
-        {"firmware cut short of its header", "KR480x1", 1, {{"Prg0.bin", cut(builtFirmware(kController64, 2), 1)}}, CutShort, "Prg0.bin"},
-        {"a 5-byte firmware", "KR480x1", 1, {{"Prg0.bin", madeUpBytes(5, 2)}}, CutShort, "Prg0.bin"},
+        {"firmware cut short of its header", "KR480x1", 1, {{"Prg0.bin", cut(builtFirmware(kController64, 2), 1)}}, CutShort, "Prg0.bin", FirmwareArea},
+        {"a 5-byte firmware", "KR480x1", 1, {{"Prg0.bin", madeUpBytes(5, 2)}}, CutShort, "Prg0.bin", FirmwareArea},
         {"the panels' firmware", "KR480x1", 1, {{"Prg0.bin", builtFirmware(kMT560, 2)}}, PastArea, "Prg0.bin", FirmwareArea},
         {"the 64 KB layout's firmware in a 32 KB folder", "QKR303", 1, {{"Prg0.bin", builtFirmware(kController64, 2)}}, OtherModel, "Prg0.bin", FirmwareArea, false},
         // The send command's program.
@@ -175,19 +176,22 @@ TEST_F(ControllerImageFit, EachPathSendsTheBuiltImagesWholeAndRefusesTheOthersBe
         {"program filling the 64 KB area", "KR480x1", 4, {{"Prg1.bin", builtProgram(0x10000, 3)}}, Sent},
         {"program one byte past the 64 KB area", "KR480x1", 4, {{"Prg1.bin", builtProgram(0x10001, 3)}}, PastArea, "Prg1.bin", ProgramArea},
         {"program one byte past the 32 KB area", "QKR303", 2, {{"Prg1.bin", builtProgram(0x8001, 3)}}, PastArea, "Prg1.bin", ProgramArea, false},
-        {"program cut short of its header", "KR480x1", 4, {{"Prg1.bin", cut(builtProgram(0x2400, 3), 100)}}, CutShort, "Prg1.bin"},
+        {"program cut short of its header", "KR480x1", 4, {{"Prg1.bin", cut(builtProgram(0x2400, 3), 100)}}, CutShort, "Prg1.bin", ProgramArea},
         {"a panel's program", "KR480x1", 4, {{"Prg1.bin", builtProgram(0x30000, 3)}}, PastArea, "Prg1.bin", ProgramArea},
         // The send command's firmware and program.
         {"firmware and program of the 64 KB layout", "KR480x1", 5, {{"Prg2.bin", firmLadd64}}, Sent},
         {"firmware and program one byte past the flash", "KR480x1", 5, {{"Prg2.bin", madeUpBytes(0x1F001, 6)}}, PastArea, "Prg2.bin", FlashArea},
-        {"firmware and program without the program's header", "KR480x1", 5, {{"Prg2.bin", madeUpBytes(0xF007, 6)}}, CutShort, "Prg2.bin"},
-        {"the 64 KB layout's firmware and program sent as the 32 KB's", "QKR303", 3, {{"Prg2.bin", firmLadd64}}, CutShort, "Prg2.bin", NoArea, false},
+        {"firmware and program without the program's header", "KR480x1", 5, {{"Prg2.bin", madeUpBytes(0xF007, 6)}}, CutShort, "Prg2.bin", FlashArea},
+        {"the 64 KB layout's firmware and program sent as the 32 KB's", "QKR303", 3, {{"Prg2.bin", firmLadd64}}, CutShort, "Prg2.bin", FlashArea, false},
         // The memory card.
         {"memory image of the 64 KB layout", "KR480x1", 6, {{"Prg3.bin", image64}}, Sent},
         {"memory image of the 32 KB layout", "QKR303", 6, {{"Prg3.bin", builtMemoryImage(kController32, 0x2400, 5)}}, Sent, nullptr, NoArea, false},
         {"memory image one byte past the flash", "KR480x1", 6, {{"Prg3.bin", padded(image64, 1)}}, PastArea, "Prg3.bin", MemoryImage},
-        {"memory image cut short", "KR480x1", 6, {{"Prg3.bin", cut(image64, 1)}}, CutShort, "Prg3.bin"},
-        {"memory image cut to 1000 bytes", "KR480x1", 6, {{"Prg3.bin", image64.left(1000)}}, CutShort, "Prg3.bin"},
+        {"memory image cut short", "KR480x1", 6, {{"Prg3.bin", cut(image64, 1)}}, CutShort, "Prg3.bin", MemoryImage},
+        {"memory image cut to 1000 bytes", "KR480x1", 6, {{"Prg3.bin", image64.left(1000)}}, CutShort, "Prg3.bin", MemoryImage},
+        // Only the layout the model folder builds, as for the firmware.
+        {"the 32 KB layout's memory image in a 64 KB folder", "KR480x1", 6, {{"Prg3.bin", builtMemoryImage(kController32, 0x2400, 5)}}, OtherModel, "Prg3.bin", FirmwareArea},
+        {"the 64 KB layout's memory image in a 32 KB folder", "QKR303", 6, {{"Prg3.bin", image64}}, OtherModel, "Prg3.bin", FirmwareArea, false},
         {"the MT560's memory image", "KR480x1", 6, {{"Prg3.bin", mt560Image}}, OtherModel, "Prg3.bin", FirmwareArea},
         {"the MT560's memory image cut to the flash", "KR480x1", 6, {{"Prg3.bin", mt560Image.left(0x20000)}}, OtherModel, "Prg3.bin", FirmwareArea},
     };
@@ -205,17 +209,21 @@ public:
 TEST_F(ControllerImageFit, TheRefusalFitsTheWindowInEachLanguage)
 {
     selectModel(QStringLiteral("KR480x1"));
-    writeComm(QStringLiteral("Prg1.bin"), builtProgram(0x10001, 3));
     QDir().mkpath(QStringLiteral(LADRIX_SCREENSHOT_DIR));
-    for (int16_t language = 0; language < 4; ++language) {
-        SCOPED_TRACE(language);
-        core::settings().LanguageIndex = language;
-        FormLoadH8S2134A& form = run(4);
-        form.show();
-        EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Prg1.bin "))) << form.Label1->text().toStdString();
-        EXPECT_EQ(testsupport::clipped(form), "");
-        EXPECT_TRUE(form.grab().toImage().save(QStringLiteral(LADRIX_SCREENSHOT_DIR "/loader-refusal-%1.png").arg(language)));
-        finish(form);
+    const std::pair<const char*, QByteArray> images[] = {{"past", builtProgram(0x10001, 3)}, {"cut", cut(builtProgram(0x2400, 3), 100)}};
+    for (const auto& [kind, image] : images) {
+        writeComm(QStringLiteral("Prg1.bin"), image);
+        for (int16_t language = 0; language < 4; ++language) {
+            SCOPED_TRACE(std::string(kind) + " " + std::to_string(language));
+            core::settings().LanguageIndex = language;
+            FormLoadH8S2134A& form = run(4);
+            form.show();
+            EXPECT_TRUE(form.Label1->text().startsWith(QStringLiteral("Prg1.bin "))) << form.Label1->text().toStdString();
+            EXPECT_EQ(testsupport::clipped(form), "");
+            EXPECT_TRUE(form.grab().toImage().save(
+                QStringLiteral(LADRIX_SCREENSHOT_DIR "/loader-refusal-%1-%2.png").arg(QLatin1String(kind)).arg(language)));
+            finish(form);
+        }
     }
 }
 
@@ -253,15 +261,15 @@ TEST_F(PanelImageFit, EachTransferSendsTheBuiltImagesWholeAndRefusesTheOthersBef
         // Firmware, then the program from the external flash.
         {"firmware and program", "MT640", 7, {{"Prg0.bin", fw640}, {"Prg1.bin", builtProgram(0x9000, 2)}}, Sent},
         {"program one byte past the MT640's area", "MT640", 7, {{"Prg0.bin", fw640}, {"Prg1.bin", builtProgram(0xC0001, 2)}}, PastArea, "Prg1.bin", ProgramArea},
-        {"program cut short of its header", "MT560", 7, {{"Prg0.bin", fw560}, {"Prg1.bin", cut(builtProgram(0x9000, 2), 1)}}, CutShort, "Prg1.bin"},
-        {"firmware cut short of its header", "MT560", 7, {{"Prg0.bin", cut(fw560, 1)}, {"Prg1.bin", builtProgram(0x900, 2)}}, CutShort, "Prg0.bin"},
+        {"program cut short of its header", "MT560", 7, {{"Prg0.bin", fw560}, {"Prg1.bin", cut(builtProgram(0x9000, 2), 1)}}, CutShort, "Prg1.bin", ProgramArea},
+        {"firmware cut short of its header", "MT560", 7, {{"Prg0.bin", cut(fw560, 1)}, {"Prg1.bin", builtProgram(0x900, 2)}}, CutShort, "Prg0.bin", FirmwareArea},
         {"a controller's firmware", "MT640", 7, {{"Prg0.bin", builtFirmware(kController64, 1)}, {"Prg1.bin", builtProgram(0x900, 2)}}, OtherModel, "Prg0.bin", FirmwareArea},
         {"the MT560's program area past, program alone", "MT560", 9, {{"Prg1.bin", builtProgram(0x70000, 2)}}, PastArea, "Prg1.bin", ProgramArea},
         {"program alone", "MT560", 9, {{"Prg1.bin", builtProgram(0x9000, 2)}}, Sent},
         // The MT560 with its expansion part.
         {"firmware, filled program and logic", "MT560", 10, {{"Prg0.bin", fw560}, {"Prg4.bin", filled}, {"Prg5.bin", logic}}, Sent},
         {"filled program one byte past its area", "MT560", 10, {{"Prg0.bin", fw560}, {"Prg4.bin", padded(filled, 1, char(0xFF))}, {"Prg5.bin", logic}}, PastArea, "Prg4.bin", ProgramArea},
-        {"filled program cut short", "MT560", 10, {{"Prg0.bin", fw560}, {"Prg4.bin", filled.left(0x50000)}, {"Prg5.bin", logic}}, CutShort, "Prg4.bin"},
+        {"filled program cut short", "MT560", 10, {{"Prg0.bin", fw560}, {"Prg4.bin", filled.left(0x50000)}, {"Prg5.bin", logic}}, CutShort, "Prg4.bin", ProgramArea},
         {"logic one byte past its area", "MT560", 10, {{"Prg0.bin", fw560}, {"Prg4.bin", filled}, {"Prg5.bin", madeUpBytes(72 * 1024 + 1, 3)}}, PastArea, "Prg5.bin", LogicArea},
         // The memory card.
         {"MT640 memory image", "MT640", 8, {{"Prg3.bin", builtMemoryImage(kMT640, 0x9000, 4)}}, Sent},
@@ -269,7 +277,7 @@ TEST_F(PanelImageFit, EachTransferSendsTheBuiltImagesWholeAndRefusesTheOthersBef
         {"MT560 memory image with the logic image", "MT560", 8, {{"Prg3.bin", builtMemoryImage(kMT560, 0x9000, 4, 0x1000)}}, Sent, nullptr, NoArea, true, 0x1000},
         {"MT560 memory image past its end", "MT560", 8, {{"Prg3.bin", padded(builtMemoryImage(kMT560, 0x9000, 4), 0x10000)}}, PastArea, "Prg3.bin", MemoryImage},
         {"MT560 memory image with another logic image", "MT560", 8, {{"Prg3.bin", builtMemoryImage(kMT560, 0x9000, 4, 0x10000)}}, PastArea, "Prg3.bin", MemoryImage, true, 0x1000},
-        {"MT560 memory image cut to 1000 bytes", "MT560", 8, {{"Prg3.bin", builtMemoryImage(kMT560, 0x9000, 4).left(1000)}}, CutShort, "Prg3.bin"},
+        {"MT560 memory image cut to 1000 bytes", "MT560", 8, {{"Prg3.bin", builtMemoryImage(kMT560, 0x9000, 4).left(1000)}}, CutShort, "Prg3.bin", MemoryImage},
         {"the MT640's memory image", "MT560", 8, {{"Prg3.bin", builtMemoryImage(kMT640, 0x9000, 4)}}, PastArea, "Prg3.bin", MemoryImage},
         {"a controller's memory image", "MT640", 8, {{"Prg3.bin", builtMemoryImage(kController64, 0x900, 4)}}, OtherModel, "Prg3.bin", FirmwareArea},
     };

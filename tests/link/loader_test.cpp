@@ -43,6 +43,15 @@ protected:
 
     void startController(ctlsim::Config cfg = testsupport::modelConfig("KR470A")) { startSimulator(std::move(cfg)); }
 
+    // The model folder links the 64 KB layout, or (without Link64.xcl) the 32 KB one.
+    void linkLayout64(bool yes)
+    {
+        const QString file = QStringLiteral("Vostek/") + core::settings().PlcType + QStringLiteral("/Link64.xcl");
+        QFile::remove(dir.file(file));
+        if (yes)
+            dir.write(file, "-c\n");
+    }
+
     // The speed each boot phase of the log arrived at.
     int phaseSpeed(ctlsim::LogEntry::Kind kind)
     {
@@ -99,6 +108,7 @@ TEST_F(LoaderTest, DownloadModes)
         const char* image;
         QByteArray bytes;
         int regions; // valid header regions the controller finds (0: none written)
+        bool layout64 = false;
     };
     // Without Link64.xcl in the model folder the firmware is the 32 KB layout's.
     const Case cases[] = {
@@ -108,10 +118,11 @@ TEST_F(LoaderTest, DownloadModes)
         {3, "kernel_firm_H82134.bin", "Prg2.bin", pattern(0x17000 + 0x2F0, 3), 2},
         {4, "kernel_ladd64K_H82134.bin", "Prg1.bin", testsupport::builtProgram(500, 4), 1},
         {5, "kernel_firm_H82134.bin", "Prg2.bin", pattern(0xF000 + 0x300, 5), 2},
-        {6, "Kernel_MMC_H82134.bin", "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController64, 1000, 6), 0},
+        {6, "Kernel_MMC_H82134.bin", "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController64, 1000, 6), 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
+        linkLayout64(c.layout64);
         QByteArray image = c.bytes;
         // The program region of the 32 KB layout counts one byte past the file's end; the
         // controller sums the frame's padding there, so this image ends as the padding does.
@@ -194,15 +205,17 @@ TEST_F(LoaderTest, ImagesEndInWholeFramesAndNeverReachTheExternalFlash)
         QByteArray image;
         int frames;
         qsizetype sent;
+        bool layout64 = true;
     };
     const Case cases[] = {
         {"program of two whole frames", 4, "Prg1.bin", testsupport::builtProgram(256, 3), 2, 256},
         {"program ending inside its second frame", 4, "Prg1.bin", testsupport::builtProgram(200, 3), 2, 200},
         {"memory image of the 64 KB layout", 6, "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController64, 0x900, 3), 1024, 0x20000},
-        {"memory image of the 32 KB layout", 6, "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController32, 0x900, 3), 1024, 0x20000},
+        {"memory image of the 32 KB layout", 6, "Prg3.bin", testsupport::builtMemoryImage(memorymap::kController32, 0x900, 3), 1024, 0x20000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        linkLayout64(c.layout64);
         const QByteArray& image = c.image;
         writeComm(QLatin1String(c.file), image);
         startController();
