@@ -20,7 +20,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace ProjectCommands {
 namespace {
@@ -36,6 +38,7 @@ constexpr int16_t TextNotOpened = 901;
 constexpr int16_t TextNotSaved = 902;
 constexpr int16_t TextTypeNotChanged = 904;
 constexpr int16_t TextNotCreated = 905;
+constexpr int16_t TextFilesLeftBehind = 919;
 constexpr int16_t TextReplaceExisting = 995;
 
 core::ProjectUi& ui() { return core::projectUi(); }
@@ -335,26 +338,81 @@ QString programFile(const QString& relative)
     return shell::joinPath(app().AppPath, relative);
 }
 
-// The model folder's editable files start from its templates; a template the installation
-// lacks is left out and logged. What they held goes into replaced.
+// The editable files of a model folder, each by what it holds.
+enum class ModelFileRole { UserCode, Variables, Messages };
+
+struct ModelFile {
+    ModelFileRole role;
+    QString name;         // in the model folder
+    QString templateName; // the file of the model folder it starts from
+};
+
+// The user C file (under the model's own name), DefVar.h, and for the panels messaggi.s20.
+std::vector<ModelFile> editableModelFiles(const QString& plcType, const QString& userFileName)
+{
+    std::vector<ModelFile> files;
+    if (core::isPlainFileName(userFileName))
+        files.push_back({ModelFileRole::UserCode, userFileName, QStringLiteral("Default")});
+    files.push_back({ModelFileRole::Variables, QStringLiteral("DefVar.h"), QStringLiteral("Prototypes")});
+    if (core::isPanelModel(plcType))
+        files.push_back({ModelFileRole::Messages, QStringLiteral("messaggi.s20"), QStringLiteral("DefaultGr")});
+    return files;
+}
+
+// A template the installation lacks is left out and logged. What the file held goes into replaced.
+void startFromTemplate(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file, const QString& command)
+{
+    const QString source = shell::joinPath(folder, file.templateName);
+    if (!QFileInfo(source).isFile()) {
+        C_File::LogLine(command + QStringLiteral("() manca ") + source);
+        return;
+    }
+    replaced.replaceFile(shell::joinPath(folder, file.name), vb::readWholeFile(source));
+}
+
+// The model folder's editable files start from its templates.
 void startModelFiles(ModuloFS::ReplacedFiles& replaced)
 {
     const QString& plcType = core::settings().PlcType;
     const QString folder = ModuloFS::ModelFolderOf(plcType);
-    auto copy = [&](const QString& from, const QString& to) {
-        const QString source = shell::joinPath(folder, from);
-        if (!QFileInfo(source).isFile()) {
-            C_File::LogLine(QStringLiteral("MenuNew_Click() manca ") + source);
-            return;
-        }
-        replaced.replaceFile(shell::joinPath(folder, to), vb::readWholeFile(source));
+    for (const ModelFile& file : editableModelFiles(plcType, model().PlcFileExtension))
+        startFromTemplate(replaced, folder, file, QStringLiteral("MenuNew_Click"));
+}
+
+// The project's editable files go from the old model's folder into the selected model's, under
+// the new model's names: whatever another project left there must never be built or saved as
+// this one's. A file the old folder lacks starts from the new model's template. Gives the files
+// the new model has no use for; they stay behind in the old folder.
+QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& oldType, const QString& oldUserFileName)
+{
+    const QString& newType = core::settings().PlcType;
+    const QString newFolder = ModuloFS::ModelFolderOf(newType);
+    const QString oldFolder = core::isPlainFileName(oldType) ? ModuloFS::ModelFolderOf(oldType) : QString();
+    if (oldFolder == newFolder)
+        return {};
+    const std::vector<ModelFile> oldFiles = oldFolder.isEmpty() ? std::vector<ModelFile>{} : editableModelFiles(oldType, oldUserFileName);
+    const std::vector<ModelFile> newFiles = editableModelFiles(newType, model().PlcFileExtension);
+    auto oldFileOf = [&](ModelFileRole role) -> QString {
+        for (const ModelFile& f : oldFiles)
+            if (f.role == role)
+                return shell::joinPath(oldFolder, f.name);
+        return QString();
     };
-    const QString& extension = model().PlcFileExtension;
-    if (core::isPlainFileName(extension))
-        copy(QStringLiteral("Default"), extension);
-    copy(QStringLiteral("Prototypes"), QStringLiteral("DefVar.h"));
-    if (core::isPanelModel(plcType))
-        copy(QStringLiteral("DefaultGr"), QStringLiteral("messaggi.s20"));
+    for (const ModelFile& file : newFiles) {
+        const QString source = oldFileOf(file.role);
+        if (!source.isEmpty() && QFileInfo(source).isFile())
+            replaced.replaceFile(shell::joinPath(newFolder, file.name), vb::readWholeFile(source));
+        else
+            startFromTemplate(replaced, newFolder, file, QStringLiteral("MenuTipoPLC_Click"));
+    }
+    QStringList leftBehind;
+    for (const ModelFile& file : oldFiles) {
+        const bool used = std::any_of(newFiles.begin(), newFiles.end(), [&](const ModelFile& f) { return f.role == file.role; });
+        const QString path = shell::joinPath(oldFolder, file.name);
+        if (!used && QFileInfo(path).isFile())
+            leftBehind << QDir::toNativeSeparators(path);
+    }
+    return leftBehind;
 }
 
 // The folder of the last project with "*.lxp", the project name of an untitled project.
@@ -699,6 +757,8 @@ void MenuTipoPLC_Click()
     }
     core::ModelState& m = model();
     DeleteUserTableUntilDone deleteUserTable;
+    const QString oldType = core::settings().PlcType;
+    const QString oldUserFileName = m.PlcFileExtension;
     // The dialog's OK sets the model's ports, the serial settings and the modified flag and
     // carries the user table over: a selection that fails afterwards puts all of it back.
     Snapshot snapshot;
@@ -708,10 +768,12 @@ void MenuTipoPLC_Click()
         snapshot.modelDialogClosed();
         return;
     }
+    QStringList leftBehind;
     try {
         core::settings().PlcType = m.ChosenPlcType;
         C_File::CloseVarDatabase();
         C_File::SelectPlcModel();
+        leftBehind = carryModelFiles(snapshot.files(), oldType, oldUserFileName);
         core::project().CommonDialogFileName = core::project().ProjectFile;
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
@@ -724,7 +786,11 @@ void MenuTipoPLC_Click()
         core::project().BuildState = core::NotBuilt;
         logError(QStringLiteral("MenuTipoPLC_Click: "), e);
         dialogs::current().MsgBox(failureText(TextTypeNotChanged, e), dialogs::vbCritical);
+        return;
     }
+    if (!leftBehind.isEmpty())
+        dialogs::current().MsgBox(text(TextFilesLeftBehind) + kNewLine + leftBehind.join(kNewLine),
+                                  dialogs::vbOKOnly | dialogs::vbInformation);
 }
 
 } // namespace ProjectCommands

@@ -21,6 +21,10 @@ void MenuSaveFileAs_Click();
 // before it replaces an existing file of its name. False when nothing was written.
 bool SaveToProjectFile(const QString& logPrefix);
 void MenuBackup_Click();
+// Selects the chosen model and carries the project's editable files (user C file, DefVar.h,
+// messaggi.s20 between panels) from the old model's folder into the new one's; a file the new
+// model has no use for stays behind, and the user is told its path. Cancelled or failed, every
+// model folder stays byte for byte.
 void MenuTipoPLC_Click();
 
 } // namespace ProjectCommands

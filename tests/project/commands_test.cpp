@@ -1,10 +1,12 @@
-// The project commands: their questions, dialogs, logs and flags, and the previous project kept
-// whole when an open, a New or a save fails.
+// The project commands: their questions, dialogs, logs and flags, the previous project kept
+// whole when an open, a New or a save fails, and the files a change of controller type carries.
 #include "legacy_records.h"
 
+#include "compiler/b_compiler.h"
 #include "core/legacy_files.h"
 #include "core/project_commands.h"
 #include "core/texts.h"
+#include "tests/support/sheetgrid.h"
 #include "tests/support/sizelimit.h"
 
 #include <QComboBox>
@@ -190,11 +192,12 @@ TEST_F(ProjectCommandsTest, CancelledOpenLeavesTheProjectUntouched)
 }
 
 // A command the user cancels, or one that fails, leaves the open project's modified flag, the
-// intent for the user table and the table itself as they were: the program still asks before
-// the unsaved edits are lost, and a later change of controller type carries the table over.
+// intent for the user table and the table itself as they were, and every model folder byte for
+// byte: the program still asks before the unsaved edits are lost, and a later change of
+// controller type carries the table and the project's own files over.
 TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
 {
-    enum class Way { DropThenCancel, SaveThenCancel, Cancel, Fail };
+    enum class Way { DropThenCancel, SaveThenCancel, Cancel, Fail, FailWhileCarrying };
     struct Case {
         const char* what;
         void (*command)();
@@ -219,6 +222,7 @@ TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
         {"New, No, fails", ProjectCommands::MenuNew_Click, Way::Fail},
         {"type change cancelled", ProjectCommands::MenuTipoPLC_Click, Way::Cancel},
         {"type change fails", ProjectCommands::MenuTipoPLC_Click, Way::Fail},
+        {"type change fails after carrying the user file", ProjectCommands::MenuTipoPLC_Click, Way::FailWhileCarrying},
     };
     const auto isNew = [](const Case& c) { return c.command == ProjectCommands::MenuNew_Click; };
     const auto isTypeChange = [](const Case& c) { return c.command == ProjectCommands::MenuTipoPLC_Click; };
@@ -231,6 +235,8 @@ TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
     const QStringList rows{QStringLiteral("pump@40001"), QStringLiteral("valve@40002"), QStringLiteral("alarm@40003")};
     const QString kr480 = QStringLiteral("DatiKR480x1_ita.mdb");
     const QString catalogueRow = QStringLiteral("UPDATE PLC_Supportati SET [Nome Tabella Parametri] = '%1' WHERE NomeDIRPlc = 'KR480x1'");
+    const QByteArray ownCode = "int open_project;\n";
+    const QString blockedDefVar = modelFile(QStringLiteral("KR480x1"), QStringLiteral("DefVar.h"));
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,6 +253,16 @@ TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
         const QString description = core::model().PlcDescription;
         const std::array<QString, 3> protocols = core::model().ProtocolSer;
         const QString serial = core::project().SerialSettings;
+        const bool fails = c.way == Way::Fail || c.way == Way::FailWhileCarrying;
+        // The open project's own files, and another project's where the type change goes.
+        dir.write(QStringLiteral("Vostek/KR470A/Utente.c"), ownCode);
+        dir.write(QStringLiteral("Vostek/KR470A/DefVar.h"), "#define OPEN_PROJECT 1\n");
+        dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), "int another_project;\n");
+        QFile::remove(blockedDefVar);
+        if (c.way == Way::FailWhileCarrying)
+            ASSERT_TRUE(QDir().mkpath(blockedDefVar)); // the user file goes over, DefVar.h cannot
+        else
+            dir.write(QStringLiteral("Vostek/KR480x1/DefVar.h"), "#define ANOTHER_PROJECT 1\n");
         const std::map<QString, QByteArray> before = programFiles();
 
         if (modified && !isTypeChange(c)) {
@@ -255,6 +271,8 @@ TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
             scripted->answerMsgBox(c.way == Way::SaveThenCancel ? dialogs::vbYes : backup ? dialogs::vbYes : dialogs::vbNo);
         }
         std::function<void()> mend = [] {};
+        if (c.way == Way::FailWhileCarrying)
+            mend = [&] { ASSERT_TRUE(QDir(blockedDefVar).removeRecursively()); };
         if (c.way == Way::Fail) {
             if (isNew(c)) {
                 ASSERT_TRUE(QFile::rename(tmpl, tmpl + QStringLiteral(".away")));
@@ -265,7 +283,7 @@ TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
             }
         }
         if (isNew(c) || isTypeChange(c)) {
-            answerModelDialog(c.way == Way::Fail ? QStringLiteral("KR480x1") : QString());
+            answerModelDialog(fails ? QStringLiteral("KR480x1") : QString());
         } else {
             const QString bad = c.command == ProjectCommands::MenuLoadFileLxp_Click ? QStringLiteral("bad.lxp")
                                 : c.command == ProjectCommands::MenuLoadFile4_Click ? QStringLiteral("bad.lx4")
@@ -273,7 +291,7 @@ TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
                                                                                       : QStringLiteral("bad.bkp_lxp");
             scripted->answerFile(c.way == Way::Fail ? std::optional<QString>(dir.file(bad)) : std::nullopt);
         }
-        if (c.way == Way::Fail)
+        if (fails)
             scripted->answerMsgBox(dialogs::vbOK);
 
         c.command();
@@ -300,6 +318,7 @@ TEST_F(ProjectCommandsTest, ACancelledOrFailedCommandLeavesNothingThatActsLater)
         ProjectCommands::MenuTipoPLC_Click();
         ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
         EXPECT_EQ(userRows(kr480), rows);
+        EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR480x1/Utente.c")), ownCode);
     }
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
@@ -1059,6 +1078,134 @@ TEST_F(ProjectCommandsTest, ChangeOfControllerTypeSelectsTheChosenModel)
     answerModelDialog(QString());
     ProjectCommands::MenuTipoPLC_Click();
     EXPECT_TRUE(log().contains(QStringLiteral("MenuNew_Click() Inizio")));
+}
+
+const QByteArray kOwnCode = "int own_code = 1; /* the open project */\n";
+const QByteArray kOwnVariables = "#define OWN_VARIABLE 1\n";
+const QByteArray kOwnMessages = "; the open project's messages\n";
+const QByteArray kOtherCode = "int other_code = 2; /* another project */\n";
+const QByteArray kOtherVariables = "#define OTHER_VARIABLE 2\n";
+const QByteArray kOtherMessages = "; another project's messages\n";
+
+// A change of controller type takes the project's own files into the new model's folder, in place
+// of whatever another project left there; a file the new model has no use for stays behind, and
+// the user is told where.
+TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
+{
+    // MT640 is a panel whose folder the fixture does not lay out.
+    dir.write(QStringLiteral("Vostek/MT640/Default"), "/* user code of MT640 */\n");
+    dir.write(QStringLiteral("Vostek/MT640/Prototypes"), "/* variables of MT640 */\n");
+    dir.write(QStringLiteral("Vostek/MT640/DefaultGr"), "; messages of MT640\n");
+    const QString userFile = QStringLiteral("Utente.c"), defVar = QStringLiteral("DefVar.h"), messages = QStringLiteral("messaggi.s20");
+    struct Case {
+        const char* what;
+        QString from, to;
+        std::map<QString, QByteArray> own, other; // the open project's files in from, another's in to
+        std::map<QString, std::optional<QByteArray>> expected; // in to afterwards; nullopt: no such file
+        bool messagesLeftBehind;
+    };
+    const std::optional<QByteArray> none;
+    const Case cases[] = {
+        {"another project's files in the new folder", QStringLiteral("KR470A"), QStringLiteral("KR480x1"),
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}}, {{userFile, kOtherCode}, {defVar, kOtherVariables}},
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, none}}, false},
+        {"a folder no project used", QStringLiteral("KR470A"), QStringLiteral("KR480x1"),
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}}, {},
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, none}}, false},
+        {"a file the old folder lacks starts from the template", QStringLiteral("KR470A"), QStringLiteral("KR480x1"),
+         {{userFile, kOwnCode}}, {{defVar, kOtherVariables}},
+         {{userFile, kOwnCode}, {defVar, QByteArray("/* variables of KR480x1 */\n")}}, false},
+        {"panel to panel", QStringLiteral("MT560"), QStringLiteral("MT640"),
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOwnMessages}},
+         {{userFile, kOtherCode}, {defVar, kOtherVariables}, {messages, kOtherMessages}},
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOwnMessages}}, false},
+        {"controller to panel", QStringLiteral("KR470A"), QStringLiteral("MT560"),
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}}, {{messages, kOtherMessages}},
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, QByteArray("; messages\n")}}, false},
+        {"panel to controller", QStringLiteral("MT560"), QStringLiteral("KR480x1"),
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOwnMessages}}, {{userFile, kOtherCode}},
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, none}}, true},
+        {"the same model copies nothing", QStringLiteral("KR470A"), QStringLiteral("KR470A"),
+         {{userFile, kOwnCode}}, {}, {{userFile, kOwnCode}, {defVar, none}}, false},
+    };
+    const QStringList models{QStringLiteral("KR470A"), QStringLiteral("KR480x1"), QStringLiteral("MT560"), QStringLiteral("MT640")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& model : models)
+            for (const QString& name : {userFile, defVar, messages})
+                QFile::remove(modelFile(model, name));
+        for (const auto& [name, bytes] : c.other)
+            dir.write(QStringLiteral("Vostek/%1/%2").arg(c.to, name), bytes);
+        for (const auto& [name, bytes] : c.own)
+            dir.write(QStringLiteral("Vostek/%1/%2").arg(c.from, name), bytes);
+        selectModel(c.from);
+        openPrevious();
+        const qsizetype shown = prompts().size();
+        answerModelDialog(c.to);
+        if (c.messagesLeftBehind)
+            scripted->answerMsgBox(dialogs::vbOK);
+
+        ProjectCommands::MenuTipoPLC_Click();
+
+        ASSERT_EQ(core::settings().PlcType, c.to);
+        for (const auto& [name, bytes] : c.expected) {
+            SCOPED_TRACE(name.toStdString());
+            const QString path = modelFile(c.to, name);
+            EXPECT_EQ(QFileInfo::exists(path), bytes.has_value());
+            if (bytes) {
+                EXPECT_EQ(vb::readWholeFile(path), *bytes);
+            }
+        }
+        for (const auto& [name, bytes] : c.own)
+            EXPECT_EQ(vb::readWholeFile(modelFile(c.from, name)), bytes) << "the old folder keeps " << name.toStdString();
+        const QStringList told = prompts().mid(shown);
+        if (c.messagesLeftBehind)
+            EXPECT_EQ(told, QStringList{Variabili_A::LangText(919) + QStringLiteral("\r\n")
+                                        + QDir::toNativeSeparators(modelFile(c.from, messages))});
+        else
+            EXPECT_EQ(told, QStringList());
+        EXPECT_EQ(scripted->pendingAnswers(), 0);
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// After a change of controller type the project's own files are what Save writes and what the
+// next open gives back, and what the build reads, whatever another project left in the folder.
+TEST_F(ProjectCommandsTest, TheCarriedFilesAreSavedAndBuiltAsTheProjects)
+{
+    dir.write(QStringLiteral("Vostek/KR470A/Utente.c"), kOwnCode);
+    dir.write(QStringLiteral("Vostek/KR470A/DefVar.h"), kOwnVariables);
+    dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), kOtherCode);
+    dir.write(QStringLiteral("Vostek/KR480x1/DefVar.h"), kOtherVariables);
+    // With areas the user file enters the program's checksum.
+    testsupport::putSeparator(0, QStringLiteral("(Main)"));
+    answerModelDialog(QStringLiteral("KR480x1"));
+    ProjectCommands::MenuTipoPLC_Click();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+
+    const QString built = B_Compiler::ProgramChecksum();
+    dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), kOtherCode);
+    ASSERT_NE(B_Compiler::ProgramChecksum(), built) << "the checksum does not tell the two user files apart";
+    dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), kOwnCode);
+    EXPECT_EQ(B_Compiler::ProgramChecksum(), built);
+
+    ProjectCommands::MenuSave_Click();
+    ASSERT_FALSE(core::project().SheetModified);
+    std::map<int, QByteArray> saved;
+    for (const auto& [type, data] : splitRecords(dir.read(QStringLiteral("current.lxp"))))
+        saved[type] = data;
+    EXPECT_EQ(saved[ModuloFS::ModelFileRecord], kOwnCode);
+    EXPECT_EQ(saved[ModuloFS::DefVarRecord], kOwnVariables);
+
+    // Another project of the model is opened and made, then this one again.
+    dir.write(QStringLiteral("Vostek/KR480x1/Utente.c"), kOtherCode);
+    dir.write(QStringLiteral("Vostek/KR480x1/DefVar.h"), kOtherVariables);
+    scripted->answerFile(dir.file(QStringLiteral("current.lxp")));
+    ProjectCommands::MenuLoadFileLxp_Click();
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+    EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR480x1/Utente.c")), kOwnCode);
+    EXPECT_EQ(dir.read(QStringLiteral("Vostek/KR480x1/DefVar.h")), kOwnVariables);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
 } // namespace
