@@ -1,9 +1,11 @@
 #include "compiler/catalogue_check.h"
 #include "compiler/messages.h"
 
+#include "core/model_rules.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
+#include "core/state.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/err.h"
 
@@ -72,9 +74,44 @@ std::vector<ElementCatalogue::Element> readElementTable(dao::Database& db, const
         static const char* const kIdp[4] = {"IDP1", "IDP2", "IDP3", "IDP4"};
         for (int n = 0; n < 4; ++n)
             e.idp[n] = int(catalogueWhole(*rs, table, r, kIdp[n]));
+        // An empty field disables the kind, as the coil dialog reads it.
+        if (coils)
+            e.enabled = core::yesNoField(rs->Field(QStringLiteral("Abilitato"))).value_or(false);
         rows.push_back(e);
     }
     return rows;
+}
+
+// The protocols of the model's ports by the coil position each enables, in port and stored
+// order, as the model dialog lists them; only what a stop names is taken from them.
+std::map<int, QStringList> readCoilProtocols(dao::Database& db)
+{
+    const QString& plcType = core::settings().PlcType;
+    const std::unique_ptr<dao::Recordset> model =
+        db.OpenQuery(QStringLiteral("SELECT * FROM PLC_Supportati WHERE NomeDIRPlc = ?"), {plcType});
+    if (model->EOF())
+        vb::raise(vb::ErrInvalidCall, kCatalogueSource, QStringLiteral("PLC_Supportati has no model \"%1\"").arg(plcType));
+    QStringList tables;
+    for (int n = 1; n <= 3; ++n) {
+        const std::optional<bool> offered = core::yesNoField(model->Field(QStringLiteral("Ser%1Abilitata").arg(n)));
+        if (offered && *offered)
+            tables << model->Field(QStringLiteral("Nome Tabella Protocolli SER%1").arg(n)).toString();
+    }
+    std::map<int, QStringList> protocols;
+    for (const QString& table : tables) {
+        if (!dao::IsPlainTableName(table))
+            vb::raise(vb::ErrInvalidCall, kCatalogueSource, QStringLiteral("\"%1\" is not a plain table name").arg(table));
+        for (const std::unique_ptr<dao::Recordset> rs = db.OpenTable(table); !rs->EOF(); rs->MoveNext()) {
+            const QString type = rs->Field(QStringLiteral("TipoProtocollo")).toString();
+            // A port given an unnamed protocol counts as one without a protocol.
+            if (type.isEmpty())
+                continue;
+            QStringList& names = protocols[core::coilPositionOf(rs->Field(QStringLiteral("ID_Bobina_Da_Abilitare")).toString())];
+            if (!names.contains(type))
+                names << type;
+        }
+    }
+    return protocols;
 }
 
 QString rangeText(int64_t low, int64_t high)
@@ -92,6 +129,7 @@ std::optional<ElementCatalogue> ElementCatalogue::ofModel()
     ElementCatalogue cat;
     cat.contacts_ = readElementTable(*m.VarDatabase, m.ContactsTableName, false);
     cat.coils_ = readElementTable(*m.VarDatabase, m.CoilsTableName, true);
+    cat.coilProtocols_ = readCoilProtocols(*m.VarDatabase);
 
     // The parameter table is read through the model's recordset, from its first row, as the
     // dialogs read it; the first row of an identifier and sub-range counts.
@@ -152,6 +190,18 @@ std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, 
     const bool hasParameters = s.AuxALParametro_NRC0(0, row, col) != -1;
     if (hasParameters && digits != e->minMaxOn)
         return unknownCode();
+
+    // A kind the catalogue disables is one the coil dialog offers only while a port's protocol
+    // enables it; the stop names the protocols that would.
+    if (kind == core::BOB && !e->enabled) {
+        const int position = int(e - coils_.data());
+        if (!core::portProtocolEnablesCoil(position)) {
+            QString detail = written.toString();
+            if (const auto it = coilProtocols_.find(position); it != coilProtocols_.end())
+                detail += QStringLiteral(" (") + it->second.join(QStringLiteral(", ")) + QLatin1Char(')');
+            return CellFault{TextCoilProtocol, detail};
+        }
+    }
 
     if (e->minMaxOn) {
         const int number = s.NumeroFunzioneLogicaCella_RC(row, col) + 1;

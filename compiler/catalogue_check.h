@@ -3,6 +3,7 @@
 // operand number and parameters the generated C takes from a cell must be ones the element
 // dialogs can write for that model. A project file may hold anything; the dialogs never do.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -25,8 +26,9 @@ struct CellFault {
 
 class ElementCatalogue {
 public:
-    // The contacts, coils and parameter tables of the selected model; nullopt while no model
-    // database is open. A table the dialogs could not read either raises vb::Error.
+    // The contacts, coils and parameter tables of the selected model, and the protocol tables of
+    // its serial ports; nullopt while no model database is open. A table the dialogs could not
+    // read either raises vb::Error.
     static std::optional<ElementCatalogue> ofModel();
 
     // The fault of the element at (row, col), nullopt when the dialogs could have written what
@@ -39,6 +41,7 @@ public:
         bool minMaxOn = false;
         int minimo = 0, massimo = 0;
         int idp[4] = {-1, -1, -1, -1};
+        bool enabled = true; // a coil: the catalogue lets the dialog offer it without a port
     };
     struct SubRange {
         QString sigla;
@@ -50,6 +53,7 @@ private:
     std::vector<Element> contacts_;
     std::vector<Element> coils_;
     std::map<std::pair<int, int>, SubRange> params_; // by identifier and sub-range
+    std::map<int, QStringList> coilProtocols_;        // by coil position: the protocols enabling it
 };
 
 } // namespace B_Compiler

@@ -17,6 +17,7 @@ enum StopText : int {
     TextTooManyStatements = 2018, // more statements in one area than the emitters count
     TextTooManyEdgeBits = 2019,   // O-SEQ: more edge bits than the 16-bit count holds
     TextSequentialGraph = 2020,   // O-SEQ: an element on a loop or on a node nothing feeds
+    TextCoilProtocol = 2021,      // a coil kind neither the catalogue nor a port's protocol enables
 };
 
 // Text 857, ": R", row, " C", column, a line break and the text of number `text`, titled 114.

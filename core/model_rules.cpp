@@ -1,5 +1,8 @@
 #include "core/model_rules.h"
 
+#include "core/model_state.h"
+#include "platform/vb/numeric.h"
+
 namespace core {
 
 bool isPanelModel(const QString& plcType)
@@ -50,6 +53,25 @@ TestProgram testProgramOf(const QString& plcType)
     if (plcType == QLatin1String("JB700"))
         return {TestProgramAction::SwitchDataTable, QString()};
     return {};
+}
+
+int16_t coilPositionOf(const QString& field)
+{
+    if (field.trimmed().isEmpty())
+        return 0;
+    const double v = vb::Val(field);
+    if (v < -32768.5 || v > 32767.5)
+        return 0;
+    return vb::CInt(v);
+}
+
+bool portProtocolEnablesCoil(int position)
+{
+    const ModelState& m = model();
+    for (size_t n = 0; n < m.ProtocolSer.size(); ++n)
+        if (!m.ProtocolSer[n].isEmpty() && m.EnabledCoilSer[n] == position)
+            return true;
+    return false;
 }
 
 } // namespace core

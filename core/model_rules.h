@@ -32,4 +32,13 @@ struct TestProgram {
 // The model folder name is compared exactly.
 TestProgram testProgramOf(const QString& plcType);
 
+// The coil position a protocol row's ID_Bobina_Da_Abilitare enables: the field's number, 0 when
+// it is empty, not a number or beyond 16 bits.
+int16_t coilPositionOf(const QString& field);
+
+// A serial port of the project enables the coil kind at catalogue position `position` (0-based,
+// ID order): the port has a protocol, and that protocol's coil position is this one. A port whose
+// protocol was cleared keeps its old position, which enables nothing.
+bool portProtocolEnablesCoil(int position);
+
 } // namespace core

@@ -1,6 +1,7 @@
 #include "editor/elementdialog.h"
 
 #include "core/c_file.h"
+#include "core/model_rules.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
 #include "core/state.h"
@@ -338,7 +339,6 @@ void ElementDialog::failLoad(const QString& reason)
 
 void ElementDialog::makeOptionButtons()
 {
-    const std::array<int16_t, 3>& enabledBySer = core::model().EnabledCoilSer;
     // The kinds span the frame; the catalogue's descriptions are worded to fit it.
     const int32_t paneWidth = Frame1->Width();
     for (size_t p = 0; p < Rows.size(); ++p) {
@@ -347,7 +347,7 @@ void ElementDialog::makeOptionButtons()
         o->Move(120, int32_t(250 * (p + 1)), paneWidth - 120 - 30, 250);
         bool enabled = Rows[p].enabled;
         // A port's protocol makes its coil kind available even when the catalogue does not.
-        if (coilRules() && std::find(enabledBySer.begin(), enabledBySer.end(), int16_t(p)) != enabledBySer.end())
+        if (coilRules() && core::portProtocolEnablesCoil(int(p)))
             enabled = true;
         o->setEnabled(enabled);
         o->show();

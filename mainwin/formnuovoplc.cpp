@@ -14,7 +14,6 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/windowfunctions.h"
 #include "platform/vb/err.h"
-#include "platform/vb/numeric.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,18 +25,6 @@
 namespace {
 const QString kModbusSlave = QStringLiteral("MODBUS-SLAVE");
 const QString kUserTable = QStringLiteral("TabUTENTE");
-
-// The coil position a protocol enables: the field's number, 0 when it is empty, not a number
-// or beyond 16 bits.
-int16_t coilPosition(const QString& text)
-{
-    if (text.trimmed().isEmpty())
-        return 0;
-    const double v = vb::Val(text);
-    if (v < -32768.5 || v > 32767.5)
-        return 0;
-    return vb::CInt(v);
-}
 } // namespace
 
 FormNuovoPlc::FormNuovoPlc()
@@ -252,7 +239,7 @@ void FormNuovoPlc::SettaDatiProtocolliPlc()
         m.ProtocolSer[n] = p.type;
         m.ProtocolLibSer[n] = p.library;
         m.ProtocolDestSer[n] = p.destination;
-        m.EnabledCoilSer[n] = coilPosition(p.coil);
+        m.EnabledCoilSer[n] = core::coilPositionOf(p.coil);
     }
 }
 

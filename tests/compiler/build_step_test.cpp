@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
+#include <functional>
 
 using namespace compilertest;
 
@@ -483,6 +486,109 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
         EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     }
     EXPECT_TRUE(dialogs->unexpected().empty());
+}
+
+// A coil kind the catalogue disables (TX, MBM) is one the coil dialog offers only while a serial
+// port of the project has the protocol that enables it; without such a port the compile stops at
+// the coil and names the protocol, so a hand-made project or a later change of the ports cannot
+// reach a build with it.
+TEST_F(FakeToolTest, CoilKindsThePortsDoNotEnableStopTheCompile)
+{
+    using Ports = std::array<QString, 3>;
+    using Positions = std::array<int16_t, 3>;
+    const QString slave = QStringLiteral("MODBUS-SLAVE"), master = QStringLiteral("MODBUS-MASTER"),
+                  freePort = QStringLiteral("FREE-PORT");
+    const Ports slaves{slave, slave, QString()};
+    auto tx = [] {
+        putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:TX"));
+        putParam(1, 3, 0, 142, 0, 0);
+        putComment(1, 3, QStringLiteral("hello"));
+    };
+    auto mbm = [] {
+        putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:MBM"));
+        putParam(1, 3, 0, 43, 0, 1);
+        putParam(1, 3, 1, 144, 1, 0);
+        putParam(1, 3, 2, 46, 0, 40001);
+        putParam(1, 3, 3, 1, 1, 12);
+    };
+    auto txEnabled = [](const char* value) {
+        return QStringLiteral("UPDATE Bobine_KR470 SET Abilitato = %1 WHERE \"Sigla bobina\" = 'TX'").arg(QLatin1String(value));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw;  // row 1, after the separator row
+        Ports protocols;
+        Positions enabledCoils;
+        QString catalogueChange;     // a statement on a copy of the installed catalogue
+        QString stopDetail;          // empty: builds
+        QString call;                // the coil's call in the C it builds
+    };
+    const Case cases[] = {
+        {"TX on Modbus slave ports", tx, slaves, {0, 0, 0}, {}, QStringLiteral("TX (FREE-PORT)"), {}},
+        {"MBM on Modbus slave ports", mbm, slaves, {0, 0, 0}, {}, QStringLiteral("MBM (MODBUS-MASTER)"), {}},
+        {"TX beside a Modbus master", tx, {master, slave, QString()}, {9, 0, 0}, {}, QStringLiteral("TX (FREE-PORT)"), {}},
+        {"TX on a port whose free-port protocol was cleared", tx, {QString(), slave, QString()}, {8, 0, 0}, {},
+         QStringLiteral("TX (FREE-PORT)"), {}},
+        {"TX with a free port", tx, {freePort, slave, QString()}, {8, 0, 0}, {}, {}, QStringLiteral("TXSet(\"hello\");")},
+        {"MBM with a Modbus master on the second port", mbm, {slave, master, QString()}, {0, 9, 0}, {}, {},
+         QStringLiteral("MBMSet( 0, 1, 1, 0, 40001, 1, 12);")},
+        {"TX the catalogue enables", tx, slaves, {0, 0, 0}, txEnabled("-1"), {}, QStringLiteral("TXSet(\"hello\");")},
+        {"TX whose catalogue leaves it empty, as the dialog greys it", tx, slaves, {0, 0, 0}, txEnabled("NULL"),
+         QStringLiteral("TX (FREE-PORT)"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"),
+                              c.catalogueChange);
+        core::model().ProtocolSer = c.protocols;
+        core::model().EnabledCoilSer = c.enabledCoils;
+        core::project().BuildState = core::NotBuilt; // as a change of the ports leaves it
+        core::InizializzaFoglioVariabili();
+        QFile::remove(modelDir() + QStringLiteral("/ladder.c"));
+        clearRuns();
+        status.shown.clear();
+        const size_t before = boxes().size();
+        putSeparator(0, QStringLiteral("(Main)"));
+        c.draw();
+        if (!c.stopDetail.isEmpty())
+            dialogs->answerMsgBox(dialogs::vbOK);
+        const bool built = B_Compiler::CompileCommand();
+        if (c.stopDetail.isEmpty()) {
+            EXPECT_TRUE(built);
+            EXPECT_EQ(boxes().size(), before);
+            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
+            const QStringList lines = modelLines(QStringLiteral("ladder.c"));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(c.call); }))
+                << lines.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        EXPECT_FALSE(built);
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(boxes().back(), std::make_pair(stopPrompt(1, 3, 2021, c.stopDetail), kTitle));
+        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
+        EXPECT_TRUE(runs().isEmpty());
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    }
+    EXPECT_TRUE(dialogs->unexpected().empty());
+}
+
+// The protocol table names come from the model database into a query: one that is no plain
+// table name ends the compile before any C, as a bad catalogue table name does.
+TEST_F(FakeToolTest, AProtocolTableNameThatIsNoPlainNameEndsTheCompile)
+{
+    useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"),
+                          QStringLiteral("UPDATE PLC_Supportati SET \"Nome Tabella Protocolli SER2\" = 'Protocolli_SER2 WHERE 0' "
+                                         "WHERE NomeDIRPlc = 'KR470A'"));
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:Q1"));
+    dialogs->answerMsgBox(dialogs::vbOK);
+    EXPECT_FALSE(B_Compiler::CompileCommand());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_TRUE(boxes()[0].first.startsWith(T(31) + QStringLiteral("\r\n") + T(2008))) << boxes()[0].first.toStdString();
+    EXPECT_TRUE(boxes()[0].first.contains(QStringLiteral("\"Protocolli_SER2 WHERE 0\" is not a plain table name")))
+        << boxes()[0].first.toStdString();
+    EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
+    EXPECT_TRUE(runs().isEmpty());
 }
 
 TEST_F(FakeToolTest, CommandsWaitWhileABuildRuns)

@@ -35,7 +35,7 @@ void CompilerTest::SetUp()
                                              {877, QStringLiteral("Compiling")}};
     for (const auto& [n, t] : texts)
         db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, t, t, t, t});
-    for (int n = 2011; n <= 2020; ++n) // the compile's stops
+    for (int n = 2011; n <= 2021; ++n) // the compile's stops
         db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
     Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
 }
@@ -54,11 +54,21 @@ void CompilerTest::usePlcType(const QString& type)
         writeUserFile("/* user code */\r\nvoid Utente(void)\r\n{\r\n}\r\n");
 }
 
-void CompilerTest::useInstalledCatalogue(const QString& contacts, const QString& coils, const QString& params)
+void CompilerTest::useInstalledCatalogue(const QString& contacts, const QString& coils, const QString& params,
+                                         const QString& change)
 {
     core::ModelState& m = core::model();
     m.ParamRecordset.reset();
-    m.VarDatabase = dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
+    m.VarDatabase.reset();
+    QString path = QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb"));
+    if (!change.isEmpty()) {
+        const QString copy = root.file(QStringLiteral("changed-var.mdb"));
+        QFile::remove(copy);
+        ASSERT_TRUE(testsupport::copyScratchFile(path, copy));
+        dao::Database::Open(copy)->Execute(change);
+        path = copy;
+    }
+    m.VarDatabase = dao::Database::Open(path, true);
     m.ContactsTableName = contacts;
     m.CoilsTableName = coils;
     m.ParamRecordset = m.VarDatabase->OpenTable(params);

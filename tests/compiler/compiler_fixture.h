@@ -59,8 +59,10 @@ protected:
     QStringList modelLines(const QString& name) const;
     void usePlcType(const QString& type);
     // The installed model database open as the model selection leaves it, with these catalogue
-    // tables (contacts, coils, parameters); the texts stay the tests' own.
-    void useInstalledCatalogue(const QString& contacts, const QString& coils, const QString& params);
+    // tables (contacts, coils, parameters); the texts stay the tests' own. With a change, a copy
+    // of it changed by that statement.
+    void useInstalledCatalogue(const QString& contacts, const QString& coils, const QString& params,
+                               const QString& change = QString());
 
     testsupport::TempDir root;
     std::unique_ptr<dao::Database> db;

@@ -371,6 +371,9 @@ TEST_F(NumberingTest, EverythingTheElementDialogsWritePasses)
         dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
     const auto families = installed->OpenQuery(QStringLiteral(
         "SELECT DISTINCT \"Nome Tabella Contatti\", \"Nome Tabella Bobine\", \"Nome Tabella Parametri\" FROM PLC_Supportati"));
+    // The ports' protocols that enable the coil kinds the catalogues leave to them: TX and MBM.
+    core::model().ProtocolSer = {QStringLiteral("FREE-PORT"), QStringLiteral("MODBUS-MASTER"), QString()};
+    core::model().EnabledCoilSer = {8, 9, 0};
     int familiesSeen = 0;
     for (; !families->EOF(); families->MoveNext(), ++familiesSeen) {
         const QString contacts = families->Field(0).toString(), coils = families->Field(1).toString(),

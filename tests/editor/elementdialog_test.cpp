@@ -444,6 +444,7 @@ TEST_F(ElementDialogs, ModifyModeRoundTripOverEveryInstalledRow)
 
 TEST_F(ElementDialogs, ProtocolsEnableTheirCoilKinds)
 {
+    core::model().ProtocolSer = {QStringLiteral("FREE-PORT"), QStringLiteral("MODBUS-SLAVE"), QString()};
     core::model().EnabledCoilSer = {8, 0, 0};
     newCell("BOB");
     FormInserisciBobine& d = open<FormInserisciBobine>();
@@ -456,10 +457,19 @@ TEST_F(ElementDialogs, ProtocolsEnableTheirCoilKinds)
     EXPECT_EQ(d.OptionTipoBobina(0)->text(), QStringLiteral("Q (1..16)  Digital output"));
     FormInserisciBobine::Unload();
 
+    core::model().ProtocolSer = {QStringLiteral("MODBUS-SLAVE"), QStringLiteral("MODBUS-SLAVE"), QStringLiteral("MODBUS-MASTER")};
     core::model().EnabledCoilSer = {0, 0, 9};
     FormInserisciBobine& again = open<FormInserisciBobine>();
     EXPECT_FALSE(again.OptionTipoBobina(8)->isEnabled());
     EXPECT_TRUE(again.OptionTipoBobina(9)->isEnabled());
+    FormInserisciBobine::Unload();
+
+    // A port whose protocol was cleared keeps its old coil position, which enables nothing.
+    core::model().ProtocolSer = {QString(), QStringLiteral("MODBUS-SLAVE"), QString()};
+    core::model().EnabledCoilSer = {8, 0, 9};
+    FormInserisciBobine& cleared = open<FormInserisciBobine>();
+    EXPECT_FALSE(cleared.OptionTipoBobina(8)->isEnabled());
+    EXPECT_FALSE(cleared.OptionTipoBobina(9)->isEnabled());
     FormInserisciBobine::Unload();
 }
 
@@ -857,6 +867,7 @@ TEST_F(ElementDialogs, Screenshots)
     ASSERT_TRUE(d.grab().save(QDir(folder).filePath(QStringLiteral("contact_if.png"))));
     FormInserisciContatti::Unload();
 
+    core::model().ProtocolSer = {QStringLiteral("MODBUS-MASTER"), QStringLiteral("MODBUS-SLAVE"), QString()};
     core::model().EnabledCoilSer = {9, 0, 0};
     newCell("BOB");
     FormInserisciBobine& c = open<FormInserisciBobine>();
