@@ -91,6 +91,21 @@ protected:
     }
     void clearRuns() const { QFile::remove(root.file(QStringLiteral("run.log"))); }
 
+    // A fresh sheet with a Main area, drawn by draw, through the compile command; the box of a
+    // stop, when one is expected, is answered with OK.
+    bool compileDrawn(const std::function<void()>& draw, bool stops)
+    {
+        core::InizializzaFoglioVariabili();
+        QFile::remove(modelDir() + QStringLiteral("/ladder.c"));
+        clearRuns();
+        status.shown.clear();
+        putSeparator(0, QStringLiteral("(Main)"));
+        draw();
+        if (stops)
+            dialogs->answerMsgBox(dialogs::vbOK);
+        return B_Compiler::CompileCommand();
+    }
+
     // The header the build should have written on an image of these bytes.
     static QByteArray withHeader(QByteArray bytes)
     {
@@ -458,17 +473,13 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        core::InizializzaFoglioVariabili();
-        QFile::remove(modelDir() + QStringLiteral("/ladder.c"));
-        clearRuns();
-        status.shown.clear();
         const size_t before = boxes().size();
-        putSeparator(0, QStringLiteral("(Main)"));
-        putComment(1, 0, QStringLiteral("O-SPEED"));
-        c.draw();
-        if (!c.expected.isEmpty())
-            dialogs->answerMsgBox(dialogs::vbOK);
-        const bool built = B_Compiler::CompileCommand();
+        const bool built = compileDrawn(
+            [&] {
+                putComment(1, 0, QStringLiteral("O-SPEED"));
+                c.draw();
+            },
+            !c.expected.isEmpty());
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(built);
             EXPECT_EQ(boxes().size(), before);
@@ -543,16 +554,8 @@ TEST_F(FakeToolTest, CoilKindsThePortsDoNotEnableStopTheCompile)
         core::model().ProtocolSer = c.protocols;
         core::model().EnabledCoilSer = c.enabledCoils;
         core::project().BuildState = core::NotBuilt; // as a change of the ports leaves it
-        core::InizializzaFoglioVariabili();
-        QFile::remove(modelDir() + QStringLiteral("/ladder.c"));
-        clearRuns();
-        status.shown.clear();
         const size_t before = boxes().size();
-        putSeparator(0, QStringLiteral("(Main)"));
-        c.draw();
-        if (!c.stopDetail.isEmpty())
-            dialogs->answerMsgBox(dialogs::vbOK);
-        const bool built = B_Compiler::CompileCommand();
+        const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
         if (c.stopDetail.isEmpty()) {
             EXPECT_TRUE(built);
             EXPECT_EQ(boxes().size(), before);

@@ -768,6 +768,7 @@ TEST_F(BuiltProject, TheMemoryCardOfABuildForTheOtherPanelAsksForACompile)
     ASSERT_EQ(core::project().BuildState, core::Built) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
     startController("MT560", [](ctlsim::Config& cfg) { cfg.expansion = false; });
     FormAnalisiDispositivo::timing().quitMs = 10;
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
 
     main->MenuItem(QStringLiteral("MenuMemoryCard"))->trigger();
     ASSERT_TRUE(FormMemoryCard::IsLoaded());
