@@ -189,8 +189,12 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         master.setReplyTimeout(timing().replyTimeoutMs);
         master.setAuxTimeout(timing().auxTimeoutMs);
         master.setPortOpen(true);
-
-        if (answersAtCurrentSpeed()) {
+        // A port another program holds says nothing about the controller: the device found
+        // before stays, and the caller learns that no detection took place.
+        d.PortUnavailable = !master.PortOpen();
+        if (d.PortUnavailable) {
+            dialogs::current().MsgBox(LangText(401), dialogs::vbOKOnly | dialogs::vbCritical, LangText(368));
+        } else if (answersAtCurrentSpeed()) {
             if (!IdentifyDevice())
                 DispNonPresente();
         } else {

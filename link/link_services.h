@@ -42,6 +42,9 @@ struct DetectionResult {
     int16_t SlAdd = 255;
     // The detected controller's identifier differs from the project's (set by the project tree).
     bool ModelMismatch = false;
+    // The last detection could not open the port (another program holds it): it found nothing
+    // and changed nothing above.
+    bool PortUnavailable = false;
 };
 
 DetectionResult& detection();

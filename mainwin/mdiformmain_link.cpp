@@ -75,7 +75,7 @@ bool MDIFormMain::detectWhenNoneHeld()
     plclink::services().detectDevice();
     // The tree works out whether the controller found is the project's model.
     rebuildProjectTree();
-    return found.DeviceDetected;
+    return !found.PortUnavailable && found.DeviceDetected;
 }
 
 void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore)
@@ -109,7 +109,8 @@ void MDIFormMain::MenuInvia_Click()
 
     plclink::DetectionResult& found = plclink::detection();
     plclink::services().detectDevice();
-    if (!found.DeviceDetected)
+    // A port that could not be opened was reported; the device shown before is no answer.
+    if (found.PortUnavailable || !found.DeviceDetected)
         return;
     rebuildProjectTree();
     if (project.IdPlc != found.DeviceIdPlc) {

@@ -10,6 +10,8 @@
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
 #include "link/formmemorycard.h"
+#include "mainwin/formtreeview.h"
+#include "platform/smrx/smrx.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 #include "tests/support/builtimages.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QLocale>
 #include <algorithm>
 
@@ -413,6 +416,56 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeDetection,
                          ::testing::Values(TreeCase{"at_the_current_speed", "KR480x1", 19200, "19200,n,8,1"},
                                            TreeCase{"found_by_the_speed_scan", "KR470A", 9600, "9600,n,8,1"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds the port: the detection from the tree and Send say so with the port's
+// own message, the controller found before stays in the tree, and nothing is sent.
+TEST_F(LiveCommands, APortHeldByAnotherProgramIsNamedAndTheTreeKeepsItsController)
+{
+    project("KR480x1");
+    startController("KR480x1");
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormTreeView& tree = FormTreeView::Load();
+    // Each detection's window closes on its timer before the user's next command.
+    const auto detectionClosed = [] { return QTest::qWaitFor([] { return !FormAnalisiDispositivo::IsLoaded(); }, 5000); };
+    tree.TreeView1_DblClick();
+    ASSERT_TRUE(detectionClosed());
+    ASSERT_TRUE(plclink::detection().DeviceDetected) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    const auto treeText = [&tree] {
+        QStringList lines;
+        for (QTreeWidgetItemIterator it(tree.TreeView1); *it; ++it)
+            lines << (*it)->text(0);
+        return lines;
+    };
+    const QStringList shown = treeText();
+    ASSERT_GT(tree.TreeView1->topLevelItem(0)->childCount(), 0);
+    const size_t requestsBefore = (*sim)->log().size();
+
+    smrx::SMRX holder; // the other program
+    holder.setCommPort(kCom);
+    holder.setSettings(QStringLiteral("19200,n,8,1"));
+    holder.setPortOpen(true);
+    ASSERT_TRUE(holder.PortOpen());
+
+    tree.TreeView1_DblClick();
+    ASSERT_TRUE(detectionClosed());
+    main->MenuItem(QStringLiteral("MenuInvia"))->trigger();
+    ASSERT_TRUE(detectionClosed());
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(401), LangText(401)}));
+    EXPECT_EQ(treeText(), shown) << "the controller found before stays";
+    EXPECT_TRUE(plclink::detection().DeviceDetected);
+    EXPECT_TRUE(loaders.isEmpty()) << loaders.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ((*sim)->log().size(), requestsBefore) << "something reached the controller";
+
+    // Once the port is free the detection goes on as before.
+    holder.setPortOpen(false);
+    tree.TreeView1_DblClick();
+    ASSERT_TRUE(detectionClosed());
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 2);
+    EXPECT_FALSE(plclink::detection().PortUnavailable);
+    EXPECT_GT((*sim)->log().size(), requestsBefore);
+}
 
 TEST_F(LiveCommands, OnLineTheDataTableStaysOnLine)
 {
