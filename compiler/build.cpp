@@ -35,6 +35,7 @@ constexpr int kTextBuildRunning = 2006;
 constexpr int kTextToolFailed = 2007;
 constexpr int kTextGenerateFailed = 2008;
 constexpr int kTextFileFailed = 2010;
+constexpr int kTextCompileStopped = 2022;
 
 // Exit code of a tool that cannot work at all (a program, file or option is missing).
 constexpr int32_t kToolCannotWork = 2;
@@ -559,10 +560,14 @@ bool CompileCommand()
         generated = Compile();
     } catch (const vb::Error& e) {
         reportFailure(LangText(kTextGenerateFailed) + kCrLf + causeOf(e));
+        ui().setStatusText(LangText(kTextCompileStopped));
         return false;
     }
-    if (!generated)
+    // The status said the compile runs; it has stopped.
+    if (!generated) {
+        ui().setStatusText(LangText(kTextCompileStopped));
         return false;
+    }
     Build();
     if (project().BuildState != core::Built)
         return false;

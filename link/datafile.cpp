@@ -74,10 +74,12 @@ QByteArray formatDataFile(const DataPairs& pairs)
 DataFileParse parseDataFile(const QByteArray& text)
 {
     DataFileParse result;
-    auto refuse = [&result](int line, const QString& reason) {
+    auto refuse = [&result](int line, DataFileFault fault, const QString& reason, const QString& detail = QString()) {
         result.ok = false;
         result.pairs.clear();
         result.line = line;
+        result.fault = fault;
+        result.detail = detail;
         result.reason = reason;
         return result;
     };
@@ -99,7 +101,7 @@ DataFileParse parseDataFile(const QByteArray& text)
         }
         if (isLineEnd(c)) {
             if (fieldOpen)
-                return refuse(line, QStringLiteral("empty field before the line end"));
+                return refuse(line, DataFileFault::EmptyFieldAtLineEnd, QStringLiteral("empty field before the line end"));
             // CR LF is one line end.
             i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
             ++line;
@@ -107,7 +109,7 @@ DataFileParse parseDataFile(const QByteArray& text)
         }
         if (c == ',') {
             if (fieldOpen)
-                return refuse(line, QStringLiteral("empty field between two commas"));
+                return refuse(line, DataFileFault::EmptyFieldAtComma, QStringLiteral("empty field between two commas"));
             fieldOpen = true;
             ++i;
             continue;
@@ -117,31 +119,34 @@ DataFileParse parseDataFile(const QByteArray& text)
             ++i;
         const QByteArray token = text.mid(start, i - start);
         int64_t number = 0;
+        const auto shown = [&token] { return QString::fromLatin1(token.left(20)); };
         if (!wholeNumber(token, number))
-            return refuse(line, QStringLiteral("\"%1\" is not a whole number").arg(QString::fromLatin1(token.left(20))));
+            return refuse(line, DataFileFault::NotAWholeNumber, QStringLiteral("\"%1\" is not a whole number").arg(shown()), shown());
         fieldOpen = false;
         if (!haveAddress) {
             if (number < 0 || number > 65535)
-                return refuse(line, QStringLiteral("address %1 outside 0 to 65535").arg(QString::fromLatin1(token.left(20))));
+                return refuse(line, DataFileFault::AddressOutOfRange, QStringLiteral("address %1 outside 0 to 65535").arg(shown()), shown());
             address = number;
             addressLine = line;
             haveAddress = true;
         } else {
             if (number < -32768 || number > 65535)
-                return refuse(line, QStringLiteral("value %1 outside -32768 to 65535").arg(QString::fromLatin1(token.left(20))));
+                return refuse(line, DataFileFault::ValueOutOfRange, QStringLiteral("value %1 outside -32768 to 65535").arg(shown()), shown());
             pairs.push_back({int16_t(uint16_t(address)), int16_t(uint16_t(number & 0xFFFF))});
             haveAddress = false;
         }
     }
     if (fieldOpen)
-        return refuse(line, QStringLiteral("empty field at the end of the file"));
+        return refuse(line, DataFileFault::EmptyFieldAtFileEnd, QStringLiteral("empty field at the end of the file"));
     if (haveAddress)
-        return refuse(addressLine, QStringLiteral("address without a value"));
-    // The writer ends every line with CR LF: a file that ends otherwise was cut inside its last
-    // line, whose number may have lost digits.
-    if (!text.isEmpty() && !text.endsWith("\r\n")) {
+        return refuse(addressLine, DataFileFault::AddressWithoutValue, QStringLiteral("address without a value"));
+    // The writer ends every line with CR LF, a line-end conversion leaves LF: a file that ends
+    // otherwise (a CR alone may be a CR LF cut in two) was cut inside its last line, whose number
+    // may have lost digits.
+    if (!text.isEmpty() && !text.endsWith('\n')) {
         const bool endsOnLineEnd = isLineEnd(text.back());
-        return refuse(endsOnLineEnd ? line - 1 : line, QStringLiteral("the last line does not end with CR LF: the file is cut short"));
+        return refuse(endsOnLineEnd ? line - 1 : line, DataFileFault::CutShort,
+                      QStringLiteral("the last line has no line end: the file is cut short"));
     }
     result.ok = true;
     result.pairs = std::move(pairs);
@@ -167,8 +172,10 @@ DataFileParse readDataFile(const QString& path)
         text = vb::readWholeFile(path);
     } catch (const vb::Error& e) {
         DataFileParse refused;
-        refused.reason = QDir::toNativeSeparators(path) + QStringLiteral(": ")
+        refused.fault = DataFileFault::Unreadable;
+        refused.detail = QDir::toNativeSeparators(path) + QStringLiteral(": ")
                          + (e.description().isEmpty() ? QStringLiteral("file not found") : e.description());
+        refused.reason = refused.detail;
         return refused;
     }
     return parseDataFile(text);

@@ -53,6 +53,25 @@ void tell(const QString& text)
     dialogs::current().MsgBox(text, dialogs::vbOKOnly);
 }
 
+// Why a backup file was refused, in the interface's language.
+QString refusalText(const plclink::DataFileParse& file)
+{
+    using plclink::DataFileFault;
+    switch (file.fault) {
+    case DataFileFault::None:
+    case DataFileFault::Unreadable: return file.detail;
+    case DataFileFault::EmptyFieldAtLineEnd: return LangText(2290);
+    case DataFileFault::EmptyFieldAtComma: return LangText(2291);
+    case DataFileFault::NotAWholeNumber: return LangText(2292).arg(file.detail);
+    case DataFileFault::AddressOutOfRange: return LangText(2293).arg(file.detail);
+    case DataFileFault::ValueOutOfRange: return LangText(2294).arg(file.detail);
+    case DataFileFault::EmptyFieldAtFileEnd: return LangText(2295);
+    case DataFileFault::AddressWithoutValue: return LangText(2296);
+    case DataFileFault::CutShort: return LangText(2297);
+    }
+    return file.reason;
+}
+
 dialogs::FileRequest dataFileRequest(int flags)
 {
     dialogs::FileRequest request;
@@ -335,7 +354,7 @@ void FormDataSave::cmdReadFile_Click()
     }
     if (!file.ok) {
         QString where = file.line > 0 ? LangText(TextLine) + QLatin1Char(' ') + QString::number(file.line) + QStringLiteral(": ") : QString();
-        tell(LangText(TextFileNotReadable) + QStringLiteral("\r\n") + where + file.reason);
+        tell(LangText(TextFileNotReadable) + QStringLiteral("\r\n") + where + refusalText(file));
     }
 }
 

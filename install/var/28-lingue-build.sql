@@ -19,5 +19,6 @@ INSERT INTO Lingue ("Indice", "Italiano", "Inglese", "Francese", "Tedesco") VALU
  (2007, 'Lo strumento non ha potuto lavorare (codice di uscita 2):', 'The tool could not work (exit code 2):', 'L''outil n''a pas pu travailler (code de sortie 2) :', 'Das Werkzeug konnte nicht arbeiten (Exit-Code 2):'),
  (2008, 'I sorgenti C del programma non sono stati scritti:', 'The C sources of the program could not be written:', 'Les sources C du programme n''ont pas pu être écrites :', 'Die C-Quellen des Programms konnten nicht geschrieben werden:'),
  (2009, 'Un file immagine non è come la compilazione lo attende:', 'An image file is not as the build expects it:', 'Un fichier image n''est pas tel que la compilation l''attend :', 'Eine Abbilddatei ist nicht so, wie die Übersetzung sie erwartet:'),
- (2010, 'Un file della compilazione non può essere letto o scritto:', 'A file of the build could not be read or written:', 'Un fichier de la compilation n''a pas pu être lu ou écrit :', 'Eine Datei der Übersetzung konnte nicht gelesen oder geschrieben werden:');
+ (2010, 'Un file della compilazione non può essere letto o scritto:', 'A file of the build could not be read or written:', 'Un fichier de la compilation n''a pas pu être lu ou écrit :', 'Eine Datei der Übersetzung konnte nicht gelesen oder geschrieben werden:'),
+ (2022, 'Compilazione interrotta.', 'Compile stopped.', 'Compilation interrompue.', 'Kompilierung abgebrochen.');
 COMMIT;

@@ -53,6 +53,14 @@ TEST(DataFile, ReadsWhatItWritesAndLooserSeparators)
     back = plclink::parseDataFile("  \r\n");
     ASSERT_TRUE(back.ok);
     EXPECT_TRUE(back.pairs.empty());
+
+    // A whole backup after a line-end conversion: every CR gone, or LF after the last line only.
+    QByteArray saved = plclink::formatDataFile(pairs);
+    for (const QByteArray& converted : {QByteArray(saved).replace("\r\n", "\n"), saved.chopped(2) + '\n'}) {
+        back = plclink::parseDataFile(converted);
+        ASSERT_TRUE(back.ok) << back.reason.toStdString();
+        EXPECT_EQ(back.pairs, pairs);
+    }
 }
 
 TEST(DataFile, RefusesMalformedFilesNamingTheLine)
@@ -78,7 +86,8 @@ TEST(DataFile, RefusesMalformedFilesNamingTheLine)
         {" 4998          7 \r\n 4999          -2800", 2, "cut short"},
         {" 4998          7 \r\n 4999          -28002 \r", 2, "cut short"},
         {" 4998          7 \r\n ", 2, "cut short"},
-        {"1 2\n", 1, "cut short"},
+        {" 4998          7 \n 4999          -28002 \r", 2, "cut short"},
+        {"1 2\r", 1, "cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

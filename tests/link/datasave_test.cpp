@@ -497,17 +497,19 @@ TEST_F(DataSave, ARefusedFileLeavesNothingToSend)
     start();
     dir.write(QStringLiteral("good.df"), " 4000          1 \r\n 4001          2 \r\n");
     const QByteArray saved = " 4998          7 \r\n 4999          -28002 \r\n";
+    // The reason in the interface's language (the texts' own numbers).
     const struct {
         const char* name;
         QByteArray text;
         int line;
+        QString reason;
     } cases[] = {
-        {"letter", " 4000  1 \r\n 4001  B \r\n", 2},
-        {"odd count", " 4000  1 \r\n 4001  2 \r\n 4002 \r\n", 3},
-        {"address 70000", " 4000  1 \r\n70000  2 \r\n", 2},
+        {"letter", " 4000  1 \r\n 4001  B \r\n", 2, LangText(2292).arg(QStringLiteral("B"))},
+        {"odd count", " 4000  1 \r\n 4001  2 \r\n 4002 \r\n", 3, LangText(2296)},
+        {"address 70000", " 4000  1 \r\n70000  2 \r\n", 2, LangText(2293).arg(QStringLiteral("70000"))},
         // A backup that lost its last 4 bytes: 4999 would be written -2800 instead of -28002.
-        {"cut inside the last value", saved.chopped(4), 2},
-        {"cut inside the last line end", saved.chopped(1), 2},
+        {"cut inside the last value", saved.chopped(4), 2, LangText(2297)},
+        {"cut inside the last line end", saved.chopped(1), 2, LangText(2297)},
     };
     FormDataSave& form = FormDataSave::Load();
     for (const auto& c : cases) {
@@ -527,7 +529,7 @@ TEST_F(DataSave, ARefusedFileLeavesNothingToSend)
         const QStringList said = prompts().mid(before);
         ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(said[0].startsWith(LangText(2261))) << said[0].toStdString();
-        EXPECT_TRUE(said[0].contains(LangText(2265) + QStringLiteral(" %1:").arg(c.line))) << said[0].toStdString();
+        EXPECT_TRUE(said[0].endsWith(LangText(2265) + QStringLiteral(" %1: ").arg(c.line) + c.reason)) << said[0].toStdString();
         EXPECT_EQ(said[1], LangText(2260));
         EXPECT_TRUE(form.BlockData.empty());
         EXPECT_EQ(form.MSFlexGrid_princ->Rows(), 1) << "no rows of the block shown before";

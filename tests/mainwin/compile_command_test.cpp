@@ -135,7 +135,7 @@ TEST_F(CompileCommand, AStoppedCheckBuildsNothing)
     main->MenuCompila_Click();
     EXPECT_FALSE(QFile::exists(modelFile(QStringLiteral("PLC.a20"))));
     EXPECT_FALSE(QFile::exists(modelFile(QStringLiteral("ladder.bin"))));
-    EXPECT_EQ(main->PanelText(1), Variabili_A::LangText(877));
+    EXPECT_EQ(main->PanelText(1), Variabili_A::LangText(2022)) << "the status no longer says the compile runs";
     EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
     EXPECT_TRUE(treeProjectText().contains(QLatin1String("Marker.lxp"))) << "the tree is still rebuilt";
