@@ -233,7 +233,9 @@ bool FrmBmpToAsm::convertIntoWorkCopy(const QString& chosen)
         vb::raise(vb::ErrPathFileAccess, workCopy, scratch.errorString());
     scratch.close();
     vb::writeFileAtomically(scratch.fileName(), picture);
-    if (!Mod_Bitmap::ConvertBitmap(scratch.fileName()))
+    // The window shows and measures the work copy through Qt's reader: a picture it cannot read
+    // would leave nothing to show and no size to convert.
+    if (!Mod_Bitmap::ConvertBitmap(scratch.fileName()) || QImage(scratch.fileName()).isNull())
         return false;
     vb::writeFileAtomically(workCopy, vb::readWholeFile(scratch.fileName()));
     return true;

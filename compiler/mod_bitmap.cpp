@@ -141,7 +141,8 @@ std::optional<Layout> layoutOf(const QByteArray& f)
     l.height = std::abs(height);
     l.topDown = height < 0;
     l.bits = u16(f, 28);
-    if ((l.bits != 4 && l.bits != 8 && l.bits != 24) || u32(f, 30) != 0)
+    // One colour plane is all a BMP may have; a reader refuses any other count.
+    if (u16(f, 26) != 1 || (l.bits != 4 && l.bits != 8 && l.bits != 24) || u32(f, 30) != 0)
         return std::nullopt;
     const uint32_t used = u32(f, 46);
     if (l.bits != 24) {

@@ -33,7 +33,8 @@ QByteArray Bmp::bytes() const
     put32(b, 14, uint32_t(infoSize));
     put32(b, 18, uint32_t(width));
     put32(b, 22, uint32_t(topDown ? -height : height));
-    b[26] = 1;
+    b[26] = char(planes & 0xFF);
+    b[27] = char(planes >> 8);
     b[28] = char(bits);
     put32(b, 30, compression);
     put32(b, 34, uint32_t(stride * height));

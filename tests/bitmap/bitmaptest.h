@@ -33,6 +33,7 @@ struct Bmp {
     std::vector<std::vector<uint32_t>> rows;
     // Bytes for each row's padding (a plain writer leaves 0).
     uint8_t pad = 0;
+    uint16_t planes = 1;
 
     QByteArray bytes() const;
 };

@@ -161,6 +161,20 @@ INSTANTIATE_TEST_SUITE_P(
                         return b;
                     },
                     false},
+        ConvertCase{"TwoPlanes",
+                    [] {
+                        Bmp b = trueColour(4, 2);
+                        b.planes = 2;
+                        return b;
+                    },
+                    false},
+        ConvertCase{"NoPlanes",
+                    [] {
+                        Bmp b = eightBits(4, 2);
+                        b.planes = 0;
+                        return b;
+                    },
+                    false},
         ConvertCase{"UnknownHeaderSize",
                     [] {
                         Bmp b = trueColour(4, 2);

@@ -160,14 +160,21 @@ TEST_F(Converter, ARefusedPictureIsReportedAndWhatWasShownStays)
     const QByteArray work = dir.read(QStringLiteral("exe/Bitmap.bmp"));
     const qint64 shown = form->Figura->pixmap().cacheKey();
 
-    scripted->answerMsgBox(dialogs::vbOK);
-    load(picture(QStringLiteral("Big.bmp"), uniform(321, 2, 0xFFFFFF)));
+    QByteArray twoPlanes = stripes(20, 10);
+    twoPlanes[26] = 2; // the planes field, which only the value 1 makes a picture
+    const std::pair<const char*, QByteArray> refused[] = {{"Big.bmp", uniform(321, 2, 0xFFFFFF)}, {"Planes.bmp", twoPlanes}};
+    for (const auto& [name, bmp] : refused) {
+        SCOPED_TRACE(name);
+        const size_t before = boxes().size();
+        scripted->answerMsgBox(dialogs::vbOK);
+        load(picture(QLatin1String(name), bmp));
 
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].prompt, LangText(850) + QStringLiteral("\r\n") + LangText(851));
-    EXPECT_EQ(boxes()[0].title, LangText(849));
-    EXPECT_EQ(boxes()[0].buttons, dialogs::vbOKOnly);
-    EXPECT_EQ(dir.read(QStringLiteral("exe/Bitmap.bmp")), work);
+        ASSERT_EQ(boxes().size(), before + 1);
+        EXPECT_EQ(boxes().back().prompt, LangText(850) + QStringLiteral("\r\n") + LangText(851));
+        EXPECT_EQ(boxes().back().title, LangText(849));
+        EXPECT_EQ(boxes().back().buttons, dialogs::vbOKOnly);
+        EXPECT_EQ(dir.read(QStringLiteral("exe/Bitmap.bmp")), work);
+    }
     EXPECT_EQ(form->Figura->pixmap().cacheKey(), shown);
     EXPECT_EQ(Modulo_BmpToAsm::state().TableName, QStringLiteral("Logo"));
     EXPECT_EQ(form->NomeTabella->text(), QStringLiteral("Logo"));
