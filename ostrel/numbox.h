@@ -61,7 +61,9 @@ class OSTREL_EXPORT numBox : public QWidget {
 public:
     enum badThing { OutOfRange = 1, NotNumeric = 2 };
     Q_ENUM(badThing)
-    enum Lingua { Italiano = 0, Inglese = 1 };
+    // A fixed type: a value outside the two (from the property system or a caller) is a value
+    // of the type, which the setter refuses, not undefined.
+    enum Lingua : qint16 { Italiano = 0, Inglese = 1 };
     Q_ENUM(Lingua)
 
     explicit numBox(QWidget* parent = nullptr);
