@@ -210,8 +210,14 @@ QWidget* FormMain::buildTopRow()
     auto* f5 = new QHBoxLayout(Frame5);
     ComboAddress = new QComboBox(Frame5);
     ComboAddress->setEditable(true);
+    // The slave spoken to is the address typed: no completion from an entry or an address typed
+    // before and nothing added on Enter, since on a shared line another address is another device.
+    ComboAddress->setInsertPolicy(QComboBox::NoInsert);
+    ComboAddress->setCompleter(nullptr);
     connect(ComboAddress, &QComboBox::editTextChanged, this, &FormMain::ComboAddress_Change);
     connect(ComboAddress, &QComboBox::currentIndexChanged, this, &FormMain::ComboAddress_Complete);
+    // Typing leaves the chosen entry as it was, so choosing that entry again changes no index.
+    connect(ComboAddress, &QComboBox::activated, this, &FormMain::ComboAddress_Complete);
     connect(ComboAddress->lineEdit(), &QLineEdit::editingFinished, this, &FormMain::ComboAddress_Complete);
     f5->addWidget(ComboAddress);
     middle->addWidget(Frame5);
