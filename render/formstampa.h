@@ -56,14 +56,18 @@ public:
     static std::vector<std::vector<Modulo_SchedaVar::VarRow>> TablePieces(const std::vector<Modulo_SchedaVar::VarRow>& rows,
                                                                           int pieceRows = 48);
     // The variables of a piece: 48, or fewer when a page of this PrintPageHeight would not hold
-    // them between its header and its footer.
-    static int TablePieceRows(int32_t pageHeight);
+    // them, their table drawn at `scale`, between its header and its footer.
+    static int TablePieceRows(int32_t pageHeight, double scale = 1.0);
 
     // The table piece being printed, its heading not included.
     std::vector<Modulo_SchedaVar::VarRow> GrigliaDati;
 
     int16_t PrintPageNumber = 0;
     int16_t RowsPerPage = 0;
+    // What the ladder rows and the table grids are drawn at so that they fit the page's width:
+    // 1 on a paper wide enough.
+    double LadderScale = 1.0;
+    double TableScale = 1.0;
     int16_t SectionStart = 0;
     int16_t SectionEnd = 0;
     int16_t SectionLastRow = 0;
@@ -98,11 +102,18 @@ private:
     void handOver();
     void writeRows(int16_t first, int16_t count, render::View view);
     void writeRow(int32_t row, int32_t top, render::View view, int32_t runningColor);
+    // The scales of the ladder and the tables on this page's width; false when a part to be
+    // printed would have to shrink below legible text.
+    bool fitPageWidth();
+    // The refusal of a paper too narrow: its name and size, and the width a legible printout needs.
+    QString paperTooNarrowText() const;
     // The message of a job whose PDF file was not written, naming the file.
     QString notPrintedText() const;
     // After a failed job: the status bar says the file was not written, or nothing for a printer.
     void noteNotPrinted();
 
+    // Twips: the narrowest page on which the parts to be printed stay legible.
+    double neededWidth_ = 0.0;
     render::PrintCanvas* testCanvas_ = nullptr;
     render::PrintDocument* document_ = nullptr;
     // The PDF file the job goes to, "" for a printer; true while it is being written.

@@ -30,8 +30,14 @@ void PageCanvas::setPageSize(int32_t widthTwips, int32_t heightTwips)
 void PageCanvas::Cls()
 {
     drawings_.clear();
+    frames_.assign(1, QTransform());
     if (width_ > 0 && height_ > 0)
-        drawings_.push_back({Drawing::Fill, QRect(0, 0, width_, height_), {}, {}, {}, {}, Qt::white});
+        drawings_.push_back({Drawing::Fill, QRect(0, 0, width_, height_), {}, {}, {}, {}, Qt::white, 0, 0});
+}
+
+void PageCanvas::scaleFrom(QPointF origin, double factor)
+{
+    frames_.emplace_back(factor, 0.0, 0.0, factor, origin.x() * (1 - factor), origin.y() * (1 - factor));
 }
 
 void PageCanvas::setFont(const QFont& font)
@@ -41,6 +47,12 @@ void PageCanvas::setFont(const QFont& font)
     // The page is measured in twips, so the font is sized in them: a point is 20 twips.
     const double twips = font.pointSizeF() > 0 ? font.pointSizeF() * kTwipsPerPoint : font.pixelSize() * kScreenTwipsPerPixel;
     twipsFont_.setPixelSize(std::max(1, int(std::lround(twips))));
+}
+
+void PageCanvas::record(Drawing drawing)
+{
+    drawing.frame = frames_.size() - 1;
+    drawings_.push_back(std::move(drawing));
 }
 
 int32_t PageCanvas::cellSide() const
@@ -53,7 +65,7 @@ void PageCanvas::printText(QPoint anchor, const QString& text)
     if (text.isEmpty())
         return;
     const QPointF baseline(anchor.x(), anchor.y() + QFontMetricsF(twipsFont_).ascent());
-    drawings_.push_back({Drawing::Text, {}, baseline, {}, text, twipsFont_, colorOf(foreColor_)});
+    record({Drawing::Text, {}, baseline, {}, text, twipsFont_, colorOf(foreColor_)});
 }
 
 void PageCanvas::printTextWithin(QPoint anchor, const QString& text, double maxWidth)
@@ -66,15 +78,20 @@ QString PageCanvas::elidedText(const QString& text, Qt::TextElideMode mode, doub
     return QFontMetricsF(twipsFont_).elidedText(text, mode, std::max(0.0, maxWidth));
 }
 
+double PageCanvas::lineSpacing() const
+{
+    return QFontMetricsF(twipsFont_).lineSpacing();
+}
+
 void PageCanvas::drawLine(QPoint from, QPoint to)
 {
-    drawings_.push_back({Drawing::Line, {}, from, to, {}, {}, colorOf(foreColor_)});
+    record({Drawing::Line, {}, from, to, {}, {}, colorOf(foreColor_)});
 }
 
 void PageCanvas::layGround(QPoint at, int index)
 {
     const QColor ground = pictures_.ground(index);
-    drawings_.push_back({Drawing::Fill, QRect(at, QSize(cellSide(), cellSide())), {}, {}, {}, {}, ground});
+    record({Drawing::Fill, QRect(at, QSize(cellSide(), cellSide())), {}, {}, {}, {}, ground});
 }
 
 const QPixmap* PageCanvas::strokesOf(int index)
@@ -100,7 +117,7 @@ const QPixmap* PageCanvas::strokesOf(int index)
 void PageCanvas::drawPicture(QPoint at, int index)
 {
     if (strokesOf(index))
-        drawings_.push_back({Drawing::Picture, QRect(at, QSize(cellSide(), cellSide())), {}, {}, {}, {}, {}, index});
+        record({Drawing::Picture, QRect(at, QSize(cellSide(), cellSide())), {}, {}, {}, {}, {}, index});
 }
 
 double PageCanvas::textWidth(const QString& text) const
@@ -114,7 +131,13 @@ void PageCanvas::paintOnto(QPainter& painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPaintDevice* device = painter.device();
     painter.scale(device->logicalDpiX() / kTwipsPerInch, device->logicalDpiY() / kTwipsPerInch);
+    const QTransform page = painter.worldTransform();
+    size_t frame = 0;
     for (const Drawing& d : drawings_) {
+        if (d.frame != frame) {
+            frame = d.frame;
+            painter.setWorldTransform(frames_[frame] * page);
+        }
         switch (d.kind) {
         case Drawing::Fill:
             painter.fillRect(d.rect, d.color);

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
+#include <QTransform>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -48,8 +49,11 @@ public:
     void setPageSize(int32_t widthTwips, int32_t heightTwips);
     int32_t pageWidth() const { return width_; }
     int32_t pageHeight() const { return height_; }
-    // Clears the page to white.
+    // Clears the page to white; drawings are no longer scaled.
     void Cls();
+    // Drawings from now on shrink by `factor` towards `origin`, page places and sizes alike, so
+    // that a part laid out wider than the page fits it; 1 draws them as given.
+    void scaleFrom(QPointF origin, double factor);
 
     // The canvas font, by its point size; texts drawn from now on use it.
     void setFont(const QFont& font);
@@ -66,6 +70,8 @@ public:
     // A text in the canvas font shortened with an ellipsis (at its end, middle or start) to
     // maxWidth twips; the text itself when it fits.
     QString elidedText(const QString& text, Qt::TextElideMode mode, double maxWidth) const;
+    // The distance in twips from one line of text to the next in the canvas font.
+    double lineSpacing() const;
     // A thin straight line in the fore colour.
     void drawLine(QPoint from, QPoint to);
 
@@ -88,7 +94,10 @@ private:
         QFont font;     // Text, sized in twips
         QColor color;   // Fill, Text, Line
         int picture = 0;
+        size_t frame = 0; // index of its place's scaling in frames_
     };
+    // A drawing in the page's current scaling.
+    void record(Drawing drawing);
     int32_t cellSide() const;
     const QPixmap* strokesOf(int index);
 
@@ -99,6 +108,8 @@ private:
     QFont twipsFont_; // font_ sized in twips, the canvas's unit
     int32_t foreColor_ = 0;
     std::vector<Drawing> drawings_;
+    // The scalings of the page's drawings; the first one draws them as given.
+    std::vector<QTransform> frames_{QTransform()};
     struct Strokes {
         bool made = false;
         bool blank = false;

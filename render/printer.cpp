@@ -63,6 +63,11 @@ QSize printerPaperTwips()
     return QSize(qRound(points.width() * kTwipsPerPoint), qRound(points.height() * kTwipsPerPoint));
 }
 
+QString printerPaperName()
+{
+    return programPrinter().pageLayout().pageSize().name();
+}
+
 QString defaultPdfPath()
 {
     const core::ProjectState& project = core::project();

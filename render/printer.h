@@ -25,6 +25,8 @@ QPrinter& programPrinter();
 void notePrinterChoice(bool accepted);
 // The printer's paper in twips (its page layout's full page, margins included).
 QSize printerPaperTwips();
+// The name of the printer's paper, as its page-size list shows it.
+QString printerPaperName();
 // The PDF file a job goes to when the printer is a PDF file the user did not name: the project's
 // name with ".pdf" beside it; an untitled project's "Ladrix.pdf" in the last project's folder.
 QString defaultPdfPath();

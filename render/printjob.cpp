@@ -34,6 +34,7 @@ constexpr int16_t TextJobError = 326;
 constexpr int16_t TextPageTooShort = 978;
 constexpr int16_t TextPrintedToFile = 979;
 constexpr int16_t TextNotPrintedToFile = 980;
+constexpr int16_t TextPaperTooNarrow = 983;
 
 const QString kJobProcedure = QStringLiteral("FormStampa.Form_Load");
 
@@ -46,6 +47,40 @@ constexpr int kPieceRows = 48;
 constexpr int32_t kGridBelowTitle = 250;
 constexpr int32_t kFooterAbove = 500;
 constexpr int32_t kBodyTop = 600;
+// Where the ladder's first column and a table's grid start; the page body ends where the frame
+// lines end, 100 twips before the page's right edge.
+constexpr int32_t kLadderLeft = 200;
+constexpr int32_t kTableLeft = 300;
+constexpr int32_t kFrameLinesEnd = 100;
+// A part shrunk to the page's width keeps its texts at least this size, in points: print any
+// smaller is no longer read with ease.
+constexpr double kLegiblePoints = 5.0;
+constexpr double kTablePoints = 10.0;
+constexpr double kMillimetresPerTwip = 25.4 / 1440.0;
+
+// A part of the page body laid out from `left` to `right` on a page `pageWidth` wide.
+struct WidthFit {
+    double scale = 1.0;   // what it is drawn at: 1 when it fits, else shrunk to end at the frame lines' end
+    bool legible = true;  // its texts, of `points`, stay legible at that scale
+    double needed = 0.0;  // twips: the narrowest page that holds it legibly
+};
+
+WidthFit fitWidth(int32_t pageWidth, int32_t left, int32_t right, double points)
+{
+    WidthFit fit;
+    fit.scale = std::min(1.0, double(pageWidth - kFrameLinesEnd - left) / double(right - left));
+    // Texts the user chose smaller still print, but only at their own size.
+    const double smallest = std::min(1.0, kLegiblePoints / points);
+    fit.legible = fit.scale >= smallest;
+    fit.needed = left + (right - left) * smallest + kFrameLinesEnd;
+    return fit;
+}
+
+// A table piece's grid of `rows` rows, heading included, in page twips at `scale`.
+int32_t tableHeight(int32_t rows, double scale)
+{
+    return int32_t(std::ceil(double(rows) * kTableRow * scale));
+}
 
 QFont cellFont()
 {
@@ -151,15 +186,22 @@ void FormStampa::noteNotPrinted()
 void FormStampa::printDocument()
 {
     const render::PrintSettings& settings = render::printSettings();
-    const int32_t cell = core::app().CellSize;
-    const int32_t rows = cell > 0 ? (settings.PrintPageHeight - 1200) / cell : 0;
+    const bool legible = fitPageWidth();
+    // Rows as high as they print: a ladder shrunk to the page's width holds more of them.
+    const double rowHeight = double(core::app().CellSize) * LadderScale;
+    const double rows = rowHeight > 0 ? std::floor((settings.PrintPageHeight - 1200) / rowHeight) : 0.0;
     // Fewer than two rows a page and the compressed walk would never advance.
     if (rows < 2) {
         noteNotPrinted();
         dialogs::current().MsgBox(Variabili_A::LangText(TextPageTooShort), dialogs::vbExclamation);
         return;
     }
-    RowsPerPage = int16_t(std::min<int32_t>(rows, INT16_MAX));
+    if (!legible) {
+        noteNotPrinted();
+        dialogs::current().MsgBox(paperTooNarrowText(), dialogs::vbExclamation);
+        return;
+    }
+    RowsPerPage = int16_t(std::min<double>(rows, INT16_MAX));
 
     InizializzaFormStampa();
     render::PrintDocument document;
@@ -195,6 +237,39 @@ void FormStampa::printDocument()
                                                    + QDir::toNativeSeparators(document.pdfPath()));
 }
 
+bool FormStampa::fitPageWidth()
+{
+    const render::PrintSettings& settings = render::printSettings();
+    const render::PrintSwitches& switches = render::printSwitches();
+    const int32_t cell = core::app().CellSize;
+    // At smaller cells the last coil's text, ending 400 twips into column 17, passes the grid.
+    const int32_t ladderRight = std::max(kLadderLeft + core::SheetColumns * cell, (core::SheetColumns - 1) * cell + 600);
+    int32_t tableRight = kTableLeft;
+    for (int32_t w : kColumnWidths)
+        tableRight += w;
+    const WidthFit ladder = fitWidth(settings.PrintPageWidth, kLadderLeft, ladderRight, cellFont().pointSizeF());
+    const WidthFit tables = fitWidth(settings.PrintPageWidth, kTableLeft, tableRight, kTablePoints);
+    LadderScale = ladder.scale;
+    TableScale = tables.scale;
+
+    bool anyTable = false;
+    for (int i = 0; i < render::PrintTableCount; ++i)
+        anyTable = anyTable || switches.table(i);
+    const bool ladderPrinted = switches.AbilitaStampaSchema;
+    // Only the parts that print count; the width needed holds them all.
+    neededWidth_ = std::max(ladderPrinted ? ladder.needed : 0.0, anyTable ? tables.needed : 0.0);
+    return (!ladderPrinted || ladder.legible) && (!anyTable || tables.legible);
+}
+
+QString FormStampa::paperTooNarrowText() const
+{
+    const render::PrintSettings& settings = render::printSettings();
+    const auto millimetres = [](double twips) { return QString::number(qRound(twips * kMillimetresPerTwip)); };
+    return Variabili_A::LangText(TextPaperTooNarrow)
+        .arg(render::printerPaperName(), millimetres(settings.PrintPageWidth), millimetres(settings.PrintPageHeight + 400.0),
+             QString::number(int(std::ceil(neededWidth_ * kMillimetresPerTwip))));
+}
+
 void FormStampa::handOver()
 {
     Picture1.paintOnto(document_->painter());
@@ -224,9 +299,16 @@ void FormStampa::WritePageHeader(int16_t page)
         // From 200 in, and as far from the page's right edge.
         Picture1.printText(QPoint(200, 120), fittedTitle(Picture1, render::printUi().mainWindowCaption().trimmed(), width - 400.0));
         const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::LongFormat);
-        Picture1.printText(QPoint(int((width / 2.0 - estimatedWidth(date, font)) / 2 + width / 2.0), height - 450), date);
         const QString number = QStringLiteral(" pagina ") + QString::number(page);
-        Picture1.printText(QPoint(int(width / 2.0 - estimatedWidth(number, font) / 2), height - 450), number);
+        const int dateX = int((width / 2.0 - estimatedWidth(date, font)) / 2 + width / 2.0);
+        const int numberX = int(width / 2.0 - estimatedWidth(number, font) / 2);
+        int dateY = height - 450;
+        // On a narrow paper the page number would run into the date: the date goes a line lower,
+        // still on the paper.
+        if (numberX + Picture1.textWidth(number + QLatin1Char(' ')) > dateX)
+            dateY = std::min(dateY + int(std::ceil(Picture1.lineSpacing())), height + 400 - int(std::ceil(Picture1.lineSpacing())));
+        Picture1.printText(QPoint(dateX, dateY), date);
+        Picture1.printText(QPoint(numberX, height - 450), number);
         font.setBold(cellBold);
         Picture1.setFont(font);
     } catch (const vb::Error&) {
@@ -239,6 +321,9 @@ void FormStampa::WritePageHeader(int16_t page)
 void FormStampa::WritePrintPage(int16_t PrimaRiga, int16_t NumeroRighe, int16_t PrintPage)
 {
     WritePageHeader(PrintPage);
+    // The rows shrink towards the body's top left corner; the header keeps its size.
+    if (LadderScale < 1.0)
+        Picture1.scaleFrom(QPointF(kLadderLeft, kBodyTop), LadderScale);
     if (core::sheetView().ShowSymbolNames)
         WritePageVar(PrimaRiga, NumeroRighe);
     else
@@ -377,18 +462,21 @@ std::vector<std::vector<Modulo_SchedaVar::VarRow>> FormStampa::TablePieces(const
     return pieces;
 }
 
-int FormStampa::TablePieceRows(int32_t pageHeight)
+int FormStampa::TablePieceRows(int32_t pageHeight, double scale)
 {
     // A piece under its title line at the top of a page, its heading included, ends above the
     // footer.
     const int32_t room = pageHeight - kFooterAbove - kBodyTop - kGridBelowTitle;
-    return int(std::clamp<int32_t>(room / kTableRow - 1, 1, kPieceRows));
+    int rows = kPieceRows;
+    while (rows > 1 && tableHeight(rows + 1, scale) > room)
+        --rows;
+    return rows;
 }
 
 int32_t FormStampa::PrintVariableTable(const QString& key, int32_t y, int32_t x)
 {
     render::printUi().filterVariableWindow(key);
-    const int pieceRows = TablePieceRows(render::printSettings().PrintPageHeight);
+    const int pieceRows = TablePieceRows(render::printSettings().PrintPageHeight, TableScale);
     for (auto& piece : TablePieces(Modulo_SchedaVar::RowsForKey(Modulo_SchedaVar::VarTable(), key), pieceRows)) {
         GrigliaDati = std::move(piece);
         y = PrintTableGrid(y, x, key);
@@ -401,7 +489,7 @@ int32_t FormStampa::PrintTableGrid(int32_t y, int32_t x, const QString& title)
     const int32_t rows = 1 + std::max<int32_t>(1, int32_t(GrigliaDati.size()));
     const int32_t h = kTableRow * rows;
     // A piece that would reach the footer goes to the next page.
-    if (y + kGridBelowTitle + h > render::printSettings().PrintPageHeight - kFooterAbove) {
+    if (y + kGridBelowTitle + tableHeight(rows, TableScale) > render::printSettings().PrintPageHeight - kFooterAbove) {
         handOver();
         ++PrintPageNumber;
         WritePageHeader(PrintPageNumber);
@@ -412,6 +500,9 @@ int32_t FormStampa::PrintTableGrid(int32_t y, int32_t x, const QString& title)
     const QFont bodyFont = Picture1.font();
     const int32_t bodyColor = Picture1.foreColor();
     const int32_t top = y + kGridBelowTitle;
+    // The grid shrinks towards its top left corner; its title line keeps its size.
+    if (TableScale < 1.0)
+        Picture1.scaleFrom(QPointF(x, top), TableScale);
     int32_t right = x;
     for (int32_t w : kColumnWidths)
         right += w;
@@ -439,5 +530,7 @@ int32_t FormStampa::PrintTableGrid(int32_t y, int32_t x, const QString& title)
         rowTexts(int32_t(i) + 1, {GrigliaDati[i].Nome, GrigliaDati[i].Indirizzo, GrigliaDati[i].Descrizione});
     Picture1.setFont(bodyFont);
     Picture1.setForeColor(bodyColor);
-    return top + h;
+    if (TableScale < 1.0)
+        Picture1.scaleFrom(QPointF(), 1.0);
+    return top + tableHeight(rows, TableScale);
 }

@@ -2,8 +2,9 @@
 // summary page, the ladder pages and the variable tables with their page numbers; the two-page
 // document; Cancel; a page too short for the ladder; a PDF that cannot be written; the table
 // pieces of 47 to 49 variables and a piece that opens a new page; areas whose rungs start right
-// under their titles; a long sheet on the largest paper; tables on short pages; a long project
-// path in the page header.
+// under their titles; a long sheet on the largest paper; tables on short pages; the ladder and
+// the tables on papers narrower than they are, and papers too narrow to print on legibly; a long
+// project path in the page header.
 #include "core/build_inputs.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
@@ -467,6 +468,335 @@ INSTANTIATE_TEST_SUITE_P(Papers, TablePaper,
                                            PaperCase{"letter_landscape", QPageSize::Letter, QPageLayout::Landscape},
                                            PaperCase{"a4_portrait", QPageSize::A4, QPageLayout::Portrait}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Papers narrower than the ladder (442 pt) or a variable table (587.5 pt): the part that is too
+// wide is scaled to the printable width, so that every column prints inside the page; a paper
+// wide enough prints as it always did.
+constexpr double kTwipsPerPoint = 20.0;
+// The frame lines end 100 twips from the page's right edge; the lower one stands 900 twips above
+// the paper's foot.
+constexpr double kFrameEnd = 100 / kTwipsPerPoint;
+constexpr double kLowerFrame = 900 / kTwipsPerPoint;
+constexpr double kSlack = 0.25; // points: what pdftotext's boxes round away
+
+struct WidthCase {
+    const char* name;
+    QPageSize::PageSizeId size;
+    QPageLayout::Orientation orientation;
+    bool fits; // the part prints at its own size, as before
+};
+
+void PrintTo(const WidthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void usePaper(QPageSize::PageSizeId size, QPageLayout::Orientation orientation)
+{
+    QPrinter& printer = render::programPrinter();
+    printer.setPageSize(QPageSize(size));
+    printer.setPageOrientation(orientation);
+}
+
+// Every word lies on its page; the words of the page body also within the frame lines' ends and
+// above the lower one.
+void expectWordsInside(const PdfLayout& layout, const QRegularExpression& body)
+{
+    for (const PdfWord& w : layout.words) {
+        const QSizeF page = layout.pages[size_t(w.page)];
+        const std::string where = w.text.toStdString() + " on page " + std::to_string(w.page + 1);
+        EXPECT_GE(w.box.left(), 0.0) << where;
+        EXPECT_GE(w.box.top(), 0.0) << where;
+        EXPECT_LE(w.box.right(), page.width()) << where;
+        EXPECT_LE(w.box.bottom(), page.height()) << where;
+        if (body.match(w.text).hasMatch()) {
+            EXPECT_GE(w.box.left(), kFrameEnd - kSlack) << where;
+            EXPECT_LE(w.box.right(), page.width() - kFrameEnd + kSlack) << where;
+            EXPECT_LE(w.box.bottom(), page.height() - kLowerFrame + kSlack) << where;
+        }
+    }
+}
+
+// The words "<prefix>n" each printed once, the numbers in page order; by page, their count and
+// the pitch between their rows.
+struct RowsOnPage {
+    int count = 0;
+    double firstTop = 0;
+    double lastTop = 0;
+    double pitch() const { return count > 1 ? (lastTop - firstTop) / (count - 1) : 0; }
+};
+std::map<int, RowsOnPage> rowsByPage(const PdfLayout& layout, const QString& prefix, int expected)
+{
+    const std::map<int, std::vector<int>> found = numbered(layout, prefix);
+    EXPECT_EQ(found.size(), size_t(expected)) << prefix.toStdString();
+    int previousPage = 0;
+    for (const auto& [n, onPages] : found) {
+        EXPECT_EQ(onPages.size(), 1u) << prefix.toStdString() << n;
+        EXPECT_GE(onPages.at(0), previousPage) << prefix.toStdString() << n;
+        previousPage = onPages.at(0);
+    }
+    const QRegularExpression word(QStringLiteral("^%1\\d+$").arg(prefix));
+    std::map<int, RowsOnPage> pages;
+    for (const PdfWord& w : layout.words) {
+        if (!word.match(w.text).hasMatch())
+            continue;
+        RowsOnPage& p = pages[w.page];
+        p.firstTop = p.count == 0 ? w.box.top() : std::min(p.firstTop, w.box.top());
+        p.lastTop = p.count == 0 ? w.box.top() : std::max(p.lastTop, w.box.top());
+        ++p.count;
+    }
+    return pages;
+}
+
+// The x, in pixels, of the rightmost ink between two heights of a page image; -1 for none.
+int rightmostInk(const QImage& image, int top, int bottom)
+{
+    int right = -1;
+    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y)
+        for (int x = image.width() - 1; x > right; --x)
+            if (qGray(image.pixel(x, y)) < 200) {
+                right = x;
+                break;
+            }
+    return right;
+}
+
+class LadderWidth : public PrintJob, public ::testing::WithParamInterface<WidthCase> {};
+
+// A hundred rungs from a contact in column 1 to a coil in column 17, both with comments, printed
+// by section: every operand and comment once, inside the page, on pages filled to the footer.
+TEST_P(LadderWidth, PrintsEveryColumnInsideThePage)
+{
+    constexpr int kRungs = 100;
+    const WidthCase& c = GetParam();
+    usePaper(c.size, c.orientation);
+    for (int r = 0; r < kRungs; ++r) {
+        putCell(r, 1, QStringLiteral("NA:I%1").arg(r + 1));
+        for (int col = 2; col < 17; ++col)
+            putCell(r, col, QStringLiteral("WIRE"));
+        putCell(r, 17, QStringLiteral("BOB:Q%1").arg(r + 1));
+        putComment(r, 1, QStringLiteral("start%1").arg(r + 1));
+        putComment(r, 17, QStringLiteral("motor%1").arg(r + 1));
+    }
+    choose(true, false, {});
+    print();
+
+    EXPECT_TRUE(boxes->calls().empty());
+    ASSERT_TRUE(QFile::exists(pdf()));
+    EXPECT_EQ(status.panels[1], Variabili_A::LangText(979) + QLatin1Char(' ') + QDir::toNativeSeparators(pdf()));
+    const PdfLayout layout = pdfLayout(pdf());
+    ASSERT_GE(layout.pages.size(), 3u);
+    const QSizeF page = layout.pages[0];
+    expectHeaders(testsupport::pdfPageTexts(pdf()));
+    expectWordsInside(layout, QRegularExpression(QStringLiteral("^(I|Q|start|motor)\\d+$")));
+    for (const char* prefix : {"I", "start", "motor"})
+        rowsByPage(layout, QLatin1String(prefix), kRungs);
+    const std::map<int, RowsOnPage> pages = rowsByPage(layout, QStringLiteral("Q"), kRungs);
+    ASSERT_EQ(pages.size(), layout.pages.size() - 2) << "the ladder pages between the summary and the tables";
+
+    // Rows from 600 twips down, and no further than 1000 twips above the paper's foot: every
+    // ladder page but the last holds as many rows as fit there.
+    for (auto it = pages.begin(); std::next(it) != pages.end(); ++it) {
+        const RowsOnPage& rows = it->second;
+        const double bottom = page.height() - 1000 / kTwipsPerPoint;
+        EXPECT_LE(30 + rows.count * rows.pitch(), bottom + kSlack) << "page " << it->first + 1;
+        EXPECT_GT(30 + (rows.count + 1) * rows.pitch(), bottom - kSlack) << "page " << it->first + 1 << ": room for a row";
+    }
+    const RowsOnPage& first = pages.begin()->second;
+    double motorEnd = 0;
+    for (const PdfWord& w : layout.words)
+        if (w.text == QStringLiteral("motor1"))
+            motorEnd = w.box.right();
+    if (c.fits) {
+        // As always: rows of 480 twips, the coil's text ending 400 twips into column 17.
+        EXPECT_NEAR(first.pitch(), 24.0, 0.01);
+        EXPECT_NEAR(motorEnd, (200 + 17 * 480 + 400) / kTwipsPerPoint, 0.5);
+    } else {
+        EXPECT_LT(first.pitch(), 24.0);
+    }
+
+    // The rungs' pictures too: no ink of the page body at or past the frame lines' end.
+    const QImage image = testsupport::pdfPageImage(pdf(), 2, 72);
+    ASSERT_FALSE(image.isNull());
+    const int ink = rightmostInk(image, 30, int(page.height() - 50));
+    EXPECT_GT(ink, 0);
+    EXPECT_LE(ink, int(page.width() - kFrameEnd)) << "page " << page.width() << " pt wide";
+    EXPECT_TRUE(testsupport::savePdfPageShots(pdf(), QStringLiteral("print-width-%1").arg(QLatin1String(c.name)), 80, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, LadderWidth,
+                         ::testing::Values(WidthCase{"a4_portrait", QPageSize::A4, QPageLayout::Portrait, true},
+                                           WidthCase{"a5_landscape", QPageSize::A5, QPageLayout::Landscape, true},
+                                           WidthCase{"a5_portrait", QPageSize::A5, QPageLayout::Portrait, false},
+                                           WidthCase{"a6_landscape", QPageSize::A6, QPageLayout::Landscape, false},
+                                           WidthCase{"a6_portrait", QPageSize::A6, QPageLayout::Portrait, false},
+                                           WidthCase{"b6_portrait", QPageSize::B6, QPageLayout::Portrait, false},
+                                           WidthCase{"envelope_us10_portrait", QPageSize::Envelope10, QPageLayout::Portrait, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A description as long as its column holds.
+QString longDescription(int k)
+{
+    return QStringLiteral("Inlet valve %1 of the north pump station, tank B").arg(k);
+}
+
+class TableWidth : public PrintJob, public ::testing::WithParamInterface<WidthCase> {};
+
+// 512 variables with long descriptions: every description whole and inside the page, on pages
+// filled to the footer.
+TEST_P(TableWidth, PrintsEveryDescriptionWholeInsideThePage)
+{
+    constexpr int kVariables = 512;
+    const WidthCase& c = GetParam();
+    usePaper(c.size, c.orientation);
+    for (int k = 1; k <= kVariables; ++k)
+        Modulo_SchedaVar::VarTable().push_back(
+            Modulo_SchedaVar::NewVarEntry(QStringLiteral("Flag_%1").arg(k), QStringLiteral("M%1").arg(k), longDescription(k), k, k));
+    choose(false, true, {3});
+    print();
+
+    EXPECT_TRUE(boxes->calls().empty());
+    ASSERT_TRUE(QFile::exists(pdf()));
+    const QStringList texts = testsupport::pdfPageTexts(pdf());
+    expectHeaders(texts);
+    const QString all = texts.join(QLatin1Char(' ')).simplified();
+    int whole = 0;
+    for (int k = 1; k <= kVariables; ++k)
+        whole += all.contains(QStringLiteral("Flag_%1 M%1 ").arg(k) + longDescription(k)) ? 1 : 0;
+    EXPECT_EQ(whole, kVariables) << "descriptions printed whole";
+    EXPECT_EQ(all.count(QStringLiteral("Name Address Description")), texts.size() - 1) << "a heading whole on every table page";
+
+    const PdfLayout layout = pdfLayout(pdf());
+    ASSERT_FALSE(layout.pages.empty());
+    const QSizeF page = layout.pages[0];
+    expectWordsInside(layout, QRegularExpression(QStringLiteral("^(Flag_\\d+|M\\d+|Inlet|valve|station,|tank|B|Name|Address|Description)$")));
+    rowsByPage(layout, QStringLiteral("Flag_"), kVariables);
+    const std::map<int, RowsOnPage> pages = rowsByPage(layout, QStringLiteral("M"), kVariables);
+    // A piece's grid from 850 twips down to the lower frame line, its heading and its rows: every
+    // page but the last holds as many rows as fit, 48 at most.
+    for (auto it = pages.begin(); std::next(it) != pages.end(); ++it) {
+        const RowsOnPage& rows = it->second;
+        const double bottom = page.height() - kLowerFrame;
+        EXPECT_LE(42.5 + (rows.count + 1) * rows.pitch(), bottom + kSlack) << "page " << it->first + 1;
+        if (rows.count < 48) {
+            EXPECT_GT(42.5 + (rows.count + 2) * rows.pitch(), bottom - kSlack) << "page " << it->first + 1 << ": room for a row";
+        }
+    }
+    if (c.fits) {
+        EXPECT_NEAR(pages.begin()->second.pitch(), 15.0, 0.01) << "rows of 300 twips, as always";
+    } else {
+        EXPECT_LT(pages.begin()->second.pitch(), 15.0);
+    }
+
+    const QImage image = testsupport::pdfPageImage(pdf(), 2, 72);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LE(rightmostInk(image, 30, int(page.height() - 50)), int(page.width() - kFrameEnd)) << "the grid's right side";
+    EXPECT_TRUE(testsupport::savePdfPageShots(pdf(), QStringLiteral("print-table-width-%1").arg(QLatin1String(c.name)), 80, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, TableWidth,
+                         ::testing::Values(WidthCase{"a4_portrait", QPageSize::A4, QPageLayout::Portrait, true},
+                                           WidthCase{"letter_portrait", QPageSize::Letter, QPageLayout::Portrait, true},
+                                           WidthCase{"a5_portrait", QPageSize::A5, QPageLayout::Portrait, false},
+                                           WidthCase{"a6_landscape", QPageSize::A6, QPageLayout::Landscape, false},
+                                           WidthCase{"b6_portrait", QPageSize::B6, QPageLayout::Portrait, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A paper on which the scaled ladder or table would fall below legible text (5 points from the
+// cell font's 8 and the tables' 10) is refused before anything is written, naming the paper and
+// the width a legible printout needs.
+struct NarrowCase {
+    const char* name;
+    QPageSize::PageSizeId size;
+    QPageLayout::Orientation orientation;
+    bool tables;
+    const char* paper; // width and height in millimetres
+    const char* needed;
+};
+
+void PrintTo(const NarrowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TooNarrow : public PrintJob, public ::testing::WithParamInterface<NarrowCase> {};
+
+TEST_P(TooNarrow, RefusesThePrintNamingThePaperAndTheWidthNeeded)
+{
+    const NarrowCase& c = GetParam();
+    drawPlant();
+    choose(true, false, c.tables ? std::vector<int>{0} : std::vector<int>{});
+    print();
+    ASSERT_TRUE(QFile::exists(pdf()));
+    const QByteArray earlier = dir.read(QStringLiteral("plant.pdf"));
+
+    usePaper(c.size, c.orientation);
+    print();
+    ASSERT_EQ(boxes->unexpected().size(), 1u);
+    const QStringList mm = QString::fromLatin1(c.paper).split(QLatin1Char('x'));
+    EXPECT_EQ(boxes->unexpected()[0].prompt,
+              Variabili_A::LangText(983).arg(QPageSize(c.size).name(), mm.at(0), mm.at(1), QLatin1String(c.needed)));
+    EXPECT_EQ(dir.read(QStringLiteral("plant.pdf")), earlier) << "nothing written";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("plant.pdf")});
+    EXPECT_EQ(status.panels[1], Variabili_A::LangText(980) + QLatin1Char(' ') + QDir::toNativeSeparators(pdf()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Papers, TooNarrow,
+    ::testing::Values(
+        // The ladder: 8640 twips of columns at 5/8, and 300 of margins.
+        NarrowCase{"a7_portrait", QPageSize::A7, QPageLayout::Portrait, false, "74x105", "101"},
+        NarrowCase{"b7_portrait", QPageSize::B7, QPageLayout::Portrait, false, "88x125", "101"},
+        // The tables: 11450 twips of columns at 5/10, and 400 of margins.
+        NarrowCase{"a6_portrait_with_tables", QPageSize::A6, QPageLayout::Portrait, true, "105x148", "109"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every paper Qt's print dialog offers a PDF printer, both ways round: the ladder and a table
+// print inside the page, or the job is refused with a message and writes nothing. A paper at
+// least 110 mm on each side always prints.
+TEST_F(PrintJob, EveryPaperOfTheDialogPrintsEveryColumnOrIsRefused)
+{
+    putCell(0, 1, QStringLiteral("NA:I1"));
+    putCell(0, 17, QStringLiteral("BOB:Q1"));
+    putComment(0, 17, QStringLiteral("motor1"));
+    Modulo_SchedaVar::VarTable().push_back(Modulo_SchedaVar::NewVarEntry(QStringLiteral("Valve"), QStringLiteral("I1"), longDescription(1), 1, 19));
+    choose(true, false, {0});
+    const QString description = longDescription(1);
+    const QRegularExpression body(QStringLiteral("^(I1|Q1|motor1|Valve|Inlet|tank|B|Description)$"));
+    int printed = 0;
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        const QPageSize size{QPageSize::PageSizeId(id)};
+        if (!size.isValid() || id == QPageSize::Custom)
+            continue;
+        for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            SCOPED_TRACE(size.name().toStdString() + (orientation == QPageLayout::Portrait ? " portrait" : " landscape"));
+            QFile::remove(pdf());
+            const size_t boxesBefore = boxes->unexpected().size();
+            usePaper(size.id(), orientation);
+            print();
+            const QSizeF mm = size.size(QPageSize::Millimeter);
+            if (boxes->unexpected().size() > boxesBefore) {
+                EXPECT_FALSE(QFile::exists(pdf()));
+                const QString prompt = boxes->unexpected().back().prompt;
+                EXPECT_TRUE(prompt == Variabili_A::LangText(978) || prompt.startsWith(Variabili_A::LangText(983).section(QLatin1Char('%'), 0, 0)))
+                    << prompt.toStdString();
+                EXPECT_LT(std::min(mm.width(), mm.height()), 110.0) << "refused";
+                continue;
+            }
+            ++printed;
+            ASSERT_TRUE(QFile::exists(pdf()));
+            const PdfLayout layout = pdfLayout(pdf());
+            expectWordsInside(layout, body);
+            QStringList words;
+            for (const PdfWord& w : layout.words)
+                words << w.text;
+            const QString all = words.join(QLatin1Char(' '));
+            EXPECT_TRUE(all.contains(QStringLiteral("I1 Q1 motor1"))) << all.toStdString();
+            EXPECT_TRUE(all.contains(description)) << all.toStdString();
+        }
+    }
+    EXPECT_GT(printed, 150);
+}
 
 // A project deep in folders: the page header keeps its title on the page, with the file name
 // whole and the middle of the folders given up.

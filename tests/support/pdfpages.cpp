@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 namespace testsupport {
@@ -37,14 +38,30 @@ QStringList pdfPageTexts(const QString& path)
     return pages;
 }
 
-bool savePdfPageShots(const QString& path, const QString& stem, int dotsPerInch)
+bool savePdfPageShots(const QString& path, const QString& stem, int dotsPerInch, int lastPage)
 {
     const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
     if (!QDir().mkpath(folder))
         return false;
+    QStringList arguments{QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dotsPerInch)};
+    if (lastPage > 0)
+        arguments << QStringLiteral("-l") << QString::number(lastPage);
     bool ok = false;
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dotsPerInch), path, QDir(folder).filePath(stem)}, &ok);
+    run(QStringLiteral("pdftoppm"), arguments << path << QDir(folder).filePath(stem), &ok);
     return ok;
+}
+
+QImage pdfPageImage(const QString& path, int page, int dotsPerInch)
+{
+    QTemporaryDir folder;
+    const QString stem = folder.filePath(QStringLiteral("page"));
+    const QString number = QString::number(page);
+    bool ok = false;
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dotsPerInch), QStringLiteral("-f"), number,
+         QStringLiteral("-l"), number, path, stem},
+        &ok);
+    return ok ? QImage(stem + QStringLiteral(".png")) : QImage();
 }
 
 } // namespace testsupport
