@@ -387,14 +387,16 @@ TEST_F(Detection, AControllerThatStopsAnsweringBeforeItsIdentificationIsNotDetec
 
 TEST_F(Detection, WithNoPortChosenTheControllerOnComOneIsNotTakenForIt)
 {
-    // A fresh installation names no port (0); the line the link's master had before is not used.
+    // A fresh installation names no port (0); the line the link's master had before is not used,
+    // and the message names the port, not the controller.
     sim.emplace(model("KR480x1"), 1);
     ASSERT_TRUE(sim->started());
     core::settings().ComPortNumber = 0;
     detect();
     EXPECT_FALSE(plclink::detection().DeviceDetected);
+    EXPECT_TRUE(plclink::detection().PortUnavailable);
     EXPECT_TRUE(requests().empty()) << "the controller on COM1 was asked";
-    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(287)});
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(401)});
     EXPECT_FALSE(portOpen());
 }
 
