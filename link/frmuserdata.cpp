@@ -15,7 +15,6 @@
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "platform/vb/err.h"
-#include "platform/vb/numeric.h"
 
 #include <QComboBox>
 #include <algorithm>
@@ -330,16 +329,16 @@ void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
         const bool modeChanged = cmbVisual->currentIndex() != EditRowModeListed;
         const bool descriptionChanged = description != EditRowDescription;
         const bool registerChanged = txtIdWord->text() != EditRowRegisterText;
-        double number = 0;
+        int32_t number = 0;
         if (registerChanged) {
-            // Val reads a sign before "&H"/"&O" as 0 and keeps 32 bits of longer digits: neither
-            // is the register typed. Beyond 65535 the number would reach another register
-            // (70000 is 4464).
-            number = vb::RoundHalfEven(vb::Val(txtIdWord->text()));
-            if (plclink::MisreadByVal(txtIdWord->text()) || !(number >= 0 && number <= 65535)) {
+            // The register the write button takes, and no other: a number the text only begins
+            // with ("12abc", "0x10") is another register than typed, and so is one past 65535.
+            const std::optional<int32_t> reg = plclink::RegisterTextValue(txtIdWord->text());
+            if (!reg) {
                 showText(376);
                 return;
             }
+            number = *reg;
         }
         std::unique_ptr<dao::Database> db;
         std::unique_ptr<dao::Recordset> rs;
@@ -368,7 +367,7 @@ void FormLeggiDatiPLC::cmdQuitUserDataForm_Click()
                 if (descriptionChanged)
                     rs->SetField(QStringLiteral("Descrizione"), description);
                 if (registerChanged)
-                    rs->SetField(QStringLiteral("IDWord"), int32_t(number));
+                    rs->SetField(QStringLiteral("IDWord"), number);
                 rs->Update();
                 saved = true;
             } catch (const vb::Error& e) {

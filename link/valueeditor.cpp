@@ -22,18 +22,65 @@ namespace plclink {
 
 namespace {
 
+// ASCII only: QString's conversions know no other digits and give 0 for them.
 bool isHexDigit(QChar c)
 {
-    return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+    const char l = c.toLatin1();
+    return (l >= '0' && l <= '9') || (l >= 'a' && l <= 'f') || (l >= 'A' && l <= 'F');
 }
 
-// The text's value as Val reads it, rounded to a whole number within 32 bits; nullopt when it
-// lies outside them or Val would misread the text.
-std::optional<int32_t> roundedVal(const QString& text)
+bool foreignDigit(QChar c)
+{
+    return c.isDigit() && c.unicode() >= 128;
+}
+
+// Val takes any Unicode digit but converts only ASCII ones: a full-width digit makes a decimal
+// text 0. Follows Val's own scan over the blank-free text.
+bool valTakesForeignDigit(const QString& s)
+{
+    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("&O"), Qt::CaseInsensitive)) {
+        const bool hex = s[1].toUpper() == QLatin1Char('H');
+        for (qsizetype i = 2; i < s.size(); ++i) {
+            const bool taken = s[i].isDigit() ? s[i].digitValue() < (hex ? 16 : 8) : hex && isHexDigit(s[i]);
+            if (!taken)
+                return false;
+            if (foreignDigit(s[i]))
+                return true;
+        }
+        return false;
+    }
+    qsizetype i = 0;
+    bool foreign = false;
+    bool mantissa = false;
+    const auto digits = [&] {
+        for (; i < s.size() && s[i].isDigit(); ++i) {
+            foreign = foreign || foreignDigit(s[i]);
+            mantissa = true;
+        }
+    };
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+        ++i;
+    digits();
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        ++i;
+        digits();
+    }
+    if (mantissa && i < s.size() && (s[i].toUpper() == QLatin1Char('E') || s[i].toUpper() == QLatin1Char('D'))) {
+        ++i;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            ++i;
+        digits();
+    }
+    return foreign;
+}
+
+// The text's value as Val reads it (ValLong for a 32-bit mode), rounded to a whole number
+// within 32 bits; nullopt when it lies outside them or Val would misread the text.
+std::optional<int32_t> roundedVal(const QString& text, bool longPrefixed = false)
 {
     if (MisreadByVal(text))
         return std::nullopt;
-    const double v = vb::RoundHalfEven(vb::Val(text));
+    const double v = vb::RoundHalfEven(longPrefixed ? vb::ValLong(text) : vb::Val(text));
     if (!std::isfinite(v) || v < -2147483648.0 || v > 2147483647.0)
         return std::nullopt;
     return int32_t(v);
@@ -56,6 +103,13 @@ std::optional<int64_t> NumberTextValue(const QString& text)
     return roundedVal(text);
 }
 
+std::optional<int64_t> NumberTextValue32(const QString& text)
+{
+    if (!IsNumberText(text))
+        return std::nullopt;
+    return roundedVal(text, true);
+}
+
 bool HasLeadingNumber(const QString& text)
 {
     static const QRegularExpression leading(QStringLiteral(R"(^(?:[+-]?(?:\d|\.\d)|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
@@ -67,7 +121,7 @@ bool MisreadByVal(const QString& text)
     static const QRegularExpression signedPrefix(QStringLiteral(R"(^[+-]&(?:[hH][0-9A-Fa-f]|[oO][0-7]))"));
     static const QRegularExpression prefixed(QStringLiteral(R"(^&(?:[hH]([0-9A-Fa-f]+)|[oO]([0-7]+)))"));
     const QString s = vb::ValBlanksRemoved(text);
-    if (signedPrefix.match(s).hasMatch())
+    if (signedPrefix.match(s).hasMatch() || valTakesForeignDigit(s))
         return true;
     const QRegularExpressionMatch m = prefixed.match(s);
     if (!m.hasMatch())
@@ -85,9 +139,10 @@ bool MisreadByVal(const QString& text)
 
 std::optional<int32_t> RegisterTextValue(const QString& text)
 {
-    if (!HasLeadingNumber(text))
+    const std::optional<int64_t> reg = NumberTextValue(text);
+    if (!reg || *reg < 0 || *reg > 65535)
         return std::nullopt;
-    return roundedVal(text);
+    return int32_t(*reg);
 }
 
 bool IsHexText(const QString& text)
@@ -154,7 +209,8 @@ using plclink::DisplayMode;
 
 namespace {
 
-// A register number the controller has not, or a 32-bit value's second register past 65535.
+// A register box text that is no register number, a register the controller has not, or a
+// 32-bit value's second register past 65535.
 constexpr int16_t kRegisterOutOfRange = 2270;
 // The display mode chosen writes no value (none chosen: the row's mode is not in the list).
 constexpr int16_t kModeWritesNothing = 2271;
@@ -296,7 +352,7 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         break;
     }
     case DisplayMode::Signed32: {
-        const std::optional<int64_t> x = plclink::NumberTextValue(t);
+        const std::optional<int64_t> x = plclink::NumberTextValue32(t);
         if (!x) {
             refusal = 412;
             break;

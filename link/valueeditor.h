@@ -12,13 +12,17 @@ namespace plclink {
 // or too large for 32 bits.
 bool IsNumberText(const QString& text);
 std::optional<int64_t> NumberTextValue(const QString& text);
+// As NumberTextValue for a 32-bit value: "&H"/"&O" digits are the 32-bit number they spell
+// ("&HFFFF" is 65535 here, -1 there).
+std::optional<int64_t> NumberTextValue32(const QString& text);
 // The text begins (after blanks) with a number that vb::Val reads.
 bool HasLeadingNumber(const QString& text);
 // vb::Val would read another number than the text begins with: a sign before "&H"/"&O" digits
-// (Val reads 0) or such digits past 32 bits (Val keeps their low 32 bits).
+// (Val reads 0), such digits past 32 bits (Val keeps their low 32 bits), or a digit that is
+// not ASCII among those it reads.
 bool MisreadByVal(const QString& text);
-// The register number a box holds: its leading number rounded half to even; none when it has
-// none, when Val would misread it, or when it lies outside 32 bits.
+// The register number a box holds: the whole text as a number text, rounded half to even;
+// none for any other text or outside 0..65535.
 std::optional<int32_t> RegisterTextValue(const QString& text);
 
 // "0x" then 1 to 8 hexadecimal digits; up to 4 digits the value is the 16-bit two's

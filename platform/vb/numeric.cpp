@@ -39,7 +39,9 @@ QString ValBlanksRemoved(const QString& text)
     return s;
 }
 
-double Val(const QString& text)
+namespace {
+
+double valOf(const QString& text, bool shortPrefixedAs16Bits)
 {
     const QString s = ValBlanksRemoved(text);
 
@@ -62,7 +64,7 @@ double Val(const QString& text)
         if (digits == 0)
             return 0;
         // Up to four hex digits read as a signed 16-bit value, more as signed 32-bit.
-        if (v <= 0xFFFF && digits <= (hex ? 4 : 6))
+        if (shortPrefixedAs16Bits && v <= 0xFFFF && digits <= (hex ? 4 : 6))
             return static_cast<int16_t>(static_cast<uint16_t>(v));
         return static_cast<int32_t>(static_cast<uint32_t>(v));
     }
@@ -93,6 +95,18 @@ double Val(const QString& text)
     bool ok = false;
     const double v = num.toDouble(&ok);
     return ok ? v : 0.0;
+}
+
+} // namespace
+
+double Val(const QString& text)
+{
+    return valOf(text, true);
+}
+
+double ValLong(const QString& text)
+{
+    return valOf(text, false);
 }
 
 bool IsNumeric(const QString& text)

@@ -20,6 +20,9 @@ int32_t CLng(double value);
 // Val: the leading number of a text. Blanks, tabs and line feeds are skipped anywhere;
 // "&H" and "&O" prefixes give hexadecimal and octal; no number gives 0.
 double Val(const QString& text);
+// Val reading "&H" and "&O" digits as a Long does, as the 32-bit number they spell whatever
+// their count ("&HFFFF" is 65535 where Val gives -1; "&HFFFFFFFF" is -1 in both).
+double ValLong(const QString& text);
 // The text as Val reads it: blanks, tabs and line feeds dropped wherever they stand.
 QString ValBlanksRemoved(const QString& text);
 

@@ -219,14 +219,17 @@ TEST_F(RowEditor, WithoutASerialLinkNothingIsReadAndWritingIsOff)
 
 // --- Closing and saving -------------------------------------------------------------------------
 
-TEST_F(RowEditor, RegisterTextIsSavedAsItsRoundedLeadingNumber)
+TEST_F(RowEditor, RegisterIsSavedOnlyFromATextThatIsWhollyANumber)
 {
     struct Case {
         const char* typed;
         std::optional<int> saved; // none: text 376, the editor stays open
     };
-    const Case cases[] = {{"&H10", 16}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"2.5", 2}, {"3.5", 4},
+    const Case cases[] = {{"&H10", 16}, {"2.5", 2}, {"3.5", 4}, {"1e3", 1000}, {" 12 ", 12},
                           {"70000", std::nullopt}, {"-1", std::nullopt}, {"99999999999", std::nullopt},
+                          // Val reads a number from these that is not the text: 12, 0, 0, 0, 0.
+                          {"12abc", std::nullopt}, {"0x10", std::nullopt}, {"abc", std::nullopt},
+                          {"", std::nullopt}, {"\uFF11\uFF12", std::nullopt},
                           // Val reads these as 0: neither is register 0.
                           {"-&H10", std::nullopt}, {"&O40000000000", std::nullopt}};
     FormLeggiDatiPLC& w = window(kUser);
@@ -239,7 +242,7 @@ TEST_F(RowEditor, RegisterTextIsSavedAsItsRoundedLeadingNumber)
         core::project().SheetModified = false;
         core::project().BuildState = 2;
         openRow(w, 1);
-        w.txtIdWord->setText(QString::fromLatin1(c.typed));
+        w.txtIdWord->setText(QString::fromUtf8(c.typed));
         w.cmdQuitUserDataForm_Click();
         if (c.saved) {
             EXPECT_TRUE(w.frmUserData->isHidden());
@@ -543,6 +546,18 @@ INSTANTIATE_TEST_SUITE_P(
         ValueWriteCase{"m4_FFFF8000", 4, "0xFFFF8000", {}, 411}, ValueWriteCase{"m4_FFFFFFFF", 4, "0xFFFFFFFF", {}, 411},
         ValueWriteCase{"m4_0FFFF", 4, "0x0FFFF", {}, 411}, ValueWriteCase{"m4_leading_zeros", 4, "0x00007FFF", {{4000, 0x7FFF}}, 0},
         ValueWriteCase{"m12_FFFF8000", 12, "0xFFFF8000", {}, 411}, ValueWriteCase{"m12_0000FFFF", 12, "0x0000FFFF", {{4000, 0xFFFF}}, 0},
+        // Hexadecimal digits are ASCII ones: others are no digits, not zeros.
+        ValueWriteCase{"m4_fullwidth", 4, "0x\uFF11\uFF12", {}, 411}, ValueWriteCase{"m4_arabic_indic", 4, "0x\u0663", {}, 411},
+        ValueWriteCase{"m5_fullwidth", 5, "0x\uFF11\uFF12", {}, 413}, ValueWriteCase{"m5_arabic_indic", 5, "0x\u0663", {}, 413},
+        ValueWriteCase{"m12_fullwidth", 12, "0x\uFF11\uFF12", {}, 411}, ValueWriteCase{"m12_arabic_indic", 12, "0x\u0663", {}, 411},
+        ValueWriteCase{"m16_fullwidth_hex", 16, "&H1\uFF12", {}, 2250}, ValueWriteCase{"m16_fullwidth", 16, "1\uFF12 rpm", {}, 2250},
+        // A 32-bit mode reads "&H"/"&O" digits as the 32-bit number they spell; a 16-bit mode
+        // keeps their 16-bit word.
+        ValueWriteCase{"m2_hex_FFFF", 2, "&HFFFF", {{4000, 0}, {4001, 0xFFFF}}, 0},
+        ValueWriteCase{"m2_hex_8000", 2, "&H8000", {{4000, 0}, {4001, 0x8000}}, 0},
+        ValueWriteCase{"m2_hex_0FFFF", 2, "&H0FFFF", {{4000, 0}, {4001, 0xFFFF}}, 0},
+        ValueWriteCase{"m2_octal_177777", 2, "&O177777", {{4000, 0}, {4001, 0xFFFF}}, 0},
+        ValueWriteCase{"m1_hex_FFFF", 1, "&HFFFF", {{4000, 0xFFFF}}, 0},
         // The binary modes take the bits they show.
         ValueWriteCase{"m3_16_bits", 3, "1111111111111111b", {{4000, 0xFFFF}}, 0},
         ValueWriteCase{"m13_9_bits", 13, "111111111b", {}, 410}, ValueWriteCase{"m14_9_bits", 14, "100000000b", {}, 410},
@@ -622,7 +637,8 @@ TEST_F(RowEditor, WriteButtonWritesTheBoxInTheChosenModeAndEnterPressesIt)
 
 // The register box decides where a value goes: a register the controller has not, or a 32-bit
 // value whose second word would lie past 65535, is refused before anything is sent, and only a
-// write the controller left unanswered is blamed on it.
+// write the controller left unanswered is blamed on it. Closing then stores the register the
+// write took, or keeps the stored one for a text that is no register.
 TEST_F(RowEditor, TheWriteButtonSendsEveryWordOfTheValueOrNone)
 {
     struct Case {
@@ -632,18 +648,25 @@ TEST_F(RowEditor, TheWriteButtonSendsEveryWordOfTheValueOrNone)
         const char* typed;
         std::vector<std::pair<int, int>> written; // in order
         int16_t message;                          // 0: none
+        std::optional<int> saved;                 // none: closing says 376 and keeps 4000
     };
     const Case cases[] = {
-        {"32-bit at the last register", 2, "65535", "70000", {}, 2270},
-        {"32-bit hex at the last register", 5, "65535", "0x00011170", {}, 2270},
-        {"32-bit at the last but one", 2, "65534", "70000", {{65534, 1}, {65535, 0x1170}}, 0},
-        {"32-bit hex at the last but one", 5, "65534", "0x00011170", {{65535, 0x1170}, {65534, 1}}, 0},
-        {"16-bit at the last register", 0, "65535", "5", {{65535, 5}}, 0},
-        {"past the registers", 0, "70000", "5", {}, 2270},
-        {"below the registers", 0, "-1", "5", {}, 2270},
-        {"no number", 0, "abc", "5", {}, 2270},
-        {"read-modify-write past the registers", 7, "70000", "A", {}, 2270},
-        {"a mode that writes nothing", 9, "4000", "5", {}, 2271},
+        {"32-bit at the last register", 2, "65535", "70000", {}, 2270, 65535},
+        {"32-bit hex at the last register", 5, "65535", "0x00011170", {}, 2270, 65535},
+        {"32-bit at the last but one", 2, "65534", "70000", {{65534, 1}, {65535, 0x1170}}, 0, 65534},
+        {"32-bit hex at the last but one", 5, "65534", "0x00011170", {{65535, 0x1170}, {65534, 1}}, 0, 65534},
+        {"16-bit at the last register", 0, "65535", "5", {{65535, 5}}, 0, 65535},
+        {"past the registers", 0, "70000", "5", {}, 2270, std::nullopt},
+        {"below the registers", 0, "-1", "5", {}, 2270, std::nullopt},
+        {"no number", 0, "abc", "5", {}, 2270, std::nullopt},
+        {"read-modify-write past the registers", 7, "70000", "A", {}, 2270, std::nullopt},
+        {"a mode that writes nothing", 9, "4000", "5", {}, 2271, 4000},
+        // The register is the whole text, never a number it begins with.
+        {"a text beginning with a number", 0, "12abc", "5", {}, 2270, std::nullopt},
+        {"a C hexadecimal register", 0, "0x10", "5", {}, 2270, std::nullopt},
+        {"a VB hexadecimal register", 0, "&H10", "5", {{16, 5}}, 0, 16},
+        {"an exponent", 0, "1e3", "5", {{1000, 5}}, 0, 1000},
+        {"blanks around", 0, " 12 ", "5", {{12, 5}}, 0, 12},
     };
     FormLeggiDatiPLC& w = window(kUser);
     userRows(w, {QStringLiteral("A")});
@@ -668,9 +691,22 @@ TEST_F(RowEditor, TheWriteButtonSendsEveryWordOfTheValueOrNone)
         for (const auto& [reg, value] : c.written)
             EXPECT_EQ(sim->reg(reg), value) << reg;
         EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
-        w.txtIdWord->setText(QStringLiteral("4000"));
+
+        const qsizetype beforeClose = scripted->msgBoxPrompts().size();
         w.cmdQuitUserDataForm_Click();
-        ASSERT_TRUE(w.frmUserData->isHidden());
+        if (c.saved) {
+            ASSERT_TRUE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, *c.saved);
+            EXPECT_EQ(scripted->msgBoxPrompts().size(), beforeClose);
+            exec(w, QStringLiteral("UPDATE TabUTENTE SET IDWord = 4000"));
+        } else {
+            EXPECT_FALSE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, 4000);
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(beforeClose), QStringList{text(376)});
+            w.txtIdWord->setText(QStringLiteral("4000"));
+            w.cmdQuitUserDataForm_Click();
+            ASSERT_TRUE(w.frmUserData->isHidden());
+        }
         sim->setReg(65534, 0x1234);
         sim->setReg(65535, 0x5678);
     }

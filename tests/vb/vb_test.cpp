@@ -120,6 +120,19 @@ TEST(Conversions, ValReadsTheLeadingNumber)
         EXPECT_DOUBLE_EQ(vb::Val(QString::fromLatin1(c.text)), c.expected) << c.text;
 }
 
+TEST(Conversions, ValLongReadsHexAndOctalDigitsAsThe32BitNumberTheySpell)
+{
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {
+        {"&HFFFF", 65535}, {"&h8000", 32768}, {"&H0FFFF", 65535}, {"&O177777", 65535}, {"&HFF", 255},
+        {"&HFFFFFFFF", -1}, {"&H80000000", -2147483648.0}, {"&O37777777777", -1},
+        // Everything else as Val reads it.
+        {"12abc", 12}, {"-3.7x", -3.7}, {"1D3", 1000}, {"abc", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(vb::ValLong(QString::fromLatin1(c.text)), c.expected) << c.text;
+}
+
 TEST(Conversions, IsNumericTakesOnlyAWholeNumberText)
 {
     struct Case { const char* text; bool numeric; };
