@@ -217,8 +217,12 @@ private:
         const auto it = std::find_if(toggled.begin(), toggled.end(), [receiver](const Noted& n) { return n.control == receiver; });
         if (it == toggled.end())
             return false;
+        // Both clocks count whole milliseconds and the offset is learnt from them: a click stamped
+        // within that error of the change may have come after it, and on an enabled control
+        // it must not be lost.
+        constexpr qint64 kClocksErrorMs = 2;
         const qint64 madeAt = qint64(input->timestamp()) + *windowClockOffset;
-        return madeAt < it->changedAt;
+        return madeAt + kClocksErrorMs < it->changedAt;
     }
 
     void probeIfNeeded()
