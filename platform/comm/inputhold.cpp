@@ -89,9 +89,13 @@ public:
     // brings to such a control later is dropped when it was made before that change: it was
     // made on a greyed control, or on one greyed while it waited. Noted while a hold lives and
     // after it until the loop has run once outside a hold; forgotten once a probe posted to this
-    // object has come through the loop twice outside any hold (the loop sends posted events
-    // before the window system's, and an event posted while posted events are sent waits for the
-    // next pass, so the queue was taken in between).
+    // object has come through the loop twice outside any hold (an event posted while posted
+    // events are sent waits for the next pass, so the queue was taken in between).
+    // What the program changes while it carries out the user's input, before it yields, is not
+    // noted: the input still waiting behind it was made later, and a click finds its control as
+    // the clicks made before it left it. Whether the probe or the queue comes first after a hold
+    // is the event dispatcher's choice: a hold that ends inside a timer (a monitor's poll) may be
+    // followed, in the same pass, by the window system's queue.
     struct Noted {
         QPointer<QObject> control;
         qint64 changedAt;
@@ -99,6 +103,9 @@ public:
     };
     std::vector<Noted> toggled;
     bool inputMayWait = false;
+    // Set while the user's input is carried out and the program has not yielded since: until a
+    // hold begins or the event loop starts another pass.
+    bool carryingOut = false;
     quint64 round = 0;
     quint64 closing = 0;
     int probePass = 0; // 0: no probe in flight
@@ -110,11 +117,25 @@ public:
     // The last input the window system brought to a window: a widget's input with its time
     // stamp is the same input, passed on.
     std::optional<quint64> windowStamp;
+    QPointer<QAbstractEventDispatcher> watchedLoop;
 
     void holdBegins()
     {
         modalAtStart = modalWindow();
         inputMayWait = true;
+        carryingOut = false;
+    }
+
+    // The event loop's passes end what the last input started, as a hold does.
+    void watchLoop()
+    {
+        if (watchedLoop)
+            return;
+        watchedLoop = QAbstractEventDispatcher::instance();
+        if (!watchedLoop)
+            return;
+        connect(watchedLoop, &QAbstractEventDispatcher::awake, this, &Holder::loopPasses);
+        connect(watchedLoop, &QAbstractEventDispatcher::aboutToBlock, this, &Holder::loopPasses);
     }
 
     void holdEnded()
@@ -146,8 +167,12 @@ protected:
             return false;
         if (receiver->isWindowType())
             timeWindowInput(*event);
-        if (depth == 0)
-            return worksAControl(*event) && madeBeforeItsControlChanged(receiver, *event);
+        if (depth == 0) {
+            if (worksAControl(*event) && madeBeforeItsControlChanged(receiver, *event))
+                return true;
+            carryingOut = true;
+            return false;
+        }
         // A dialog the exchange opened is where the user must answer.
         const QWindow* modal = modalWindow();
         if (modal && modal != modalAtStart)
@@ -181,9 +206,11 @@ protected:
     }
 
 private:
+    void loopPasses() { carryingOut = false; }
+
     void note(QObject* control)
     {
-        if (depth == 0 && !inputMayWait)
+        if (depth == 0 && (!inputMayWait || carryingOut))
             return;
         const auto it = std::find_if(toggled.begin(), toggled.end(), [control](const Noted& n) { return n.control == control; });
         if (it != toggled.end())
@@ -247,6 +274,8 @@ Holder* holder()
         h->setParent(QCoreApplication::instance());
         QCoreApplication::instance()->installEventFilter(h);
     }
+    if (h)
+        h->watchLoop();
     return h;
 }
 

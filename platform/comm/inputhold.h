@@ -11,12 +11,15 @@
 // wait in the queue, every control whose enabled state changes is noted with the time, and a
 // press, release, wheel turn or key the window system brings to a noted control is dropped when
 // it was made before that change (the window system stamps each input with the time it was made;
-// its clock is set against ours by the least delay any input took to come). A modal dialog opened
-// inside the hold (a message the exchange shows) runs a loop of its own and gets its input as
-// usual; input for the windows it blocks is dropped, as Qt drops any input for a blocked window.
-// Input sent to a widget by the program itself is held by a filter and posted once the hold ends,
-// unless its control is greyed when it comes. A wait the user must be able to cancel (the
-// loaders' transfer) takes no hold.
+// its clock is set against ours by the least delay any input took to come). Clicks count in the
+// order they were made: what carrying out a click changes before it waits on anything is not
+// noted, so a click that waited behind it finds its control as that click left it (a switch that
+// ends monitoring gives back the commands monitoring greyed, to a click on one of them made just
+// after the switch's). A modal dialog opened inside the hold (a message the exchange shows) runs a
+// loop of its own and gets its input as usual; input for the windows it blocks is dropped, as Qt
+// drops any input for a blocked window. Input sent to a widget by the program itself is held by a
+// filter and posted once the hold ends, unless its control is greyed when it comes. A wait the
+// user must be able to cancel (the loaders' transfer) takes no hold.
 #include <QtGlobal>
 
 namespace comm {

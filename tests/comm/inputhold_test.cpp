@@ -207,6 +207,42 @@ TEST_F(WindowSystemInput, AClickOnAGreyedButtonIsNotCarriedOutOnceItIsEnabledAga
     }
 }
 
+// Clicks that waited behind an exchange count in the order they were made: a button greyed when
+// its click was made counts as enabled when the click made before it gives it back. The exchange
+// ends inside a handler the loop runs ahead of the window system's queue, as a poll's last request
+// ends inside its timer; the queue is then taken before anything else the loop has posted.
+TEST_F(WindowSystemInput, AClickOnAButtonTheClickBeforeItEnablesIsCarriedOut)
+{
+    second->setEnabled(false);
+    QObject::connect(first, &QPushButton::clicked, second, [this] { second->setEnabled(true); });
+    auto hold = std::make_unique<comm::InputHold>();
+    input->click(*first);
+    input->click(*second);
+    input->moveTo(window, QPoint(2, 2));
+    yieldAWhile();
+    QThread::msleep(20); // the exchange goes on a while after the clicks
+    QMetaObject::invokeMethod(&window, [&hold] { hold.reset(); }, Qt::QueuedConnection);
+    settle();
+    EXPECT_FALSE(comm::InputHold::active());
+    EXPECT_EQ(clicks, (QStringList{"first", "second"}));
+
+    // Given back by the program once the exchange is over, not by a click, the button takes no
+    // click made while it was greyed.
+    clicks.clear();
+    second->setEnabled(false);
+    hold = std::make_unique<comm::InputHold>();
+    input->click(*second);
+    input->moveTo(window, QPoint(2, 2));
+    yieldAWhile();
+    QThread::msleep(20);
+    QMetaObject::invokeMethod(&window, [&hold, this] {
+        hold.reset();
+        second->setEnabled(true);
+    }, Qt::QueuedConnection);
+    settle();
+    EXPECT_TRUE(clicks.isEmpty()) << clicks.join(QLatin1Char(',')).toStdString();
+}
+
 TEST_F(Buttons, InputSentToAGreyedButtonDuringAHoldIsDropped)
 {
     second->setEnabled(false);

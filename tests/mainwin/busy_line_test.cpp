@@ -1,16 +1,19 @@
 // The user's clicks while the line is busy, as the window system brings them: each is carried out
-// once the exchange is over, unless its control was greyed meanwhile, and none starts anything
-// under a message box the exchange opened.
+// once the exchange is over, unless its control was greyed meanwhile, in the order they were made,
+// and none starts anything under a message box the exchange opened.
 // In a program of its own: its cases mostly wait on a line at 2400 bit/s.
 #include "fixture.h"
 
+#include "compiler/b_compiler.h"
 #include "core/build_inputs.h"
 #include "link/commonsmrx.h"
 #include "link/formanalisidispositivo.h"
 #include "link/formdatasave.h"
 #include "platform/comm/inputhold.h"
 #include "platform/dialogs/qtdialogs.h"
+#include "platform/grid/flexgrid.h"
 #include "tests/support/loadedwaits.h"
+#include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/windowinput.h"
 
@@ -261,6 +264,181 @@ TEST_F(BusyLineInput, InputQueuedBeforeAMessageBoxStartsNothingUnderIt)
     for (const ctlsim::LogEntry& e : (*sim)->log())
         EXPECT_NE(e.first, 0) << "the controller was asked for its identifier";
     FormLeggiDatiPLC::Load().SetOffLine();
+}
+
+// The monitor polls a controller on a paced line; the user clicks the toolbar's "Debug" switch
+// while a poll waits, and within 50 ms clicks something the monitor greys. The switch's click is
+// carried out every time, whatever click follows it, and so is the click behind it: the switch's
+// click, made first, gave its control back.
+class MonitorBusyLine : public ProgramFolder {
+protected:
+    static constexpr int kMonitorCom = 6;
+
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        main = &loadMainWindow();
+        plclink::setServices(nullptr);
+        core::settings().PlcType = QStringLiteral("KR470A");
+        C_File::SelectPlcModel();
+        core::InizializzaFoglioVariabili();
+        core::settings().ComPortNumber = kMonitorCom;
+        core::project().SerialSettings = QStringLiteral("9600,n,8,1");
+        sim.emplace(testsupport::pacedConfig("KR470A"), kMonitorCom);
+        ASSERT_TRUE(sim->started());
+        testsupport::putSeparator(0, QStringLiteral("(Main)"));
+        testsupport::putRow(1, QStringLiteral("VCC NA:I1 NC:I2 WIRE WIRE BOB:Q1"));
+        testsupport::putRow(2, QStringLiteral("VCC NA:I3 WIRE WIRE WIRE BOB:M3"));
+        holdDetection();
+        plclink::DetectionResult& d = plclink::detection();
+        d.DeviceRunsMainProgram = true;
+        d.DetectedProgramName = QStringLiteral("PUMPS") + B_Compiler::ProgramChecksum();
+        main->showNormal();
+        main->resize(1200, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        debug = main->ToolbarMDI->widgetForAction(main->ToolbarButton(QStringLiteral("Debug")));
+        stop = main->ToolbarMDI->widgetForAction(main->ToolbarButton(QStringLiteral("Stop")));
+        ASSERT_NE(debug, nullptr);
+        ASSERT_NE(stop, nullptr);
+        input.emplace(*main);
+        awayFromTheButtons();
+        QCoreApplication::processEvents();
+    }
+
+    void awayFromTheButtons() { input->moveTo(*main->ToolbarMDI, QPoint(main->ToolbarMDI->width() - 2, 2)); }
+
+    // The controller's log: Modbus requests of one function.
+    std::vector<ctlsim::LogEntry> requests(int function)
+    {
+        std::vector<ctlsim::LogEntry> found;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == function)
+                found.push_back(e);
+        return found;
+    }
+    // The monitor reads input registers, and nothing else does.
+    size_t polls() { return requests(4).size(); }
+
+    // Monitoring started and polling, past the switch's 600 ms guard against a repeated click,
+    // as the user's next click finds it.
+    void startMonitoring()
+    {
+        main->TimerPressButton_Timer();
+        main->ToolbarButton(QStringLiteral("Debug"))->trigger();
+        ASSERT_TRUE(FormDebug::IsLoaded()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+        FormDebug::instance()->SMRXDebug.setReplyTimeout(testsupport::kLoadedAnswerMs);
+        main->TimerPressButton_Timer();
+        (*sim)->clearLog();
+        ASSERT_TRUE(until([this] { return polls() >= 3; })) << "the monitor does not poll";
+    }
+
+    // The switch clicked inside the next request of a poll; what follows queued gapMs later.
+    void clickTheSwitchThen(int gapMs, std::function<void()> follows)
+    {
+        followUp = std::make_shared<QTimer>();
+        followUp->setSingleShot(true);
+        QObject::connect(followUp.get(), &QTimer::timeout, main, std::move(follows));
+        auto poll = std::make_shared<QTimer>();
+        QObject::connect(poll.get(), &QTimer::timeout, main, [this, poll, gapMs, timer = followUp.get()] {
+            if (!comm::InputHold::active() || !poll->isActive())
+                return;
+            poll->stop();
+            input->click(*debug);
+            timer->start(gapMs);
+        });
+        poll->start(1);
+        pending = poll;
+    }
+
+    // Monitoring ended by the switch's click, and no poll after it.
+    void expectTheMonitorStopped(const std::function<bool()>& clicked)
+    {
+        EXPECT_TRUE(until([&] { return clicked() && !FormDebug::IsLoaded(); }))
+            << (clicked() ? "the switch's click was lost" : "no poll waited");
+        EXPECT_EQ(main->DebugButtonValue(), 0);
+        const size_t pollsAtTheEnd = polls();
+        QTest::qWait(testsupport::kLoadedAnswerMs / 2);
+        EXPECT_EQ(polls(), pollsAtTheEnd) << "the polling went on";
+    }
+
+    static bool until(const std::function<bool()>& done, int ms = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms)
+            QTest::qWait(5);
+        return done();
+    }
+
+    MDIFormMain* main = nullptr;
+    std::optional<testsupport::SimulatedController> sim;
+    QWidget* debug = nullptr;
+    QWidget* stop = nullptr;
+    std::optional<testsupport::WindowInput> input;
+    std::shared_ptr<QTimer> pending;
+    std::shared_ptr<QTimer> followUp;
+};
+
+TEST_F(MonitorBusyLine, TheSwitchClickedDuringAPollStopsTheMonitorAndTheGreyedStopBehindItFollows)
+{
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE(run);
+        (*sim)->setReg(2000, 1);
+        startMonitoring();
+        if (HasFatalFailure())
+            return;
+        ASSERT_FALSE(stop->isEnabled()) << "greyed while the monitor runs";
+        bool clicked = false;
+        clickTheSwitchThen((run - 1) % 6 * 10, [&] {
+            input->click(*stop);
+            awayFromTheButtons();
+            clicked = true;
+        });
+
+        expectTheMonitorStopped([&] { return clicked; });
+        EXPECT_TRUE(until([this] { return (*sim)->reg(2000) == 0; })) << "the STOP was lost";
+        const std::vector<ctlsim::LogEntry> polled = requests(4);
+        const std::vector<ctlsim::LogEntry> stopped = requests(6);
+        EXPECT_EQ(stopped.size(), 1u) << "one STOP";
+        if (!stopped.empty()) {
+            EXPECT_LT(polled.back().at, stopped.front().at) << "the STOP ran before the monitor ended";
+        }
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+        if (FormDebug::IsLoaded())
+            FormDebug::Unload();
+    }
+}
+
+TEST_F(MonitorBusyLine, TheSwitchClickedDuringAPollStopsTheMonitorAndTheTablesDoubleClickBehindItFollows)
+{
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.SetOffLine(); // the tables of the project's model, off-line
+    for (int run = 1; run <= 20; ++run) {
+        SCOPED_TRACE(run);
+        startMonitoring();
+        if (HasFatalFailure())
+            return;
+        QWidget* grid = tables.mfgPrinc.at(size_t(tables.CurrentTab))->viewport();
+        ASSERT_TRUE(grid->isVisible());
+        ASSERT_FALSE(grid->isEnabled()) << "greyed while the monitor runs";
+        bool clicked = false;
+        clickTheSwitchThen((run - 1) % 6 * 10, [&] {
+            input->moveTo(*grid, QPoint(4, 4));
+            input->press();
+            input->release();
+            input->press();
+            input->release();
+            awayFromTheButtons();
+            clicked = true;
+        });
+
+        expectTheMonitorStopped([&] { return clicked; });
+        EXPECT_TRUE(until([&] { return !tables.OfflineFlag; })) << "the double click was lost";
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+        if (FormDebug::IsLoaded())
+            FormDebug::Unload();
+        tables.SetOffLine();
+    }
 }
 
 } // namespace
