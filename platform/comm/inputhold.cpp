@@ -168,8 +168,11 @@ protected:
         if (receiver->isWindowType())
             timeWindowInput(*event);
         if (depth == 0) {
-            if (worksAControl(*event) && madeBeforeItsControlChanged(receiver, *event))
+            if (!worksAControl(*event))
+                return false;
+            if (madeBeforeItsControlChanged(receiver, *event))
                 return true;
+            // A pointer's move changes nothing; a timer later in this pass is not the user's.
             carryingOut = true;
             return false;
         }
