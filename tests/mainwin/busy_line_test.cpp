@@ -36,6 +36,16 @@ namespace {
 
 constexpr int kCom = 4;
 
+// Lets the event loop run until done() holds, at most ms.
+bool until(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return done();
+}
+
 // Input while the line is busy, as the window system brings it: the pointer moves onto the
 // toolbar's STOP, presses and releases while a request of a detection waits on a line at 2400
 // bit/s, and moves away. The click is carried out once the detection is over, every time.
@@ -82,16 +92,6 @@ protected:
         });
         poll->start(1);
         pending = poll;
-    }
-
-    // Lets the event loop run until done() holds, at most ms.
-    static bool until(const std::function<bool()>& done, int ms = 10000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < ms)
-            QTest::qWait(5);
-        return done();
     }
 
     MDIFormMain* main = nullptr;
@@ -359,15 +359,6 @@ protected:
         const size_t pollsAtTheEnd = polls();
         QTest::qWait(testsupport::kLoadedAnswerMs / 2);
         EXPECT_EQ(polls(), pollsAtTheEnd) << "the polling went on";
-    }
-
-    static bool until(const std::function<bool()>& done, int ms = 10000)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < ms)
-            QTest::qWait(5);
-        return done();
     }
 
     MDIFormMain* main = nullptr;
