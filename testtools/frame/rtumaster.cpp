@@ -3,8 +3,10 @@
 #include "platform/smrx/rtu.h"
 #include "platform/smrx/smrx.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 #include "testtools/frame/framestate.h"
+#include "testtools/frame/module1.h"
 
 #include <QThread>
 #include <algorithm>
@@ -99,6 +101,17 @@ bool RtuMaster::stopRequested() const
     return frameState().StopCalibration != 0;
 }
 
+// On a shared line another address is another device: once the window confirms a new one, what
+// is left of a block or of a request's tries for the old one is not sent. Without a window
+// sending through this master the caller's slave stands.
+bool RtuMaster::stillAddressed(uint8_t slave)
+{
+    LinkTarget* target = vb::installed<LinkTarget>();
+    if (!target || &target->link() != this)
+        return true;
+    return slaveAddressOf(target->addressText()) == slave;
+}
+
 // A slave takes a request that follows the reply before it too closely for that reply's tail.
 // The gap is a few ms: slept when short, else waited in slices that keep windows repainting and
 // end for a stop. False when the wait was ended.
@@ -139,6 +152,10 @@ RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, Q
             return End::Failed;
         if (!waitLineQuiet())
             return stopRequested() ? End::Abandoned : End::Failed;
+        // Checked here, after the last yield before the send. A request already on the line
+        // keeps its wait: the old slave's late reply would be taken for the next request's.
+        if (!stillAddressed(uint8_t(request[0])))
+            return End::Abandoned;
         try {
             Com.setOutput(request);
         } catch (const vb::Error&) {
@@ -220,7 +237,11 @@ int16_t RtuMaster::ReadRegisters(int16_t slave, int16_t first, int16_t count, in
     if (busy_)
         return smrx::ErrPortBusy;
     int16_t result = smrx::ResultOk;
+    for (int i = 0; i < count; ++i)
+        data[i] = 0;
     for (int i = 0; i < count; ++i) {
+        if (!stillAddressed(uint8_t(slave)))
+            return smrx::ErrAborted;
         const std::optional<uint16_t> v = LeggiWord(uint8_t(slave), uint16_t(uint16_t(first) + i));
         data[i] = v ? int16_t(*v) : int16_t(0);
         if (!v)
@@ -241,9 +262,12 @@ int16_t RtuMaster::WriteRegisters(int16_t slave, int16_t first, int16_t count, c
     if (busy_)
         return smrx::ErrPortBusy;
     int16_t result = smrx::ResultOk;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        if (!stillAddressed(uint8_t(slave)))
+            return smrx::ErrAborted;
         if (!ScriviWord(uint8_t(slave), uint16_t(uint16_t(first) + i), uint16_t(data[i])))
             result = commError_ ? smrx::ErrTimeout : smrx::ErrAborted;
+    }
     return result;
 }
 

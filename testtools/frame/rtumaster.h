@@ -4,7 +4,9 @@
 // reply's last byte, three time-outs per request. Every request follows 3.5 character times of
 // silence on the line (at least 1.75 ms). StopCalibration abandons a request. It waits by
 // sleeping on the port a few milliseconds at a time, so windows repaint and the user's stop is
-// seen; a request begun while another waits fails at once, unsent.
+// seen; a request begun while another waits fails at once, unsent. Every send, a resend too,
+// goes only to the slave the monitor window addresses at that moment: the rest of a block begun
+// for another is given up.
 #include "platform/comm/mscomm.h"
 #include "testtools/frame/registerlink.h"
 
@@ -66,6 +68,7 @@ private:
     void showTx(const QByteArray& request);
     void showRx(const QByteArray& reply);
     bool stopRequested() const;
+    bool stillAddressed(uint8_t slave);
     bool waitLineQuiet();
 
     std::function<void(const QString&)> tx_;
