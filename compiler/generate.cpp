@@ -1,6 +1,7 @@
 #include "compiler/b_compiler.h"
 #include "compiler/comp_opt.h"
 
+#include "core/build_inputs.h"
 #include "core/model_rules.h"
 #include "core/model_state.h"
 #include "core/sheet.h"
@@ -365,20 +366,9 @@ void WriteLadderC(int32_t& sum, const QString& mode)
     line(QStringLiteral("#pragma memory = constseg(OUT_STOP)"));
     line(QStringLiteral("const long TabUsciteInStop[] = { 0x00000000 };"));
 
-    // The name is counted in bytes of the code page, as the controller's 80-byte field holds it.
-    QString name = QStringLiteral(".lxp");
     const AppState& a = app();
-    if (!core::project().NewProject) {
-        QString file = core::project().ProjectFile;
-        file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
-        name += file.size() >= 4 ? file.left(file.size() - 4) : QString();
-    }
-    name = vb::fromCp1252(vb::toCp1252(name));
     const QString digits = ChecksumDigits(sum);
-    if (name.size() + 1 + 4 > 80)
-        name = name.left(75);
-    line(QStringLiteral("const char NomePLC[80] = { \"") + CStringBody(name + QLatin1Char(' ') + digits)
+    line(QStringLiteral("const char NomePLC[80] = { \"") + CStringBody(core::programName() + QLatin1Char(' ') + digits)
          + QStringLiteral("\" };"));
     line(QStringLiteral("#pragma memory = default"));
     if (mode == QLatin1String("O-SEQ")) {

@@ -4,6 +4,7 @@
 #include "core/model_state.h"
 #include "core/sheet.h"
 #include "platform/shell/paths.h"
+#include "platform/vb/cp1252.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -89,6 +90,23 @@ void addModelFile(Digest& d, const QString& name)
 
 } // namespace
 
+QString programName()
+{
+    const ProjectState& p = project();
+    QString name = QStringLiteral(".lxp");
+    if (!p.NewProject) {
+        QString file = p.ProjectFile;
+        file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+        name += file.size() >= 4 ? file.left(file.size() - 4) : QString();
+    }
+    // Counted in bytes of the code page, as the controller's field holds it.
+    name = vb::fromCp1252(vb::toCp1252(name));
+    if (name.size() + 1 + 4 > 80)
+        name = name.left(75);
+    return name;
+}
+
 BuildInputs currentBuildInputs()
 {
     const ModelState& m = model();
@@ -102,6 +120,7 @@ BuildInputs currentBuildInputs()
         d.add(m.ProtocolDestSer[port]);
     }
     addCells(d);
+    d.add(programName());
     addModelFile(d, m.PlcFileExtension);
     addModelFile(d, QStringLiteral("DefVar.h"));
     if (isPanelModel(plcType))

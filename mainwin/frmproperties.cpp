@@ -4,7 +4,6 @@
 #include "core/texts.h"
 #include "mainwin/mdiformmain.h"
 #include "platform/dialogs/dialogs.h"
-#include "platform/vb/numeric.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,7 +17,6 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 
 frmProperties::frmProperties()
 {
@@ -122,15 +120,32 @@ void frmProperties::Option1_Click(int Index)
 
 std::optional<int16_t> frmProperties::DelayOf(const QString& text)
 {
-    const double value = vb::RoundHalfEven(vb::Val(text));
-    if (!std::isfinite(value) || value < 0 || value > 32767)
+    // The detection broadcasts the reply delay to every controller on the line: a text read only
+    // in part (a leading number, or none at all) would set a delay nobody typed.
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && blank(text[first]))
+        ++first;
+    while (end > first && blank(text[end - 1]))
+        --end;
+    if (first == end)
         return std::nullopt;
+    int32_t value = 0;
+    for (qsizetype i = first; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > 32767)
+            return std::nullopt;
+    }
     return int16_t(value);
 }
 
 void frmProperties::Text1_Change(int Index)
 {
-    // A text that gives no delay stores nothing; OK names the box.
+    // A text that gives no delay stores nothing; OK refuses it naming the box.
     const std::optional<int16_t> delay = DelayOf(Text1[size_t(Index)]->text());
     if (!delay)
         return;

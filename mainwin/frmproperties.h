@@ -30,8 +30,8 @@ public:
     void CmdOK_Click();
     void CmdCancel_Click();
 
-    // The delay a box's text gives: its leading number (0 when it begins with none) rounded to
-    // a whole number; nothing when that is no delay from 0 to 32767 ms.
+    // The delay a box's text gives: a whole number from 0 to 32767 written in full, in ASCII
+    // digits, blanks around it allowed; nothing for any other text.
     static std::optional<int16_t> DelayOf(const QString& text);
 
     QTabWidget* tabSettings = nullptr;

@@ -38,8 +38,28 @@ public: // the cases' edits write the files
         writeModelFile(QStringLiteral("DefVar.h"), "#define LIMITE 10\r\n");
         writeModelFile(QStringLiteral("messaggi.s20"), "  DC.B 'Allarme'\r\n");
         core::project().FpgaImageFlag = 1;
+        savedAs(QStringLiteral("/home/tecnico/impianti/Plant.lxp"));
+        built();
+    }
+
+    static void built()
+    {
         core::project().BuildState = core::Built;
         core::recordBuild(core::currentBuildInputs());
+    }
+    // As the save commands leave the project's names.
+    static void savedAs(const QString& file)
+    {
+        core::project().ProjectFile = file;
+        core::project().ProjectUntitled = false;
+        core::project().NewProject = false;
+    }
+    // As New leaves them.
+    static void untitled()
+    {
+        core::project().ProjectFile = QStringLiteral("/home/tecnico/impianti/*.lxp");
+        core::project().ProjectUntitled = true;
+        core::project().NewProject = true;
     }
 
     void writeModelFile(const QString& name, const QByteArray& bytes)
@@ -89,6 +109,18 @@ TEST_F(ProjectBuild, AnEditOfWhatTheCompileReadsMakesTheBuildStale)
         {"the model", "KR480x1", [](ProjectBuild&) { core::settings().PlcType = QStringLiteral("KR480x2"); }, BuildCurrency::Stale},
         {"a failed build since", "KR480x1", [](ProjectBuild&) { core::project().BuildState = core::NotBuilt; }, BuildCurrency::Stale},
         {"the MT560's expansion", "MT560", [](ProjectBuild&) { core::project().FpgaImageFlag = 0; }, BuildCurrency::ExpansionChanged},
+        // The program carries the project's name.
+        {"a Save As", "KR480x1", [](ProjectBuild&) { savedAs(QStringLiteral("/home/tecnico/impianti/Plant v2.lxp")); },
+         BuildCurrency::Stale},
+        {"a Save As of a panel's project", "MT560", [](ProjectBuild&) { savedAs(QStringLiteral("/home/tecnico/Linea.lxp")); },
+         BuildCurrency::Stale},
+        {"the first save of a project built untitled", "KR480x1",
+         [](ProjectBuild&) {
+             untitled();
+             built();
+             savedAs(QStringLiteral("/home/tecnico/impianti/Pompa.lxp"));
+         },
+         BuildCurrency::Stale},
 
         // What no compile reads.
         {"the C files saved as they were", "KR480x1",
@@ -97,6 +129,8 @@ TEST_F(ProjectBuild, AnEditOfWhatTheCompileReadsMakesTheBuildStale)
              t.writeModelFile(QStringLiteral("DefVar.h"), "#define LIMITE 10\r\n");
          },
          BuildCurrency::Current},
+        {"a Save As under the same name in another folder", "KR480x1",
+         [](ProjectBuild&) { savedAs(QStringLiteral("/media/chiavetta/Plant.lxp")); }, BuildCurrency::Current},
         {"rows added to the sheet", "KR480x1", [](ProjectBuild&) { core::growSheetRows(200); }, BuildCurrency::Current},
         {"the symbol shown", "KR480x1", [&](ProjectBuild&) { s.TestoNomeFunzione_RC(2, 1) = QStringLiteral("Start"); },
          BuildCurrency::Current},

@@ -205,6 +205,8 @@ TEST_F(ExportCommand, TestsBeforeExporting)
         core::project().PlcChosen = c.chosen;
         core::project().BuildState = c.buildState;
         core::project().ProjectFile = dir.file(QLatin1String(c.project));
+        // Built as the case's project stands: the program carries the project's name.
+        core::recordBuild(core::currentBuildInputs());
         const size_t before = boxes->calls().size();
 
         ExportCommands::MenuEsportaFileLXBIN_Click();

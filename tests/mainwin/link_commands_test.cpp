@@ -22,6 +22,7 @@
 #include "tests/support/simcontroller.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -803,6 +804,55 @@ TEST_F(BuiltProject, AnEditOfTheCFilesAfterTheBuildAsksForACompile)
     main->MenuItem(QStringLiteral("MenuEsportaFileLXBIN"))->trigger();
     EXPECT_EQ(scripted->msgBoxPrompts().size(), 2) << "the export of the new build says nothing";
     EXPECT_FALSE(dir.read(QStringLiteral("Plant.lxbin")).isEmpty());
+}
+
+// The program carries the project's name. Sent, then saved under another name, the build is no
+// longer what the project makes: Send and Export ask for a compile and nothing reaches the line
+// or the file; after the compile the controller and the exported file hold the new name.
+TEST_F(BuiltProject, ASaveAsAfterTheBuildAsksForACompileThatCarriesTheNewName)
+{
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    startController("KR470A", [this](ctlsim::Config& cfg) {
+        cfg.protocols[0] = cfg.protocols[1] = cfg.protocols[2] = 0;
+        cfg.memoryFile = dir.file(QStringLiteral("memory.bin"));
+    });
+    FormLoadH8S2134A::timing().closeMs = 10;
+    testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    int sent = 0;
+    runLoaders([&](FormLoadH8S2134A& loader) { sent += loader.succeeded(); });
+    main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+    ASSERT_EQ(sent, 1) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+
+    scripted->answerFile(dir.file(QStringLiteral("Renamed.lxp")));
+    main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+    ASSERT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("Renamed.lxp")));
+    ASSERT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    const size_t heard = (*sim)->log().size();
+
+    main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+    main->MenuItem(QStringLiteral("MenuEsportaFileLXBIN"))->trigger();
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(311), LangText(311)}));
+    EXPECT_EQ(loaders.size(), 1) << loaders.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ((*sim)->log().size(), heard) << "Send went to the line";
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Renamed.lxbin")))) << "an export was written";
+
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << main->PanelText(1).toStdString();
+    main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+    main->MenuItem(QStringLiteral("MenuEsportaFileLXBIN"))->trigger();
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 2) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sent, 2);
+
+    sim.reset(); // writes the memory file
+    const QByteArray memory = dir.read(QStringLiteral("memory.bin"));
+    EXPECT_TRUE(memory.contains(".lxpRenamed ")) << "the controller holds the program under the new name";
+    EXPECT_FALSE(memory.contains(".lxpPlant "));
+    const QByteArray exported = dir.read(QStringLiteral("Renamed.lxbin"));
+    EXPECT_TRUE(exported.contains(".lxpRenamed ")) << "the exported program carries the new name";
+    EXPECT_FALSE(exported.contains(".lxpPlant "));
 }
 
 // An MT560 project compiled before any detection is built for the expansion part. The memory card

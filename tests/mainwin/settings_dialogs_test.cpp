@@ -1,11 +1,15 @@
 // The settings dialogs: the communication-port dialog from the port menu, the auto-save interval
 // from the tools menu, and the notice before the outside editor starts.
 #include "fixture.h"
+#include "link/formanalisidispositivo.h"
 #include "mainwin/formautosave.h"
 #include "mainwin/frmproperties.h"
 #include "mainwin/msgopeneditor.h"
 #include "tests/support/clipping.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/pageshots.h"
+#include "tests/support/simcontroller.h"
+#include "tests/support/windowinput.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -154,10 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
                  -1, -1, nullptr, nullptr, Finish::Ok, 5, true, 150, 20, true, "7", -1},
         PortCase{"SingleOkClearsTheDelaysHidesTheFrameAndAddressesOne", 5, true, 150, 20, 4, "150", "20", true,
                  0, 15, nullptr, nullptr, Finish::Ok, 16, false, 0, 0, false, "1", -1},
-        PortCase{"TypedDelaysAreTakenWholeOnOk", 1, true, 10, 20, 0, "10", "20", true,
-                 -1, -1, "7.5", "150 ms", Finish::Ok, 1, true, 8, 150, true, "7", -1},
-        PortCase{"ATextWithoutANumberCountsZero", 1, true, 10, 20, 0, "10", "20", true,
-                 -1, -1, "", "abc", Finish::Ok, 1, true, 0, 0, true, "7", -1},
+        PortCase{"TypedDelaysAreTakenOnOk", 1, true, 10, 20, 0, "10", "20", true,
+                 -1, -1, "75", "150", Finish::Ok, 1, true, 75, 150, true, "7", -1},
+        PortCase{"ADelayWithAFractionIsRefusedNamingItsBox", 1, true, 10, 20, 0, "10", "20", true,
+                 -1, -1, "7.5", nullptr, Finish::Ok, 1, true, 10, 20, true, "7", 0},
+        PortCase{"ADelayWithAUnitIsRefusedNamingItsBox", 1, true, 10, 20, 0, "10", "20", true,
+                 -1, -1, nullptr, "150 ms", Finish::Ok, 1, true, 10, 20, true, "7", 1},
         PortCase{"TheLargestDelayIsTaken", 1, true, 10, 20, 0, "10", "20", true,
                  -1, -1, "32767", nullptr, Finish::Ok, 1, true, 32767, 20, true, "7", -1},
         PortCase{"CancelForgetsTypedDelaysAndTheMode", 2, true, 10, 20, 1, "10", "20", true,
@@ -192,6 +198,113 @@ TEST_F(ProgramFolder, ARefusedDelayCanBeMendedAndTakenWithTheSameDialog)
     EXPECT_EQ(core::settings().PlcReplyDelayMs, 25);
     EXPECT_EQ(core::settings().PcRetryDelayMs, 20);
 }
+
+// The detection broadcasts the reply delay to every controller on the line (register 12 at
+// slave 0). A box takes only a whole number from 0 to 32767 written in full; any other text is
+// refused at OK naming the box, and the controllers keep getting the delay stored before.
+struct TypedDelayCase {
+    const char* name;
+    const char16_t* typed;
+    std::optional<int16_t> taken; // nullopt: refused
+};
+void PrintTo(const TypedDelayCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedDelay : public ProgramFolder, public ::testing::WithParamInterface<TypedDelayCase> {
+protected:
+    static constexpr int kCom = 6;
+    static constexpr int16_t kStoredDelay = 7;
+
+    static void settle()
+    {
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_P(TypedDelay, OnlyAWholeNumberTypedInFullReachesTheControllers)
+{
+    const TypedDelayCase& c = GetParam();
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    cfg.slave = 3;
+    testsupport::SimulatedController controller{cfg, kCom};
+    ASSERT_TRUE(controller.started());
+    core::settings().ComPortNumber = kCom;
+    core::settings().MultiPlcMode = true;
+    core::settings().PlcReplyDelayMs = kStoredDelay;
+    core::settings().PcRetryDelayMs = 0;
+    MDIFormMain& main = loadMainWindow();
+    plclink::setServices(nullptr); // the link's own detection
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    main.ComboID->setEditText(QStringLiteral("3"));
+    if (!c.taken)
+        scripted->answerMsgBox(dialogs::vbOK);
+
+    const QString typed = QString::fromUtf16(c.typed);
+    bool refusedOpen = false;
+    forms::setModalHookForTests([&](QWidget& form) {
+        auto* d = qobject_cast<frmProperties*>(&form);
+        ASSERT_NE(d, nullptr);
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        testsupport::WindowInput input(*d);
+        input.click(*d->Text1[0]);
+        settle();
+        ASSERT_TRUE(d->Text1[0]->hasFocus());
+        input.key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+        input.key(Qt::Key_Backspace);
+        for (const QChar ch : typed)
+            input.key(int(ch.toUpper().unicode()), Qt::NoModifier, QString(ch));
+        settle();
+        ASSERT_EQ(d->Text1[0]->text(), typed);
+        input.click(*d->cmdOK);
+        settle();
+        refusedOpen = frmProperties::IsLoaded() && d->isVisible();
+        if (refusedOpen)
+            d->cmdCancel->click();
+    });
+    main.MenuItem(QStringLiteral("MenuCom"))->trigger();
+
+    const int16_t expected = c.taken.value_or(kStoredDelay);
+    EXPECT_EQ(refusedOpen, !c.taken) << "a refused OK keeps the dialog open";
+    EXPECT_EQ(core::settings().PlcReplyDelayMs, expected);
+    EXPECT_TRUE(core::settings().MultiPlcMode);
+    if (c.taken) {
+        EXPECT_TRUE(scripted->calls().empty());
+    } else {
+        ASSERT_EQ(scripted->calls().size(), 1u);
+        EXPECT_EQ(scripted->calls()[0].prompt,
+                  Variabili_A::LangText(869) + QStringLiteral(" (ms): ") + Variabili_A::LangText(971));
+    }
+
+    // A controller told to wait 32767 ms is not found; what it was told is what counts.
+    main.ComboID_Click();
+    std::vector<int> broadcast;
+    for (const ctlsim::LogEntry& e : controller->log())
+        if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer == ctlsim::LogEntry::Answer::Broadcast && e.function == 6
+            && e.first == 12)
+            broadcast.insert(broadcast.end(), e.values.begin(), e.values.end());
+    ASSERT_FALSE(broadcast.empty()) << "the detection broadcasts the reply delay";
+    for (int value : broadcast)
+        EXPECT_EQ(value, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedDelay,
+    ::testing::Values(TypedDelayCase{"LettersAfterTheNumber", u"12abc", std::nullopt},
+                      TypedDelayCase{"Hexadecimal", u"0x10", std::nullopt},
+                      TypedDelayCase{"FullWidthDigits", u"\uFF11\uFF12", std::nullopt},
+                      TypedDelayCase{"Empty", u"", std::nullopt},
+                      TypedDelayCase{"Negative", u"-1", std::nullopt},
+                      TypedDelayCase{"Above32767", u"32768", std::nullopt},
+                      TypedDelayCase{"Zero", u"0", 0},
+                      TypedDelayCase{"BlanksAround", u" 12 ", 12},
+                      TypedDelayCase{"Largest", u"32767", 32767}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramFolder, ThePortDialogIsAFixedDialogCentredOnTheScreen)
 {
