@@ -11,6 +11,7 @@
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
 #include "tests/support/clipping.h"
+#include "tests/support/defaultlocale.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/windowinput.h"
@@ -49,18 +50,6 @@ void PrintTo(const StoredRow& r, std::ostream* os)
 {
     *os << r.index << " " << r.description.toStdString() << " " << r.idWord << " " << r.permissions;
 }
-
-// The locale the program takes the user's number notation from, for one case.
-class DefaultLocale {
-public:
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(kept_); }
-    DefaultLocale(const DefaultLocale&) = delete;
-    DefaultLocale& operator=(const DefaultLocale&) = delete;
-
-private:
-    QLocale kept_;
-};
 
 class RowEditor : public ProgramFolder {
 protected:
@@ -825,7 +814,7 @@ TEST_F(RowEditor, NumbersTakeTheUsersDecimalSeparator)
         {"register rounding up", 0, "3999,5", "7", {{4000, 7}}, 0},
         {"register with two commas", 0, "4,0,0", "7", {}, 2270},
     };
-    const DefaultLocale italian(QLocale(QLocale::Italian, QLocale::Italy));
+    const testsupport::DefaultLocale italian(QLocale(QLocale::Italian, QLocale::Italy));
     FormLeggiDatiPLC& w = window(kUser);
     userRows(w, {QStringLiteral("A")});
     w.SetOffLine();
