@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringDecoder>
 #include <algorithm>
 
 namespace B_Compiler {
@@ -262,14 +263,30 @@ double oleDate(const QDateTime& when)
     return double(when.toMSecsSinceEpoch()) / 86400000.0 + 25569.0;
 }
 
-// Lines of a text file as the line reader gives them (CR LF, CR or LF end a line).
+// Lines of a tool's text file as the line reader gives them (CR LF, CR or LF end a line). The
+// cross tools write their messages in the locale's encoding; a line that is not valid in it
+// comes from a file of the code page (a user C file's #error text) and is read in that.
 QStringList textLines(const QByteArray& bytes)
 {
-    QString text = vb::fromCp1252(bytes);
-    text.replace(kCrLf, QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
+    QStringDecoder locale(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    const auto decoded = [&](qsizetype from, qsizetype to) {
+        const QByteArrayView line(bytes.constData() + from, to - from);
+        locale.resetState();
+        QString text = locale.decode(line);
+        return locale.hasError() ? vb::fromCp1252(line.data(), line.size()) : text;
+    };
+    QStringList lines;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines << decoded(from, i);
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        from = i + 1;
+    }
+    if (from < bytes.size())
+        lines << decoded(from, bytes.size());
     return lines;
 }
 

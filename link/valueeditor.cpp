@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cmath>
@@ -74,6 +75,16 @@ bool valTakesForeignDigit(const QString& s)
     return foreign;
 }
 
+// The text with the user's decimal separator, which the data table writes its values with,
+// read as the point: Val knows only the point.
+QString withDecimalPoint(const QString& text)
+{
+    const QString separator = QLocale().decimalPoint();
+    if (separator.isEmpty() || separator == QLatin1String("."))
+        return text;
+    return QString(text).replace(separator, QLatin1String("."));
+}
+
 // The text's value as Val reads it (ValLong for a 32-bit mode), rounded to a whole number
 // within 32 bits; nullopt when it lies outside them or Val would misread the text.
 std::optional<int32_t> roundedVal(const QString& text, bool longPrefixed = false)
@@ -98,22 +109,27 @@ bool IsNumberText(const QString& text)
 
 std::optional<int64_t> NumberTextValue(const QString& text)
 {
-    if (!IsNumberText(text))
+    const QString number = withDecimalPoint(text);
+    if (!IsNumberText(number))
         return std::nullopt;
-    return roundedVal(text);
+    return roundedVal(number);
 }
 
 std::optional<int64_t> NumberTextValue32(const QString& text)
 {
-    if (!IsNumberText(text))
+    const QString number = withDecimalPoint(text);
+    if (!IsNumberText(number))
         return std::nullopt;
-    return roundedVal(text, true);
+    return roundedVal(number, true);
 }
 
-bool HasLeadingNumber(const QString& text)
+std::optional<int64_t> LeadingNumberValue(const QString& text)
 {
     static const QRegularExpression leading(QStringLiteral(R"(^(?:[+-]?(?:\d|\.\d)|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
-    return leading.match(vb::ValBlanksRemoved(text)).hasMatch();
+    const QString number = withDecimalPoint(text);
+    if (!leading.match(vb::ValBlanksRemoved(number)).hasMatch())
+        return std::nullopt;
+    return roundedVal(number);
 }
 
 bool MisreadByVal(const QString& text)
@@ -436,9 +452,9 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         break;
     }
     case DisplayMode::Scaled: {
-        const double x = vb::RoundHalfEven(vb::Val(t));
-        if (plclink::HasLeadingNumber(t) && !plclink::MisreadByVal(t) && x >= -32768 && x <= 65535)
-            words.emplace_back(reg, int32_t(x));
+        const std::optional<int64_t> x = plclink::LeadingNumberValue(t);
+        if (x && *x >= -32768 && *x <= 65535)
+            words.emplace_back(reg, int32_t(*x));
         else
             refusal = 2250;
         break;

@@ -8,21 +8,25 @@
 namespace plclink {
 
 // A number as a whole: sign, digits, decimal part and exponent, or "&H"/"&O" digits (no sign
-// before them), with blanks around. Its value rounded half to even; none when it is no number
-// or too large for 32 bits.
+// before them), with blanks around.
 bool IsNumberText(const QString& text);
+// The value of a number text, rounded half to even; none when it is no number or too large
+// for 32 bits. The decimal separator of the user's locale (QLocale()) counts as the point, which
+// counts too: "1,5" is 1.5 where the comma is that separator; "1,5,0" and "1.234,5" are no number.
 std::optional<int64_t> NumberTextValue(const QString& text);
 // As NumberTextValue for a 32-bit value: "&H"/"&O" digits are the 32-bit number they spell
 // ("&HFFFF" is 65535 here, -1 there).
 std::optional<int64_t> NumberTextValue32(const QString& text);
-// The text begins (after blanks) with a number that vb::Val reads.
-bool HasLeadingNumber(const QString& text);
+// The number vb::Val reads at the start of the text (after blanks), the user's decimal
+// separator counting as the point, rounded half to even; none when the text begins with no
+// number, Val would misread it or it lies beyond 32 bits.
+std::optional<int64_t> LeadingNumberValue(const QString& text);
 // vb::Val would read another number than the text begins with: a sign before "&H"/"&O" digits
 // (Val reads 0), such digits past 32 bits (Val keeps their low 32 bits), or a digit that is
 // not ASCII among those it reads.
 bool MisreadByVal(const QString& text);
-// The register number a box holds: the whole text as a number text, rounded half to even;
-// none for any other text or outside 0..65535.
+// The register number a box holds: the whole text as a number text (NumberTextValue), rounded
+// half to even; none for any other text or outside 0..65535.
 std::optional<int32_t> RegisterTextValue(const QString& text);
 
 // "0x" then 1 to 8 hexadecimal digits; up to 4 digits the value is the 16-bit two's

@@ -95,7 +95,7 @@ double readNumber(const QString& text)
         } else if (isAsciiDigit(c)) {
             number.push_back(char(c.unicode()));
             wholeDigits = wholeDigits || (!pointSeen && c != QLatin1Char('0'));
-        } else if (c == QLatin1Char('.') && !pointSeen) {
+        } else if ((c == QLatin1Char('.') || c == QLatin1Char(',')) && !pointSeen) {
             number.push_back('.');
             pointSeen = true;
         } else {
@@ -131,7 +131,7 @@ bool isNumeric(const QString& text)
         const QString c(t[i]);
         if (isAsciiDigit(t[i]))
             ++digits;
-        else if (!separatorSeen && (c == QLatin1String(".") || c == locale.decimalPoint()))
+        else if (!separatorSeen && (c == QLatin1String(".") || c == QLatin1String(",") || c == locale.decimalPoint()))
             separatorSeen = true;
         else
             return false;

@@ -14,12 +14,12 @@ QString displayText(double x);
 QString signText(double x);
 // L(x), the length of the sign text.
 int signLength(double x);
-// Blanks skipped anywhere, an optional sign, digits with at most one point; reading stops at
-// the first character that cannot go on. No number reads as 0; beyond the double range, the
-// largest double of that sign.
+// Blanks skipped anywhere, an optional sign, digits with at most one decimal separator, the
+// point or the comma, whatever the locale; reading stops at the first character that cannot go
+// on. No number reads as 0; beyond the double range, the largest double of that sign.
 double readNumber(const QString& text);
-// The whole text, blanks around it aside, is a signed number with the point or the locale's
-// decimal separator.
+// The whole text, blanks around it aside, is a signed number with one decimal separator: the
+// point, the comma or the locale's own.
 bool isNumeric(const QString& text);
 
 // OLE colours: &HBBGGRR, or a system colour 0x800000nn taken from the application palette.

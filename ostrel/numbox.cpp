@@ -491,8 +491,11 @@ void numBox::txtBox_KeyPress(qint16& KeyAscii)
         if (DigitCount_ > 0)
             --DigitCount_;
         return;
+    // The decimal key of a comma locale's keyboard types the comma: either is the separator,
+    // and one of them only.
     case '.':
-        if (text.contains(QLatin1Char('.'))) {
+    case ',':
+        if (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(','))) {
             // The caret first: the host may delete the control in its Badkey.
             KeyAscii = 0;
             box_->setCursorPosition(int(box_->text().size()));

@@ -322,6 +322,8 @@ TEST_F(FakeToolTest, MapScan)
 {
     const QByteArray banner = "IAR\r\nicch83\r\nl3\r\nl4\r\nl5\r\nl6\r\nl7\r\n";
     const QString userLine = QStringLiteral("Error[ld]: C:\\LADRIX40\\VOSTEK\\KR470A\\USER.r20(.text+0x6): undefined reference to `_Pump'");
+    const QString userLineTurkish =
+        QStringLiteral("Error[ld]: C:\\LADRIX40\\VOSTEK\\KR470A\\USER.r20(.text+0x6): `Pump'ye tan\u0131ms\u0131z ba\u015fvuru");
     struct Case {
         const char* name;
         QByteArray map;     // "" : the tool leaves none
@@ -343,6 +345,10 @@ TEST_F(FakeToolTest, MapScan)
         {"ShortUserListing", "x\r\n" + userLine.toLocal8Bit() + "\r\nError[ld]: other\r\n", "one line\r\n",
          QStringLiteral("\r\n") + userLine + QStringLiteral("\r\nError[ld]: other"), 1},
         {"NoMap", "", "", T(2005), 0},
+        // The tools' messages come in the locale's encoding; a user file's own text (an #error
+        // line) in the code page it was written in.
+        {"LettersBeyondAscii", userLineTurkish.toUtf8() + "\r\n", banner + "Utente.c:1: #error Velocit\xe0\r\n",
+         QStringLiteral("\r\nUtente.c:1: #error Velocit\u00e0\r\n") + userLineTurkish, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

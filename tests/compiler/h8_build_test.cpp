@@ -11,14 +11,33 @@
 #include "platform/comm/lxbinformat.h"
 #include "platform/shell/paths.h"
 #include "quentor/lxbin_split.h"
+#include "tests/support/scopedenv.h"
 #include "tests/support/toolroot.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <locale.h>
 
 using namespace compilertest;
 
 namespace {
+
+bool localeInstalled(const char* name)
+{
+    const locale_t l = ::newlocale(LC_ALL_MASK, name, locale_t(nullptr));
+    if (l == locale_t(nullptr))
+        return false;
+    ::freelocale(l);
+    return true;
+}
+
+// The cross tools speak the language of the locale they run in: a case that reads their words
+// runs them in the one it expects.
+struct ToolLocale {
+    explicit ToolLocale(const char* name) : all("LC_ALL", QString::fromLatin1(name)), language("LANGUAGE", std::nullopt) {}
+    testsupport::ScopedEnv all;
+    testsupport::ScopedEnv language;
+};
 
 // The main window as the export command sees it: the pointer only.
 class ExportWindow : public core::ProjectUi {
@@ -261,6 +280,7 @@ TEST_F(H8BuildTest, DosBoxPathOnce)
 
 TEST_F(H8BuildTest, ErrorsInTheUserFileShowTheirLinesAndOpenTheEditor)
 {
+    const ToolLocale english("C.UTF-8");
     install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
     drawSheet();
     struct Case {
@@ -283,6 +303,25 @@ TEST_F(H8BuildTest, ErrorsInTheUserFileShowTheirLinesAndOpenTheEditor)
         EXPECT_EQ(status.editorRuns, editor + 1);
         EXPECT_EQ(core::project().BuildState, core::NotBuilt);
     }
+}
+
+// The linker writes its messages in the locale's encoding; the box holds them as it wrote them.
+TEST_F(H8BuildTest, TheLinkersMessageInTheUsersLanguageReachesTheBoxLetterForLetter)
+{
+    // Its Turkish messages hold letters beyond ASCII and beyond the code page alike.
+    if (!localeInstalled("tr_TR.UTF-8"))
+        GTEST_SKIP() << "the locale tr_TR.UTF-8 is not installed";
+    const ToolLocale turkish("tr_TR.UTF-8");
+    install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
+    drawSheet();
+    writeUserFile("void Pump(void);\r\nvoid Utente(void)\r\n{\r\n  Pump();\r\n}\r\n");
+    dialogs->answerMsgBox(dialogs::vbOK);
+    B_Compiler::CompileCommand();
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_TRUE(boxes().back().first.contains(QStringLiteral("`Pump'ye tan\u0131ms\u0131z ba\u015fvuru")))
+        << boxes().back().first.toStdString();
+    EXPECT_EQ(boxes().back().second, T(786));
+    EXPECT_EQ(core::project().BuildState, core::NotBuilt);
 }
 
 TEST_F(H8BuildTest, ErrorsOfTheLadderProgram)

@@ -13,6 +13,7 @@
 #include "quentor/formloadh8s2134af.h"
 #include "quentor/formmain.h"
 #include "quentor/modulo1.h"
+#include "tests/support/defaultlocale.h"
 #include "testtools/frame/formmain.h"
 #include "testtools/frame/formtara.h"
 #include "testtools/frame/framestate.h"
@@ -357,7 +358,9 @@ void Scenario::stepTestProgram()
     ASSERT_TRUE(answered) << "no answered poll of the encoder and the cold junction in the controller's log:\n"
                           << log.mid(std::max<qsizetype>(0, log.size() - 20)).join(QLatin1Char('\n')).toStdString();
 
-    // Its window, built here from the same tables and arguments, shows them after a tick.
+    // Its window, built here from the same tables and arguments, shows them after a tick, in
+    // the users' own number notation whatever locale the test runs under.
+    const testsupport::DefaultLocale italian(QLocale(QLocale::Italian, QLocale::Italy));
     testtools::setEndProgramForTests([] {});
     testtools::setMonitorModel(testtools::kr480MonitorModel());
     testtools::setCalibrationModel(testtools::kr480CalibrationModel());
@@ -366,7 +369,7 @@ void Scenario::stepTestProgram()
     ::FormMain& test = ::FormMain::Load();
     test.show();
     auto showsValues = [&] {
-        return test.ValoreENC1->text() == QLatin1String("4321") && test.ValoreGiunto->text() == QLatin1String("21.5");
+        return test.ValoreENC1->text() == QLatin1String("4321") && test.ValoreGiunto->text() == QLatin1String("21,5");
     };
     EXPECT_TRUE(QTest::qWaitFor(showsValues, 5000)) << "encoder 1 shows " << test.ValoreENC1->text().toStdString()
                                               << ", the cold junction " << test.ValoreGiunto->text().toStdString();

@@ -11,6 +11,7 @@
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
 #include "tests/support/clipping.h"
+#include "tests/support/defaultlocale.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/windowinput.h"
@@ -782,6 +783,68 @@ TEST_F(RowEditor, ACopiedScaledRowKeepsItsSourceAndSaysItsModeWritesNothing)
     EXPECT_EQ(sim->reg(2301), 250);
     clickThroughWindow(*w.cmdQuitUserDataForm);
     EXPECT_EQ(tableBytes(w, QStringLiteral("TabUTENTE")), user);
+}
+
+// The value and register boxes take a number as the table writes it, with the decimal
+// separator of the user's locale, and with the point as well; a text that is still no number
+// is refused and nothing is sent.
+TEST_F(RowEditor, NumbersTakeTheUsersDecimalSeparator)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        const char* reg;
+        const char* typed;
+        std::vector<std::pair<int, int>> written; // in order
+        int16_t message;                          // 0: none
+    };
+    const Case cases[] = {
+        {"comma", 1, "4000", "1,5", {{4000, 2}}, 0},
+        {"comma rounding up", 1, "4000", "12,6", {{4000, 13}}, 0},
+        {"point", 1, "4000", "1.5", {{4000, 2}}, 0},
+        {"negative comma", 1, "4000", "-2,5", {{4000, 0xFFFE}}, 0},
+        {"two commas", 1, "4000", "1,5,0", {}, 409},
+        {"grouped thousands", 1, "4000", "1.234,5", {}, 409},
+        {"comma and point", 1, "4000", "1,5.0", {}, 409},
+        {"unsigned", 0, "4000", "12,6", {{4000, 13}}, 0},
+        {"unsigned, two commas", 0, "4000", "1,5,0", {}, 408},
+        {"32-bit", 2, "4000", "65536,4", {{4000, 1}, {4001, 0}}, 0},
+        {"32-bit grouped thousands", 2, "4000", "65.536,4", {}, 412},
+        {"register with a comma", 0, "4000,4", "7", {{4000, 7}}, 0},
+        {"register rounding up", 0, "3999,5", "7", {{4000, 7}}, 0},
+        {"register with two commas", 0, "4,0,0", "7", {}, 2270},
+    };
+    const testsupport::DefaultLocale italian(QLocale(QLocale::Italian, QLocale::Italy));
+    FormLeggiDatiPLC& w = window(kUser);
+    userRows(w, {QStringLiteral("A")});
+    w.SetOffLine();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openRow(w, 1);
+        ASSERT_FALSE(w.frmUserData->isHidden());
+        w.cmbVisual->setCurrentIndex(c.mode);
+        w.txtIdWord->setText(QString::fromLatin1(c.reg));
+        w.txtbox1->setText(QString::fromLatin1(c.typed));
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        sim->setReg(4000, 0x1234);
+        sim->setReg(4001, 0x5678);
+        sim->clearLog();
+        clickThroughWindow(*w.cmdWriteDato);
+        EXPECT_EQ(writes(), c.written);
+        if (c.written.empty()) {
+            EXPECT_TRUE(requests().empty()) << "a refused text reaches the controller";
+        }
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), c.message ? QStringList{text(c.message)} : QStringList{});
+        for (const auto& [reg, value] : c.written)
+            EXPECT_EQ(sim->reg(reg), value) << reg;
+        w.txtIdWord->setText(QStringLiteral("4000"));
+        w.cmdQuitUserDataForm_Click();
+        ASSERT_TRUE(w.frmUserData->isHidden());
+    }
+    // The scaled mode takes the number its text begins with.
+    sim->clearLog();
+    EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[16], 4000, 0, QStringLiteral("12,6 bar")), QString());
+    EXPECT_EQ(writes(), (std::vector<std::pair<int, int>>{{4000, 13}}));
 }
 
 TEST(ValueEditorTexts, HexAndBinaryForms)

@@ -42,6 +42,7 @@ void PrintTo(const KeyCase& c, std::ostream* os)
 std::vector<KeyCase> keyCases()
 {
     const QString fourBadkeys = QStringLiteral("Badkey@12");
+    const QString range100 = QStringLiteral("MinValue=-100\nMaxValue=100");
     return {
         // Digits, signs, points
         {"FifthDigitSwallowedSilently", "", "", "56789", "5678", 0, 4, 4, {}},
@@ -55,7 +56,7 @@ std::vector<KeyCase> keyCases()
         {"LowerCaseLetterBadkeyOnceOnRelease", "", "", "12a", "12", 0, 2, 2, {"Badkey@12"}},
         {"UpperCaseLetterBadkeyTwice", "", "", "12A", "12", 0, 2, 2, {"Badkey@12", "Badkey@12"}},
         {"ApostropheCountsAsTheRightArrow", "", "", "12'", "12", 0, 1, 2, {}},
-        {"CommaSwallowedSilently", "", "", "12,", "12", 0, 2, 2, {}},
+        {"CommaTypesTheDecimalSeparator", "", "", "12,5", "12,5", 0, 3, 4, {}},
         {"CtrlKeysNeitherCopyCutPasteNorUndo", "", "", "12{^C}{^X}{^V}{^Z}", "12", 0, 1, 2,
          {fourBadkeys, fourBadkeys, fourBadkeys, fourBadkeys}},
         {"CtrlCOnAMouseSelectionCountsTheNumber", "", "", "12{DblClick}{^C}{^V}", "12", 0, 3, -1,
@@ -81,10 +82,21 @@ std::vector<KeyCase> keyCases()
          {kItalianRangeBox + "@5000", "BadRange@5000", "BadValue 2@"}},
         {"LeavingWithAGoodNumber", "", "", "-12.5{Tab}", "-12.5", -12.5, 3, 5, {"changed Value@-12.5"}},
         {"LeavingWithAPastedExponent", "", "1e3", "{Tab}", "1e3", 1, 0, 3, {"changed Value@1e3", "BadValue 2@1e3"}},
-        {"LocaleCommaIsANumberButReadsItsWholePart", "", "-2,5", "{Tab}", "-2,5", -2, 0, 4,
+        {"PastedCommaNumberConfirmedWholeItalian", "", "-2,5", "{Tab}", "-2,5", -2.5, 0, 4,
          {"changed Value@-2,5"}, "it_IT"},
-        {"CommaIsNoNumberInAnEnglishLocale", "", "-2,5", "{Tab}", "-2,5", -2, 0, 4,
-         {"changed Value@-2,5", "BadValue 2@-2,5"}, "en_US"},
+        {"PastedCommaNumberConfirmedWholeEnglish", "", "-2,5", "{Tab}", "-2,5", -2.5, 0, 4,
+         {"changed Value@-2,5"}, "en_US"},
+        // The comma, which the decimal key of a comma locale's keyboard types, is the decimal
+        // separator wherever the point is; a second separator of either kind is refused.
+        {"CommaDecimalItalian", range100, "", "2,5{Enter}", "2,5", 2.5, 2, 3, {"changed Value@2,5"}, "it_IT"},
+        {"CommaBelowOneItalian", range100, "", "0,5{Enter}", "0,5", 0.5, 2, 3, {"changed Value@0,5"}, "it_IT"},
+        {"CommaDecimalEnglish", range100, "", "2,5{Enter}", "2,5", 2.5, 2, 3, {"changed Value@2,5"}, "en_US"},
+        {"SecondCommaRefusedCaretToEndItalian", range100, "", "2,5{Home},1{Enter}", "2,51", 2.51, 3, 4,
+         {"Badkey@2,5", "changed Value@2,51"}, "it_IT"},
+        {"CommaAfterAPointRefusedItalian", range100, "", "2.5{Home},1{Enter}", "2.51", 2.51, 3, 4,
+         {"Badkey@2.5", "changed Value@2.51"}, "it_IT"},
+        {"PointAfterACommaRefusedItalian", range100, "", "2,5{Home}.1{Enter}", "2,51", 2.51, 3, 4,
+         {"Badkey@2,5", "changed Value@2,51"}, "it_IT"},
         // Ranges with decimals and negatives
         {"Range0To100AllowsThreeDigits", "MinValue=0\nMaxValue=100", "", "1234", "123", 0, 3, 3, {}},
         {"RangeMinus5To5AllowsOneDigit", "MinValue=-5\nMaxValue=5", "", "-55", "-5", 0, 1, 2, {}},

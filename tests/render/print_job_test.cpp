@@ -14,6 +14,7 @@
 #include "platform/dao/dao.h"
 #include "platform/forms/form.h"
 #include "platform/shell/paths.h"
+#include "platform/vb/cp1252.h"
 #include "platform/vb/err.h"
 #include "render/formconfigurastampa.h"
 #include "render/formstampa.h"
@@ -117,7 +118,7 @@ protected:
         FormStampa::Unload();
     }
     QString pdf() const { return dir.file(QStringLiteral("plant.pdf")); }
-    QString log() const { return QString::fromLatin1(dir.read(QStringLiteral("bin/LogErr.txt"))); }
+    QString log() const { return vb::fromCp1252(dir.read(QStringLiteral("bin/LogErr.txt"))); }
 
     // Three sections with comments, and the variable table with names.
     static void drawPlant()
@@ -1008,8 +1009,9 @@ TEST_P(UnwritablePdf, NamesTheFileAndTheReason)
     EXPECT_EQ(lines[0], notSaved);
     const QString reason = lines[1];
     EXPECT_GT(reason.trimmed().size(), 5) << "the system's reason";
-    EXPECT_TRUE(log().contains(QStringLiteral("FormStampa.Form_Load ERRORE 75 generato da ") + target.pdf + QLatin1Char(' ') + reason))
-        << log().toStdString();
+    // The log keeps the code page: a letter of the system's reason beyond it is a '?' there.
+    const QString logged = vb::fromCp1252(vb::toCp1252(target.pdf + QLatin1Char(' ') + reason));
+    EXPECT_TRUE(log().contains(QStringLiteral("FormStampa.Form_Load ERRORE 75 generato da ") + logged)) << log().toStdString();
     EXPECT_EQ(parts[1], notSaved) << "the status bar";
 
     EXPECT_EQ(dir.read(QStringLiteral("plant.pdf")), earlier);
