@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetricsF>
 #include <QRawFont>
 #include <QStringList>
 #include <QtEndian>
@@ -20,6 +19,8 @@ namespace {
 const char* const kTables[] = {"cmap", "head", "hhea", "hmtx", "maxp", "name", "OS/2", "post", "cvt ", "fpgm", "glyf",
                                "loca", "prep", "gasp", "CFF ", "CFF2", "VORG", "hdmx", "kern", "LTSH", "VDMX", "vhea",
                                "vmtx", "BASE", "GDEF", "GPOS", "GSUB", "JSTF", "MATH", "STAT", "meta"};
+// What a face needs to be drawn and measured.
+const char* const kNeeded[] = {"head", "hhea", "hmtx", "cmap", "maxp"};
 
 void put16(QByteArray& table, int offset, int value)
 {
@@ -53,9 +54,6 @@ QByteArray nameTable(const QString& family, const QString& style)
     }
     return table + strings;
 }
-
-// What a face needs to be drawn and measured.
-const char* const kNeeded[] = {"head", "hhea", "hmtx", "cmap", "maxp"};
 
 quint32 checksum(const QByteArray& padded)
 {
@@ -106,8 +104,8 @@ TallerFont::TallerFont(const QString& family, bool bold, double ascentEm, double
         why_ = QStringLiteral("the machine has %1 itself").arg(family);
         return;
     }
-    // A Type 1 face (ghostscript's own) has no tables to change: a sans-serif face of ours stands
-    // in for it.
+    // A Type 1 face (ghostscript's own) has no tables to change: a face that install-deps installs
+    // stands in for it.
     std::map<QByteArray, QByteArray> tables;
     QStringList tried;
     for (const QString& candidate : {family, QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")}) {
