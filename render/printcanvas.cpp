@@ -83,6 +83,12 @@ double PageCanvas::lineSpacing() const
     return QFontMetricsF(twipsFont_).lineSpacing();
 }
 
+double PageCanvas::textHeight() const
+{
+    const QFontMetricsF metrics(twipsFont_);
+    return metrics.ascent() + metrics.descent();
+}
+
 void PageCanvas::drawLine(QPoint from, QPoint to)
 {
     record({Drawing::Line, {}, from, to, {}, {}, colorOf(foreColor_)});

@@ -72,6 +72,9 @@ public:
     QString elidedText(const QString& text, Qt::TextElideMode mode, double maxWidth) const;
     // The distance in twips from one line of text to the next in the canvas font.
     double lineSpacing() const;
+    // The height in twips a line of text takes in the canvas font, from its ascent to its
+    // descent: what a printed text covers below its anchor.
+    double textHeight() const;
     // A thin straight line in the fore colour.
     void drawLine(QPoint from, QPoint to);
 

@@ -76,6 +76,20 @@ WidthFit fitWidth(int32_t pageWidth, int32_t left, int32_t right, double points)
     return fit;
 }
 
+// A table cell's text stands this far below its row's upper line.
+constexpr int32_t kCellTextTop = 40;
+
+// Where a cell's text of `textHeight` twips starts below its row's upper line. A font taller than
+// Arial in its place (ghostscript's Nimbus Sans, 1.38 em high against Arial's 1.12) would run from
+// the usual place past the row's lower line, and on a page's last row past the lower frame line:
+// it is centred in its row instead.
+int32_t cellTextTop(double textHeight)
+{
+    if (kCellTextTop + textHeight <= kTableRow)
+        return kCellTextTop;
+    return int32_t(std::floor((kTableRow - textHeight) / 2));
+}
+
 // A table piece's grid of `rows` rows, heading included, in page twips at `scale`.
 int32_t tableHeight(int32_t rows, double scale)
 {
@@ -518,10 +532,11 @@ int32_t FormStampa::PrintTableGrid(int32_t y, int32_t x, const QString& title)
     QFont font(QStringLiteral("Arial"), 10);
     font.setBold(true);
     Picture1.setFont(font);
+    const int32_t textTop = cellTextTop(Picture1.textHeight());
     const auto rowTexts = [&](int32_t r, const std::array<QString, 3>& texts) {
         int32_t cellLeft = x;
         for (size_t c = 0; c < texts.size(); ++c) {
-            Picture1.printTextWithin(QPoint(cellLeft + 45, top + r * kTableRow + 40), texts[c].trimmed(), kColumnWidths[c] - 90);
+            Picture1.printTextWithin(QPoint(cellLeft + 45, top + r * kTableRow + textTop), texts[c].trimmed(), kColumnWidths[c] - 90);
             cellLeft += kColumnWidths[c];
         }
     };

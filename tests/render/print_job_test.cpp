@@ -30,6 +30,7 @@
 #include "tests/support/sheetgrid.h"
 #include "tests/support/sizelimit.h"
 #include "tests/support/statusbar.h"
+#include "tests/support/tallfont.h"
 #include "tests/support/tempdir.h"
 
 #include <QCheckBox>
@@ -702,6 +703,45 @@ INSTANTIATE_TEST_SUITE_P(Papers, TableWidth,
                                            WidthCase{"a6_landscape", QPageSize::A6, QPageLayout::Landscape, false},
                                            WidthCase{"b6_portrait", QPageSize::B6, QPageLayout::Portrait, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A machine whose font in Arial's place is taller than Arial, as ghostscript's Nimbus Sans is:
+// every text of a table stays between its row's lines, the last row's above the lower frame line.
+TEST_F(PrintJob, ATallerFontInArialsPlaceKeepsEveryTableTextInsideItsRow)
+{
+    const testsupport::TallerFont taller(QStringLiteral("Arial"), true, 1.1, 0.3);
+    if (!taller.active())
+        GTEST_SKIP() << taller.why().toStdString();
+    constexpr int kVariables = 100;
+    for (int k = 1; k <= kVariables; ++k)
+        Modulo_SchedaVar::VarTable().push_back(
+            Modulo_SchedaVar::NewVarEntry(QStringLiteral("Flag_%1").arg(k), QStringLiteral("M%1").arg(k), longDescription(k), k, k));
+    choose(false, true, {3});
+    print();
+
+    EXPECT_TRUE(boxes->calls().empty());
+    ASSERT_TRUE(QFile::exists(pdf()));
+    const QString all = testsupport::pdfPageTexts(pdf()).join(QLatin1Char(' ')).simplified();
+    for (int k = 1; k <= kVariables; ++k)
+        EXPECT_TRUE(all.contains(QStringLiteral("Flag_%1 M%1 ").arg(k) + longDescription(k))) << k;
+    const PdfLayout layout = pdfLayout(pdf());
+    const QRegularExpression body(QStringLiteral("^(Flag_\\d+|M\\d+|Inlet|valve|station,|tank|B|Name|Address|Description)$"));
+    expectWordsInside(layout, body);
+    // Pieces of 48 variables: each starts a page, its grid 850 twips down, its rows 300 high.
+    constexpr double kGridTop = 850 / kTwipsPerPoint;
+    constexpr double kRow = 300 / kTwipsPerPoint;
+    int inRows = 0;
+    for (const PdfWord& w : layout.words) {
+        if (!body.match(w.text).hasMatch())
+            continue;
+        const int row = int(std::floor((w.box.top() - kGridTop + kSlack) / kRow));
+        const std::string where = w.text.toStdString() + " on page " + std::to_string(w.page + 1);
+        EXPECT_GE(row, 0) << where;
+        EXPECT_LE(w.box.bottom(), kGridTop + (row + 1) * kRow + kSlack) << where << ", in row " << row;
+        ++inRows;
+    }
+    EXPECT_EQ(inRows, kVariables * 7 + 3 * 3) << "the words of every row and heading";
+    EXPECT_TRUE(testsupport::savePdfPageShots(pdf(), QStringLiteral("print-table-taller-font"), 80, 3));
+}
 
 // A paper on which the scaled ladder or table would fall below legible text (5 points from the
 // cell font's 8 and the tables' 10) is refused before anything is written, naming the paper and
