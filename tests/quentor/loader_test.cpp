@@ -2,16 +2,19 @@
 // speed of each phase: exported files processed and sent in every load mode, the faults of the
 // line with the text each leaves and the time it takes, the stop in every phase, and the checks
 // made before the first byte goes out.
+#include "platform/forms/windowfunctions.h"
 #include "quentor/formloadh8s2134af.h"
 #include "quentor/search.h"
 #include "tests/quentor/exported.h"
 #include "tests/quentor/quentortest.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/windowinput.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -47,6 +50,25 @@ std::vector<QString> texts(std::initializer_list<QString> list)
 {
     return list;
 }
+
+// Counts the close events that reach a window.
+class CloseRequests : public QObject {
+public:
+    CloseRequests(QWidget& window, int& count)
+        : count_(count)
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++count_;
+        return false;
+    }
+
+private:
+    int& count_;
+};
 
 class QuentorLoader : public quentortest::WindowTest {
 protected:
@@ -543,9 +565,10 @@ TEST_F(QuentorLoader, FastLinkCheck)
     }
 }
 
-// A port another program holds, one the serial layer closes in the middle of the program image
-// (an adapter pulled out), and a line the controller's side hangs up mid-transfer: each is the
-// port's box, at once rather than after the frame's sends, then the window closes by itself.
+// A port another program holds says so and sends nothing; one the serial layer closes in the
+// middle of the program image (an adapter pulled out), and a line the controller's side hangs up
+// mid-transfer, say that the download broke off, how far it got and that the device must be
+// loaded again: at once rather than after the frame's sends. Then the window closes by itself.
 TEST_F(QuentorLoader, PortBusyOrLineLost)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
@@ -554,14 +577,11 @@ TEST_F(QuentorLoader, PortBusyOrLineLost)
         const char* what;
         Fault fault;
         int language;
-        QString prompt, title, label;
+        QString title, label;
     } const cases[] = {
-        {"busy", Fault::Busy, 0, QStringLiteral("Serial port busy"), QStringLiteral("Error message"),
-         QStringLiteral("End")},
-        {"closed under the wait", Fault::ClosedHere, 0, QStringLiteral("Serial port busy"),
-         QStringLiteral("Error message"), QStringLiteral("End")},
-        {"hung up by the controller's side", Fault::HungUp, 1, QStringLiteral("Porta seriale in uso o non presente"),
-         QStringLiteral("Messaggio di errore"), QStringLiteral("Fine")},
+        {"busy", Fault::Busy, 0, QStringLiteral("Error message"), QStringLiteral("End")},
+        {"closed under the wait", Fault::ClosedHere, 0, QStringLiteral("Error message"), QStringLiteral("End")},
+        {"hung up by the controller's side", Fault::HungUp, 1, QStringLiteral("Messaggio di errore"), QStringLiteral("Fine")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -577,6 +597,7 @@ TEST_F(QuentorLoader, PortBusyOrLineLost)
         FormMain& form = prepared(file, 13, 1);
         modulo1().DownloaderLanguage = int16_t(c.language);
         box().answerMsgBox(dialogs::vbOK);
+        sim->clearLog();
         QElapsedTimer sinceLost;
         const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
             if (phase != 2)
@@ -596,56 +617,108 @@ TEST_F(QuentorLoader, PortBusyOrLineLost)
         EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
         EXPECT_TRUE(r.closedByItself);
         ASSERT_FALSE(box().calls().empty());
-        EXPECT_EQ(box().calls().back().prompt, c.prompt);
+        const QString prompt = box().calls().back().prompt;
         EXPECT_EQ(box().calls().back().title, c.title);
         EXPECT_EQ(r.label, c.label);
         EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
-        if (c.fault != Fault::Busy) {
-            ASSERT_TRUE(sinceLost.isValid());
-            // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
-            EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
-        }
-        if (c.fault == Fault::Busy)
+        if (c.fault == Fault::Busy) {
+            EXPECT_EQ(prompt, text(Text::SerialPortBusy, c.language));
+            EXPECT_TRUE(sim->log().empty());
             other.setPortOpen(false);
+            continue;
+        }
+        ASSERT_TRUE(sinceLost.isValid());
+        // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
+        EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
+        // How far it got: whole frames the controller acknowledged, of every image of the mode.
+        const qint64 total = programFile(QLatin1String(kPrgFile)).size() + programFile(QLatin1String(kPrgExtFile)).size();
+        const QRegularExpressionMatch done = QRegularExpression(QStringLiteral("(\\d+)")).match(prompt);
+        ASSERT_TRUE(done.hasMatch()) << prompt.toStdString();
+        const qint64 bytes = done.captured(1).toLongLong();
+        EXPECT_EQ(prompt, text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total)));
+        EXPECT_EQ(bytes % 128, 0);
+        ASSERT_LE(sim->transfers().size(), 1u);
+        EXPECT_LE(bytes, sim->transfers().empty() ? 0 : qint64(sim->transfers()[0].bytes));
+        if (c.fault == Fault::HungUp) {
+            EXPECT_GT(bytes, 0);
+        }
     }
 }
 
-// The stop in each phase, by the button and by the window manager's close: the phase ends at its
-// next wait, nothing of a later phase goes out, the window closes at once.
+// The stop in each phase by the button: the phase ends at its next wait, nothing of a later phase
+// goes out, the window closes at once.
 TEST_F(QuentorLoader, StopInEachPhase)
 {
     const QByteArray file = quentortest::exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x900, 0x1000).file;
-    for (const bool byClose : {false, true}) {
-        for (int stopAt = 0; stopAt <= 4; ++stopAt) {
-            SCOPED_TRACE(testing::Message() << (byClose ? "close " : "button ") << stopAt);
-            nextCase();
-                ctlsim::Config cfg = testsupport::pacedConfig("MT560");
-            cfg.fastCable = true;
-            cfg.expansion = true;
-            SimulatedController sim(cfg, kCom);
-            const int idle = sim.terminalDescriptors();
-            FormMain& form = prepared(file, 22, 1);
-            QElapsedTimer sinceStop;
-            const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
-                if (phase != stopAt)
-                    return;
-                sinceStop.start();
-                if (byClose)
-                    w.close();
-                else
-                    w.Command1_Click();
-            });
-            EXPECT_FALSE(r.succeeded);
-            EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
-            EXPECT_EQ(r.label, QStringLiteral("End"));
-            EXPECT_TRUE(r.closedByItself);
-            EXPECT_LT(sinceStop.elapsed(), 1500);
-            EXPECT_EQ(sim->kernel().isEmpty(), stopAt <= 1);
-            EXPECT_EQ(sim->transfers().size(), size_t(std::max(0, stopAt - 2)));
-            EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
-            EXPECT_EQ(sim.terminalDescriptors(), idle);
-        }
+    for (int stopAt = 0; stopAt <= 4; ++stopAt) {
+        SCOPED_TRACE(testing::Message() << "button " << stopAt);
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT560");
+        cfg.fastCable = true;
+        cfg.expansion = true;
+        SimulatedController sim(cfg, kCom);
+        const int idle = sim.terminalDescriptors();
+        FormMain& form = prepared(file, 22, 1);
+        QElapsedTimer sinceStop;
+        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
+            if (phase != stopAt)
+                return;
+            sinceStop.start();
+            w.Command1_Click();
+        });
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
+        EXPECT_EQ(r.label, QStringLiteral("End"));
+        EXPECT_TRUE(r.closedByItself);
+        EXPECT_LT(sinceStop.elapsed(), 1500);
+        EXPECT_EQ(sim->kernel().isEmpty(), stopAt <= 1);
+        EXPECT_EQ(sim->transfers().size(), size_t(std::max(0, stopAt - 2)));
+        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+        EXPECT_EQ(sim.terminalDescriptors(), idle);
     }
+}
+
+// The close a window manager offers although the window has no control box (the button it draws
+// anyway, or Alt+F4, which it turns into the same request), asked through the window system at a
+// frame in the middle of the program image and again of the external flash image: the download
+// goes on to its end and the device's memory holds both images.
+TEST_F(QuentorLoader, TheWindowManagersCloseInTheMiddleIsIgnored)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+    cfg.fastCable = true;
+    SimulatedController sim(cfg, kCom);
+    const int idle = sim.terminalDescriptors();
+    FormMain& form = prepared(file, 13, 1);
+    FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
+    w.TimerStart->stop();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    testsupport::WindowInput input(w);
+    int closeRequests = 0;
+    int framesAtRequest[2] = {-1, -1};
+    CloseRequests counted(w, closeRequests);
+    const LoaderRun r = drive(w, [&](FormLoadH8S2134AF& f, int phase) {
+        if (phase != 2 && phase != 3)
+            return;
+        whenProgressReaches(f, 16000, [&, phase] {
+            framesAtRequest[phase - 2] = f.protocol()->framesAcknowledged();
+            input.key(Qt::Key_F4, Qt::AltModifier);
+            input.close();
+        });
+    });
+    EXPECT_EQ(closeRequests, 2) << "each request reached the window";
+    EXPECT_GT(framesAtRequest[0], 0);
+    EXPECT_GT(framesAtRequest[1], 0);
+    ASSERT_TRUE(r.succeeded) << int(r.outcome);
+    EXPECT_EQ(r.label, kCompleted);
+    EXPECT_EQ(form.Risultato->text(), QStringLiteral("True"));
+    for (const dialogs::ScriptedDialogs::Call& call : box().calls())
+        EXPECT_NE(call.kind, QStringLiteral("MsgBox")) << call.prompt.toStdString();
+    const QByteArray memory = sim->memory();
+    expectImageAt(memory, 0, programFile(QLatin1String(kPrgFile)), "program image");
+    expectImageAt(memory, 0x20000, programFile(QLatin1String(kPrgExtFile)), "external flash");
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
 }
 
 // A stop pressed before the run starts stands: nothing goes out, not even the fast link's read,
@@ -783,13 +856,22 @@ TEST_F(QuentorLoader, Screenshots)
     }
 }
 
-// The window: no close box, its caption, centred, Esc ignored.
+// The window: no close box, moved and resized by the user, its caption, centred, Esc ignored.
 TEST_F(QuentorLoader, WindowFrame)
 {
     FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
     w.TimerStart->stop();
     EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowSystemMenuHint);
+    // What the window manager is told it may do: move it and drag its border, nothing else.
+    EXPECT_EQ(forms::windowFunctions(w), forms::WindowFunction::Move | forms::WindowFunction::Resize);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize shown = w.size();
+    EXPECT_NE(w.minimumSize(), w.maximumSize());
+    w.resize(shown + QSize(160, 60));
+    EXPECT_EQ(w.size(), shown + QSize(160, 60));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quentor  1.1"));
     EXPECT_EQ(w.Label1->text(), kConnection);
     EXPECT_EQ(w.Command1->text(), QStringLiteral("Cancel"));
