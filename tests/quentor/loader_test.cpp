@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -568,27 +569,38 @@ TEST_F(QuentorLoader, FastLinkCheck)
 // A port another program holds says so and sends nothing; one the serial layer closes in the
 // middle of the program image (an adapter pulled out), and a line the controller's side hangs up
 // mid-transfer, say that the download broke off, how far it got and that the device must be
-// loaded again: at once rather than after the frame's sends. Then the window closes by itself.
-TEST_F(QuentorLoader, PortBusyOrLineLost)
+// loaded again, at once rather than after the frame's sends, and the window closes by itself; a
+// controller that stays silent leaves "Connection fail!" and the window waits for its button.
+// In English and in Italian; nothing goes out after the message.
+TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
-    enum class Fault { Busy, ClosedHere, HungUp };
+    enum class Fault { Busy, ClosedHere, HungUp, Silent };
     struct Case {
         const char* what;
         Fault fault;
         int language;
-        QString title, label;
     } const cases[] = {
-        {"busy", Fault::Busy, 0, QStringLiteral("Error message"), QStringLiteral("End")},
-        {"closed under the wait", Fault::ClosedHere, 0, QStringLiteral("Error message"), QStringLiteral("End")},
-        {"hung up by the controller's side", Fault::HungUp, 1, QStringLiteral("Messaggio di errore"), QStringLiteral("Fine")},
+        {"busy", Fault::Busy, 0},
+        {"busy", Fault::Busy, 1},
+        {"closed under the wait", Fault::ClosedHere, 0},
+        {"hung up by the controller's side", Fault::HungUp, 0},
+        {"hung up by the controller's side", Fault::HungUp, 1},
+        {"silent", Fault::Silent, 0},
+        {"silent", Fault::Silent, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << (c.language ? " (Italian)" : " (English)"));
         nextCase();
         ctlsim::Config cfg = testsupport::pacedConfig("MT640");
         cfg.fastCable = true;
+        if (c.fault == Fault::Silent) {
+            cfg.faults.ignoreSync = -1;
+            // The tries this case runs out on purpose.
+            FormLoadH8S2134AF::timing().syncAnswerMs = 20;
+        }
         SimulatedController sim(cfg, kCom);
+        const int idle = sim.terminalDescriptors();
         comm::MSComm other;
         if (c.fault == Fault::Busy) {
             other.setCommPort(kCom);
@@ -599,32 +611,53 @@ TEST_F(QuentorLoader, PortBusyOrLineLost)
         box().answerMsgBox(dialogs::vbOK);
         sim->clearLog();
         QElapsedTimer sinceLost;
-        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
-            if (phase != 2)
-                return;
-            if (c.fault == Fault::ClosedHere)
-                QTimer::singleShot(300, &w, [&w, &sinceLost] {
-                    sinceLost.start();
-                    w.Com.setPortOpen(false);
-                });
-            if (c.fault == Fault::HungUp)
-                whenProgressReaches(w, 1000, [&sim, &sinceLost] {
-                    sinceLost.start();
-                    sim->stop();
-                });
-        });
+        size_t sentAtTheEnd = 0;
+        const LoaderRun r = open(
+            [&](FormLoadH8S2134AF& w, int phase) {
+                if (phase != 2)
+                    return;
+                if (c.fault == Fault::ClosedHere)
+                    whenProgressReaches(w, 1000, [&w, &sinceLost] {
+                        sinceLost.start();
+                        w.Com.setPortOpen(false);
+                    });
+                if (c.fault == Fault::HungUp)
+                    whenProgressReaches(w, 1000, [&sim, &sinceLost] {
+                        sinceLost.start();
+                        sim->stop();
+                    });
+            },
+            [&](FormLoadH8S2134AF&) {
+                // The user reads the window a while before pressing its button.
+                if (c.fault == Fault::Silent || c.fault == Fault::Busy) {
+                    sentAtTheEnd = sim->log().size();
+                    QTest::qWait(300);
+                    EXPECT_EQ(sim->log().size(), sentAtTheEnd) << "sent after the message";
+                }
+            });
         EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+        EXPECT_FALSE(FormLoadH8S2134AF::IsLoaded());
+        const std::vector<dialogs::ScriptedDialogs::Call>& calls = box().calls();
+        const auto boxes = std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.kind == QLatin1String("MsgBox"); });
+        if (c.fault == Fault::Silent) {
+            EXPECT_EQ(r.label, text(Text::ConnectionFail, c.language));
+            EXPECT_EQ(boxes, 0);
+            EXPECT_FALSE(r.closedByItself); // the window waits for its button
+            EXPECT_EQ(sim.terminalDescriptors(), idle);
+            continue;
+        }
         EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
         EXPECT_TRUE(r.closedByItself);
-        ASSERT_FALSE(box().calls().empty());
-        const QString prompt = box().calls().back().prompt;
-        EXPECT_EQ(box().calls().back().title, c.title);
-        EXPECT_EQ(r.label, c.label);
-        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+        EXPECT_EQ(r.label, text(Text::LoaderStopped, c.language));
+        ASSERT_EQ(boxes, 1);
+        const QString prompt = calls.back().prompt;
+        EXPECT_EQ(calls.back().title, text(Text::ErrorMessageTitle, c.language));
         if (c.fault == Fault::Busy) {
             EXPECT_EQ(prompt, text(Text::SerialPortBusy, c.language));
             EXPECT_TRUE(sim->log().empty());
             other.setPortOpen(false);
+            EXPECT_EQ(sim.terminalDescriptors(), idle);
             continue;
         }
         ASSERT_TRUE(sinceLost.isValid());
@@ -637,11 +670,9 @@ TEST_F(QuentorLoader, PortBusyOrLineLost)
         const qint64 bytes = done.captured(1).toLongLong();
         EXPECT_EQ(prompt, text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total)));
         EXPECT_EQ(bytes % 128, 0);
-        ASSERT_LE(sim->transfers().size(), 1u);
-        EXPECT_LE(bytes, sim->transfers().empty() ? 0 : qint64(sim->transfers()[0].bytes));
-        if (c.fault == Fault::HungUp) {
-            EXPECT_GT(bytes, 0);
-        }
+        EXPECT_GT(bytes, 0);
+        ASSERT_EQ(sim->transfers().size(), 1u);
+        EXPECT_LE(bytes, qint64(sim->transfers()[0].bytes));
     }
 }
 
