@@ -18,15 +18,21 @@
 #include "link/formloadh8s2134af_1ad.h"
 #include "link/formmemorycard.h"
 #include "link/plccommands.h"
+#include "link/portfailure.h"
 #include "platform/loader/loaderwindow.h"
 #include "platform/smrx/smrx.h"
 #include "tests/support/builtimages.h"
+#include "platform/dialogs/qtdialogs.h"
+#include "tests/support/clipping.h"
 #include "tests/support/loadedwaits.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +133,14 @@ protected:
                 });
             loader->StartTransfer();
             loaderLabel = loader->Label1->text();
+            if (fault == Fault::LineLost) {
+                // The window as the user reads it before pressing its button.
+                loader->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(loader));
+                EXPECT_EQ(testsupport::clipped(*loader), "");
+                const std::string file = std::string("port_failure_") + nameOf(command) + (language == 0 ? "_it.png" : "_en.png");
+                EXPECT_TRUE(testsupport::saveScreenshot(loader->grab().toImage(), file.c_str()));
+            }
             if (loader->succeeded())
                 loader->Timeresci_Timer();
             else
@@ -454,6 +468,56 @@ TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
     if (fault != Fault::LineLost) {
         EXPECT_EQ(sim->terminalDescriptors(), idleDescriptors) << "a port was left open";
     }
+}
+
+// The boxes of the causes as the program shows them, in both languages: every text whole, saved
+// to be looked at.
+class PortFailureBoxes : public ProgramFolder {};
+
+TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.show();
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    for (const int language : {0, 1}) {
+        core::settings().LanguageIndex = int16_t(language);
+        const struct {
+            const char* file;
+            std::function<void()> show;
+        } boxes[] = {
+            {"port_unavailable", [] { plclink::reportLinkFailure(comm::LinkFailure::PortUnavailable); }},
+            {"line_lost", [] { plclink::reportLinkFailure(comm::LinkFailure::LineLost); }},
+            {"program_broken_off",
+             [] { plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{105344, 126975}); }},
+            {"registers_broken_off",
+             [] {
+                 plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{40, 200},
+                                            plclink::kTextRegistersBrokenOff);
+             }},
+        };
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(b.file) + (language == 0 ? " (Italian)" : " (English)"));
+            QString shown;
+            std::string clipped = "not shown";
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || box->isHidden())
+                    return;
+                shown = box->text();
+                clipped = testsupport::clipped(*box);
+                const std::string file = std::string("port_failure_box_") + b.file + (language == 0 ? "_it.png" : "_en.png");
+                EXPECT_TRUE(testsupport::saveScreenshot(box->grab().toImage(), file.c_str()));
+                box->accept();
+            });
+            closer.start(20);
+            b.show();
+            closer.stop();
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_EQ(clipped, "");
+        }
+    }
+    dialogs::exchange(std::move(kept));
 }
 
 std::string caseName(const ::testing::TestParamInfo<Param>& info)

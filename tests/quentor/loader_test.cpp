@@ -2,16 +2,20 @@
 // speed of each phase: exported files processed and sent in every load mode, the faults of the
 // line with the text each leaves and the time it takes, the stop in every phase, and the checks
 // made before the first byte goes out.
+#include "platform/dialogs/qtdialogs.h"
 #include "platform/forms/windowfunctions.h"
 #include "quentor/formloadh8s2134af.h"
 #include "quentor/search.h"
 #include "tests/quentor/exported.h"
 #include "tests/quentor/quentortest.h"
+#include "tests/support/clipping.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/windowinput.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -884,6 +888,54 @@ TEST_F(QuentorLoader, Screenshots)
                 EXPECT_EQ(r.button, language ? QStringLiteral("Annulla") : QStringLiteral("Cancel"));
             }
         }
+    }
+}
+
+// The box of a line lost in the middle of the download, as the program shows it, in both
+// languages: its whole text, saved to be looked at; and the window it leaves, drawn wider.
+TEST_F(QuentorLoader, TheBrokenOffBoxAsShown)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language ? "Italian" : "English");
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+        cfg.fastCable = true;
+        SimulatedController sim(cfg, kCom);
+        prepared(file, 13, 1);
+        modulo1().DownloaderLanguage = int16_t(language);
+        const QString suffix = language ? QStringLiteral("_it.png") : QStringLiteral("_en.png");
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+        QString shown;
+        std::string clipped = "not shown";
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->isHidden())
+                return;
+            shown = box->text();
+            clipped = testsupport::clipped(*box);
+            const QImage image = box->grab().toImage();
+            EXPECT_TRUE(image.save(QDir(QStringLiteral(LADRIX_SCREENSHOT_DIR)).filePath(QStringLiteral("quentor_loader_broken_off_box") + suffix)));
+            box->accept();
+        });
+        closer.start(20);
+        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
+            if (phase == 0) {
+                w.show();
+                w.resize(w.width() + 200, w.height() + 40);
+                screenshot(w, QStringLiteral("quentor_loader_wider") + suffix);
+                EXPECT_EQ(testsupport::clipped(w), "");
+            }
+            if (phase == 2)
+                whenProgressReaches(w, 1000, [&sim] { sim->stop(); });
+        });
+        closer.stop();
+        dialogs::exchange(std::move(kept));
+        EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
+        EXPECT_TRUE(shown.startsWith(text(Text::TransferBrokenOff, language).section(QLatin1Char('%'), 0, 0)))
+            << shown.toStdString();
+        EXPECT_EQ(clipped, "");
     }
 }
 
