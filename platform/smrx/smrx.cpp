@@ -11,6 +11,11 @@
 
 namespace smrx {
 
+namespace {
+// Longest a request waits on its line before it asks whether the line is still there.
+constexpr qint64 kLineCheckMs = 50;
+} // namespace
+
 SMRX::SMRX()
     : com_(std::make_unique<comm::MSComm>())
 {
@@ -218,14 +223,20 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
             return finish(code);
         com_->setOutput(request);
         const int sendMs = static_cast<int>((charUs * request.size()) / 1000) + 1;
-        const bool sent = com_->waitForOutput(sendMs + replyTimeoutMs_);
-        if (const int16_t code = sent ? int16_t{ResultOk} : codeOfWaitEnd()) {
-            lineIdleSince_.start();
-            return finish(code);
-        }
-        if (!sent && !com_->lineFault().isEmpty()) {
-            lineIdleSince_.start();
-            return lineLostOr(ErrTimeout);
+        // In slices: bytes a dead line never takes are not waited for as a slow line's.
+        const QDeadlineTimer sendDeadline(sendMs + replyTimeoutMs_);
+        for (;;) {
+            const bool sent = com_->waitForOutput(static_cast<int>(std::min<qint64>(sendDeadline.remainingTime(), kLineCheckMs)));
+            if (const int16_t code = sent ? int16_t{ResultOk} : codeOfWaitEnd()) {
+                lineIdleSince_.start();
+                return finish(code);
+            }
+            if (!sent && !com_->lineFault().isEmpty()) {
+                lineIdleSince_.start();
+                return lineLostOr(ErrTimeout);
+            }
+            if (sent || sendDeadline.hasExpired())
+                break;
         }
     } catch (const vb::Error& e) {
         // The port was open: whatever the control raises now is the port or the line failing.
@@ -251,7 +262,7 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
         const qint64 left = limit.remainingTime();
         if (left <= 0)
             break;
-        const bool arrived = com_->waitForInput(static_cast<int>(std::min<qint64>(left, comm::kWaitSliceMs * 5)));
+        const bool arrived = com_->waitForInput(static_cast<int>(std::min<qint64>(left, kLineCheckMs)));
         if (const int16_t code = arrived ? int16_t{ResultOk} : codeOfWaitEnd()) {
             lineIdleSince_.start();
             return finish(code);
