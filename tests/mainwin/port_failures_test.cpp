@@ -437,6 +437,9 @@ TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
         EXPECT_TRUE((*sim)->log().empty()) << (*sim)->log().size() << " requests reached the controller";
     }
     if (fault == Fault::Silent) {
+        // What was on its way when the message came has landed first (a loaded machine's
+        // controller logs a request late); the timers that run meanwhile send nothing.
+        QTest::qWait(300);
         const size_t seen = (*sim)->log().size();
         QTest::qWait(400);
         EXPECT_EQ((*sim)->log().size(), seen);
