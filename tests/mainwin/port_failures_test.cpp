@@ -85,6 +85,16 @@ const char* nameOf(Fault f)
     return "";
 }
 
+void PrintTo(Command c, std::ostream* os)
+{
+    *os << nameOf(c);
+}
+
+void PrintTo(Fault f, std::ostream* os)
+{
+    *os << nameOf(f);
+}
+
 // Lets the event loop run until done() holds, at most ms.
 bool until(const std::function<bool()>& done, int ms = 20000)
 {
