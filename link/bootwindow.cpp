@@ -3,9 +3,11 @@
 #include "core/model_state.h"
 #include "core/state.h"
 #include "core/texts.h"
+#include "link/portfailure.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/smrx/smrx.h"
+#include "platform/vb/programstate.h"
 
 #include <QFileInfo>
 
@@ -44,11 +46,26 @@ loader::LoaderProgram loaderProgram()
     p.filePath = commFilePath;
     p.unusableFile = [](const QString& name) { return LangText(2233) + name; };
     p.failure = bootFailureText;
-    p.portError = [] {
-        dialogs::current().MsgBox(LangText(367), dialogs::vbOKOnly, LangText(368));
-        return LangText(369);
+    p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach) {
+        if (cause == comm::LinkFailure::LineLost)
+            loaderLostTheLine() = true;
+        reportLinkFailure(cause, reach);
+        // A port that did not open changed nothing: the box said why. A lost line leaves its
+        // reckoning on show until the button.
+        return cause == comm::LinkFailure::PortUnavailable ? LangText(369) : linkFailureMessage(cause, reach);
     };
     return p;
+}
+
+namespace {
+struct LoaderLine {
+    bool lost = false;
+};
+} // namespace
+
+bool& loaderLostTheLine()
+{
+    return vb::programWide<LoaderLine>().lost;
 }
 
 bool modelLinksLayout64()

@@ -34,17 +34,24 @@ public:
         link_.master.WriteRegister(link_.slave, ControllerRegisterMap::ResponseDelayRegister, link_.replyDelayMs);
     }
 
-    // A request tried at most twice, each try after the transmission delay.
+    // A request tried at most twice, each try after the transmission delay; a line gone is not
+    // asked again.
     template <class Request>
     bool twice(Request request) const
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
             DelayLoop(link_.delayCounts);
-            if (request() == 0)
+            const int16_t result = request();
+            if (result == 0)
                 return true;
+            if (smrx::linkFailureOf(result) == comm::LinkFailure::LineLost)
+                return false;
         }
         return false;
     }
+
+    // Why the last request or the opening failed.
+    std::optional<comm::LinkFailure> cause() const { return smrx::linkFailureOf(link_.master.LastResult()); }
 
 private:
     const BackupLink& link_;
@@ -67,6 +74,7 @@ void writeRuns(const TransferPort& port, const BackupLink& link, const DataPairs
         if (!port.twice([&] { return link.master.WriteRegisters(link.slave, address, n, values.data()); })) {
             result.failed = true;
             result.errorText = link.master.ErrorText();
+            result.cause = port.cause();
             return;
         }
         result.written += n;
@@ -84,6 +92,7 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
     if (!port.open()) {
         result.failed = true;
         result.errorText = link.master.ErrorText();
+        result.cause = port.cause();
         return result;
     }
     port.writeReplyDelay();
@@ -96,6 +105,7 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
         if (!port.twice([&] { return link.master.ReadInputRegisters(link.slave, first, n, buffer.data()); })) {
             result.failed = true;
             result.errorText = link.master.ErrorText();
+            result.cause = port.cause();
             result.pairs.clear();
             return result;
         }
@@ -131,6 +141,7 @@ BlockRestore RestoreBlocks(const BackupLink& link, const DataPairs& pairs, int32
         || !port.twice([&] { return link.master.ReadRegisters(link.slave, ControllerRegisterMap::DeviceIdRegister, 1, &idRegister); })) {
         result.failed = true;
         result.errorText = link.master.ErrorText();
+        result.cause = port.cause();
         return result;
     }
     const int16_t id = runsBootSoftware(idRegister) ? bootSoftwareId(idRegister) : idRegister;

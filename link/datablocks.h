@@ -3,6 +3,7 @@
 // writing pairs back in runs of consecutive registers, and the areas the controller type's
 // user-data database names for the backup.
 #include "link/datafile.h"
+#include "platform/comm/linkfailure.h"
 
 #include <QString>
 #include <cstdint>
@@ -33,6 +34,8 @@ struct BackupLink {
 struct BlockRead {
     bool failed = false;  // a block failed twice, or the port did not open
     QString errorText;    // the master's own text of that failure
+    // The port, the line or the controller's silence behind the failure; empty for another.
+    std::optional<comm::LinkFailure> cause;
     DataPairs pairs;      // the registers read; empty after a failure
 };
 
@@ -50,6 +53,7 @@ bool WriteBlocks(const BackupLink& link, const DataPairs& pairs, QString* errorT
 struct BlockRestore {
     bool failed = false;              // the port, the identifier read or a run failed twice
     QString errorText;                // the master's own text of that failure
+    std::optional<comm::LinkFailure> cause; // as BlockRead's
     std::optional<int16_t> otherModel; // the identifier of a controller of another model
     int written = 0;                  // registers the controller acknowledged
     int16_t lastAddress = 0;          // the last of them, when written > 0

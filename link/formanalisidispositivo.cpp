@@ -6,6 +6,7 @@
 #include "link/detection_rules.h"
 #include "link/link_services.h"
 #include "link/link_ui.h"
+#include "link/portfailure.h"
 #include "link/transmitdelay.h"
 #include "platform/comm/inputhold.h"
 #include "platform/dialogs/dialogs.h"
@@ -126,11 +127,20 @@ smrx::SMRX& FormAnalisiDispositivo::port()
 // ---------------------------------------------------------------------------------------------
 // Requests
 
+bool FormAnalisiDispositivo::answered(int16_t result)
+{
+    if (smrx::linkFailureOf(result) == comm::LinkFailure::LineLost)
+        lineLost_ = true;
+    return result == 0;
+}
+
 bool FormAnalisiDispositivo::LeggiWord(int16_t slave, int16_t reg, int16_t& value)
 {
+    if (lineLost_)
+        return false;
     plclink::DelayLoop(RITARDOTRASMISSIONE());
     int16_t read = 0;
-    if (port().ReadRegisters(slave, reg, 1, &read) != 0)
+    if (!answered(port().ReadRegisters(slave, reg, 1, &read)))
         return false;
     value = read;
     return true;
@@ -138,16 +148,20 @@ bool FormAnalisiDispositivo::LeggiWord(int16_t slave, int16_t reg, int16_t& valu
 
 bool FormAnalisiDispositivo::ScriviWord(int16_t slave, int16_t reg, int16_t value)
 {
+    if (lineLost_)
+        return false;
     plclink::DelayLoop(RITARDOTRASMISSIONE());
-    return port().WriteRegister(slave, reg, value) == 0;
+    return answered(port().WriteRegister(slave, reg, value));
 }
 
 bool FormAnalisiDispositivo::LeggiMultiWord(int16_t slave, int16_t first, int16_t count, int16_t* values, int32_t elements)
 {
+    if (lineLost_)
+        return false;
     plclink::DelayLoop(RITARDOTRASMISSIONE());
     if (count > 100 || elements < count || values == nullptr)
         return false;
-    return port().ReadRegisters(slave, first, count, values) == 0;
+    return answered(port().ReadRegisters(slave, first, count, values));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,14 +206,18 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         // A port another program holds says nothing about the controller: the device found
         // before stays, and the caller learns that no detection took place.
         d.PortUnavailable = !master.PortOpen();
+        lineLost_ = false;
+        lineLostTold_ = false;
         if (d.PortUnavailable) {
-            dialogs::current().MsgBox(LangText(401), dialogs::vbOKOnly | dialogs::vbCritical, LangText(368));
+            plclink::reportLinkFailure(comm::LinkFailure::PortUnavailable);
         } else if (answersAtCurrentSpeed()) {
             if (!IdentifyDevice())
                 DispNonPresente();
         } else {
             bool answered = false;
             for (const QString& speed : plclink::kDetectionSpeeds) {
+                if (lineLost_)
+                    break;
                 port().setSettings(speed);
                 if (answersAtCurrentSpeed()) {
                     answered = true;
@@ -214,6 +232,13 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
                 d.DeviceDetected = false;
                 DispNonPresente();
             }
+        }
+        // Whatever was read before the line went: a controller read half-way is no controller
+        // found, and nothing says it stopped answering.
+        if (lineLost_) {
+            ClearDetection();
+            d.DeviceDetected = false;
+            DispNonPresente();
         }
     }
     TimerQuit->start();
@@ -358,5 +383,13 @@ void FormAnalisiDispositivo::DispNonPresente()
     d.DeviceInBootSoftware = false;
     d.DeviceRunsMainProgram = false;
     core::project().FastCableFlag = false;
+    // A lost line is told once, at the end of the run, by its own cause.
+    if (lineLost_) {
+        if (!lineLostTold_) {
+            lineLostTold_ = true;
+            plclink::reportLinkFailure(comm::LinkFailure::LineLost);
+        }
+        return;
+    }
     dialogs::current().MsgBox(LangText(287), dialogs::vbOKOnly | dialogs::vbCritical, LangText(288));
 }

@@ -67,6 +67,13 @@ private:
     static smrx::SMRX& port();
     // Register 0 read at the settings in force, with the reply delay broadcast before it.
     bool answersAtCurrentSpeed();
+    // A request's result: false for a failure, and a lost line noted (it ends the run).
+    bool answered(int16_t result);
+
+    // The port or the line went away during this run: nothing more is asked, and the user is
+    // told so instead of that no controller answers.
+    bool lineLost_ = false;
+    bool lineLostTold_ = false;
 
     // The value register 0 gave IdentifyDevice; the protocol indexes of registers 2 to 4.
     int16_t idRegister_ = 0;

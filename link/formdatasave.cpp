@@ -5,6 +5,7 @@
 #include "core/texts.h"
 #include "link/formleggidatiplc.h"
 #include "link/link_ui.h"
+#include "link/portfailure.h"
 #include "link/transmitdelay.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/grid/flexgrid.h"
@@ -286,7 +287,7 @@ void FormDataSave::cmdLeggiPLC_Click()
             FillGrid(int(BlockData.size()));
     }
     if (ReadFailed)
-        tell(read.errorText);
+        tell(read.cause ? plclink::linkFailureMessage(*read.cause) : read.errorText);
 }
 
 void FormDataSave::cmdSendPLC_Click()
@@ -309,12 +310,20 @@ void FormDataSave::cmdSendPLC_Click()
     }
     if (sent.otherModel) {
         tell(LangText(TextOtherModel).arg(*sent.otherModel).arg(model));
+    } else if (sent.failed && sent.cause && *sent.cause != comm::LinkFailure::NoAnswer) {
+        // A port that did not open wrote nothing; a line lost after some registers left the
+        // controller with part of the file.
+        std::optional<comm::TransferReach> reach;
+        if (sent.written > 0)
+            reach = comm::TransferReach{sent.written, qint64(BlockData.size())};
+        tell(plclink::linkFailureMessage(*sent.cause, reach, plclink::kTextRegistersBrokenOff));
     } else if (sent.failed) {
         // How far it got: the registers up to there hold the file's values, the rest their own.
         const QString reached = sent.written > 0
                                     ? LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress))
                                     : LangText(TextSendStoppedNothingWritten);
-        tell(sent.errorText + QStringLiteral("\r\n") + reached);
+        const QString why = sent.cause ? plclink::linkFailureMessage(*sent.cause) : sent.errorText;
+        tell(why + QStringLiteral("\r\n") + reached);
     }
 }
 

@@ -62,8 +62,10 @@ public:
 
     // Reads Num registers from WordAdd at the detected slave into RegData (resized to Num + 1
     // elements, cleared): up to six tries, the port closed and reopened after each of the first
-    // five failures. No message: the caller reports.
+    // five failures; a line gone ends the tries at once. No message: the caller reports.
     bool MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>& RegData);
+    // The line lost under the last MbRead that failed: the report names that cause.
+    bool ReadLineLost = false;
     // One register of slave AddSlave into RetWord (untouched on failure). A closed port is
     // opened for the request (reply time-out 600 ms) and closed again.
     bool ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& RetWord);
@@ -84,7 +86,8 @@ public:
     QTimer* TmrRefresh = nullptr;
     void TmrRefresh_Timer();
     // A register read of the refresh failed: the value column emptied, the timer stopped, then
-    // the table report (text 400) takes the window off-line and drops the shared master.
+    // the table report (text 400, or the lost line's text) takes the window off-line and drops
+    // the shared master.
     void StopRefreshOnError();
     // Runs before each register request of the refresh (tests reach into a tick with it).
     std::function<void()> refreshReadHook;

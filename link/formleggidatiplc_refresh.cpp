@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
+#include "link/portfailure.h"
 #include "link/refreshcycle.h"
 #include "platform/comm/portwait.h"
 #include "platform/dao/dao.h"
@@ -184,5 +185,5 @@ void FormLeggiDatiPLC::StopRefreshOnError()
 {
     ClearGridValues(CurrentTab);
     TmrRefresh->stop();
-    ReportTableError(QString(), QString());
+    ReportTableError(QString(), ReadLineLost ? plclink::linkFailureMessage(comm::LinkFailure::LineLost) : QString());
 }

@@ -10,6 +10,7 @@
 #include "link/plccommands.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/smrx/rtu.h"
+#include "platform/smrx/smrx.h"
 #include "platform/vb/runtime.h"
 
 #include <QTimer>
@@ -55,10 +56,16 @@ bool FormLeggiDatiPLC::MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>
     if (!first)
         return false;
     smrx::SMRX& port = plclink::CommonSMRX();
+    ReadLineLost = false;
     for (int attempt = 1; attempt <= 6; ++attempt) {
         const int16_t result = port.ReadRegisters(plclink::detection().SlAdd, *first, Num, RegData.data());
         if (result == smrx::ResultOk)
             return true;
+        // Gone under the request, or not back when reopened: asking again sends nothing.
+        if (smrx::linkFailureOf(result) == comm::LinkFailure::LineLost) {
+            ReadLineLost = true;
+            return false;
+        }
         // Refused while another exchange is in flight on the port, or aborted (also when a
         // table report dropped the master meanwhile): the controller was not asked, and
         // cycling the port would cut the exchange in flight or reopen a dropped master.

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 using Variabili_A::LangText;
 
@@ -125,6 +126,7 @@ void FormLoadH8S2134A::StartTransfer()
     memorymap::Verdict verdict;
     if (!imageFits(image, verdict))
         return;
+    setTransferBytes(std::min<qint64>(image.size(), verdict.sendLength));
     if (mode == 0)
         core::project().SerialSettings = QStringLiteral("19200,n,8,1");
     for (const int16_t kind : files_.headerKinds) {
@@ -224,7 +226,7 @@ int16_t FormLoadH8S2134A::SendImage()
         closeFile1();
         return 0;
     }
-    const comm::BootResult r = protocol_->sendImage(image.left(verdict.sendLength), 0);
+    const comm::BootResult r = sendCountedImage(image.left(verdict.sendLength), 0);
     closeFile1();
     return finishPhase(r, sentFiles()) ? -1 : 0;
 }

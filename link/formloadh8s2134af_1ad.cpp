@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 using Variabili_A::LangText;
 
@@ -115,6 +116,7 @@ void FormLoadH8S2134AF_1AD::StartTransfer()
         return;
     // Every image before the first byte goes out: a refusal of the last must not follow a
     // written first.
+    qint64 bytes = 0;
     for (size_t i = 0; i < files_.transfers.size(); ++i) {
         QByteArray image;
         if (!openFile1(files_.transfers[i].image, image))
@@ -123,7 +125,9 @@ void FormLoadH8S2134AF_1AD::StartTransfer()
         memorymap::Verdict verdict;
         if (!imageFits(int(i), image, verdict))
             return;
+        bytes += std::min<qint64>(image.size(), verdict.sendLength);
     }
+    setTransferBytes(bytes);
     if (!BootSync())
         return;
     showStatus(going(LangText(359)));
@@ -233,7 +237,7 @@ int16_t FormLoadH8S2134AF_1AD::sendTransfer(int index)
         closeFile1();
         return 0;
     }
-    const comm::BootResult r = protocol_->sendImage(image.left(verdict.sendLength), t.start);
+    const comm::BootResult r = sendCountedImage(image.left(verdict.sendLength), t.start);
     closeFile1();
     if (index > 0 && r.outcome == comm::BootOutcome::FrameRefused) {
         lastOutcome_ = r.outcome;

@@ -16,6 +16,8 @@
 #include "link/formmemorycard.h"
 #include "link/link_services.h"
 #include "link/plccommands.h"
+#include "link/portfailure.h"
+#include "platform/smrx/smrx.h"
 #include "platform/shell/paths.h"
 
 #include <QDir>
@@ -83,6 +85,10 @@ void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore)
     // A port that could not be opened was reported already (text 401).
     if (FormLeggiDatiPLC::Load().PortReports != portReportsBefore)
         return;
+    if (smrx::linkFailureOf(plclink::CommonSMRX().LastResult()) == comm::LinkFailure::LineLost) {
+        plclink::reportLinkFailure(comm::LinkFailure::LineLost);
+        return;
+    }
     dialogs::current().MsgBox(LangText(2222) + QStringLiteral("\r\n") + plclink::CommonSMRX().ErrorText(),
                               dialogs::vbOKOnly | dialogs::vbExclamation);
 }
@@ -133,9 +139,12 @@ void MDIFormMain::MenuInvia_Click()
     for (const int16_t text : choice.messages)
         dialogs::current().MsgBox(LangText(text), dialogs::vbOKOnly | dialogs::vbCritical);
     project.DownloadMode = choice.downloadMode;
+    plclink::loaderLostTheLine() = false;
     TrasferisciBinSuPlc();
 
-    if (project.MemoryCardFlag)
+    // A line lost under the transfer was reported with what the controller was left holding;
+    // asking it again would only report the port.
+    if (project.MemoryCardFlag || plclink::loaderLostTheLine())
         return;
     plclink::services().detectDevice();
     if (found.DeviceDetected)

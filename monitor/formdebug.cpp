@@ -9,6 +9,7 @@
 #include "core/vartable.h"
 #include "editor/formsheet.h"
 #include "link/link_services.h"
+#include "link/portfailure.h"
 #include "monitor/page_view.h"
 #include "monitor/monitor_ui.h"
 #include "platform/dao/dao.h"
@@ -253,8 +254,9 @@ bool FormDebug::MbInputRead(int32_t WordAdd, int16_t Num, int16_t* RegData)
             lastReadError_ = 0;
             return true;
         }
-        // Neither says anything about the controller: no retry, no link error.
-        if (status == smrx::ErrPortBusy || status == smrx::ErrAborted) {
+        // Neither says anything about the controller: no retry, no link error. A line gone
+        // is not asked again either.
+        if (status == smrx::ErrPortBusy || status == smrx::ErrAborted || status == smrx::ErrLineLost) {
             lastReadError_ = status;
             return false;
         }
@@ -282,6 +284,12 @@ bool FormDebug::ModBusOK(int16_t Errore)
     } else {
         stopMessage_.clear();
     }
+    stopMonitoring();
+    return false;
+}
+
+void FormDebug::stopMonitoring()
+{
     // The timer goes first so that no tick starts during the rest of the stop; the caller may
     // be a tick, so the message and the end of monitoring wait until it has returned.
     TimerDebug.setEnabled(false);
@@ -292,7 +300,6 @@ bool FormDebug::ModBusOK(int16_t Errore)
         stopPending_ = true;
         QMetaObject::invokeMethod(this, &FormDebug::finishStop, Qt::QueuedConnection);
     }
-    return false;
 }
 
 void FormDebug::finishStop()
@@ -567,6 +574,10 @@ void FormDebug::TimerDebug_Timer()
             monitor::pageView().linkRestored();
         }
         ModBusOK(0);
+    } else if (tickEnd_ == TickEnd::LinkLost && lastReadError_ == smrx::ErrLineLost) {
+        // No answer can come back on a line that is gone: monitoring ends, and says why.
+        stopMessage_ = plclink::linkFailureMessage(comm::LinkFailure::LineLost);
+        stopMonitoring();
     } else if (tickEnd_ == TickEnd::LinkLost) {
         // The cells stay as the last complete tick found them, under a banner that says they
         // are not live. Monitoring goes on until the user ends it: the next tick reads again
@@ -835,6 +846,18 @@ void FormDebug::markChange(int32_t cell, bool active, bool highlight)
 
 bool FormDebug::CheckConnectedPLC()
 {
+    // First the port: another program holding it is the cause, whatever the last detection
+    // found or did not find, and monitoring would only read nothing.
+    {
+        smrx::SMRX probe;
+        probe.setCommPort(core::settings().ComPortNumber);
+        probe.setSettings(core::project().SerialSettings);
+        probe.setPortOpen(true);
+        if (!probe.PortOpen()) {
+            plclink::reportLinkFailure(comm::LinkFailure::PortUnavailable);
+            return false;
+        }
+    }
     const plclink::DetectionResult& d = plclink::detection();
     if (!d.DeviceDetected || d.ModelMismatch || !d.DeviceRunsMainProgram) {
         const int16_t text = !d.DeviceRunsMainProgram && d.DeviceInBootSoftware ? 667 : 391;

@@ -66,7 +66,8 @@ public:
     static editor::SheetMonitor& sheetListener();
 
     // ---- start and end ----
-    // May monitoring start? A controller of the project's model running its main program must
+    // May monitoring start? The port must open (else the port's message, text 401). A
+    // controller of the project's model running its main program must
     // have been detected (else text 391, or 667 for boot software only) and the model's area
     // table must be usable (else text 2302); a program without the sheet's checksum only warns
     // (texts 114 and 856). Nothing is locked by a refusal. The maps it loaded are the ones
@@ -92,8 +93,9 @@ public:
 
     // Reads Num (1 or 2) registers from WordAdd (0..65535) into RegData, asking at most six
     // times with the port reopened between attempts and the slave address read anew for each.
-    // A register or count out of range is refused with 27 and nothing sent; a busy port (28)
-    // or an aborted read (29) ends at once. The code of a failure is in LastReadError().
+    // A register or count out of range is refused with 27 and nothing sent; a busy port (28),
+    // an aborted read (29) or a lost line (30) ends at once. The code of a failure is in
+    // LastReadError().
     bool MbInputRead(int32_t WordAdd, int16_t Num, int16_t* RegData);
     // 0 after a success; else the status of the last attempt, 21 when the port could not be
     // reopened before it.
@@ -156,7 +158,8 @@ public:
     std::vector<int32_t> PreviousActiveCells;
     // One tick. A read that fails its six attempts ends it: the active cells stay those of the
     // previous tick, nothing is written and the page shows the link as lost, however long it
-    // lasts (failed reads never end monitoring); a tick whose reads all succeeded passes 0 to
+    // lasts (failed reads never end monitoring, but a line that is gone, 30, ends it with its
+    // message); a tick whose reads all succeeded passes 0 to
     // ModBusOK and clears the lost state. A tick
     // that starts while another waits returns at once; one whose page was redrawn, or whose
     // monitoring ended, while it waited stops after that read, touching nothing.
@@ -175,6 +178,8 @@ private:
     enum class TickEnd { Running, LinkLost, Interrupted };
     bool readWords(int32_t reg, bool twoWords, int32_t& value);
     void finishStop();
+    // Ends monitoring with stopMessage_ (none when empty) once the caller has returned.
+    void stopMonitoring();
     void lockProgram();
     void unlockProgram();
     // One cell whose state changed: its mark and, with highlighting, its picture.

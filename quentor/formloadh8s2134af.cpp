@@ -1,6 +1,7 @@
 #include "quentor/formloadh8s2134af.h"
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/windowfunctions.h"
 #include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 #include "quentor/fileprocessing.h"
@@ -49,8 +50,11 @@ loader::LoaderProgram quentorProgram()
         default: return text(Text::ProgrammingError);
         }
     };
-    p.portError = [] {
-        dialogs::current().MsgBox(text(Text::SerialPortBusy), dialogs::vbOKOnly, text(Text::ErrorMessageTitle));
+    p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach) {
+        const comm::LinkFailureTexts texts{text(Text::SerialPortBusy), text(Text::LineLost),
+                                           text(Text::TransferBrokenOff), text(Text::ConnectionFail)};
+        dialogs::current().MsgBox(comm::linkFailureText(cause, texts, reach), dialogs::vbOKOnly,
+                                  text(Text::ErrorMessageTitle));
         // The stop mark: the window closes without waiting for its button.
         return text(Text::LoaderStopped);
     };
@@ -97,6 +101,9 @@ FormLoadH8S2134AF::FormLoadH8S2134AF()
     : LoaderForm(quentorProgram(), quentorAbortWords())
 {
     setObjectName(QStringLiteral("FormLoadH8S2134AF"));
+    // No control box, but a border the user may drag and a title bar that moves it; a close the
+    // window manager offers anyway is ignored (the form base), so the sequence alone ends it.
+    forms::setWindowFunctions(*this, forms::WindowFunction::Move | forms::WindowFunction::Resize);
     TimerRx = new QTimer(this);
     TimerRx->setSingleShot(true);
     TimerRx->setInterval(1000);
@@ -119,13 +126,6 @@ void FormLoadH8S2134AF::Form_Load()
     }
     // Nothing closes it by itself after a success: the user reads the result and presses End.
     startAtLoad(0);
-}
-
-void FormLoadH8S2134AF::Form_QueryUnload(int& Cancel, int UnloadMode)
-{
-    LoaderForm::Form_QueryUnload(Cancel, UnloadMode);
-    if (UnloadMode == forms::vbFormControlMenu)
-        Command1_Click();
 }
 
 void FormLoadH8S2134AF::Form_Unload(int& Cancel)
@@ -219,6 +219,7 @@ void FormLoadH8S2134AF::StartTransfer()
     // Checked before the synchronisation: its 0x55 may start the erase.
     if (!filesUsable(files_.kernel, {}) || !imagesUsable())
         return;
+    setTransferBytes(program_.size() + externalFlash_.size() + expansion_.size());
     if (!SyncBootMode())
         return;
     showStatus(text(Text::LoaderKernel));
@@ -308,7 +309,7 @@ bool FormLoadH8S2134AF::sendImage(const QByteArray& image, uint32_t start, uint3
         return true;
     }
     protocol_->setEndAddress(end);
-    return finishPhase(protocol_->sendImage(image, start), name);
+    return finishPhase(sendCountedImage(image, start), name);
 }
 
 bool FormLoadH8S2134AF::SendProgram()

@@ -56,8 +56,6 @@ public:
     ~FormLoadH8S2134AF() override;
 
     void Form_Load() override;
-    // The window manager's close presses the stop button.
-    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
     void Form_Unload(int& Cancel) override;
     void TimerRx_Timer();
 

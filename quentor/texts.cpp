@@ -59,6 +59,11 @@ constexpr Pair kTexts[] = {
     {Text::ProgrammingError, "Programming error!", "Errore di programmazione!"},
     {Text::DeviceNotSupported, "Device not supported!", "Dispositivo non supportato!"},
     {Text::CannotWriteImages, "Cannot write the image files:", "Impossibile scrivere i file immagine:"},
+    {Text::LineLost, "Connection broken off: the serial line was lost (port unplugged or closed). Nothing was changed in the device.",
+     "Connessione interrotta: la linea seriale si è persa (porta scollegata o chiusa). Nel dispositivo non è stato cambiato nulla."},
+    {Text::TransferBrokenOff,
+     "Download broken off: the serial line was lost after %1 of %2 bytes. The device now holds an incomplete program: download it again.",
+     "Scaricamento interrotto: la linea seriale si è persa dopo %1 byte su %2. Il dispositivo contiene ora un programma incompleto: ripetere lo scaricamento."},
 };
 
 } // namespace

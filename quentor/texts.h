@@ -49,6 +49,9 @@ enum class Text {
     // Refusals the downloader adds of its own.
     DeviceNotSupported,
     CannotWriteImages,
+    // The line lost under the loader: before the device was erased, and after (%1 of %2 bytes).
+    LineLost,
+    TransferBrokenOff,
 };
 
 // The text in language 0 (English) or 1 (Italian); any other language reads as English.

@@ -25,6 +25,7 @@ constexpr uint32_t MwmFuncMinimize = 1u << 3;
 constexpr uint32_t MwmFuncMaximize = 1u << 4;
 constexpr uint32_t MwmFuncClose = 1u << 5;
 constexpr uint32_t MwmDecorBorder = 1u << 1;
+constexpr uint32_t MwmDecorResizeHandle = 1u << 2;
 constexpr uint32_t MwmDecorTitle = 1u << 3;
 constexpr uint32_t MwmDecorMinimize = 1u << 5;
 constexpr uint32_t MwmDecorMaximize = 1u << 6;
@@ -48,6 +49,10 @@ void writeMotifHints(QWidget& window, WindowFunctions f)
     if (f & WindowFunction::Maximize) {
         functions |= MwmFuncMaximize | MwmFuncResize;
         decorations |= MwmDecorMaximize;
+    }
+    if (f & WindowFunction::Resize) {
+        functions |= MwmFuncResize;
+        decorations |= MwmDecorResizeHandle;
     }
     const uint32_t hints[5] = {MwmHintsFunctions | MwmHintsDecorations, functions, decorations, 0, 0};
     static const char kName[] = "_MOTIF_WM_HINTS";
@@ -100,7 +105,8 @@ WindowFunctions windowFunctions(const QWidget& window)
 {
     const QVariant v = window.property(kProperty);
     if (!v.isValid())
-        return WindowFunction::Close | WindowFunction::Move | WindowFunction::Minimize | WindowFunction::Maximize;
+        return WindowFunction::Close | WindowFunction::Move | WindowFunction::Minimize | WindowFunction::Maximize
+               | WindowFunction::Resize;
     return WindowFunctions::fromInt(v.toInt());
 }
 

@@ -16,6 +16,7 @@ enum class WindowFunction {
     Move = 0x2,
     Minimize = 0x4,
     Maximize = 0x8,
+    Resize = 0x10, // a border the user may drag (maximising implies it)
 };
 Q_DECLARE_FLAGS(WindowFunctions, WindowFunction)
 Q_DECLARE_OPERATORS_FOR_FLAGS(WindowFunctions)

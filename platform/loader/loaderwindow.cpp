@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace loader {
 
@@ -167,11 +168,35 @@ void LoaderDialog::closeFile1()
         file1_.close();
 }
 
-bool LoaderDialog::portFailed()
+bool LoaderDialog::portFailed(comm::LinkFailure cause)
 {
-    showStatus(program_.portError());
+    std::optional<comm::TransferReach> reach;
+    // After the 0x55 the controller may have erased its memory: whatever it holds now is
+    // incomplete, however little of the images went.
+    if (cause == comm::LinkFailure::LineLost && protocol_ && protocol_->eraseSends() > 0)
+        reach = comm::TransferReach{bytesAcknowledged(), transferBytes_};
     lastOutcome_ = comm::BootOutcome::PortError;
+    showStatus(program_.portFailure(cause, reach));
     return false;
+}
+
+void LoaderDialog::setTransferBytes(qint64 total)
+{
+    transferBytes_ = total;
+    imagesDone_ = 0;
+    imagePart_ = 0;
+}
+
+comm::BootResult LoaderDialog::sendCountedImage(const QByteArray& image, uint32_t start)
+{
+    imagePart_ = 0;
+    const comm::BootResult r = protocol_->sendImage(image, start);
+    const qint64 acknowledged = std::min<qint64>(qint64(protocol_->framesAcknowledged()) * comm::kBootFrameData, image.size());
+    if (r.ok())
+        imagesDone_ += acknowledged;
+    else
+        imagePart_ = acknowledged;
+    return r;
 }
 
 bool LoaderDialog::finishPhase(const comm::BootResult& r, const QString& files)
@@ -179,8 +204,9 @@ bool LoaderDialog::finishPhase(const comm::BootResult& r, const QString& files)
     lastOutcome_ = r.outcome;
     if (r.ok())
         return true;
+    // The port had opened: whatever failed on it since is the port or the line going away.
     if (r.outcome == comm::BootOutcome::PortError)
-        return portFailed();
+        return portFailed(comm::LinkFailure::LineLost);
     if (r.outcome != comm::BootOutcome::Aborted)
         showStatus(program_.failure(r.outcome, files));
     return false;
@@ -191,7 +217,8 @@ bool LoaderDialog::setLineSpeed(const QString& settings)
     try {
         Com.setSettings(settings);
     } catch (const vb::Error&) {
-        return portFailed();
+        // Past the synchronisation: what matters now is what the controller was left holding.
+        return portFailed(comm::LinkFailure::LineLost);
     }
     return true;
 }
@@ -199,13 +226,18 @@ bool LoaderDialog::setLineSpeed(const QString& settings)
 bool LoaderDialog::synchronise(const std::function<void()>& openPort, const QString& files,
                                const std::function<bool()>& afterOpen)
 {
+    protocol_.reset();
     try {
         openPort();
+    } catch (const vb::Error&) {
+        return portFailed(comm::LinkFailure::PortUnavailable);
+    }
+    try {
         if (afterOpen && !afterOpen())
             return false;
         Com.setInputLen(1);
     } catch (const vb::Error&) {
-        return portFailed();
+        return portFailed(comm::LinkFailure::LineLost);
     }
     protocol_ = std::make_unique<comm::BootLoaderProtocol>(Com, policy());
     return finishPhase(protocol_->sync(), files);
@@ -221,7 +253,7 @@ bool LoaderDialog::uploadKernel(const QString& name, const QString& speed, const
             Com.setSettings(speed);
         } catch (const vb::Error&) {
             closeFile1();
-            return portFailed();
+            return portFailed(comm::LinkFailure::LineLost);
         }
     }
     const comm::BootResult r = protocol_->uploadKernel(kernel);

@@ -5,6 +5,7 @@
 // for the button that ends in the unload. A window derives from LoaderForm<itself> and keeps
 // its modes, texts, speeds, policy and the order of its phases.
 #include "platform/comm/bootprotocol.h"
+#include "platform/comm/linkfailure.h"
 #include "platform/comm/mscomm.h"
 #include "platform/forms/form.h"
 
@@ -14,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -30,8 +32,10 @@ struct LoaderProgram {
     // The status text a failed phase leaves; empty where the status line keeps what it shows.
     // files names what was sent, for an input the protocol refused.
     std::function<QString(comm::BootOutcome outcome, const QString& files)> failure;
-    // A port that cannot be used: shows its message and returns the status text.
-    std::function<QString()> portError;
+    // A port that did not open, or a port or line lost once it had: shows the cause's message
+    // (comm::linkFailureText) and returns the status text. reach is given once the controller
+    // had begun to take the transfer (its memory erased): how far the images had got.
+    std::function<QString(comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach)> portFailure;
 };
 
 // The stop: the button writes pressed() into the status line, and any of accepted there stops
@@ -108,7 +112,15 @@ protected:
     bool uploadKernel(const QString& name, const QString& speed, const QString& files);
     bool setLineSpeed(const QString& settings);
     bool finishPhase(const comm::BootResult& r, const QString& files);
-    bool portFailed();
+    bool portFailed(comm::LinkFailure cause);
+
+    // The bytes of every image the transfer writes, known before the synchronisation: how far a
+    // transfer that breaks off got is told against them.
+    void setTransferBytes(qint64 total);
+    // An image through the protocol, what the controller acknowledged of it counted.
+    comm::BootResult sendCountedImage(const QByteArray& image, uint32_t start);
+    // Bytes of the images the controller acknowledged so far.
+    qint64 bytesAcknowledged() const { return imagesDone_ + imagePart_; }
 
     std::unique_ptr<comm::BootLoaderProtocol> protocol_;
     bool succeeded_ = false;
@@ -118,6 +130,9 @@ private:
     LoaderProgram program_;
     AbortWords words_;
     QFile file1_;
+    qint64 transferBytes_ = 0;
+    qint64 imagesDone_ = 0;
+    qint64 imagePart_ = 0;
 };
 
 // The form base of a loader window: the program-wide instance of forms::Form over the shared

@@ -31,6 +31,7 @@ enum ResultCode : int16_t {
     ErrBadArgument = 27,     // slave, count or settings out of range; nothing was sent
     ErrPortBusy = 28,        // another request is in flight on the port number; nothing was sent
     ErrAborted = 29,         // the caller's abort flag ended the request
+    ErrLineLost = 30,        // the port or the line went away during the request
 };
 
 uint16_t crc16(const uint8_t* data, std::size_t n);

@@ -11,6 +11,11 @@
 
 namespace smrx {
 
+namespace {
+// Longest a request waits on its line before it asks whether the line is still there.
+constexpr qint64 kLineCheckMs = 50;
+} // namespace
+
 SMRX::SMRX()
     : com_(std::make_unique<comm::MSComm>())
 {
@@ -42,6 +47,7 @@ QString SMRX::textOf(int16_t code)
     case ErrBadArgument: return QStringLiteral("Request not sent: argument or setting out of range");
     case ErrPortBusy: return QStringLiteral("Request not sent: another request is in flight on the port");
     case ErrAborted: return QStringLiteral("Request aborted by the caller");
+    case ErrLineLost: return QStringLiteral("Serial line lost during the request");
     default: return QStringLiteral("Error %1").arg(code);
     }
 }
@@ -120,7 +126,30 @@ void SMRX::setAbortFlag(const comm::AbortFlag& flag)
 int16_t SMRX::finish(int16_t code)
 {
     errorText_ = textOf(code);
+    lastResult_ = code;
     return code;
+}
+
+// A wait that ran out on a line that is gone has not seen the controller's silence.
+int16_t SMRX::lineLostOr(int16_t code)
+{
+    if (const QString fault = com_->lineFault(); !fault.isEmpty()) {
+        finish(ErrLineLost);
+        errorText_ += QStringLiteral(" (%1)").arg(fault);
+        return ErrLineLost;
+    }
+    return finish(code);
+}
+
+std::optional<comm::LinkFailure> linkFailureOf(int16_t code)
+{
+    switch (code) {
+    case ErrPortUnavailable: return comm::LinkFailure::PortUnavailable;
+    case ErrPortNotOpen:
+    case ErrLineLost: return comm::LinkFailure::LineLost;
+    case ErrTimeout: return comm::LinkFailure::NoAnswer;
+    default: return std::nullopt;
+    }
 }
 
 int64_t lineCharTimeUs(const QString& settings)
@@ -194,15 +223,26 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
             return finish(code);
         com_->setOutput(request);
         const int sendMs = static_cast<int>((charUs * request.size()) / 1000) + 1;
-        const bool sent = com_->waitForOutput(sendMs + replyTimeoutMs_);
-        if (const int16_t code = sent ? int16_t{ResultOk} : codeOfWaitEnd()) {
-            lineIdleSince_.start();
-            return finish(code);
+        // In slices: bytes a dead line never takes are not waited for as a slow line's.
+        const QDeadlineTimer sendDeadline(sendMs + replyTimeoutMs_);
+        for (;;) {
+            const bool sent = com_->waitForOutput(static_cast<int>(std::min<qint64>(sendDeadline.remainingTime(), kLineCheckMs)));
+            if (const int16_t code = sent ? int16_t{ResultOk} : codeOfWaitEnd()) {
+                lineIdleSince_.start();
+                return finish(code);
+            }
+            if (!sent && !com_->lineFault().isEmpty()) {
+                lineIdleSince_.start();
+                return lineLostOr(ErrTimeout);
+            }
+            if (sent || sendDeadline.hasExpired())
+                break;
         }
     } catch (const vb::Error& e) {
-        lastError_ = finish(ErrPortUnavailable);
+        // The port was open: whatever the control raises now is the port or the line failing.
+        finish(ErrLineLost);
         errorText_ += QStringLiteral(" (%1)").arg(e.description());
-        return lastError_;
+        return ErrLineLost;
     }
     // The request is on the wire for its own length; the reply time-out runs from its end.
     const int64_t requestWireMs = (charUs * request.size() + 999) / 1000;
@@ -222,12 +262,25 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
         const qint64 left = limit.remainingTime();
         if (left <= 0)
             break;
-        const bool arrived = com_->waitForInput(static_cast<int>(left));
+        const bool arrived = com_->waitForInput(static_cast<int>(std::min<qint64>(left, kLineCheckMs)));
         if (const int16_t code = arrived ? int16_t{ResultOk} : codeOfWaitEnd()) {
             lineIdleSince_.start();
             return finish(code);
         }
-        const QByteArray got = com_->InputBytes();
+        // A dead line is silent too: told apart here, it is not waited out as a silent controller.
+        if (!arrived && !com_->lineFault().isEmpty()) {
+            lineIdleSince_.start();
+            return lineLostOr(ErrTimeout);
+        }
+        QByteArray got;
+        try {
+            got = com_->InputBytes();
+        } catch (const vb::Error& e) {
+            lineIdleSince_.start();
+            finish(ErrLineLost);
+            errorText_ += QStringLiteral(" (%1)").arg(e.description());
+            return ErrLineLost;
+        }
         if (got.isEmpty())
             continue;
         reply.append(got);
@@ -246,9 +299,9 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
     }
     lineIdleSince_.start();
     if (reply.isEmpty())
-        return finish(ErrTimeout);
+        return lineLostOr(ErrTimeout);
     if (reply.size() < need)
-        return finish(ErrBadReply);
+        return lineLostOr(ErrBadReply);
     return finish(checkReply(request, reply.left(need), values));
 }
 

@@ -21,6 +21,9 @@
 //   caller clears it. An aborted request is not a time-out.
 // - A handler may close the port during a request (that request returns 22), but must not
 //   destroy the master: set its abort flag and delete it once the request has returned.
+// - A port or line that goes away under a request (an adapter pulled out, the far side hung up)
+//   ends it with ErrLineLost (30) as soon as the wait sees it, not after the reply time-out.
+#include "platform/comm/linkfailure.h"
 #include "platform/comm/portwait.h"
 #include "platform/smrx/rtu.h"
 
@@ -28,6 +31,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace comm {
 class MSComm;
@@ -73,6 +77,8 @@ public:
 
     // Status of the port after opening: 0 ready, 21 missing or in use.
     int16_t LastError() const { return lastError_; }
+    // The code of the last request, or of the opening when none followed it.
+    int16_t LastResult() const { return lastResult_; }
     // Text of the last error of any request or of the opening.
     QString ErrorText() const { return errorText_; }
 
@@ -86,6 +92,7 @@ public:
     static QString textOf(int16_t code);
 
 private:
+    int16_t lineLostOr(int16_t code);
     int16_t read(uint8_t function, int16_t slave, int16_t first, int16_t count, int16_t* data);
     int16_t transact(const QByteArray& request, std::vector<uint16_t>* values);
     int16_t finish(int16_t code);
@@ -99,9 +106,15 @@ private:
     int32_t replyTimeoutMs_ = 1000;
     int32_t auxTimeoutMs_ = 0;
     int16_t lastError_ = 0;
+    int16_t lastResult_ = 0;
     int32_t openings_ = 0;
     QString errorText_;
     QElapsedTimer lineIdleSince_;
 };
+
+// The cause a result code stands for when a command reports it: 21 a port that did not open, 22
+// and 30 a port or line gone after the opening, 20 a silent controller. Nothing for a success, for
+// an answer the controller gave, and for a request that never reached the line (27, 28, 29).
+std::optional<comm::LinkFailure> linkFailureOf(int16_t code);
 
 } // namespace smrx

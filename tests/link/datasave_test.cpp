@@ -173,7 +173,7 @@ TEST_F(DataSave, ReadsInBlocksOfFifteenAndWritesRunsOfConsecutiveRegisters)
     EXPECT_EQ((*sim)->reg(21), 40000) << "written back as the value read";
 }
 
-TEST_F(DataSave, APortThatCannotOpenIsReportedWithTheMastersText)
+TEST_F(DataSave, APortThatCannotOpenIsReportedWithTheRunCommandsText)
 {
     testsupport::ScopedEnv port("LADRIX_COM9", QDir(dir.path()).filePath(QStringLiteral("no-such-port")));
     core::settings().ComPortNumber = 9;
@@ -182,7 +182,7 @@ TEST_F(DataSave, APortThatCannotOpenIsReportedWithTheMastersText)
     form.cmdLeggiPLC_Click();
 
     ASSERT_EQ(prompts().size(), 1);
-    EXPECT_TRUE(prompts()[0].startsWith(smrx::SMRX::textOf(smrx::ErrPortUnavailable))) << prompts()[0].toStdString();
+    EXPECT_EQ(prompts()[0], LangText(401));
     EXPECT_TRUE(form.ReadFailed);
     EXPECT_TRUE(form.BlockData.empty());
     EXPECT_TRUE(form.cmdLeggiPLC->isEnabled());
@@ -419,7 +419,7 @@ TEST_F(DataSave, ARestoreWritesOnlyIntoAControllerOfTheProjectsModel)
     } cases[] = {
         {"a KR480x1", "KR480x1", {}, LangText(2266).arg(5).arg(2), {"fn3 s1 r0 n1"}},
         {"a silent KR470A", "KR470A", silent,
-         smrx::SMRX::textOf(smrx::ErrTimeout) + QStringLiteral("\r\n") + LangText(2268), {"fn3 s1 r0 n1", "fn3 s1 r0 n1"}},
+         LangText(287) + QStringLiteral("\r\n") + LangText(2268), {"fn3 s1 r0 n1", "fn3 s1 r0 n1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -484,8 +484,7 @@ TEST_F(DataSave, ASendStoppedPartWaySaysHowFarItGot)
         }
     ASSERT_GE(written, 280);
     ASSERT_LT(written, 500);
-    EXPECT_EQ(prompts(), QStringList{smrx::SMRX::textOf(smrx::ErrTimeout) + QStringLiteral("\r\n")
-                                     + LangText(2267).arg(written).arg(last)});
+    EXPECT_EQ(prompts(), QStringList{LangText(287) + QStringLiteral("\r\n") + LangText(2267).arg(written).arg(last)});
     EXPECT_EQ((*sim)->reg(last), uint16_t(pairs[size_t(last - 4000)].value));
     EXPECT_EQ((*sim)->reg(last + 1), 0) << "nothing after the last register named";
 }

@@ -343,7 +343,8 @@ TEST_F(LoaderTest, MissingDeviceShowsThePortErrorAndWaits)
     scripted->answerMsgBox(dialogs::vbOK);
     FormLoadH8S2134A& form = run(4);
     ASSERT_EQ(scripted->calls().size(), 1u);
-    EXPECT_EQ(scripted->calls()[0].prompt, LangText(367));
+    // The Run command's message: the port, not the controller.
+    EXPECT_EQ(scripted->calls()[0].prompt, LangText(401));
     EXPECT_EQ(scripted->calls()[0].title, LangText(368));
     EXPECT_EQ(form.Label1->text(), LangText(369));
     EXPECT_TRUE(FormLoadH8S2134A::IsLoaded());
@@ -429,8 +430,9 @@ TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
     EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
 }
 
-// A serial error after the synchronisation ends the transfer as one during it does.
-TEST_F(LoaderTest, APortLostDuringTheKernelShowsThePortError)
+// A port lost after the synchronisation (the controller has erased its memory) says that the
+// transfer broke off before any byte of the program went, and that it must be made again.
+TEST_F(LoaderTest, APortLostDuringTheKernelSaysTheTransferBrokeOff)
 {
     writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 1));
     writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), pattern(3000, 4));
@@ -448,8 +450,10 @@ TEST_F(LoaderTest, APortLostDuringTheKernelShowsThePortError)
     form.StartTransfer();
     EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::PortError);
     ASSERT_EQ(scripted->calls().size(), 1u);
-    EXPECT_EQ(scripted->calls()[0].prompt, LangText(367));
-    EXPECT_EQ(form.Label1->text(), LangText(369));
+    const QString brokenOff = LangText(2235).arg(QStringLiteral("0"), QString::number(300));
+    EXPECT_EQ(scripted->calls()[0].prompt, brokenOff);
+    EXPECT_EQ(scripted->calls()[0].title, LangText(368));
+    EXPECT_EQ(form.Label1->text(), brokenOff);
     EXPECT_FALSE(form.file1Open());
     finish(form);
 }

@@ -103,6 +103,8 @@ class StartCheck : public MonitorSwitch, public ::testing::WithParamInterface<St
 TEST_P(StartCheck, RefusesOrStartsAsTheControllerAndTheSheetAllow)
 {
     const StartCase& c = GetParam();
+    // A port that opens: what is checked here comes after it.
+    const testsupport::SimulatedController port{testsupport::modelConfig("KR480x1"), kPort};
     testsupport::putRow(1, QStringLiteral("VCC NA:I1 WIRE WIRE WIRE BOB:Q1"));
     c.detection();
     if (c.emptyAreaTable)
@@ -232,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StartAndEnd,
 
 TEST_F(MonitorSwitch, UndoComesBackOnlyWithASnapshot)
 {
+    const testsupport::SimulatedController port{testsupport::modelConfig("KR480x1"), kPort};
     running(signedProgram());
     FormSheet& sheet = *FormSheet::instance();
     for (const bool snapshot : {false, true}) {
@@ -252,6 +255,7 @@ TEST_F(MonitorSwitch, UndoComesBackOnlyWithASnapshot)
 
 TEST_F(MonitorSwitch, ASecondClickInsideTheGuardIsUndoneButTheMonitorsReleaseEndsMonitoring)
 {
+    const testsupport::SimulatedController port{testsupport::modelConfig("KR480x1"), kPort};
     testsupport::putRow(1, QStringLiteral("VCC NA:I1 WIRE WIRE WIRE BOB:Q1"));
     running(signedProgram());
     const QMap<QString, bool> before = locks();

@@ -2,18 +2,26 @@
 // speed of each phase: exported files processed and sent in every load mode, the faults of the
 // line with the text each leaves and the time it takes, the stop in every phase, and the checks
 // made before the first byte goes out.
+#include "platform/dialogs/qtdialogs.h"
+#include "platform/forms/windowfunctions.h"
 #include "quentor/formloadh8s2134af.h"
 #include "quentor/search.h"
 #include "tests/quentor/exported.h"
 #include "tests/quentor/quentortest.h"
+#include "tests/support/clipping.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/windowinput.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QFile>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +55,25 @@ std::vector<QString> texts(std::initializer_list<QString> list)
 {
     return list;
 }
+
+// Counts the close events that reach a window.
+class CloseRequests : public QObject {
+public:
+    CloseRequests(QWidget& window, int& count)
+        : count_(count)
+    {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            ++count_;
+        return false;
+    }
+
+private:
+    int& count_;
+};
 
 class QuentorLoader : public quentortest::WindowTest {
 protected:
@@ -543,32 +570,41 @@ TEST_F(QuentorLoader, FastLinkCheck)
     }
 }
 
-// A port another program holds, one the serial layer closes in the middle of the program image
-// (an adapter pulled out), and a line the controller's side hangs up mid-transfer: each is the
-// port's box, at once rather than after the frame's sends, then the window closes by itself.
-TEST_F(QuentorLoader, PortBusyOrLineLost)
+// A port another program holds says so and sends nothing; one the serial layer closes in the
+// middle of the program image (an adapter pulled out), and a line the controller's side hangs up
+// mid-transfer, say that the download broke off, how far it got and that the device must be
+// loaded again, at once rather than after the frame's sends, and the window closes by itself; a
+// controller that stays silent leaves "Connection fail!" and the window waits for its button.
+// In English and in Italian; nothing goes out after the message.
+TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
-    enum class Fault { Busy, ClosedHere, HungUp };
+    enum class Fault { Busy, ClosedHere, HungUp, Silent };
     struct Case {
         const char* what;
         Fault fault;
         int language;
-        QString prompt, title, label;
     } const cases[] = {
-        {"busy", Fault::Busy, 0, QStringLiteral("Serial port busy"), QStringLiteral("Error message"),
-         QStringLiteral("End")},
-        {"closed under the wait", Fault::ClosedHere, 0, QStringLiteral("Serial port busy"),
-         QStringLiteral("Error message"), QStringLiteral("End")},
-        {"hung up by the controller's side", Fault::HungUp, 1, QStringLiteral("Porta seriale in uso o non presente"),
-         QStringLiteral("Messaggio di errore"), QStringLiteral("Fine")},
+        {"busy", Fault::Busy, 0},
+        {"busy", Fault::Busy, 1},
+        {"closed under the wait", Fault::ClosedHere, 0},
+        {"hung up by the controller's side", Fault::HungUp, 0},
+        {"hung up by the controller's side", Fault::HungUp, 1},
+        {"silent", Fault::Silent, 0},
+        {"silent", Fault::Silent, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << c.what << (c.language ? " (Italian)" : " (English)"));
         nextCase();
         ctlsim::Config cfg = testsupport::pacedConfig("MT640");
         cfg.fastCable = true;
+        if (c.fault == Fault::Silent) {
+            cfg.faults.ignoreSync = -1;
+            // The tries this case runs out on purpose.
+            FormLoadH8S2134AF::timing().syncAnswerMs = 20;
+        }
         SimulatedController sim(cfg, kCom);
+        const int idle = sim.terminalDescriptors();
         comm::MSComm other;
         if (c.fault == Fault::Busy) {
             other.setCommPort(kCom);
@@ -577,75 +613,147 @@ TEST_F(QuentorLoader, PortBusyOrLineLost)
         FormMain& form = prepared(file, 13, 1);
         modulo1().DownloaderLanguage = int16_t(c.language);
         box().answerMsgBox(dialogs::vbOK);
+        sim->clearLog();
         QElapsedTimer sinceLost;
-        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
-            if (phase != 2)
-                return;
-            if (c.fault == Fault::ClosedHere)
-                QTimer::singleShot(300, &w, [&w, &sinceLost] {
-                    sinceLost.start();
-                    w.Com.setPortOpen(false);
-                });
-            if (c.fault == Fault::HungUp)
-                whenProgressReaches(w, 1000, [&sim, &sinceLost] {
-                    sinceLost.start();
-                    sim->stop();
-                });
-        });
+        size_t sentAtTheEnd = 0;
+        const LoaderRun r = open(
+            [&](FormLoadH8S2134AF& w, int phase) {
+                if (phase != 2)
+                    return;
+                if (c.fault == Fault::ClosedHere)
+                    whenProgressReaches(w, 1000, [&w, &sinceLost] {
+                        sinceLost.start();
+                        w.Com.setPortOpen(false);
+                    });
+                if (c.fault == Fault::HungUp)
+                    whenProgressReaches(w, 1000, [&sim, &sinceLost] {
+                        sinceLost.start();
+                        sim->stop();
+                    });
+            },
+            [&](FormLoadH8S2134AF&) {
+                // The user reads the window a while before pressing its button.
+                if (c.fault == Fault::Silent || c.fault == Fault::Busy) {
+                    sentAtTheEnd = sim->log().size();
+                    QTest::qWait(300);
+                    EXPECT_EQ(sim->log().size(), sentAtTheEnd) << "sent after the message";
+                }
+            });
         EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+        EXPECT_FALSE(FormLoadH8S2134AF::IsLoaded());
+        const std::vector<dialogs::ScriptedDialogs::Call>& calls = box().calls();
+        const auto boxes = std::count_if(calls.begin(), calls.end(), [](const auto& call) { return call.kind == QLatin1String("MsgBox"); });
+        if (c.fault == Fault::Silent) {
+            EXPECT_EQ(r.label, text(Text::ConnectionFail, c.language));
+            EXPECT_EQ(boxes, 0);
+            EXPECT_FALSE(r.closedByItself); // the window waits for its button
+            EXPECT_EQ(sim.terminalDescriptors(), idle);
+            continue;
+        }
         EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
         EXPECT_TRUE(r.closedByItself);
-        ASSERT_FALSE(box().calls().empty());
-        EXPECT_EQ(box().calls().back().prompt, c.prompt);
-        EXPECT_EQ(box().calls().back().title, c.title);
-        EXPECT_EQ(r.label, c.label);
-        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
-        if (c.fault != Fault::Busy) {
-            ASSERT_TRUE(sinceLost.isValid());
-            // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
-            EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
-        }
-        if (c.fault == Fault::Busy)
+        EXPECT_EQ(r.label, text(Text::LoaderStopped, c.language));
+        ASSERT_EQ(boxes, 1);
+        const QString prompt = calls.back().prompt;
+        EXPECT_EQ(calls.back().title, text(Text::ErrorMessageTitle, c.language));
+        if (c.fault == Fault::Busy) {
+            EXPECT_EQ(prompt, text(Text::SerialPortBusy, c.language));
+            EXPECT_TRUE(sim->log().empty());
             other.setPortOpen(false);
+            EXPECT_EQ(sim.terminalDescriptors(), idle);
+            continue;
+        }
+        ASSERT_TRUE(sinceLost.isValid());
+        // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
+        EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
+        // How far it got: whole frames the controller acknowledged, of every image of the mode.
+        const qint64 total = programFile(QLatin1String(kPrgFile)).size() + programFile(QLatin1String(kPrgExtFile)).size();
+        const QRegularExpressionMatch done = QRegularExpression(QStringLiteral("(\\d+)")).match(prompt);
+        ASSERT_TRUE(done.hasMatch()) << prompt.toStdString();
+        const qint64 bytes = done.captured(1).toLongLong();
+        EXPECT_EQ(prompt, text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total)));
+        EXPECT_EQ(bytes % 128, 0);
+        EXPECT_GT(bytes, 0);
+        ASSERT_EQ(sim->transfers().size(), 1u);
+        EXPECT_LE(bytes, qint64(sim->transfers()[0].bytes));
     }
 }
 
-// The stop in each phase, by the button and by the window manager's close: the phase ends at its
-// next wait, nothing of a later phase goes out, the window closes at once.
+// The stop in each phase by the button: the phase ends at its next wait, nothing of a later phase
+// goes out, the window closes at once.
 TEST_F(QuentorLoader, StopInEachPhase)
 {
     const QByteArray file = quentortest::exportFor("MT560", 41, ImageFiles::kLayoutMT560, 0x900, 0x1000).file;
-    for (const bool byClose : {false, true}) {
-        for (int stopAt = 0; stopAt <= 4; ++stopAt) {
-            SCOPED_TRACE(testing::Message() << (byClose ? "close " : "button ") << stopAt);
-            nextCase();
-                ctlsim::Config cfg = testsupport::pacedConfig("MT560");
-            cfg.fastCable = true;
-            cfg.expansion = true;
-            SimulatedController sim(cfg, kCom);
-            const int idle = sim.terminalDescriptors();
-            FormMain& form = prepared(file, 22, 1);
-            QElapsedTimer sinceStop;
-            const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
-                if (phase != stopAt)
-                    return;
-                sinceStop.start();
-                if (byClose)
-                    w.close();
-                else
-                    w.Command1_Click();
-            });
-            EXPECT_FALSE(r.succeeded);
-            EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
-            EXPECT_EQ(r.label, QStringLiteral("End"));
-            EXPECT_TRUE(r.closedByItself);
-            EXPECT_LT(sinceStop.elapsed(), 1500);
-            EXPECT_EQ(sim->kernel().isEmpty(), stopAt <= 1);
-            EXPECT_EQ(sim->transfers().size(), size_t(std::max(0, stopAt - 2)));
-            EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
-            EXPECT_EQ(sim.terminalDescriptors(), idle);
-        }
+    for (int stopAt = 0; stopAt <= 4; ++stopAt) {
+        SCOPED_TRACE(testing::Message() << "button " << stopAt);
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT560");
+        cfg.fastCable = true;
+        cfg.expansion = true;
+        SimulatedController sim(cfg, kCom);
+        const int idle = sim.terminalDescriptors();
+        FormMain& form = prepared(file, 22, 1);
+        QElapsedTimer sinceStop;
+        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
+            if (phase != stopAt)
+                return;
+            sinceStop.start();
+            w.Command1_Click();
+        });
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
+        EXPECT_EQ(r.label, QStringLiteral("End"));
+        EXPECT_TRUE(r.closedByItself);
+        EXPECT_LT(sinceStop.elapsed(), 1500);
+        EXPECT_EQ(sim->kernel().isEmpty(), stopAt <= 1);
+        EXPECT_EQ(sim->transfers().size(), size_t(std::max(0, stopAt - 2)));
+        EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+        EXPECT_EQ(sim.terminalDescriptors(), idle);
     }
+}
+
+// The close a window manager offers although the window has no control box (the button it draws
+// anyway, or Alt+F4, which it turns into the same request), asked through the window system at a
+// frame in the middle of the program image and again of the external flash image: the download
+// goes on to its end and the device's memory holds both images.
+TEST_F(QuentorLoader, TheWindowManagersCloseInTheMiddleIsIgnored)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+    cfg.fastCable = true;
+    SimulatedController sim(cfg, kCom);
+    const int idle = sim.terminalDescriptors();
+    FormMain& form = prepared(file, 13, 1);
+    FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
+    w.TimerStart->stop();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    testsupport::WindowInput input(w);
+    int closeRequests = 0;
+    int framesAtRequest[2] = {-1, -1};
+    CloseRequests counted(w, closeRequests);
+    const LoaderRun r = drive(w, [&](FormLoadH8S2134AF& f, int phase) {
+        if (phase != 2 && phase != 3)
+            return;
+        whenProgressReaches(f, 16000, [&, phase] {
+            framesAtRequest[phase - 2] = f.protocol()->framesAcknowledged();
+            input.key(Qt::Key_F4, Qt::AltModifier);
+            input.close();
+        });
+    });
+    EXPECT_EQ(closeRequests, 2) << "each request reached the window";
+    EXPECT_GT(framesAtRequest[0], 0);
+    EXPECT_GT(framesAtRequest[1], 0);
+    ASSERT_TRUE(r.succeeded) << int(r.outcome);
+    EXPECT_EQ(r.label, kCompleted);
+    EXPECT_EQ(form.Risultato->text(), QStringLiteral("True"));
+    for (const dialogs::ScriptedDialogs::Call& call : box().calls())
+        EXPECT_NE(call.kind, QStringLiteral("MsgBox")) << call.prompt.toStdString();
+    const QByteArray memory = sim->memory();
+    expectImageAt(memory, 0, programFile(QLatin1String(kPrgFile)), "program image");
+    expectImageAt(memory, 0x20000, programFile(QLatin1String(kPrgExtFile)), "external flash");
+    EXPECT_EQ(sim.terminalDescriptors(), idle);
 }
 
 // A stop pressed before the run starts stands: nothing goes out, not even the fast link's read,
@@ -783,13 +891,70 @@ TEST_F(QuentorLoader, Screenshots)
     }
 }
 
-// The window: no close box, its caption, centred, Esc ignored.
+// The box of a line lost in the middle of the download, as the program shows it, in both
+// languages: its whole text, saved to be looked at; and the window it leaves, drawn wider.
+TEST_F(QuentorLoader, TheBrokenOffBoxAsShown)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language ? "Italian" : "English");
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+        cfg.fastCable = true;
+        SimulatedController sim(cfg, kCom);
+        prepared(file, 13, 1);
+        modulo1().DownloaderLanguage = int16_t(language);
+        const QString suffix = language ? QStringLiteral("_it.png") : QStringLiteral("_en.png");
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+        QString shown;
+        std::string clipped = "not shown";
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->isHidden())
+                return;
+            shown = box->text();
+            clipped = testsupport::clipped(*box);
+            const QImage image = box->grab().toImage();
+            EXPECT_TRUE(image.save(QDir(QStringLiteral(LADRIX_SCREENSHOT_DIR)).filePath(QStringLiteral("quentor_loader_broken_off_box") + suffix)));
+            box->accept();
+        });
+        closer.start(20);
+        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
+            if (phase == 0) {
+                w.show();
+                w.resize(w.width() + 200, w.height() + 40);
+                screenshot(w, QStringLiteral("quentor_loader_wider") + suffix);
+                EXPECT_EQ(testsupport::clipped(w), "");
+            }
+            if (phase == 2)
+                whenProgressReaches(w, 1000, [&sim] { sim->stop(); });
+        });
+        closer.stop();
+        dialogs::exchange(std::move(kept));
+        EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
+        EXPECT_TRUE(shown.startsWith(text(Text::TransferBrokenOff, language).section(QLatin1Char('%'), 0, 0)))
+            << shown.toStdString();
+        EXPECT_EQ(clipped, "");
+    }
+}
+
+// The window: no close box, moved and resized by the user, its caption, centred, Esc ignored.
 TEST_F(QuentorLoader, WindowFrame)
 {
     FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
     w.TimerStart->stop();
     EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowMinMaxButtonsHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowSystemMenuHint);
+    // What the window manager is told it may do: move it and drag its border, nothing else.
+    EXPECT_EQ(forms::windowFunctions(w), forms::WindowFunction::Move | forms::WindowFunction::Resize);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QSize shown = w.size();
+    EXPECT_NE(w.minimumSize(), w.maximumSize());
+    w.resize(shown + QSize(160, 60));
+    EXPECT_EQ(w.size(), shown + QSize(160, 60));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Quentor  1.1"));
     EXPECT_EQ(w.Label1->text(), kConnection);
     EXPECT_EQ(w.Command1->text(), QStringLiteral("Cancel"));

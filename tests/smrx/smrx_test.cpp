@@ -147,6 +147,35 @@ TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
     EXPECT_LT(t.elapsed(), 2 * testsupport::kLoadedAnswerMs); // one time-out, with room for a loaded machine
 }
 
+// The controller's side hangs up while a request waits for its reply, and stays gone for the next
+// request: each ends at once with the lost line's code, not after the reply time-out as a silent
+// controller, and each code names its cause.
+TEST_F(SmrxLink, ALineLostUnderARequestIsNotTakenForSilence)
+{
+    open();
+    m.setReplyTimeout(5 * testsupport::kLoadedAnswerMs);
+    ctlsim::Faults f;
+    f.silence = -1;
+    sim->setFaults(f);
+    QTimer::singleShot(100, [this] { sim->stop(); });
+    int16_t w = 0;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrLineLost);
+    EXPECT_LT(t.elapsed(), 2 * testsupport::kLoadedAnswerMs);
+    t.restart();
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrLineLost);
+    EXPECT_LT(t.elapsed(), testsupport::kLoadedAnswerMs);
+    EXPECT_EQ(m.LastResult(), ErrLineLost);
+
+    EXPECT_EQ(linkFailureOf(ErrLineLost), comm::LinkFailure::LineLost);
+    EXPECT_EQ(linkFailureOf(ErrPortNotOpen), comm::LinkFailure::LineLost);
+    EXPECT_EQ(linkFailureOf(ErrPortUnavailable), comm::LinkFailure::PortUnavailable);
+    EXPECT_EQ(linkFailureOf(ErrTimeout), comm::LinkFailure::NoAnswer);
+    for (const int16_t other : std::initializer_list<int16_t>{ResultOk, ExSlaveDeviceFailure, ErrCrc, ErrPortBusy, ErrAborted})
+        EXPECT_FALSE(linkFailureOf(other).has_value()) << other;
+}
+
 TEST_F(SmrxLink, FastLineSpeedIsSetOnThePort)
 {
     open(QStringLiteral("625000,n,8,1"));

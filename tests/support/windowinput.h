@@ -42,6 +42,14 @@ public:
                                                                                               key, mods, text);
     }
 
+    // The window manager's request to close the window: its close button, or Alt+F4 as it
+    // handles that key.
+    void close()
+    {
+        if (window_)
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(window_);
+    }
+
 private:
     void send(QPoint at) { send(at, buttons_, Qt::NoButton, QEvent::MouseMove); }
     void send(QPoint at, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type)

@@ -1,0 +1,551 @@
+// Every command that opens the port or talks through it, against a paced simulated controller,
+// in Italian and in English, with the port held by another program, with the line lost in the
+// middle of the command, and with a controller that stays silent: each says its cause (the Run
+// command's message for the port, how far a transfer got for the lost line, that no controller
+// answers for the silence), sends nothing more, and leaves no loader window, detection or
+// monitor running and no port open.
+#include "fixture.h"
+
+#include "compiler/b_compiler.h"
+#include "core/build_inputs.h"
+#include "link/bootwindow.h"
+#include "link/commonsmrx.h"
+#include "link/datafile.h"
+#include "link/detection_rules.h"
+#include "link/formanalisidispositivo.h"
+#include "link/formdatasave.h"
+#include "link/formloadh8s2134a.h"
+#include "link/formloadh8s2134af_1ad.h"
+#include "link/formmemorycard.h"
+#include "link/plccommands.h"
+#include "link/portfailure.h"
+#include "platform/loader/loaderwindow.h"
+#include "platform/smrx/smrx.h"
+#include "tests/support/builtimages.h"
+#include "platform/dialogs/qtdialogs.h"
+#include "tests/support/clipping.h"
+#include "tests/support/loadedwaits.h"
+#include "tests/support/pageshots.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/sheetgrid.h"
+#include "tests/support/simcontroller.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+namespace mainwintest {
+namespace {
+
+using Variabili_A::LangText;
+
+constexpr int kCom = 4;
+// The program image the controller loader and the panel loader send, and the V registers the
+// backup restores.
+constexpr qsizetype kProgramBytes = 128 * 48 + 40;
+constexpr int kRestoredRegisters = 200;
+
+enum class Command { Detection, SendController, SendPanel, MemoryCard, BackupRead, BackupSend, Monitor, DataTables };
+enum class Fault { Held, LineLost, Silent };
+
+const char* nameOf(Command c)
+{
+    switch (c) {
+    case Command::Detection: return "Detection";
+    case Command::SendController: return "SendToAController";
+    case Command::SendPanel: return "SendToAPanel";
+    case Command::MemoryCard: return "MemoryCard";
+    case Command::BackupRead: return "BackupRead";
+    case Command::BackupSend: return "BackupSend";
+    case Command::Monitor: return "Monitor";
+    case Command::DataTables: return "DataTablesOnLine";
+    }
+    return "";
+}
+
+const char* nameOf(Fault f)
+{
+    switch (f) {
+    case Fault::Held: return "PortHeldByAnotherProgram";
+    case Fault::LineLost: return "LineLostInTheMiddle";
+    case Fault::Silent: return "ControllerSilent";
+    }
+    return "";
+}
+
+void PrintTo(Command c, std::ostream* os)
+{
+    *os << nameOf(c);
+}
+
+void PrintTo(Fault f, std::ostream* os)
+{
+    *os << nameOf(f);
+}
+
+// Lets the event loop run until done() holds, at most ms.
+bool until(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return done();
+}
+
+using Param = std::tuple<Command, Fault, int>;
+
+class PortFailures : public ProgramFolder, public ::testing::WithParamInterface<Param> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        std::tie(command, fault, language) = GetParam();
+        main = &loadMainWindow();
+        main->showNormal();
+        main->resize(1200, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        plclink::setServices(nullptr); // the link's own detection
+        core::settings().LanguageIndex = int16_t(language);
+        core::settings().ComPortNumber = kCom;
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
+        testsupport::useLoadedMachineWaits(FormLoadH8S2134AF_1AD::timing());
+        FormLoadH8S2134A::timing().closeMs = 10;
+        FormLoadH8S2134A::timing().closeLongMs = 10;
+        FormLoadH8S2134AF_1AD::timing().closeMs = 10;
+        // Every loader a command shows runs its transfer as its start timer does; after a failure
+        // the user reads the window and presses its button.
+        forms::setModalHookForTests([this](QWidget& form) {
+            auto* loader = qobject_cast<loader::LoaderDialog*>(&form);
+            ASSERT_NE(loader, nullptr) << form.metaObject()->className();
+            ++loadersShown;
+            loader->TimerStart->stop();
+            if (fault == Fault::LineLost)
+                QObject::connect(loader->ProgressBar1, &QProgressBar::valueChanged, loader, [this, loader](int v) {
+                    if (loader->ProgressBar1->maximum() == 32767 && v >= 8000)
+                        loseTheLine();
+                });
+            loader->StartTransfer();
+            loaderLabel = loader->Label1->text();
+            if (fault == Fault::LineLost) {
+                // The window as the user reads it before pressing its button.
+                loader->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(loader));
+                EXPECT_EQ(testsupport::clipped(*loader), "");
+                const std::string file = std::string("port_failure_") + nameOf(command) + (language == 0 ? "_it.png" : "_en.png");
+                EXPECT_TRUE(testsupport::saveScreenshot(loader->grab().toImage(), file.c_str()));
+            }
+            if (loader->succeeded())
+                loader->Timeresci_Timer();
+            else
+                loader->Command1_Click();
+            loader->WaitForEndAndUnload();
+        });
+    }
+
+    void TearDown() override
+    {
+        lossWatch.reset();
+        holder.reset();
+        sim.reset();
+        ProgramFolder::TearDown();
+    }
+
+    // The project of the model, chosen and built, its controller on the line (paced, silent for
+    // that fault) answering the protocols and the firmware version the project expects.
+    void projectOn(const char* model)
+    {
+        core::settings().PlcType = QString::fromLatin1(model);
+        C_File::SelectPlcModel();
+        core::project().PlcChosen = true;
+        B_Compiler::state().NoLink64 = false;
+        ctlsim::Config cfg = testsupport::pacedConfig(model);
+        int16_t version = 0;
+        QString why;
+        ASSERT_TRUE(plclink::readFirmwareVersion(
+            dir.file(QStringLiteral("Vostek/") + core::settings().PlcType + QStringLiteral("/VerFirm.txt")), version, why))
+            << why.toStdString();
+        cfg.firmwareVersion = version;
+        const std::optional<plclink::CatalogueEntry> entry = plclink::catalogueEntryOf(int16_t(core::project().IdPlc));
+        ASSERT_TRUE(entry.has_value());
+        const std::array<QString, 3> names = plclink::portProtocolsOf(*entry, {int16_t(cfg.protocols[0]),
+                                                                              int16_t(cfg.protocols[1]),
+                                                                              int16_t(cfg.protocols[2])});
+        for (size_t i = 0; i < 3; ++i)
+            core::model().ProtocolSer[i] = names[i];
+        // As a compile that succeeded leaves the project (the ports' protocols are part of it).
+        core::project().BuildState = core::Built;
+        core::recordBuild(core::currentBuildInputs());
+        if (fault == Fault::Silent)
+            cfg.faults.silence = -1;
+        sim.emplace(cfg, kCom);
+        ASSERT_TRUE(sim->started());
+        idleDescriptors = sim->terminalDescriptors();
+        if (fault == Fault::Held) {
+            holder = std::make_unique<smrx::SMRX>(); // the other program
+            holder->setCommPort(kCom);
+            holder->setSettings(QStringLiteral("19200,n,8,1"));
+            holder->setPortOpen(true);
+            ASSERT_TRUE(holder->PortOpen());
+        }
+        if (fault == Fault::Silent) {
+            // Only the waits this case runs out on purpose are short.
+            FormAnalisiDispositivo::timing().replyTimeoutMs = 100;
+            FormAnalisiDispositivo::timing().auxTimeoutMs = 100;
+        }
+    }
+
+    void writeComm(const QString& name, const QByteArray& bytes) { dir.write(QStringLiteral("Vostek/Comm/") + name, bytes); }
+
+    // A controller of the project's model running the sheet's program, found before.
+    static void detected()
+    {
+        plclink::DetectionResult& d = plclink::detection();
+        d.DetectedModel = core::settings().PlcType;
+        d.DeviceDetected = true;
+        d.DeviceRunsMainProgram = true;
+        d.DeviceInBootSoftware = false;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
+        d.ModelMismatch = false;
+        d.SlAdd = 1;
+        d.DetectedProgramName = QStringLiteral("PUMPS") + B_Compiler::ProgramChecksum();
+    }
+
+    int modbusRequests()
+    {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            n += e.kind == ctlsim::LogEntry::Kind::Modbus;
+        return n;
+    }
+
+    // The line goes: the controller's side hangs up, as a cable pulled out of an adapter.
+    void loseTheLine()
+    {
+        if (lost.isValid())
+            return;
+        lost.start();
+        (*sim)->stop();
+    }
+    // Loses the line once the controller has answered `answered` Modbus requests.
+    void loseTheLineAfter(int answered)
+    {
+        lossWatch = std::make_unique<QTimer>();
+        QObject::connect(lossWatch.get(), &QTimer::timeout, [this, answered] {
+            if (lost.isValid())
+                return;
+            int replies = 0;
+            for (const ctlsim::LogEntry& e : (*sim)->log())
+                replies += e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer == ctlsim::LogEntry::Answer::Reply;
+            if (replies >= answered)
+                loseTheLine();
+        });
+        lossWatch->start(1);
+    }
+
+    // The command as the user gives it; returns once it has ended (or, for the monitor and the
+    // data tables, once its failure has shown).
+    void run()
+    {
+        switch (command) {
+        case Command::Detection:
+            projectOn("KR470A");
+            if (fault == Fault::LineLost)
+                loseTheLineAfter(2);
+            plclink::services().detectDevice();
+            break;
+        case Command::SendController:
+            projectOn("KR470A");
+            writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), testsupport::madeUpBytes(300, 1));
+            writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(kProgramBytes, 2));
+            main->MenuInvia_Click();
+            break;
+        case Command::SendPanel:
+            projectOn("MT640");
+            writeComm(QStringLiteral("kernel_ladd_MT640.bin"), testsupport::madeUpBytes(300, 3));
+            writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(kProgramBytes, 4));
+            main->MenuInvia_Click();
+            break;
+        case Command::MemoryCard: {
+            projectOn("KR470A");
+            const memorymap::MemoryMap& layout = plclink::modelLinksLayout64() ? memorymap::kController64 : memorymap::kController32;
+            memoryImage = testsupport::builtMemoryImage(layout, 0x200, 5);
+            writeComm(QStringLiteral("Kernel_MMC_H82134.bin"), testsupport::madeUpBytes(300, 6));
+            writeComm(QStringLiteral("Prg3.bin"), memoryImage);
+            FormMemoryCard::Show();
+            ASSERT_TRUE(FormMemoryCard::IsLoaded());
+            FormMemoryCard::instance()->Command1_Click();
+            break;
+        }
+        case Command::BackupRead:
+        case Command::BackupSend: {
+            projectOn("KR470A");
+            FormLeggiDatiPLC::instance()->SetOffLine(); // the data tables of the project's model, off-line
+            main->DataSave_Click();
+            ASSERT_TRUE(FormDataSave::IsLoaded()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+            FormDataSave& form = *FormDataSave::instance();
+            if (command == Command::BackupRead) {
+                if (fault == Fault::LineLost)
+                    loseTheLineAfter(4);
+                form.cmdLeggiPLC_Click();
+                break;
+            }
+            plclink::DataPairs pairs;
+            const int start = form.txtAddInizio->text().toInt();
+            ASSERT_GE(form.txtNumeroWord->text().toInt(), kRestoredRegisters);
+            for (int k = 0; k < kRestoredRegisters; ++k)
+                pairs.push_back({int16_t(start + k), int16_t(1000 + k)});
+            dir.write(QStringLiteral("v.df"), plclink::formatDataFile(pairs));
+            scripted->answerFile(dir.file(QStringLiteral("v.df")));
+            form.cmdReadFile_Click();
+            ASSERT_EQ(form.BlockData.size(), size_t(kRestoredRegisters));
+            if (fault == Fault::LineLost)
+                loseTheLineAfter(6); // the identifier, the reply delay and four runs
+            form.cmdSendPLC_Click();
+            break;
+        }
+        case Command::Monitor:
+            core::InizializzaFoglioVariabili();
+            testsupport::putRow(1, QStringLiteral("VCC NA:I1 NC:I2 WIRE WIRE BOB:Q1"));
+            projectOn("KR470A");
+            detected();
+            main->ToolbarButton(QStringLiteral("Debug"))->trigger();
+            if (fault == Fault::Held)
+                break;
+            ASSERT_TRUE(FormDebug::IsLoaded());
+            if (fault == Fault::LineLost) {
+                loseTheLineAfter(modbusRequests() + 3);
+                ASSERT_TRUE(until([] { return !FormDebug::IsLoaded(); }));
+            } else {
+                ASSERT_TRUE(until([] { return FormDebug::IsLoaded() && FormDebug::instance()->LinkLost(); }));
+                banner = main->PanelText(1);
+                // The user ends it.
+                main->TimerPressButton_Timer();
+                main->ToolbarButton(QStringLiteral("Debug"))->trigger();
+            }
+            break;
+        case Command::DataTables: {
+            projectOn("KR470A");
+            detected();
+            FormLeggiDatiPLC& tables = *FormLeggiDatiPLC::instance();
+            tables.mfgPrinc_DblClick(0);
+            if (fault == Fault::Held)
+                break;
+            ASSERT_FALSE(tables.OfflineFlag);
+            if (fault == Fault::Silent)
+                plclink::CommonSMRX().setReplyTimeout(100);
+            else
+                loseTheLineAfter(2);
+            ASSERT_TRUE(until([&tables] { return tables.OfflineFlag; }));
+            break;
+        }
+        }
+    }
+
+    // The message the case expects, in the case's language.
+    QString expected(const QString& shown) const
+    {
+        switch (fault) {
+        case Fault::Held: return LangText(401);
+        case Fault::Silent:
+            switch (command) {
+            case Command::DataTables: return LangText(400);
+            case Command::BackupSend: return LangText(287) + QStringLiteral("\r\n") + LangText(2268);
+            case Command::Monitor: return QString(); // the page's banner, no box
+            default: return LangText(287);
+            }
+        case Fault::LineLost: break;
+        }
+        switch (command) {
+        case Command::SendController:
+        case Command::SendPanel:
+        case Command::MemoryCard: return LangText(2235).arg(doneIn(shown), QString::number(transferBytes()));
+        case Command::BackupSend: return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters));
+        default: return LangText(2234);
+        }
+    }
+
+    qint64 transferBytes() const
+    {
+        if (command != Command::MemoryCard)
+            return kProgramBytes;
+        const memorymap::MemoryMap& layout = plclink::modelLinksLayout64() ? memorymap::kController64 : memorymap::kController32;
+        return memorymap::check(memorymap::Role::MemoryImage, memoryImage, {layout}).sendLength;
+    }
+
+    // How far the message says the transfer got: its first number.
+    static QString doneIn(const QString& shown)
+    {
+        return QRegularExpression(QStringLiteral("(\\d+)")).match(shown).captured(1);
+    }
+
+    Command command = Command::Detection;
+    Fault fault = Fault::Held;
+    int language = 0;
+    MDIFormMain* main = nullptr;
+    std::optional<testsupport::SimulatedController> sim;
+    std::unique_ptr<smrx::SMRX> holder;
+    std::unique_ptr<QTimer> lossWatch;
+    QElapsedTimer lost;
+    QByteArray memoryImage;
+    int loadersShown = 0;
+    int idleDescriptors = 0;
+    QString loaderLabel;
+    QString banner;
+};
+
+TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
+{
+    ASSERT_NO_FATAL_FAILURE(run());
+    // Whatever a detection left closes on its timer.
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    const qint64 sinceLoss = lost.isValid() ? lost.elapsed() : -1;
+
+    // Its cause, once, in the interface's language.
+    const QStringList shown = scripted->msgBoxPrompts();
+    const QString want = expected(shown.value(0));
+    if (want.isEmpty()) {
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(banner, LangText(771));
+    } else {
+        EXPECT_EQ(shown, QStringList{want});
+    }
+    if (fault == Fault::LineLost) {
+        ASSERT_TRUE(lost.isValid()) << "the line was never lost: the command ended first";
+        if (command == Command::SendController || command == Command::SendPanel || command == Command::MemoryCard
+            || command == Command::BackupSend) {
+            // Whole frames or runs the controller acknowledged, some but not all.
+            const qint64 done = doneIn(shown.value(0)).toLongLong();
+            EXPECT_GT(done, 0);
+            EXPECT_LT(done, command == Command::BackupSend ? kRestoredRegisters : transferBytes());
+        }
+    }
+    if (!loaderLabel.isEmpty() && fault == Fault::LineLost) {
+        EXPECT_EQ(loaderLabel, want) << "the loader's window shows what the box said until its button";
+    }
+
+    // Nothing more goes out: nothing at all past a port another program holds; past a silent
+    // controller nothing once the command has said so; a lost line is given up at once, not
+    // waited out or reopened.
+    if (fault == Fault::Held) {
+        EXPECT_TRUE((*sim)->log().empty()) << (*sim)->log().size() << " requests reached the controller";
+    }
+    if (fault == Fault::Silent) {
+        // What was on its way when the message came has landed first (a loaded machine's
+        // controller logs a request late); the timers that run meanwhile send nothing.
+        QTest::qWait(300);
+        const size_t seen = (*sim)->log().size();
+        QTest::qWait(400);
+        EXPECT_EQ((*sim)->log().size(), seen);
+    }
+    if (fault == Fault::LineLost) {
+        EXPECT_LT(sinceLoss, 3 * testsupport::kLoadedAnswerMs);
+    }
+    EXPECT_EQ(loadersShown, fault == Fault::LineLost && (command == Command::SendController || command == Command::SendPanel
+                                                          || command == Command::MemoryCard)
+                                ? 1
+                                : 0);
+
+    // Nothing left running, no port left open.
+    EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+    EXPECT_FALSE(FormLoadH8S2134AF_1AD::IsLoaded());
+    EXPECT_FALSE(plclink::services().loaderWindowOpen());
+    EXPECT_FALSE(FormMemoryCard::IsLoaded());
+    EXPECT_FALSE(FormDebug::IsLoaded());
+    EXPECT_EQ(main->DebugButtonValue(), 0);
+    EXPECT_TRUE(FormLeggiDatiPLC::instance()->OfflineFlag);
+    EXPECT_FALSE(FormLeggiDatiPLC::instance()->TmrRefresh->isActive());
+    EXPECT_FALSE(plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen());
+    if (FormDataSave* backup = FormDataSave::instance()) {
+        EXPECT_FALSE(backup->SMRX1.PortOpen());
+        EXPECT_TRUE(backup->cmdLeggiPLC->isEnabled());
+        EXPECT_TRUE(backup->cmdSendPLC->isEnabled());
+    }
+    holder.reset();
+    if (fault != Fault::LineLost) {
+        EXPECT_EQ(sim->terminalDescriptors(), idleDescriptors) << "a port was left open";
+    }
+}
+
+// The boxes of the causes as the program shows them, in both languages: every text whole, saved
+// to be looked at.
+class PortFailureBoxes : public ProgramFolder {};
+
+TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
+{
+    MDIFormMain& main = loadMainWindow();
+    main.show();
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    for (const int language : {0, 1}) {
+        core::settings().LanguageIndex = int16_t(language);
+        const struct {
+            const char* file;
+            std::function<void()> show;
+        } boxes[] = {
+            {"port_unavailable", [] { plclink::reportLinkFailure(comm::LinkFailure::PortUnavailable); }},
+            {"line_lost", [] { plclink::reportLinkFailure(comm::LinkFailure::LineLost); }},
+            {"program_broken_off",
+             [] { plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{105344, 126975}); }},
+            {"registers_broken_off",
+             [] {
+                 plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{40, 200},
+                                            plclink::kTextRegistersBrokenOff);
+             }},
+        };
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(b.file) + (language == 0 ? " (Italian)" : " (English)"));
+            QString shown;
+            std::string clipped = "not shown";
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || box->isHidden())
+                    return;
+                shown = box->text();
+                clipped = testsupport::clipped(*box);
+                const std::string file = std::string("port_failure_box_") + b.file + (language == 0 ? "_it.png" : "_en.png");
+                EXPECT_TRUE(testsupport::saveScreenshot(box->grab().toImage(), file.c_str()));
+                box->accept();
+            });
+            closer.start(20);
+            b.show();
+            closer.stop();
+            EXPECT_FALSE(shown.isEmpty());
+            EXPECT_EQ(clipped, "");
+        }
+    }
+    dialogs::exchange(std::move(kept));
+}
+
+std::string caseName(const ::testing::TestParamInfo<Param>& info)
+{
+    const auto [command, fault, language] = info.param;
+    return std::string(nameOf(command)) + "_" + nameOf(fault) + (language == 0 ? "_Italian" : "_English");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, PortFailures,
+                         ::testing::Combine(::testing::Values(Command::Detection, Command::SendController, Command::SendPanel,
+                                                              Command::MemoryCard, Command::BackupRead, Command::BackupSend,
+                                                              Command::Monitor, Command::DataTables),
+                                            ::testing::Values(Fault::Held, Fault::LineLost, Fault::Silent),
+                                            ::testing::Values(0, 1)),
+                         caseName);
+
+} // namespace
+} // namespace mainwintest
