@@ -634,6 +634,9 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
             [&](FormLoadH8S2134AF&) {
                 // The user reads the window a while before pressing its button.
                 if (c.fault == Fault::Silent || c.fault == Fault::Busy) {
+                    // The last synchronisation byte may still be on the paced line when the
+                    // message comes; a loaded machine's controller logs it late.
+                    QTest::qWait(testsupport::kLoadedAnswerMs);
                     sentAtTheEnd = sim->log().size();
                     QTest::qWait(300);
                     EXPECT_EQ(sim->log().size(), sentAtTheEnd) << "sent after the message";
