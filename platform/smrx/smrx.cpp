@@ -130,15 +130,18 @@ int16_t SMRX::finish(int16_t code)
     return code;
 }
 
+int16_t SMRX::lineLost(const QString& detail)
+{
+    finish(ErrLineLost);
+    errorText_ += QStringLiteral(" (%1)").arg(detail);
+    return ErrLineLost;
+}
+
 // A wait that ran out on a line that is gone has not seen the controller's silence.
 int16_t SMRX::lineLostOr(int16_t code)
 {
-    if (const QString fault = com_->lineFault(); !fault.isEmpty()) {
-        finish(ErrLineLost);
-        errorText_ += QStringLiteral(" (%1)").arg(fault);
-        return ErrLineLost;
-    }
-    return finish(code);
+    const QString fault = com_->lineFault();
+    return fault.isEmpty() ? finish(code) : lineLost(fault);
 }
 
 std::optional<comm::LinkFailure> linkFailureOf(int16_t code)
@@ -240,9 +243,7 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
         }
     } catch (const vb::Error& e) {
         // The port was open: whatever the control raises now is the port or the line failing.
-        finish(ErrLineLost);
-        errorText_ += QStringLiteral(" (%1)").arg(e.description());
-        return ErrLineLost;
+        return lineLost(e.description());
     }
     // The request is on the wire for its own length; the reply time-out runs from its end.
     const int64_t requestWireMs = (charUs * request.size() + 999) / 1000;
@@ -277,9 +278,7 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
             got = com_->InputBytes();
         } catch (const vb::Error& e) {
             lineIdleSince_.start();
-            finish(ErrLineLost);
-            errorText_ += QStringLiteral(" (%1)").arg(e.description());
-            return ErrLineLost;
+            return lineLost(e.description());
         }
         if (got.isEmpty())
             continue;

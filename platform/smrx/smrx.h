@@ -92,6 +92,7 @@ public:
     static QString textOf(int16_t code);
 
 private:
+    int16_t lineLost(const QString& detail);
     int16_t lineLostOr(int16_t code);
     int16_t read(uint8_t function, int16_t slave, int16_t first, int16_t count, int16_t* data);
     int16_t transact(const QByteArray& request, std::vector<uint16_t>* values);
