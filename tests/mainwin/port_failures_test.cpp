@@ -510,24 +510,11 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
         };
         for (const auto& b : boxes) {
             SCOPED_TRACE(std::string(b.file) + (language == 0 ? " (Italian)" : " (English)"));
-            QString shown;
-            std::string clipped = "not shown";
-            QTimer closer;
-            QObject::connect(&closer, &QTimer::timeout, [&] {
-                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                if (!box || box->isHidden())
-                    return;
-                shown = box->text();
-                clipped = testsupport::clipped(*box);
-                const std::string file = std::string("port_failure_box_") + b.file + (language == 0 ? "_it.png" : "_en.png");
-                EXPECT_TRUE(testsupport::saveScreenshot(box->grab().toImage(), file.c_str()));
-                box->accept();
-            });
-            closer.start(20);
-            b.show();
-            closer.stop();
-            EXPECT_FALSE(shown.isEmpty());
-            EXPECT_EQ(clipped, "");
+            const std::string file = std::string("port_failure_box_") + b.file + (language == 0 ? "_it.png" : "_en.png");
+            const testsupport::ShownBox shown =
+                testsupport::answerMessageBoxOf(b.show, testsupport::screenshotPath(file.c_str()));
+            EXPECT_FALSE(shown.text.isEmpty());
+            EXPECT_EQ(shown.clipped, "");
         }
     }
     dialogs::exchange(std::move(kept));

@@ -909,36 +909,26 @@ TEST_F(QuentorLoader, TheBrokenOffBoxAsShown)
         modulo1().DownloaderLanguage = int16_t(language);
         const QString suffix = language ? QStringLiteral("_it.png") : QStringLiteral("_en.png");
         std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
-        QString shown;
-        std::string clipped = "not shown";
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->isHidden())
-                return;
-            shown = box->text();
-            clipped = testsupport::clipped(*box);
-            const QImage image = box->grab().toImage();
-            EXPECT_TRUE(image.save(QDir(QStringLiteral(LADRIX_SCREENSHOT_DIR)).filePath(QStringLiteral("quentor_loader_broken_off_box") + suffix)));
-            box->accept();
-        });
-        closer.start(20);
-        const LoaderRun r = open([&](FormLoadH8S2134AF& w, int phase) {
-            if (phase == 0) {
-                w.show();
-                w.resize(w.width() + 200, w.height() + 40);
-                screenshot(w, QStringLiteral("quentor_loader_wider") + suffix);
-                EXPECT_EQ(testsupport::clipped(w), "");
-            }
-            if (phase == 2)
-                whenProgressReaches(w, 1000, [&sim] { sim->stop(); });
-        });
-        closer.stop();
+        LoaderRun r;
+        const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+            [&] {
+                r = open([&](FormLoadH8S2134AF& w, int phase) {
+                    if (phase == 0) {
+                        w.show();
+                        w.resize(w.width() + 200, w.height() + 40);
+                        screenshot(w, QStringLiteral("quentor_loader_wider") + suffix);
+                        EXPECT_EQ(testsupport::clipped(w), "");
+                    }
+                    if (phase == 2)
+                        whenProgressReaches(w, 1000, [&sim] { sim->stop(); });
+                });
+            },
+            QDir(QStringLiteral(LADRIX_SCREENSHOT_DIR)).filePath(QStringLiteral("quentor_loader_broken_off_box") + suffix));
         dialogs::exchange(std::move(kept));
         EXPECT_EQ(r.outcome, comm::BootOutcome::PortError);
-        EXPECT_TRUE(shown.startsWith(text(Text::TransferBrokenOff, language).section(QLatin1Char('%'), 0, 0)))
-            << shown.toStdString();
-        EXPECT_EQ(clipped, "");
+        EXPECT_TRUE(shown.text.startsWith(text(Text::TransferBrokenOff, language).section(QLatin1Char('%'), 0, 0)))
+            << shown.text.toStdString();
+        EXPECT_EQ(shown.clipped, "");
     }
 }
 

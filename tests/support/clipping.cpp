@@ -1,6 +1,9 @@
 #include "tests/support/clipping.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -210,6 +213,25 @@ QStringList clippedTexts(const QWidget& window)
 std::string clipped(const QWidget& window)
 {
     return clippedTexts(window).join(QLatin1Char('\n')).toStdString();
+}
+
+ShownBox answerMessageBoxOf(const std::function<void()>& show, const QString& imagePath)
+{
+    ShownBox shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->isHidden())
+            return;
+        shown.text = box->text();
+        shown.clipped = clipped(*box);
+        if (!box->grab().toImage().save(imagePath))
+            shown.clipped += " (the picture could not be saved to " + imagePath.toStdString() + ")";
+        box->accept();
+    });
+    closer.start(20);
+    show();
+    return shown;
 }
 
 } // namespace testsupport

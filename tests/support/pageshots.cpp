@@ -81,10 +81,16 @@ void drawPumpStation()
     name(6, 1, "DelayT1");
 }
 
-bool saveScreenshot(const QImage& image, const char* file)
+QString screenshotPath(const char* file)
 {
     const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
-    return QDir().mkpath(folder) && image.save(QDir(folder).filePath(QString::fromLatin1(file)));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QString::fromLatin1(file));
+}
+
+bool saveScreenshot(const QImage& image, const char* file)
+{
+    return image.save(screenshotPath(file));
 }
 
 std::string caseNameOfFile(const char* file)

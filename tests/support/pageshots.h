@@ -15,6 +15,8 @@ namespace testsupport {
 void drawPumpStation();
 
 // Saves an image under build/tests/screenshots; false when it cannot.
+// Where a test's picture named file is kept to be looked at.
+QString screenshotPath(const char* file);
 bool saveScreenshot(const QImage& image, const char* file);
 // A test case's name from its screenshot's file name ("page-code.png": "page_code").
 std::string caseNameOfFile(const char* file);
