@@ -1062,19 +1062,61 @@ QByteArray BuildProjectFile()
     return w.data();
 }
 
+namespace {
+
+bool endsWithAny(const QString& name, std::initializer_list<QLatin1String> endings)
+{
+    return std::any_of(endings.begin(), endings.end(),
+                       [&](QLatin1String e) { return name.endsWith(e, Qt::CaseInsensitive); });
+}
+
+// A numbered text with its arguments; the English wording while the texts are out of reach.
+QString textOr(int16_t n, const QString& english, const QStringList& args)
+{
+    QString text = english;
+    try {
+        text = Variabili_A::LangText(n);
+    } catch (const vb::Error&) {
+        // the texts are not open: the English wording tells the same
+    }
+    for (const QString& a : args)
+        text = text.arg(a);
+    return text;
+}
+
+} // namespace
+
+QString ProjectSaveName(const QString& name)
+{
+    if (endsWithAny(name, {QLatin1String(".lxp"), QLatin1String(".bkp_lxp")}))
+        return name;
+    return name + QStringLiteral(".lxp");
+}
+
+QString SaveTarget(const QString& projectFile)
+{
+    if (endsWithAny(projectFile, {QLatin1String(".lx2"), QLatin1String(".lx3"), QLatin1String(".lx4"), QLatin1String(".lx5")}))
+        return projectFile.left(projectFile.size() - 3) + QStringLiteral("lxp");
+    return ProjectSaveName(projectFile);
+}
+
 void SaveFileLxp()
 {
     const QString current = core::project().ProjectFile;
-    if (current.size() < 3)
+    if (current.isEmpty())
         vb::raise(vb::ErrBadFileName, kSaveSource, QStringLiteral("No project file name to save to."));
-    const QString target = current.left(current.size() - 3) + QStringLiteral("lxp");
+    const QString target = SaveTarget(current);
 
     // An .lx5 file keeps its content under the "_old.lx5" name; that name must be free.
     QString oldName;
-    if (current.endsWith(QLatin1String("lx5")) && isFile(shell::resolvePath(current))) {
+    if (current.endsWith(QLatin1String(".lx5")) && isFile(shell::resolvePath(current))) {
         oldName = current.left(current.size() - 4) + QStringLiteral("_old.lx5");
         if (QFileInfo::exists(shell::resolvePath(oldName)))
-            vb::raise(ErrFileAlreadyExists, kSaveSource, QStringLiteral("%1 already exists.").arg(oldName));
+            vb::raise(ErrFileAlreadyExists, kSaveSource,
+                      textOr(TextOldNameTaken,
+                             QStringLiteral("%1 already exists: the opened file cannot be kept under that name. Rename or "
+                                            "move that file and save again."),
+                             {core::ShownProjectFile(oldName)}));
     }
 
     ProjectFileParts parts = projectFileParts();
@@ -1098,10 +1140,15 @@ void SaveFileLxp()
         dialogs::current().MsgBox(text, dialogs::vbOKOnly, QString());
         vb::raise(vb::ErrPathFileAccess, kSaveSource, e.description());
     }
-    if (!oldName.isEmpty() && !QFile::rename(shell::resolvePath(current), shell::resolvePath(oldName)))
-        vb::raise(vb::ErrPathFileAccess, QStringLiteral("ModuloFS.SaveFileLxp.Rename"),
-                  QStringLiteral("%1 was saved as %2, but could not be renamed to %3.").arg(current, target, oldName));
     core::project().ProjectFile = target;
+    // The project is saved whatever becomes of the older file: a failed rename is told, not
+    // reported as a failed save.
+    if (!oldName.isEmpty() && !QFile::rename(shell::resolvePath(current), shell::resolvePath(oldName))) {
+        const QString text = textOr(TextOldNotRenamed, QStringLiteral("The project was saved as %1, but %2 could not be renamed to %3."),
+                                    {core::ShownProjectFile(target), core::ShownProjectFile(current), core::ShownProjectFile(oldName)});
+        C_File::LogLine(QStringLiteral("ModuloFS.SaveFileLxp.Rename: ") + text);
+        dialogs::current().MsgBox(text, dialogs::vbOKOnly | dialogs::vbExclamation, QString());
+    }
 }
 
 ReplacedFiles::ReplacedFiles() = default;

@@ -82,6 +82,8 @@ constexpr int16_t TextNoRecordRead = 908;    // no record could be read (the fil
 constexpr int16_t TextBadRecordTag = 909;    // no record begins at byte %1, reading stopped there
 constexpr int16_t TextNoClosingRecord = 910; // the file ends at byte %1 without its closing record
 constexpr int16_t TextNoRecordBefore = 911;  // no record was read before
+constexpr int16_t TextOldNameTaken = 921;    // %1 exists: the opened .lx5 file cannot be kept under that name
+constexpr int16_t TextOldNotRenamed = 922;   // saved as %1, but %2 was not renamed to %3
 
 // Errors of the reader for a file it will not take, and of the writer for a name it cannot use.
 constexpr int32_t ErrInvalidFileFormat = 321;
@@ -90,11 +92,20 @@ constexpr int32_t ErrFileAlreadyExists = 58;
 // This program's version as the VersionRecord holds it: major, minor and revision digits in a row.
 int16_t FileVersion();
 
-// Writes the open project to ProjectFile: an .lx5 name is first given its "_old.lx5" name, and
-// the file written is ProjectFile with "lxp" as its last three characters, which then becomes
-// ProjectFile. The new file is complete before it replaces an older one of that name. A file
-// that cannot be written shows text 831; every error reaches the caller, and on any error
-// ProjectFile and the files on disk stay as they were.
+// The name a project file is saved under: name whole when it ends in ".lxp" (or is an auto-save
+// backup's), else with ".lxp" added. A typed name is never cut: "plant.bak" is saved as
+// "plant.bak.lxp", not over "plant.lxp".
+QString ProjectSaveName(const QString& name);
+
+// The file SaveFileLxp writes for ProjectFile: an older ladder file's name (.lx2 to .lx5) gives
+// its ".lxp" sibling (plant.lx4 is saved as plant.lxp), any other name ProjectSaveName's.
+QString SaveTarget(const QString& projectFile);
+
+// Writes the open project to SaveTarget(ProjectFile), which then becomes ProjectFile; an .lx5
+// file is kept under its "_old.lx5" name. The new file is complete before it replaces an older
+// one of that name. A file that cannot be written shows text 831; every error reaches the
+// caller, and on any error ProjectFile and the files on disk stay as they were. Whether an
+// existing file may be replaced is the caller's question.
 void SaveFileLxp();
 
 // The whole file SaveFileLxp writes (it refreshes DBswap.mdb with the current user table).

@@ -40,6 +40,7 @@ constexpr int16_t TextTypeNotChanged = 904;
 constexpr int16_t TextNotCreated = 905;
 constexpr int16_t TextFilesLeftBehind = 919;
 constexpr int16_t TextReplaceExisting = 995;
+constexpr int16_t TextReplaceOther = 920;
 
 core::ProjectUi& ui() { return core::projectUi(); }
 core::AppState& app() { return core::app(); }
@@ -438,14 +439,21 @@ void offerSaveName(dialogs::FileRequest& request, const QString& offered)
     request.initDir = !untitled && QDir::isAbsolutePath(native) && QFileInfo(folder).isDir() ? folder : core::UntitledSaveFolder();
 }
 
-// A recovered project's first Save: a file of its new name is asked about before it is replaced,
-// as Save As asks. No leaves the file and the project as they are.
-bool replacingConfirmed()
+// A save replaces an existing file only when it is the project's own (the file it was read from
+// or last saved to) or the user says so, naming the file: the name a save writes may differ from
+// the one opened (plant.lx4 is saved as plant.lxp), and a recovered project's name may be another
+// project of the user's. No leaves every file and the project as they are.
+bool replacingConfirmed(const QString& target, const QString& ownFile)
 {
     const core::ProjectState& p = core::project();
-    if (!p.NameUnconfirmed || !QFileInfo::exists(shell::resolvePath(p.ProjectFile)))
+    const QString path = shell::resolvePath(target);
+    if (!QFileInfo::exists(path))
         return true;
-    const int answer = dialogs::current().MsgBox(text(TextReplaceExisting) + kNewLine + core::ShownProjectFile(p.ProjectFile),
+    const bool ownName = !ownFile.isEmpty() && path == shell::resolvePath(ownFile);
+    if (ownName && !p.NameUnconfirmed)
+        return true;
+    const int16_t question = ownName ? TextReplaceExisting : TextReplaceOther;
+    const int answer = dialogs::current().MsgBox(text(question) + kNewLine + core::ShownProjectFile(target),
                                                  dialogs::vbYesNo | dialogs::vbExclamation, text(114));
     return answer == dialogs::vbYes;
 }
@@ -690,7 +698,8 @@ void MenuSave_Click()
 
 bool SaveToProjectFile(const QString& logPrefix)
 {
-    if (!replacingConfirmed())
+    const QString& file = core::project().ProjectFile;
+    if (!replacingConfirmed(ModuloFS::SaveTarget(file), file))
         return false; // the user keeps the file: the project stays unsaved
     try {
         ModuloFS::SaveFileLxp();
@@ -718,18 +727,25 @@ void MenuSaveFileAs_Click()
     request.filter = kProjectFilter;
     QString offered = core::project().CommonDialogFileName;
     if (offered.contains(QLatin1String("lx")))
-        offered = offered.left(offered.size() - 3) + QStringLiteral("lxp");
+        offered = ModuloFS::SaveTarget(offered);
     offerSaveName(request, offered);
+    // The question before a file is replaced names the file the save writes, which may be the
+    // typed name with ".lxp" added: it is asked here, not by the dialog.
+    request.confirmOverwrite = false;
     const std::optional<QString> chosen = dialogs::current().ShowSave(request);
     if (!chosen)
         return;
+    // The typed name is kept whole: a name without ".lxp" gets it added, never cut.
+    core::ProjectState& p = core::project();
+    const QString target = ModuloFS::ProjectSaveName(*chosen);
+    if (!replacingConfirmed(target, p.ProjectFile))
+        return;
     // The caption names the new file only once it is written; a failed save leaves every name
     // of the project as it was, so none names a file that does not hold the project.
-    core::ProjectState& p = core::project();
     const QString previousFile = p.ProjectFile;
     const QString previousDialogName = p.CommonDialogFileName;
-    p.CommonDialogFileName = *chosen;
-    p.ProjectFile = *chosen;
+    p.CommonDialogFileName = target;
+    p.ProjectFile = target;
     try {
         ModuloFS::SaveFileLxp();
     } catch (const vb::Error& e) {

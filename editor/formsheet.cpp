@@ -656,8 +656,17 @@ void FormSheet::GetStillPage(int16_t numRighe, int16_t numColonne, int32_t inizi
 
 void FormSheet::keepStillPage(editor::StillPage&& page) { Undo.keep(std::move(page)); }
 
-void FormSheet::InsertButton() { editor::InsertButton(*this); }
-void FormSheet::DeleteButton() { editor::DeleteButton(*this); }
+void FormSheet::InsertButton()
+{
+    if (editor::InsertButton(*this))
+        Undo.rowsMoved();
+}
+
+void FormSheet::DeleteButton()
+{
+    if (editor::DeleteButton(*this))
+        Undo.rowsMoved();
+}
 void FormSheet::F9Taglia() { Clip.F9Taglia(*this); }
 void FormSheet::F10Copia() { Clip.F10Copia(*this); }
 void FormSheet::F11Incolla() { Clip.F11Incolla(*this); }

@@ -65,27 +65,28 @@ int32_t CercaRigaLiberaDopoBlocco(int32_t start)
     return end;
 }
 
-void InsertButton(SheetWindow& w)
+bool InsertButton(SheetWindow& w)
 {
     const int32_t sel = core::sheetView().SelRow;
     if (sel == 0)
-        return;
+        return false;
     const int32_t last = core::sheet().SheetRows - 1;
     const int32_t b = CercaRigaLiberaDopoBlocco(sel);
     if (b == last - 1 && !VerificaSeUltimaRigaLibera(last))
-        return;
+        return false;
     for (int32_t i = b; i >= sel; --i)
         moveRow(i, i + 1);
     emptyRow(sel);
     moved(w);
+    return true;
 }
 
-void DeleteButton(SheetWindow& w)
+bool DeleteButton(SheetWindow& w)
 {
     core::SheetView& v = core::sheetView();
     const int32_t sel = v.SelRow;
     if (sel == 0 || !VerificaSeUltimaRigaLibera(sel - 1))
-        return;
+        return false;
     const int32_t b = CercaRigaLiberaDopoBlocco(sel);
     for (int32_t i = sel - 1; i <= b; ++i)
         moveRow(i + 1, i);
@@ -94,6 +95,7 @@ void DeleteButton(SheetWindow& w)
     emptyRow(b + 1);
     v.SelRow = cursorRow(w);
     moved(w);
+    return true;
 }
 
 } // namespace editor

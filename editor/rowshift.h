@@ -9,10 +9,11 @@
 
 namespace editor {
 
-void InsertButton(SheetWindow& w);
+// Each answers whether rows moved (a refusal is silent).
+bool InsertButton(SheetWindow& w);
 // After the move SelRow names the cursor row again, so that the clipboards act on the row the
 // user sees.
-void DeleteButton(SheetWindow& w);
+bool DeleteButton(SheetWindow& w);
 
 // The first row F from start on such that F and F + 1 are free with an occupied row between
 // start and F; the sheet's last-but-one row when there is none, start - 1 past it.

@@ -64,8 +64,13 @@ void UndoRing::UnFa(SheetWindow& w)
 {
     if (EmptyBuffer())
         return;
+    // What the undo gives back is work the file may not hold: the save question and the
+    // auto-save must see it.
+    const bool changesSheet = !UndoBuffer[size_t(readIndex_)].matchesSheet();
     SetStillPage(w);
     UndoUpdate();
+    if (changesSheet)
+        core::markProjectEdited();
     // The restored cells are another program than the last build.
     core::project().BuildState = core::NotBuilt;
     MainLink& link = mainLink();
@@ -82,6 +87,12 @@ void UndoRing::ResetUndo()
     writeIndex_ = 0;
     readIndex_ = 0;
     kept_ = 0;
+}
+
+void UndoRing::rowsMoved()
+{
+    ResetUndo();
+    mainLink().setUndoEnabled(false);
 }
 
 } // namespace editor

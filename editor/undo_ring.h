@@ -44,11 +44,14 @@ public:
     void SetStillPage(SheetWindow& w) const;
     // One step back after a restore.
     void UndoUpdate();
-    // The undo command: restore, mark the variables changed, redraw; "Undo" is disabled when
-    // nothing is left.
+    // The undo command: restore, mark the variables changed (and the project modified when the
+    // sheet changes), redraw; "Undo" is disabled when nothing is left.
     void UnFa(SheetWindow& w);
     // Nothing of the sheet so far can be undone.
     void ResetUndo();
+    // Rows moved (F7, F8): the snapshots no longer hold the rows where they were taken, and a
+    // restore would write them over the moved rows. They are dropped and "Undo" disabled.
+    void rowsMoved();
 
     int16_t WriteIndex() const { return writeIndex_; }
     int16_t ReadIndex() const { return readIndex_; }

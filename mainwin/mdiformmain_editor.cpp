@@ -94,16 +94,19 @@ void MDIFormMain::ShowEditor()
         }
         showMaximized();
         // The files are read into the project only once the user has finished with them.
-        if (clock.elapsed() < kReturnedAtOnceMs && contentsOf(files) == before)
+        const bool edited = contentsOf(files) != before;
+        if (clock.elapsed() < kReturnedAtOnceMs && !edited)
             dialogs::current().MsgBox(Variabili_A::LangText(2004), dialogs::vbOKOnly | dialogs::vbInformation,
                                       Variabili_A::LangText(837));
+        // The C files are part of the project: while a save declined or failed below leaves them
+        // unsaved, New, open and Exit ask before they are lost.
+        if (edited)
+            core::markProjectEdited();
 
-        if (p.ProjectUntitled) {
+        if (p.ProjectUntitled)
             MenuSaveFileAs_Click();
-        } else if (ProjectCommands::SaveToProjectFile(QStringLiteral("ShowEditor: "))) {
-            setCaption(core::model().PlcDescription + QStringLiteral(" - ")
-                       + core::ShownProjectFile(p.ProjectFile.left(p.ProjectFile.size() - 3) + QStringLiteral("lxp")));
-        }
+        else
+            ProjectCommands::SaveToProjectFile(QStringLiteral("ShowEditor: "));
     } catch (const vb::Error& e) {
         showMaximized();
         dialogs::current().MsgBox(e.description(), dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(837));

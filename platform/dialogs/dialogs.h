@@ -32,6 +32,8 @@ struct FileRequest { // open and save dialogs
     QString fileName;
     QString defaultExt;
     int flags = 0; // FileFlags combined
+    // A save dialog asks before the chosen file is replaced, unless the caller asks itself.
+    bool confirmOverwrite = true;
 };
 
 struct FontChoice {

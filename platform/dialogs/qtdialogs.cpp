@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -94,10 +95,50 @@ std::optional<QString> QtDialogs::InputBox(const QString& prompt, const QString&
 
 namespace {
 
+// Qt's own file dialog reads a typed name that holds double quotes as a list of quoted names and
+// keeps the first of them ('Pump "A".lxp' gave "A"). A save has one name: the text as typed, in
+// the dialog's folder.
+class FileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    // The name typed for a save, when the dialog's own reading would differ from it.
+    QString typedName() const { return typed_; }
+
+    void accept() override
+    {
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString text = edit ? edit->text() : QString();
+        if (acceptMode() != AcceptSave || !text.contains(QLatin1Char('"'))) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString path = directory().absoluteFilePath(text);
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(path);
+            return;
+        }
+        if (info.exists() && !testOption(DontConfirmOverwrite)) {
+            const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName());
+            if (QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+                return;
+        }
+        typed_ = path;
+        QDialog::accept();
+    }
+
+private:
+    QString typed_;
+};
+
 std::optional<QString> runFileDialog(const FileRequest& request, bool save)
 {
-    QFileDialog dialog(owner(), request.title, request.initDir);
+    FileDialog dialog(owner(), request.title, request.initDir);
     dialog.setWindowModality(Qt::WindowModal);
+    if (save && !request.confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = qtNameFilters(request.filter);
@@ -113,7 +154,11 @@ std::optional<QString> runFileDialog(const FileRequest& request, bool save)
         dialog.setDefaultSuffix(ext);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (!dialog.typedName().isEmpty())
+        return dialog.typedName();
+    if (dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }

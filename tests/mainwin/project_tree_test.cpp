@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "monitor/monitor_ui.h"
 
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -280,6 +281,9 @@ TEST_F(ProgramFolder, AnUntitledProjectIsShownInTheFolderItsSaveOffers)
         EXPECT_EQ(project->text(0), text(323, 0) + shown);
         EXPECT_EQ(main.windowTitle(), core::model().PlcDescription + QStringLiteral(" - ") + shown);
         scripted->answerFile(dir.file(QStringLiteral("work/plant.lxp")));
+        // The first case's file is another project now: the save asks before it replaces it.
+        if (QFileInfo::exists(dir.file(QStringLiteral("work/plant.lxp"))))
+            scripted->answerMsgBox(dialogs::vbYes);
         main.ToolbarMDI_ButtonClick(QStringLiteral("Save"));
         EXPECT_EQ(scripted->lastFileRequest().initDir, c.folder) << "the save dialog offers another folder";
         EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("work/plant.lxp")));

@@ -74,6 +74,18 @@ protected:
 
     QStringList prompts() { return scripted->msgBoxPrompts(); }
 
+    // Every file under a folder, with its bytes.
+    static std::map<QString, QByteArray> filesUnder(const QString& folder)
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files[path] = vb::readWholeFile(path);
+        }
+        return files;
+    }
+
     // Every file of the program's FileInc and model folders, with its bytes.
     std::map<QString, QByteArray> programFiles() const
     {
@@ -849,6 +861,156 @@ TEST_F(ProjectCommandsTest, TheFirstSaveOfARecoveredProjectAsksBeforeReplacingAF
     ProjectCommands::MenuSave_Click();
     EXPECT_TRUE(dir.read(QStringLiteral("other_bkp.lxp")).startsWith("VARNOX LADRIX"));
     EXPECT_EQ(prompts().size(), before + 2);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// Every way a project is saved writes the file the user named, with ".lxp" added where the name
+// lacks it, and nothing else. An existing file other than the project's own is replaced only
+// after a question that names it: No leaves every file of the folder byte for byte and the
+// project modified, Yes writes it, and a further Save asks no more.
+TEST_F(ProjectCommandsTest, ASaveWritesTheFileNamedAndAsksBeforeReplacingAnother)
+{
+    ASSERT_EQ(testsupport::copyInstalledFileInc(fileInc(), {QStringLiteral("Nuovo")}), QString());
+    const QByteArray earlier = "VARNOX LADRIX: the user's impianto, 720 cells";
+    const QByteArray unrelated = "an unrelated file of the user's";
+    const QString work = dir.file(QStringLiteral("work"));
+    const auto legacy = [&](const QString& name) {
+        dir.write(QStringLiteral("work/") + name,
+                  LegacyFile(wholeLength(200)).cell(5, 1, contact()).put(trailerRecord(200), legacyTrailer("KR470A")).bytes());
+        return dir.file(QStringLiteral("work/") + name);
+    };
+    const auto saveAs = [&](const QString& typed) {
+        scripted->answerFile(work + QLatin1Char('/') + typed);
+        ProjectCommands::MenuSaveFileAs_Click();
+    };
+    enum class Asked { Never, Other, Recovered };
+    struct Case {
+        const char* what;
+        std::function<void()> open;  // leaves the project to save
+        std::function<void()> save;
+        const char* written;         // in work/
+        Asked asked;
+        std::vector<std::pair<const char*, const char*>> renamed = {}; // work/ files moved aside by the save
+    };
+    const Case cases[] = {
+        {"lx4 beside its lxp", [&] { scripted->answerFile(legacy(QStringLiteral("impianto.lx4"))); ProjectCommands::MenuLoadFile4_Click(); },
+         ProjectCommands::MenuSave_Click, "impianto.lxp", Asked::Other},
+        {"lx3 beside its lxp", [&] { scripted->answerFile(legacy(QStringLiteral("impianto.lx3"))); ProjectCommands::MenuLoadFileOld_Click(); },
+         ProjectCommands::MenuSave_Click, "impianto.lxp", Asked::Other},
+        {"lx5 beside its lxp",
+         [&] { scripted->answerFile(projectFile(QStringLiteral("work/impianto.lx5"), 5)); ProjectCommands::MenuLoadFileLxp_Click(); },
+         ProjectCommands::MenuSave_Click, "impianto.lxp", Asked::Other, {{"impianto.lx5", "impianto_old.lx5"}}},
+        {"recovered backup",
+         [&] {
+             dir.write(QStringLiteral("work/impianto_bkp.lxp"), earlier);
+             scripted->answerFile(projectFile(QStringLiteral("work/impianto.bkp_lxp"), 5));
+             ProjectCommands::MenuBackup_Click();
+         },
+         ProjectCommands::MenuSave_Click, "impianto_bkp.lxp", Asked::Recovered},
+        {"Save As impianto.bak", [] {}, [&] { saveAs(QStringLiteral("impianto.bak")); }, "impianto.bak.lxp", Asked::Never},
+        {"Save As impianto", [] {}, [&] { saveAs(QStringLiteral("impianto")); }, "impianto.lxp", Asked::Other},
+        {"Save As impianto.lxp", [] {}, [&] { saveAs(QStringLiteral("impianto.lxp")); }, "impianto.lxp", Asked::Other},
+        {"Save As Linea.2", [] {}, [&] { saveAs(QStringLiteral("Linea.2")); }, "Linea.2.lxp", Asked::Never},
+        {"Save As Pompa.v2", [] {}, [&] { saveAs(QStringLiteral("Pompa.v2")); }, "Pompa.v2.lxp", Asked::Never},
+        {"Save As a name with quotes", [] {}, [&] { saveAs(QStringLiteral("a/Pompa \"A\" €š.lxp")); }, "a/Pompa \"A\" €š.lxp",
+         Asked::Never},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(work).removeRecursively();
+        dir.write(QStringLiteral("work/impianto.lxp"), earlier);
+        for (const char* name : {"impianto.bak", "impianto", "Linea.2", "Linelxp", "Pompalxp", "impialxp", "lxp", "a/lxp"})
+            dir.write(QStringLiteral("work/") + QString::fromUtf8(name), unrelated);
+        openPrevious();
+        c.open();
+        core::sheet().IndiceBitMapCella_RC(9, 3) = core::BOB; // one edit
+        core::project().SheetModified = true;
+        const QString target = dir.file(QStringLiteral("work/") + QString::fromUtf8(c.written));
+        const QString nameBefore = core::project().ProjectFile;
+        const auto folderBefore = filesUnder(work);
+        const qsizetype before = prompts().size();
+
+        if (c.asked != Asked::Never) {
+            scripted->answerMsgBox(dialogs::vbNo);
+            c.save();
+            ASSERT_EQ(prompts().size(), before + 1);
+            EXPECT_TRUE(prompts().last().startsWith(Variabili_A::LangText(c.asked == Asked::Other ? 920 : 995)));
+            EXPECT_TRUE(prompts().last().endsWith(target)) << prompts().last().toStdString();
+            EXPECT_TRUE(filesUnder(work) == folderBefore) << "a file changed after No";
+            EXPECT_TRUE(core::project().SheetModified);
+            EXPECT_EQ(core::project().ProjectFile, nameBefore);
+            scripted->answerMsgBox(dialogs::vbYes);
+        }
+        c.save();
+        EXPECT_EQ(prompts().size(), before + (c.asked == Asked::Never ? 0 : 2));
+        EXPECT_FALSE(core::project().SheetModified);
+        EXPECT_EQ(core::project().ProjectFile, target);
+        // The file named holds the project; every other file is as it was, or moved aside.
+        auto expected = folderBefore;
+        for (const auto& [from, to] : c.renamed) {
+            const QString fromPath = work + QLatin1Char('/') + QString::fromUtf8(from);
+            expected[work + QLatin1Char('/') + QString::fromUtf8(to)] = expected[fromPath];
+            expected.erase(fromPath);
+        }
+        auto after = filesUnder(work);
+        ASSERT_EQ(after.count(target), 1u) << "not written";
+        EXPECT_TRUE(after[target].startsWith("VARNOX LADRIX") && after[target] != earlier);
+        expected.erase(target);
+        after.erase(target);
+        EXPECT_TRUE(after == expected) << "another file was written, moved or removed: "
+                                       << changedFiles(expected, after).join(QLatin1Char(' ')).toStdString();
+
+        // The file is the project's own now: a further Save asks nothing.
+        core::project().SheetModified = true;
+        ProjectCommands::MenuSave_Click();
+        EXPECT_EQ(prompts().size(), before + (c.asked == Asked::Never ? 0 : 2));
+        EXPECT_FALSE(core::project().SheetModified);
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The save question's Yes at New, open and Exit runs Save: after an older file was opened, No at
+// the question before another file is replaced ends the command with nothing written and the
+// project still open and modified.
+TEST_F(ProjectCommandsTest, NoAtTheReplaceQuestionOfASaveBeforeNewKeepsTheProject)
+{
+    dir.write(QStringLiteral("work/impianto.lxp"), "the user's impianto");
+    dir.write(QStringLiteral("work/impianto.lx4"),
+              LegacyFile(wholeLength(200)).cell(5, 1, contact()).put(trailerRecord(200), legacyTrailer("KR470A")).bytes());
+    scripted->answerFile(dir.file(QStringLiteral("work/impianto.lx4")));
+    ProjectCommands::MenuLoadFile4_Click();
+    core::sheet().IndiceBitMapCella_RC(9, 3) = core::BOB;
+    core::project().SheetModified = true;
+    const auto folderBefore = filesUnder(dir.file(QStringLiteral("work")));
+
+    scripted->answerMsgBox(dialogs::vbYes); // save first?
+    scripted->answerMsgBox(dialogs::vbNo);  // replace impianto.lxp?
+    ProjectCommands::MenuNew_Click();
+
+    EXPECT_EQ(prompts(), (QStringList{Variabili_A::LangText(115),
+                                      Variabili_A::LangText(920) + QStringLiteral("\r\n") + dir.file(QStringLiteral("work/impianto.lxp"))}));
+    EXPECT_EQ(changedFiles(folderBefore, filesUnder(dir.file(QStringLiteral("work")))), QStringList());
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("work/impianto.lx4")));
+    EXPECT_EQ(core::sheet().IndiceBitMapCella_RC(9, 3), core::BOB);
+    EXPECT_TRUE(core::project().SheetModified);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// An opened .lx5 file whose "_old.lx5" name another file has is not saved, and the box says why
+// in the interface's language alone.
+TEST_F(ProjectCommandsTest, AnLx5WhoseOldNameIsTakenIsNotSavedAndTheBoxSaysWhy)
+{
+    scripted->answerFile(projectFile(QStringLiteral("impianto.lx5"), 5));
+    ProjectCommands::MenuLoadFileLxp_Click();
+    dir.write(QStringLiteral("impianto_old.lx5"), "an earlier file");
+    core::project().SheetModified = true;
+    scripted->answerMsgBox(dialogs::vbOK);
+    ProjectCommands::MenuSave_Click();
+    EXPECT_EQ(prompts().last(), Variabili_A::LangText(902) + QStringLiteral("\r\n")
+                                    + Variabili_A::LangText(921).arg(dir.file(QStringLiteral("impianto_old.lx5"))));
+    EXPECT_EQ(dir.read(QStringLiteral("impianto_old.lx5")), QByteArray("an earlier file"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("impianto.lxp"))));
+    EXPECT_TRUE(core::project().SheetModified);
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
