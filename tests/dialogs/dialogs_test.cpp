@@ -4,11 +4,16 @@
 #include "platform/dialogs/translations.h"
 #include "platform/vb/programstate.h"
 #include "tests/support/clipping.h"
+#include "tests/support/windowinput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPrinter>
@@ -183,6 +188,48 @@ TEST(QtMessageBox, IsAsWideAsItsTitle)
                            QStringLiteral("Errore nell'apertura della porta seriale")),
               vbOK);
     EXPECT_EQ(cut.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// The save dialog answers the name as it was typed, in the folder shown: Qt's own reading takes a
+// name with double quotes for a list of quoted names and answered the first of them alone.
+TEST(QtFileDialog, ASaveAnswersTheTypedNameWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    const QString folder = dir.filePath(QStringLiteral("a"));
+    for (const QString& typed : {QStringLiteral("Pompa \"A\" €š.lxp"), QStringLiteral("impianto.bak"), QStringLiteral("\"A\"")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QtDialogs dialogs;
+        FileRequest request;
+        request.filter = QStringLiteral("Progetto Ladrix (*.lxp)|*.lxp");
+        request.initDir = folder;
+        request.confirmOverwrite = false;
+        bool typedIn = false;
+        QTimer type;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&type, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            auto* edit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+            if (!edit || !edit->isVisible() || !dialog->windowHandle()) {
+                if (clock.elapsed() > 10000)
+                    type.stop();
+                return;
+            }
+            type.stop();
+            edit->setFocus();
+            testsupport::WindowInput input(*dialog);
+            for (const QChar ch : typed)
+                input.key(ch.isLetterOrNumber() ? int(ch.toUpper().unicode()) : int(Qt::Key_unknown), Qt::NoModifier, QString(ch));
+            input.key(Qt::Key_Return);
+            typedIn = true;
+        });
+        type.start(10);
+        const std::optional<QString> chosen = dialogs.ShowSave(request);
+        EXPECT_TRUE(typedIn);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(chosen->toStdString(), QDir(folder).filePath(typed).toStdString());
+    }
 }
 
 // The standard buttons speak the interface language once Qt's translations are loaded.

@@ -9,9 +9,13 @@
 #include "tests/support/windowinput.h"
 
 #include <QAction>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+
+#include <algorithm>
+#include <map>
 
 namespace mainwintest {
 namespace {
@@ -262,6 +266,127 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
     EXPECT_EQ(scripted->pendingAnswers(), 0);
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("cut_bkp.lxp")));
     EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The operands of the contacts and coils a saved project file holds, by sheet row, read from the
+// file's own records.
+std::map<int, QStringList> savedOperands(const QByteArray& file)
+{
+    std::map<int, QStringList> rows;
+    qsizetype at = 13; // the magic
+    const auto le16 = [&](qsizetype i) { return int16_t(uint8_t(file[i]) | (uint8_t(file[i + 1]) << 8)); };
+    while (at + 7 <= file.size() && file[at] == '#') {
+        const int type = le16(at + 1);
+        const qsizetype length = qsizetype(uint8_t(file[at + 3])) | qsizetype(uint8_t(file[at + 4])) << 8
+            | qsizetype(uint8_t(file[at + 5])) << 16 | qsizetype(uint8_t(file[at + 6])) << 24;
+        const qsizetype data = at + 7;
+        if (type == 0 && data + 186 <= file.size()) {
+            const int kind = le16(data + 4);
+            if (kind == core::NA || kind == core::BOB)
+                rows[le16(data)] << QString::fromLatin1(file.mid(data + 6, 16)).trimmed();
+        }
+        at = data + length;
+    }
+    return rows;
+}
+
+void emptyRow(int row)
+{
+    putRow(row, QStringLiteral("_ ").repeated(core::SheetColumns));
+}
+
+// Rungs k = 1..40 of contact Ik and coil Qk, one a row from firstRow on, the rows of the rungs
+// left out empty.
+void putRungs(int firstRow, std::initializer_list<int> left)
+{
+    for (int k = 1, row = firstRow; k <= 40; ++k, ++row) {
+        if (std::find(left.begin(), left.end(), k) != left.end()) {
+            emptyRow(row);
+            continue;
+        }
+        putRow(row, QStringLiteral("VCC NA:I%1 ").arg(k) + QStringLiteral("WIRE ").repeated(15) + QStringLiteral("BOB:Q%1").arg(k));
+    }
+}
+
+// An undo never writes a snapshot back over rows that F7 or F8 moved since it was taken: the
+// move drops the snapshots (Undo greyed), and the saved file holds every rung once, where the
+// cut and the move left it. Before, the page snapshot came back at its old rows, below the page
+// as well, and the file held a rung twice, or lost one.
+TEST_F(ReplacedProject, UndoNeverWritesOverRowsMovedSinceItsSnapshot)
+{
+    struct Case {
+        const char* what;
+        int emptyRung;  // the rung left out of the sheet (0: none)
+        int movedAt;    // the sheet row of the key
+        Qt::Key key;
+        int shift;      // rows from the moved one on go down (1) or up (-1)
+    };
+    for (const Case& c : {Case{"F7", 0, 14, Qt::Key_F7, 1}, Case{"F8 into the empty row", 3, 15, Qt::Key_F8, -1}}) {
+        SCOPED_TRACE(c.what);
+        putRungs(12, {c.emptyRung});
+        sheet->PageScrol->setValue(12);
+        sheet->WritePage();
+        settle();
+        ASSERT_LT(core::sheetView().VisibleRows, 40) << "every rung on the page";
+        QAction* undo = main->ToolbarButton(QStringLiteral("Undo"));
+
+        clickCell(17, 1); // the contact of I6
+        key(Qt::Key_F9);
+        ASSERT_TRUE(rowWords(17).startsWith(QStringLiteral("VCC _ WIRE")));
+        ASSERT_TRUE(undo->isEnabled());
+        clickCell(c.movedAt, 1);
+        key(c.key);
+        ASSERT_TRUE(rowWords(c.movedAt + (c.shift > 0 ? 1 : -1)).contains(QStringLiteral("BOB:")));
+        EXPECT_FALSE(undo->isEnabled()) << "a snapshot of rows that moved can still be restored";
+        clickToolbar(QStringLiteral("Undo"));
+        clickToolbar(QStringLiteral("Save"));
+        ASSERT_FALSE(core::project().SheetModified);
+
+        // Where each rung is now: its row moved with the block from the key's row on.
+        std::map<int, QStringList> expected;
+        for (int k = 1; k <= 40; ++k) {
+            if (k == c.emptyRung)
+                continue;
+            int row = 11 + k;
+            if (row >= c.movedAt)
+                row += c.shift;
+            expected[row] = k == 6 ? QStringList{QStringLiteral("Q6")}
+                                   : QStringList{QStringLiteral("I%1").arg(k), QStringLiteral("Q%1").arg(k)};
+        }
+        std::map<int, QStringList> saved = savedOperands(dir.read(QStringLiteral("plant.lxp")));
+        for (auto it = saved.begin(); it != saved.end();)
+            it = it->first < 12 ? saved.erase(it) : std::next(it); // the template's rows
+        for (const auto& [row, operands] : expected)
+            EXPECT_EQ(saved[row], operands) << "row " << row;
+        for (const auto& [row, operands] : saved)
+            EXPECT_EQ(expected.count(row), 1u) << "row " << row << " holds " << operands.join(QLatin1Char(' ')).toStdString();
+
+        for (int row = 12; row < 60; ++row)
+            emptyRow(row);
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// Undo after a Save gives back what the file does not hold: the project is modified, and Exit
+// asks before it is lost.
+TEST_F(ReplacedProject, AnUndoAfterASaveIsAskedForAtExit)
+{
+    const QString saved = rungs();
+    clickCell(12, 1);
+    key(Qt::Key_F9);
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_FALSE(core::project().SheetModified);
+    clickToolbar(QStringLiteral("Undo"));
+    ASSERT_EQ(rungs(), saved);
+    EXPECT_TRUE(core::project().SheetModified);
+
+    const size_t before = scripted->calls().size();
+    scripted->answerMsgBox(dialogs::vbCancel);
+    main->MenuItem(QStringLiteral("MenuEsci"))->trigger();
+    ASSERT_EQ(scripted->calls().size(), before + 1) << "Exit ended without a question";
+    EXPECT_EQ(scripted->calls().back().prompt, LangText(115));
+    EXPECT_FALSE(endedWith.has_value());
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 

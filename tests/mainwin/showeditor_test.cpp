@@ -131,6 +131,37 @@ TEST_F(ShowEditor, AnUntitledProjectGoesThroughSaveAs)
     EXPECT_TRUE(scripted->unexpected().empty());
 }
 
+// What the user wrote in the editor is part of the project: with the Save As after the editor
+// cancelled, New and Exit ask before the C files are started afresh or left unsaved.
+TEST_F(ShowEditor, EditsOfAnUntitledProjectLeftUnsavedAreAskedForByNewAndExit)
+{
+    useEditor(kEditingEditor);
+    ASSERT_TRUE(core::project().ProjectUntitled);
+    core::project().SheetModified = false;
+    scripted->answerFile(std::nullopt);
+    main->ToolbarButton(QStringLiteral("Editor"))->trigger();
+    const QString userFile = modelFile(core::model().PlcFileExtension);
+    ASSERT_TRUE(holdsEdit(vb::readWholeFile(userFile), core::model().PlcFileExtension.toLatin1().constData()));
+    EXPECT_TRUE(core::project().SheetModified);
+
+    struct Case {
+        const char* what;
+        const char* menu;
+    };
+    for (const Case& c : {Case{"New", "MenuNew"}, Case{"Exit", "MenuEsci"}}) {
+        SCOPED_TRACE(c.what);
+        const size_t before = scripted->calls().size();
+        scripted->answerMsgBox(dialogs::vbCancel);
+        main->MenuItem(QString::fromLatin1(c.menu))->trigger();
+        ASSERT_EQ(scripted->calls().size(), before + 1) << "no question";
+        EXPECT_EQ(scripted->calls().back().prompt, Variabili_A::LangText(115));
+        EXPECT_FALSE(endedWith.has_value());
+        EXPECT_TRUE(holdsEdit(vb::readWholeFile(userFile), core::model().PlcFileExtension.toLatin1().constData()));
+        EXPECT_TRUE(holdsEdit(vb::readWholeFile(modelFile(QStringLiteral("DefVar.h"))), "DefVar.h"));
+    }
+    EXPECT_TRUE(scripted->unexpected().empty());
+}
+
 TEST_F(ShowEditor, TheNoticeComesFirstWhileTheWindowIsMinimized)
 {
     useEditor(kEditingEditor);
