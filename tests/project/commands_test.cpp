@@ -983,6 +983,7 @@ TEST_F(ProjectCommandsTest, NoAtTheReplaceQuestionOfASaveBeforeNewKeepsTheProjec
     core::project().SheetModified = true;
     const auto folderBefore = filesUnder(dir.file(QStringLiteral("work")));
 
+    answerModelDialog(QString()); // closed, should New get that far
     scripted->answerMsgBox(dialogs::vbYes); // save first?
     scripted->answerMsgBox(dialogs::vbNo);  // replace impianto.lxp?
     ProjectCommands::MenuNew_Click();
