@@ -76,10 +76,30 @@ bool valTakesForeignDigit(const QString& s)
 }
 
 // The text with the user's decimal separator, which the data table writes its values with,
-// read as the point: Val knows only the point.
-QString withDecimalPoint(const QString& text)
+// read as the point (Val knows only the point); none where the number it begins with has more
+// than one reading. That is a run of digits with two separators ("1.234,5", "1,5,0"), and,
+// where the point groups thousands, a point before exactly three digits ("1.234" is 1234 to an
+// Italian, 1 to Val).
+std::optional<QString> withDecimalPoint(const QString& text)
 {
-    const QString separator = QLocale().decimalPoint();
+    const QLocale locale;
+    const QString separator = locale.decimalPoint();
+    const QString s = vb::ValBlanksRemoved(text);
+    qsizetype i = s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype runStart = i;
+    int separators = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('.') || c == QLatin1Char(',') || QString(c) == separator)
+            ++separators;
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+    }
+    if (separators > 1)
+        return std::nullopt;
+    static const QRegularExpression grouped(QStringLiteral(R"([0-9]\.[0-9]{3}(?![0-9]))"));
+    if (locale.groupSeparator() == QLatin1String(".") && grouped.match(s.mid(runStart, i - runStart)).hasMatch())
+        return std::nullopt;
     if (separator.isEmpty() || separator == QLatin1String("."))
         return text;
     return QString(text).replace(separator, QLatin1String("."));
@@ -109,27 +129,27 @@ bool IsNumberText(const QString& text)
 
 std::optional<int64_t> NumberTextValue(const QString& text)
 {
-    const QString number = withDecimalPoint(text);
-    if (!IsNumberText(number))
+    const std::optional<QString> number = withDecimalPoint(text);
+    if (!number || !IsNumberText(*number))
         return std::nullopt;
-    return roundedVal(number);
+    return roundedVal(*number);
 }
 
 std::optional<int64_t> NumberTextValue32(const QString& text)
 {
-    const QString number = withDecimalPoint(text);
-    if (!IsNumberText(number))
+    const std::optional<QString> number = withDecimalPoint(text);
+    if (!number || !IsNumberText(*number))
         return std::nullopt;
-    return roundedVal(number, true);
+    return roundedVal(*number, true);
 }
 
 std::optional<int64_t> LeadingNumberValue(const QString& text)
 {
     static const QRegularExpression leading(QStringLiteral(R"(^(?:[+-]?(?:\d|\.\d)|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
-    const QString number = withDecimalPoint(text);
-    if (!leading.match(vb::ValBlanksRemoved(number)).hasMatch())
+    const std::optional<QString> number = withDecimalPoint(text);
+    if (!number || !leading.match(vb::ValBlanksRemoved(*number)).hasMatch())
         return std::nullopt;
-    return roundedVal(number);
+    return roundedVal(*number);
 }
 
 bool MisreadByVal(const QString& text)

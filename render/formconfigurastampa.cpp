@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -119,6 +120,7 @@ void FormConfiguraStampa::Form_Load()
     cmdAnnulla->setText(Variabili_A::LangText(433));
     for (int i = 0; i < render::PrintTableCount; ++i)
         chkTabelleVarGlob[size_t(i)]->setText(Variabili_A::LangText(int16_t(712 + i)));
+    placeBelowTitles();
     fitTitle();
 
     OkPressed = false;
@@ -128,6 +130,35 @@ void FormConfiguraStampa::Form_Load()
     // Ended without OK (Esc, or the window hidden by the system): as Cancel.
     if (!OkPressed)
         settings.PrintCancelled = true;
+}
+
+void FormConfiguraStampa::placeBelowTitles()
+{
+    // The design's places suit the title of the font it was drawn with: a taller title puts the
+    // frame's line onto the first box. A frame's boxes start no higher than the room the style
+    // keeps for its title, and a frame grows by what its boxes then need, moving what lies below.
+    int grown = 0;
+    const auto placeBoxes = [&grown](QGroupBox* frame, int32_t frameTop, int32_t frameHeight, const std::vector<QCheckBox*>& boxes,
+                                     int32_t firstTop, int32_t boxHeight) {
+        const QRect designed = place(0, frameTop, 3375, frameHeight);
+        frame->setGeometry(frame->x(), designed.y() + grown, frame->width(), designed.height());
+        const int shift = std::max(0, frame->contentsRect().top() - place(0, firstTop, 0, 0).y());
+        for (size_t k = 0; k < boxes.size(); ++k) {
+            const QRect r = place(120, firstTop + 240 * int32_t(k), 3135, boxHeight);
+            boxes[k]->setGeometry(boxes[k]->x(), r.y() + shift, boxes[k]->width(), r.height());
+        }
+        const int needed = boxes.back()->geometry().bottom() + 1 + frame->contentsMargins().bottom();
+        if (needed > frame->height()) {
+            grown += needed - frame->height();
+            frame->resize(frame->width(), needed);
+        }
+    };
+    placeBoxes(Frame1, 0, 1095, {compressed_, blackText_, ladder_}, 240, 255);
+    placeBoxes(frmTabPrint, 1200, 3615, {chkTabelleVarGlob.begin(), chkTabelleVarGlob.end()}, 360, 240);
+    const int buttonsTop = place(0, 4920, 0, 0).y() + grown;
+    for (QPushButton* b : {cmdOK, cmdConfigStampante, cmdAnnulla})
+        b->move(b->x(), buttonsTop);
+    setFixedSize(width(), place(0, 0, 3390, 5355).height() + grown);
 }
 
 void FormConfiguraStampa::fitTitle()

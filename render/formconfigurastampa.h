@@ -47,6 +47,8 @@ protected:
 private:
     void onConfigToggled();
     void onTableToggled();
+    // The option boxes below their frames' titles in the font of this opening.
+    void placeBelowTitles();
     // The dialog widened to its title, in the language of this opening.
     void fitTitle();
     // Ticks a box, running its click as a change of the box would.

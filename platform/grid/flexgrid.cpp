@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
@@ -29,13 +30,22 @@ QColor colorOf(int32_t rgb)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
+// A number as the program writes it: in the user's notation (QLocale(), "12,3" in Italian) or
+// with the point.
+bool isNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool number = false;
+    QLocale().toDouble(t, &number);
+    if (!number)
+        t.toDouble(&number);
+    return number;
+}
+
 Qt::Alignment qtAlignment(int alignment, const QString& text)
 {
-    if (alignment == flexAlignGeneral || alignment < 0 || alignment > flexAlignGeneral) {
-        bool number = false;
-        text.trimmed().toDouble(&number);
-        return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    }
+    if (alignment == flexAlignGeneral || alignment < 0 || alignment > flexAlignGeneral)
+        return (isNumber(text) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     static const Qt::Alignment horizontal[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static const Qt::Alignment vertical[3] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
     return horizontal[alignment / 3] | vertical[alignment % 3];

@@ -553,5 +553,61 @@ TEST_F(Refresh, Screenshot)
     ASSERT_TRUE(w.grab().toImage().save(QDir(folder).filePath(QStringLiteral("datatable_refresh_online.png"))));
 }
 
+// The value column as the user sees it: scaled values, written with the decimal separator of the
+// user's locale, and whole values are numbers alike and stand flush right, in Italian, German and
+// English alike.
+class ValueColumn : public Refresh, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ValueColumn, AlignsScaledAndWholeValuesAlike)
+{
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+    storeRows({{300, 16, "", "", 0, 0.1}, {301, 1}, {302, 16, "", "", 0, 0.1}, {303, 16, "", "", 0, 0.1},
+               {304, 1}, {305, 16, "", "", 0, 0.1}});
+    const uint16_t words[] = {123, 0xFFF9, 0xFFFB, 12345, 0, 0x8000};
+    for (int i = 0; i < 6; ++i)
+        sim->setReg(300 + i, words[i]);
+    // Sized and shown first: the window lays its grids out to its size.
+    FormLeggiDatiPLC& shown = FormLeggiDatiPLC::Load();
+    shown.resize(420, 330);
+    shown.show();
+    FormLeggiDatiPLC& w = onLine();
+    w.TmrRefresh_Timer();
+    QCoreApplication::processEvents();
+    QStringList expected{QStringLiteral("12.3"), QStringLiteral("-7"), QStringLiteral("-0.5"),
+                         QStringLiteral("1234.5"), QStringLiteral("0"), QStringLiteral("-3276.8")};
+    expected.replaceInStrings(QStringLiteral("."), QLocale().decimalPoint());
+    ASSERT_EQ(values(w), expected);
+
+    grid::FlexGrid& g = *w.mfgPrinc[0];
+    const QImage shot = g.viewport()->grab().toImage();
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    EXPECT_TRUE(QDir().mkpath(folder)
+                && w.grab().toImage().save(QDir(folder).filePath(QStringLiteral("datatable-value-column-%1.png").arg(QLatin1String(GetParam())))));
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(expected[row].toStdString());
+        // The ink of the cell's text, on the cell's own paper (the current cell's is the
+        // selection's): its leftmost and rightmost columns.
+        const QRect cell = g.visualRect(g.model()->index(row, 1)).adjusted(1, 1, -2, -2);
+        ASSERT_TRUE(shot.rect().contains(cell));
+        const QColor paper = shot.pixelColor(cell.topLeft());
+        int left = cell.right() + 1;
+        int right = cell.left() - 1;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (std::abs(c.lightness() - paper.lightness()) > 60) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        ASSERT_LE(left, right) << "no text drawn";
+        EXPECT_GT(left - cell.left(), cell.right() - right) << "flush left: " << left - cell.left() << " px from the left, "
+                                                            << cell.right() - right << " from the right";
+        EXPECT_LE(cell.right() - right, 8) << "not flush right";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ValueColumn, ::testing::Values("it_IT", "de_DE", "en_US"));
+
 } // namespace
 } // namespace linktest

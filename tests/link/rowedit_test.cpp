@@ -543,6 +543,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueWriteCase{"m2_octal_32_bits", 2, "&O37777777777", {{4000, 0xFFFF}, {4001, 0xFFFF}}, 0},
         ValueWriteCase{"m16_minus_hex", 16, "-&H10", {}, 2250}, ValueWriteCase{"m16_octal_2pow32", 16, "&O40000000000", {}, 2250},
         ValueWriteCase{"m16_hex_past_32_bits", 16, "&H100000005 rpm", {}, 2250},
+        // Two separators make two readings in any locale: the other modes refuse them too.
+        ValueWriteCase{"m16_grouped_thousands", 16, "1.234,5 bar", {}, 2250}, ValueWriteCase{"m16_two_commas", 16, "1,5,0", {}, 2250},
+        ValueWriteCase{"m16_two_points", 16, "1.5.0", {}, 2250},
         // The 16-bit modes hold 16 bits: a 32-bit text is not cut to its low word.
         ValueWriteCase{"m4_FFFF8000", 4, "0xFFFF8000", {}, 411}, ValueWriteCase{"m4_FFFFFFFF", 4, "0xFFFFFFFF", {}, 411},
         ValueWriteCase{"m4_0FFFF", 4, "0x0FFFF", {}, 411}, ValueWriteCase{"m4_leading_zeros", 4, "0x00007FFF", {{4000, 0x7FFF}}, 0},
@@ -787,38 +790,96 @@ TEST_F(RowEditor, ACopiedScaledRowKeepsItsSourceAndSaysItsModeWritesNothing)
 
 // The value and register boxes take a number as the table writes it, with the decimal
 // separator of the user's locale, and with the point as well; a text that is still no number
-// is refused and nothing is sent.
-TEST_F(RowEditor, NumbersTakeTheUsersDecimalSeparator)
+// is refused and nothing is sent. Where the point groups thousands, a point before three digits
+// could be either: such a text is refused rather than sent a thousand times too small. Closing
+// the editor reads the register box again, the same way.
+struct LocaleNumberCase {
+    const char* name;
+    int mode;
+    const char* reg;
+    const char* typed;
+    std::vector<std::pair<int, int>> written; // in order
+    int16_t message;                          // 0: none
+    std::optional<int> saved = 4000;          // none: closing says 376 and keeps 4000
+};
+
+const LocaleNumberCase kCommaLocaleNumbers[] = {
+    {"comma", 1, "4000", "1,5", {{4000, 2}}, 0},
+    {"comma rounding up", 1, "4000", "12,6", {{4000, 13}}, 0},
+    {"point", 1, "4000", "1.5", {{4000, 2}}, 0},
+    {"point and two decimals", 1, "4000", "12.75", {{4000, 13}}, 0},
+    {"point and four decimals", 1, "4000", "1.2345", {{4000, 1}}, 0},
+    {"negative comma", 1, "4000", "-2,5", {{4000, 0xFFFE}}, 0},
+    {"two commas", 1, "4000", "1,5,0", {}, 409},
+    {"grouped thousands", 1, "4000", "1.234,5", {}, 409},
+    {"comma and point", 1, "4000", "1,5.0", {}, 409},
+    {"thousands point", 1, "4000", "1.234", {}, 409},
+    {"thousands point, round", 1, "4000", "1.500", {}, 409},
+    {"thousands point, negative", 1, "4000", "-1.500", {}, 409},
+    {"thousands point with an exponent", 1, "4000", "1.234e1", {}, 409},
+    {"two thousands points", 2, "4000", "1.234.567", {}, 412},
+    {"unsigned", 0, "4000", "12,6", {{4000, 13}}, 0},
+    {"unsigned, two commas", 0, "4000", "1,5,0", {}, 408},
+    {"unsigned, thousands point", 0, "4000", "65.536", {}, 408},
+    {"unsigned, thousands point within range", 0, "4000", "1.500", {}, 408},
+    {"32-bit", 2, "4000", "65536,4", {{4000, 1}, {4001, 0}}, 0},
+    {"32-bit, point", 2, "4000", "1.5", {{4000, 0}, {4001, 2}}, 0},
+    {"32-bit grouped thousands", 2, "4000", "65.536,4", {}, 412},
+    {"32-bit thousands point", 2, "4000", "65.536", {}, 412},
+    {"register with a comma", 0, "4000,4", "7", {{4000, 7}}, 0},
+    {"register rounding up", 0, "3999,5", "7", {{4000, 7}}, 0},
+    {"register with two commas", 0, "4,0,0", "7", {}, 2270, std::nullopt},
+    {"register with a thousands point", 0, "1.320", "7", {}, 2270, std::nullopt},
+    {"register with a point", 0, "1320.4", "7", {{1320, 7}}, 0, 1320},
+};
+
+// The point is the decimal separator and the comma none: as the program has always read them.
+const LocaleNumberCase kPointLocaleNumbers[] = {
+    {"comma", 1, "4000", "1,5", {}, 409},
+    {"point", 1, "4000", "1.5", {{4000, 2}}, 0},
+    {"point before three digits", 1, "4000", "1.234", {{4000, 1}}, 0},
+    {"point before three digits, unsigned", 0, "4000", "65.536", {{4000, 66}}, 0},
+    {"two separators", 1, "4000", "1.234,5", {}, 409},
+    {"register with a point before three digits", 0, "1.320", "7", {{1, 7}}, 0, 1},
+    {"register with a comma", 0, "4000,4", "7", {}, 2270, std::nullopt},
+};
+
+struct ScaledCase {
+    const char* typed;
+    std::vector<std::pair<int, int>> written;
+    int16_t message; // 0: none
+};
+
+const ScaledCase kCommaLocaleScaled[] = {{"12,6 bar", {{4000, 13}}, 0},
+                                         {"12.6 bar", {{4000, 13}}, 0},
+                                         {"1.234 bar", {}, 2250},
+                                         {"1.234,5 bar", {}, 2250},
+                                         {"1,5,0", {}, 2250}};
+const ScaledCase kPointLocaleScaled[] = {{"12.6 bar", {{4000, 13}}, 0},
+                                         {"1.234 bar", {{4000, 1}}, 0},
+                                         {"1.234,5 bar", {}, 2250},
+                                         {"1,5,0", {}, 2250}};
+
+struct LocaleNumbers {
+    const char* locale;
+    std::vector<LocaleNumberCase> cases;
+    std::vector<ScaledCase> scaled;
+};
+
+void PrintTo(const LocaleNumbers& c, std::ostream* os)
 {
-    struct Case {
-        const char* name;
-        int mode;
-        const char* reg;
-        const char* typed;
-        std::vector<std::pair<int, int>> written; // in order
-        int16_t message;                          // 0: none
-    };
-    const Case cases[] = {
-        {"comma", 1, "4000", "1,5", {{4000, 2}}, 0},
-        {"comma rounding up", 1, "4000", "12,6", {{4000, 13}}, 0},
-        {"point", 1, "4000", "1.5", {{4000, 2}}, 0},
-        {"negative comma", 1, "4000", "-2,5", {{4000, 0xFFFE}}, 0},
-        {"two commas", 1, "4000", "1,5,0", {}, 409},
-        {"grouped thousands", 1, "4000", "1.234,5", {}, 409},
-        {"comma and point", 1, "4000", "1,5.0", {}, 409},
-        {"unsigned", 0, "4000", "12,6", {{4000, 13}}, 0},
-        {"unsigned, two commas", 0, "4000", "1,5,0", {}, 408},
-        {"32-bit", 2, "4000", "65536,4", {{4000, 1}, {4001, 0}}, 0},
-        {"32-bit grouped thousands", 2, "4000", "65.536,4", {}, 412},
-        {"register with a comma", 0, "4000,4", "7", {{4000, 7}}, 0},
-        {"register rounding up", 0, "3999,5", "7", {{4000, 7}}, 0},
-        {"register with two commas", 0, "4,0,0", "7", {}, 2270},
-    };
-    const testsupport::DefaultLocale italian(QLocale(QLocale::Italian, QLocale::Italy));
+    *os << c.locale;
+}
+
+class NumbersInTheUsersLocale : public RowEditor, public ::testing::WithParamInterface<LocaleNumbers> {};
+
+TEST_P(NumbersInTheUsersLocale, AreReadOneWayOrRefusedWithNothingSent)
+{
+    const testsupport::DefaultLocale users(QLocale(QString::fromLatin1(GetParam().locale)));
     FormLeggiDatiPLC& w = window(kUser);
     userRows(w, {QStringLiteral("A")});
     w.SetOffLine();
-    for (const Case& c : cases) {
+    for (const LocaleNumberCase& c : GetParam().cases) {
         SCOPED_TRACE(c.name);
         openRow(w, 1);
         ASSERT_FALSE(w.frmUserData->isHidden());
@@ -826,6 +887,8 @@ TEST_F(RowEditor, NumbersTakeTheUsersDecimalSeparator)
         w.txtIdWord->setText(QString::fromLatin1(c.reg));
         w.txtbox1->setText(QString::fromLatin1(c.typed));
         const qsizetype seen = scripted->msgBoxPrompts().size();
+        for (const auto& [reg, value] : c.written)
+            sim->setReg(reg, 0x1234);
         sim->setReg(4000, 0x1234);
         sim->setReg(4001, 0x5678);
         sim->clearLog();
@@ -837,15 +900,46 @@ TEST_F(RowEditor, NumbersTakeTheUsersDecimalSeparator)
         EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), c.message ? QStringList{text(c.message)} : QStringList{});
         for (const auto& [reg, value] : c.written)
             EXPECT_EQ(sim->reg(reg), value) << reg;
-        w.txtIdWord->setText(QStringLiteral("4000"));
+
+        const qsizetype beforeClose = scripted->msgBoxPrompts().size();
         w.cmdQuitUserDataForm_Click();
-        ASSERT_TRUE(w.frmUserData->isHidden());
+        if (c.saved) {
+            ASSERT_TRUE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, *c.saved);
+            EXPECT_EQ(scripted->msgBoxPrompts().size(), beforeClose);
+            exec(w, QStringLiteral("UPDATE TabUTENTE SET IDWord = 4000"));
+        } else {
+            EXPECT_FALSE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, 4000);
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(beforeClose), QStringList{text(376)});
+            w.txtIdWord->setText(QStringLiteral("4000"));
+            w.cmdQuitUserDataForm_Click();
+            ASSERT_TRUE(w.frmUserData->isHidden());
+        }
     }
-    // The scaled mode takes the number its text begins with.
-    sim->clearLog();
-    EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[16], 4000, 0, QStringLiteral("12,6 bar")), QString());
-    EXPECT_EQ(writes(), (std::vector<std::pair<int, int>>{{4000, 13}}));
+    // The scaled mode, which no row of the window writes, takes the number its text begins with,
+    // read the same way.
+    for (const ScaledCase& c : GetParam().scaled) {
+        SCOPED_TRACE(c.typed);
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        sim->clearLog();
+        EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[16], 4000, 0, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(writes(), c.written);
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), c.message ? QStringList{text(c.message)} : QStringList{});
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, NumbersInTheUsersLocale,
+                         ::testing::Values(LocaleNumbers{"it_IT",
+                                                         {std::begin(kCommaLocaleNumbers), std::end(kCommaLocaleNumbers)},
+                                                         {std::begin(kCommaLocaleScaled), std::end(kCommaLocaleScaled)}},
+                                           LocaleNumbers{"de_DE",
+                                                         {std::begin(kCommaLocaleNumbers), std::end(kCommaLocaleNumbers)},
+                                                         {std::begin(kCommaLocaleScaled), std::end(kCommaLocaleScaled)}},
+                                           LocaleNumbers{"C",
+                                                         {std::begin(kPointLocaleNumbers), std::end(kPointLocaleNumbers)},
+                                                         {std::begin(kPointLocaleScaled), std::end(kPointLocaleScaled)}}),
+                         [](const auto& info) { return std::string(info.param.locale); });
 
 TEST(ValueEditorTexts, HexAndBinaryForms)
 {

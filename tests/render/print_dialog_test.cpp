@@ -14,17 +14,21 @@
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/tallfont.h"
 #include "tests/support/tempdir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -281,5 +285,107 @@ TEST_F(PrintSettingsDialog, EveryTextFitsInEachLanguage)
         open();
     }
 }
+
+// What a control draws in its window: the pixels that change in its place when it is hidden.
+QRect inkOf(QWidget& window, QWidget& control)
+{
+    const QImage shown = window.grab().toImage();
+    control.hide();
+    const QImage hidden = window.grab().toImage();
+    control.show();
+    const QRect place(control.mapTo(&window, QPoint(0, 0)), control.size());
+    QRect ink;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (shown.pixel(x, y) != hidden.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// The rows of a frame's top and bottom lines as drawn: the darkest rows of a column between its
+// boxes and its right side, darker than the window and the frame's inside.
+std::pair<int, int> frameLines(const QImage& shot, const QRect& frame)
+{
+    const int x = frame.right() - 4;
+    const int inside = qGray(shot.pixel(x, frame.center().y()));
+    const int outside = qGray(shot.pixel(x, frame.top()));
+    const auto isLine = [&](int y) { return qGray(shot.pixel(x, y)) < std::min(inside, outside) - 10; };
+    int top = frame.top();
+    while (top < frame.center().y() && !isLine(top))
+        ++top;
+    int bottom = frame.bottom();
+    while (bottom > frame.center().y() && !isLine(bottom))
+        --bottom;
+    return {top, bottom};
+}
+
+// The font the window takes its texts in: what the machine puts in for the system's font, or a
+// family named here, which the case replaces with a face of ghostscript's metrics where the
+// machine lacks it.
+struct FontSet {
+    const char* name;
+    const char* family; // empty: as installed
+    double ascentEm = 0, descentEm = 0;
+};
+
+void PrintTo(const FontSet& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class PrintSettingsFrames : public PrintSettingsDialog, public ::testing::WithParamInterface<FontSet> {};
+
+// Every option box draws inside its frame's lines, clear of the title's line, in each language:
+// with the fonts install-deps installs and with ghostscript's Nimbus Sans, whose taller title
+// pushes the line down.
+TEST_P(PrintSettingsFrames, EveryOptionDrawsInsideItsFrame)
+{
+    const FontSet& set = GetParam();
+    const QFont before = QApplication::font();
+    std::optional<testsupport::TallerFont> taller;
+    if (*set.family) {
+        const QString family = QString::fromLatin1(set.family);
+        if (set.ascentEm > 0) {
+            taller.emplace(family, false, set.ascentEm, set.descentEm);
+            if (!taller->active() && QFontInfo(QFont(family)).family() != family)
+                GTEST_SKIP() << taller->why().toStdString();
+        } else if (QFontInfo(QFont(family)).family() != family) {
+            GTEST_SKIP() << set.family << " is not installed";
+        }
+        QFont font = before;
+        font.setFamily(family);
+        QApplication::setFont(font);
+    }
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        answer = [&set, language](FormConfiguraStampa& d) {
+            d.show();
+            QCoreApplication::processEvents();
+            const std::string file = std::string("print-settings-frames-") + set.name + "-" + std::to_string(language) + ".png";
+            EXPECT_TRUE(testsupport::saveScreenshot(d.grab().toImage(), file.c_str()));
+            for (QGroupBox* frame : {d.Frame1, d.frmTabPrint}) {
+                const QRect place(frame->mapTo(&d, QPoint(0, 0)), frame->size());
+                const auto [topLine, bottomLine] = frameLines(d.grab().toImage(), place);
+                ASSERT_LT(topLine, bottomLine) << frame->title().toStdString() << ": no lines found";
+                for (QCheckBox* box : frame->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly)) {
+                    const QRect ink = inkOf(d, *box);
+                    ASSERT_FALSE(ink.isEmpty()) << box->text().toStdString();
+                    EXPECT_GT(ink.top(), topLine) << box->text().toStdString() << " reaches the frame's top line";
+                    EXPECT_LT(ink.bottom(), bottomLine) << box->text().toStdString() << " reaches the frame's bottom line";
+                }
+            }
+            EXPECT_EQ(testsupport::clipped(d), "");
+            d.CmdOK_Click();
+        };
+        open();
+    }
+    QApplication::setFont(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, PrintSettingsFrames,
+                         ::testing::Values(FontSet{"installed", ""}, FontSet{"liberation_sans", "Liberation Sans"},
+                                           FontSet{"nimbus_sans", "Nimbus Sans", 1.15, 0.23}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
