@@ -154,6 +154,28 @@ protected:
     }
 
     static QString text(int16_t n) { return Variabili_A::LangText(n); }
+
+    // Closing the editor reads the register box again: a register it takes is stored (and put
+    // back to 4000 for the next case); one it refuses says 376, keeps 4000 and holds the editor
+    // open until the box is put right.
+    void closeExpectingRegister(FormLeggiDatiPLC& w, std::optional<int> saved)
+    {
+        const qsizetype beforeClose = scripted->msgBoxPrompts().size();
+        w.cmdQuitUserDataForm_Click();
+        if (saved) {
+            ASSERT_TRUE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, *saved);
+            EXPECT_EQ(scripted->msgBoxPrompts().size(), beforeClose);
+            exec(w, QStringLiteral("UPDATE TabUTENTE SET IDWord = 4000"));
+        } else {
+            EXPECT_FALSE(w.frmUserData->isHidden());
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, 4000);
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(beforeClose), QStringList{text(376)});
+            w.txtIdWord->setText(QStringLiteral("4000"));
+            w.cmdQuitUserDataForm_Click();
+            ASSERT_TRUE(w.frmUserData->isHidden());
+        }
+    }
     static bool portOpen() { return plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen(); }
 
     SimulatedController sim{testsupport::pacedConfig("KR470A")};
@@ -244,19 +266,8 @@ TEST_F(RowEditor, RegisterIsSavedOnlyFromATextThatIsWhollyANumber)
         core::project().BuildState = 2;
         openRow(w, 1);
         w.txtIdWord->setText(QString::fromUtf8(c.typed));
-        w.cmdQuitUserDataForm_Click();
-        if (c.saved) {
-            EXPECT_TRUE(w.frmUserData->isHidden());
-            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, *c.saved);
-            EXPECT_EQ(scripted->msgBoxPrompts().size(), seen);
-        } else {
-            EXPECT_FALSE(w.frmUserData->isHidden());
-            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, 4000);
-            EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList{text(376)});
-            w.txtIdWord->setText(QStringLiteral("4000"));
-            w.cmdQuitUserDataForm_Click();
-            EXPECT_TRUE(w.frmUserData->isHidden());
-        }
+        closeExpectingRegister(w, c.saved);
+        EXPECT_EQ(scripted->msgBoxPrompts().size(), seen + (c.saved ? 0 : 1));
         // A register change alone marks nothing, even in the user's table.
         EXPECT_FALSE(core::project().SheetModified);
         EXPECT_EQ(core::project().BuildState, 2);
@@ -696,21 +707,7 @@ TEST_F(RowEditor, TheWriteButtonSendsEveryWordOfTheValueOrNone)
             EXPECT_EQ(sim->reg(reg), value) << reg;
         EXPECT_TRUE(w.cmdQuitUserDataForm->isEnabled());
 
-        const qsizetype beforeClose = scripted->msgBoxPrompts().size();
-        w.cmdQuitUserDataForm_Click();
-        if (c.saved) {
-            ASSERT_TRUE(w.frmUserData->isHidden());
-            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, *c.saved);
-            EXPECT_EQ(scripted->msgBoxPrompts().size(), beforeClose);
-            exec(w, QStringLiteral("UPDATE TabUTENTE SET IDWord = 4000"));
-        } else {
-            EXPECT_FALSE(w.frmUserData->isHidden());
-            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, 4000);
-            EXPECT_EQ(scripted->msgBoxPrompts().mid(beforeClose), QStringList{text(376)});
-            w.txtIdWord->setText(QStringLiteral("4000"));
-            w.cmdQuitUserDataForm_Click();
-            ASSERT_TRUE(w.frmUserData->isHidden());
-        }
+        closeExpectingRegister(w, c.saved);
         sim->setReg(65534, 0x1234);
         sim->setReg(65535, 0x5678);
     }
@@ -901,21 +898,7 @@ TEST_P(NumbersInTheUsersLocale, AreReadOneWayOrRefusedWithNothingSent)
         for (const auto& [reg, value] : c.written)
             EXPECT_EQ(sim->reg(reg), value) << reg;
 
-        const qsizetype beforeClose = scripted->msgBoxPrompts().size();
-        w.cmdQuitUserDataForm_Click();
-        if (c.saved) {
-            ASSERT_TRUE(w.frmUserData->isHidden());
-            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, *c.saved);
-            EXPECT_EQ(scripted->msgBoxPrompts().size(), beforeClose);
-            exec(w, QStringLiteral("UPDATE TabUTENTE SET IDWord = 4000"));
-        } else {
-            EXPECT_FALSE(w.frmUserData->isHidden());
-            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE"))[0].idWord, 4000);
-            EXPECT_EQ(scripted->msgBoxPrompts().mid(beforeClose), QStringList{text(376)});
-            w.txtIdWord->setText(QStringLiteral("4000"));
-            w.cmdQuitUserDataForm_Click();
-            ASSERT_TRUE(w.frmUserData->isHidden());
-        }
+        closeExpectingRegister(w, c.saved);
     }
     // The scaled mode, which no row of the window writes, takes the number its text begins with,
     // read the same way.

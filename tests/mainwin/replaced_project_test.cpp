@@ -91,6 +91,16 @@ protected:
         input->click(*button);
         settle();
     }
+    // File > Exit asks the save question; its Cancel keeps the program running.
+    void exitAsksAndIsCancelled()
+    {
+        const size_t before = scripted->calls().size();
+        scripted->answerMsgBox(dialogs::vbCancel);
+        main->MenuItem(QStringLiteral("MenuEsci"))->trigger();
+        ASSERT_EQ(scripted->calls().size(), before + 1) << "Exit ended without a question";
+        EXPECT_EQ(scripted->calls().back().prompt, LangText(115));
+        EXPECT_FALSE(endedWith.has_value());
+    }
     // Opens plant.lxp again with File > Open project (the project is unmodified: no question).
     void openPlant()
     {
@@ -126,12 +136,7 @@ TEST_F(ReplacedProject, NoThenCancelKeepsTheEditsAskedForAtExit)
         EXPECT_EQ(scripted->pendingAnswers(), 0);
         EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
 
-        const size_t before = scripted->calls().size();
-        scripted->answerMsgBox(dialogs::vbCancel);
-        main->MenuItem(QStringLiteral("MenuEsci"))->trigger();
-        ASSERT_EQ(scripted->calls().size(), before + 1) << "Exit ended without a question";
-        EXPECT_EQ(scripted->calls().back().prompt, LangText(115));
-        EXPECT_FALSE(endedWith.has_value());
+        exitAsksAndIsCancelled();
         EXPECT_TRUE(core::project().SheetModified);
 
         // Back to the saved project for the next case.
@@ -381,12 +386,7 @@ TEST_F(ReplacedProject, AnUndoAfterASaveIsAskedForAtExit)
     ASSERT_EQ(rungs(), saved);
     EXPECT_TRUE(core::project().SheetModified);
 
-    const size_t before = scripted->calls().size();
-    scripted->answerMsgBox(dialogs::vbCancel);
-    main->MenuItem(QStringLiteral("MenuEsci"))->trigger();
-    ASSERT_EQ(scripted->calls().size(), before + 1) << "Exit ended without a question";
-    EXPECT_EQ(scripted->calls().back().prompt, LangText(115));
-    EXPECT_FALSE(endedWith.has_value());
+    exitAsksAndIsCancelled();
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
