@@ -650,21 +650,25 @@ TEST_F(RowEditor, WriteButtonWritesTheBoxInTheChosenModeAndEnterPressesIt)
     EXPECT_TRUE(scripted->calls().empty());
 }
 
+// What the write button does with a register and a value typed in a mode, and what closing the
+// editor then stores.
+struct WriteCase {
+    const char* name;
+    int mode;
+    const char* reg;
+    const char* typed;
+    std::vector<std::pair<int, int>> written; // in order
+    int16_t message;                          // 0: none
+    std::optional<int> saved = 4000;          // none: closing says 376 and keeps 4000
+};
+
 // The register box decides where a value goes: a register the controller has not, or a 32-bit
 // value whose second word would lie past 65535, is refused before anything is sent, and only a
 // write the controller left unanswered is blamed on it. Closing then stores the register the
 // write took, or keeps the stored one for a text that is no register.
 TEST_F(RowEditor, TheWriteButtonSendsEveryWordOfTheValueOrNone)
 {
-    struct Case {
-        const char* name;
-        int mode;
-        const char* reg;
-        const char* typed;
-        std::vector<std::pair<int, int>> written; // in order
-        int16_t message;                          // 0: none
-        std::optional<int> saved;                 // none: closing says 376 and keeps 4000
-    };
+    using Case = WriteCase;
     const Case cases[] = {
         {"32-bit at the last register", 2, "65535", "70000", {}, 2270, 65535},
         {"32-bit hex at the last register", 5, "65535", "0x00011170", {}, 2270, 65535},
@@ -790,17 +794,8 @@ TEST_F(RowEditor, ACopiedScaledRowKeepsItsSourceAndSaysItsModeWritesNothing)
 // is refused and nothing is sent. Where the point groups thousands, a point before three digits
 // could be either: such a text is refused rather than sent a thousand times too small. Closing
 // the editor reads the register box again, the same way.
-struct LocaleNumberCase {
-    const char* name;
-    int mode;
-    const char* reg;
-    const char* typed;
-    std::vector<std::pair<int, int>> written; // in order
-    int16_t message;                          // 0: none
-    std::optional<int> saved = 4000;          // none: closing says 376 and keeps 4000
-};
 
-const LocaleNumberCase kCommaLocaleNumbers[] = {
+const WriteCase kCommaLocaleNumbers[] = {
     {"comma", 1, "4000", "1,5", {{4000, 2}}, 0},
     {"comma rounding up", 1, "4000", "12,6", {{4000, 13}}, 0},
     {"point", 1, "4000", "1.5", {{4000, 2}}, 0},
@@ -831,7 +826,7 @@ const LocaleNumberCase kCommaLocaleNumbers[] = {
 };
 
 // The point is the decimal separator and the comma none: as the program has always read them.
-const LocaleNumberCase kPointLocaleNumbers[] = {
+const WriteCase kPointLocaleNumbers[] = {
     {"comma", 1, "4000", "1,5", {}, 409},
     {"point", 1, "4000", "1.5", {{4000, 2}}, 0},
     {"point before three digits", 1, "4000", "1.234", {{4000, 1}}, 0},
@@ -859,7 +854,7 @@ const ScaledCase kPointLocaleScaled[] = {{"12.6 bar", {{4000, 13}}, 0},
 
 struct LocaleNumbers {
     const char* locale;
-    std::vector<LocaleNumberCase> cases;
+    std::vector<WriteCase> cases;
     std::vector<ScaledCase> scaled;
 };
 
@@ -876,7 +871,7 @@ TEST_P(NumbersInTheUsersLocale, AreReadOneWayOrRefusedWithNothingSent)
     FormLeggiDatiPLC& w = window(kUser);
     userRows(w, {QStringLiteral("A")});
     w.SetOffLine();
-    for (const LocaleNumberCase& c : GetParam().cases) {
+    for (const WriteCase& c : GetParam().cases) {
         SCOPED_TRACE(c.name);
         openRow(w, 1);
         ASSERT_FALSE(w.frmUserData->isHidden());
