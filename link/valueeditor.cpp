@@ -2,12 +2,14 @@
 // reads a register as text in a display mode or writes a checked text to it.
 #include "link/valueeditor.h"
 
+#include "core/c_file.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
 #include "link/displayformats.h"
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
+#include "link/portfailure.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/vb/cp1252.h"
 #include "platform/vb/numeric.h"
@@ -467,14 +469,16 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
     if (core::project().SerialSettings.isEmpty())
         return QString();
+    const OneCommand command(*this);
+    int written = 0;
     for (const auto& [r, value] : words) {
-        if (WriteWordModBus(value, r, slave))
+        if (WriteWordModBus(value, r, slave)) {
+            ++written;
             continue;
-        // The port report already told the user; a silent controller is told here.
-        if (!portReported()) {
-            const QString why = plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString();
-            dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + why, dialogs::vbOKOnly);
         }
+        // The port report already told the user; any other failure is told here.
+        if (!portReported())
+            reportWriteFailure(command.writesSent() > 0, written, int(words.size()));
         break;
     }
     return QString();
@@ -498,4 +502,20 @@ void FormLeggiDatiPLC::cmdWriteDato_Click()
         ReadWriteDato(mode, *reg, 0, txtbox1->text());
     EditorIoRunning = io;
     cmdQuitUserDataForm->setEnabled(true);
+}
+
+void FormLeggiDatiPLC::reportWriteFailure(bool sent, int written, int total)
+{
+    // The master's own words are English whatever the interface's language.
+    if (plclink::CommonSMRXLoaded())
+        C_File::LogLine(QStringLiteral("Value write: ") + plclink::CommonSMRX().ErrorText());
+    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
+    if (failure && failure->cause == comm::LinkFailure::LineLost)
+        plclink::reportLinkFailureText(sent ? plclink::writeFailureMessage(failure->cause, written, total)
+                                            : plclink::linkFailureMessage(failure->cause));
+    else if (failure)
+        dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + plclink::linkFailureMessage(failure->cause),
+                                  dialogs::vbOKOnly);
+    else
+        dialogs::current().MsgBox(Variabili_A::LangText(2220), dialogs::vbOKOnly);
 }

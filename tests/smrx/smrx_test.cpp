@@ -169,7 +169,7 @@ TEST_F(SmrxLink, ALineLostUnderARequestIsNotTakenForSilence)
     EXPECT_EQ(m.LastResult(), ErrLineLost);
 
     EXPECT_EQ(linkFailureOf(ErrLineLost), comm::LinkFailure::LineLost);
-    EXPECT_EQ(linkFailureOf(ErrPortNotOpen), comm::LinkFailure::LineLost);
+    EXPECT_FALSE(linkFailureOf(ErrPortNotOpen).has_value()); // the program closed its own port
     EXPECT_EQ(linkFailureOf(ErrPortUnavailable), comm::LinkFailure::PortUnavailable);
     EXPECT_EQ(linkFailureOf(ErrTimeout), comm::LinkFailure::NoAnswer);
     for (const int16_t other : std::initializer_list<int16_t>{ResultOk, ExSlaveDeviceFailure, ErrCrc, ErrPortBusy, ErrAborted})
