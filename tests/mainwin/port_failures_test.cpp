@@ -483,6 +483,48 @@ TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
     }
 }
 
+// Send with the port taken by another program once its detection has found the controller: the
+// loader says so, and Send's closing detection does not say it a second time.
+class PortTakenAfterSendsDetection : public PortFailures {};
+
+TEST_P(PortTakenAfterSendsDetection, IsToldOnce)
+{
+    const bool panel = command == Command::SendPanel;
+    projectOn(panel ? "MT640" : "KR470A");
+    writeComm(QString::fromLatin1(panel ? "kernel_ladd_MT640.bin" : "kernel_ladd64K_H82134.bin"), testsupport::madeUpBytes(300, 1));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(kProgramBytes, 2));
+    forms::setModalHookForTests([this](QWidget& form) {
+        auto* loader = qobject_cast<loader::LoaderDialog*>(&form);
+        ASSERT_NE(loader, nullptr);
+        ++loadersShown;
+        // The detection's window has closed by the time a user has read the loader's box.
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        holder = std::make_unique<smrx::SMRX>();
+        holder->setCommPort(kCom);
+        holder->setSettings(QStringLiteral("19200,n,8,1"));
+        holder->setPortOpen(true);
+        ASSERT_TRUE(holder->PortOpen());
+        loader->TimerStart->stop();
+        loader->StartTransfer();
+        loader->Command1_Click();
+        loader->WaitForEndAndUnload();
+    });
+    main->MenuInvia_Click();
+    EXPECT_EQ(loadersShown, 1);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(401)});
+    EXPECT_FALSE(plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen());
+}
+
+std::string sendCaseName(const ::testing::TestParamInfo<Param>& info)
+{
+    return std::string(nameOf(std::get<0>(info.param))) + (std::get<2>(info.param) == 0 ? "_Italian" : "_English");
+}
+
+INSTANTIATE_TEST_SUITE_P(Send, PortTakenAfterSendsDetection,
+                         ::testing::Combine(::testing::Values(Command::SendController, Command::SendPanel),
+                                            ::testing::Values(Fault::LineLost), ::testing::Values(0, 1)),
+                         sendCaseName);
+
 // The boxes of the causes as the program shows them, in both languages: every text whole, saved
 // to be looked at.
 class PortFailureBoxes : public ProgramFolder {};
