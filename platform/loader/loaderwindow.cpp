@@ -181,6 +181,12 @@ bool LoaderDialog::portFailed(comm::LinkFailure cause, const QString& speed)
     return false;
 }
 
+QString LoaderDialog::speedOf(const QString& settings)
+{
+    const comm::LineSettings s = comm::parseSettings(settings);
+    return s.ok ? QStringLiteral("%1 bps").arg(s.baud) : QString();
+}
+
 comm::LinkFailure LoaderDialog::portErrorCause(const vb::Error& e, comm::LinkFailure cause)
 {
     const int n = e.number();
@@ -228,7 +234,7 @@ bool LoaderDialog::setLineSpeed(const QString& settings)
         Com.setSettings(settings);
     } catch (const vb::Error& e) {
         // Past the synchronisation: what matters now is what the controller was left holding.
-        return portFailed(portErrorCause(e, comm::LinkFailure::LineLost), settings);
+        return portFailed(portErrorCause(e, comm::LinkFailure::LineLost), speedOf(settings));
     }
     return true;
 }
@@ -245,7 +251,7 @@ bool LoaderDialog::synchronise(const std::function<void()>& openPort, const QStr
         // The speed the port refused is the one it was to open at; a text it could not read
         // names no speed.
         const bool named = e.number() == comm::ErrSetCommState;
-        return portFailed(cause, named ? Com.Settings() : QString());
+        return portFailed(cause, named ? speedOf(Com.Settings()) : QString());
     }
     try {
         if (afterOpen && !afterOpen())
@@ -268,7 +274,7 @@ bool LoaderDialog::uploadKernel(const QString& name, const QString& speed, const
             Com.setSettings(speed);
         } catch (const vb::Error& e) {
             closeFile1();
-            return portFailed(portErrorCause(e, comm::LinkFailure::LineLost), speed);
+            return portFailed(portErrorCause(e, comm::LinkFailure::LineLost), speedOf(speed));
         }
     }
     const comm::BootResult r = protocol_->uploadKernel(kernel);

@@ -126,6 +126,8 @@ protected:
     // A speed the port will not take (or a settings text it cannot read), told apart from a
     // port or line that failed; cause is what any other error of the port stands for.
     static comm::LinkFailure portErrorCause(const vb::Error& e, comm::LinkFailure cause);
+    // The speed of a settings text as a box names it ("57600 bps").
+    static QString speedOf(const QString& settings);
 
     // The bytes of every image the transfer writes, known before the synchronisation: how far a
     // transfer that breaks off got is told against them.

@@ -8,6 +8,7 @@
 #include "link/formmemorycard.h"
 #include "link/link_services.h"
 #include "link/transmitdelay.h"
+#include "platform/comm/mscomm.h"
 #include "platform/forms/form.h"
 #include "platform/forms/windowfunctions.h"
 #include "tests/link/fixture.h"
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -483,6 +485,45 @@ TEST_F(LoaderTest, TheStopButtonInTheMiddleSaysHowFarTheTransferGot)
         EXPECT_TRUE(form.IsAborted());
         form.WaitForEndAndUnload();
         EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+    }
+}
+
+// A line speed the port's driver refuses: at the port's opening it is the port's message naming
+// the speed, with nothing sent; once the controller was erased, the same, with how far the
+// transfer got and that the controller holds an incomplete program. Never a missing port or a
+// lost line.
+TEST_F(LoaderTest, ARefusedSpeedIsNamedAsSuch)
+{
+    const auto allowEverySpeed = qScopeGuard([] { comm::refuseSpeedForTests(0); });
+    const struct {
+        const char* what;
+        qint32 refused;
+        QString shown;
+        bool sends;
+    } cases[] = {
+        {"at the opening", 19200, LangText(367) + QStringLiteral(" (19200 bps)"), false},
+        {"for the kernel, past the erase", 57600,
+         LangText(367) + QStringLiteral(" (57600 bps)\r\n") + LangText(2247).arg(QStringLiteral("0"), QStringLiteral("300")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 1));
+        writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), pattern(300, 4));
+        sim.reset();
+        startController(testsupport::pacedConfig("KR470A"));
+        comm::refuseSpeedForTests(c.refused);
+        const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
+        core::project().DownloadMode = 4;
+        FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+        form.TimerStart->stop();
+        form.StartTransfer();
+        comm::refuseSpeedForTests(0);
+        EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::PortError);
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(boxesBefore), QStringList{c.shown});
+        EXPECT_EQ(form.Label1->text(), c.sends ? c.shown : LangText(369));
+        EXPECT_EQ((*sim)->log().empty(), !c.sends);
+        EXPECT_TRUE((*sim)->kernel().isEmpty());
+        finish(form);
     }
 }
 
