@@ -5,6 +5,7 @@
 // tables' rows; on-line it holds the shared Modbus port open and its timer reads the controller.
 // Its single-register access serves the RUN, STOP and clock commands and the value editor.
 #include "link/displayformats.h"
+#include "platform/comm/linkfailure.h"
 #include "platform/forms/form.h"
 
 #include <QFrame>
@@ -84,9 +85,11 @@ public:
         explicit OneCommand(FormLeggiDatiPLC& w)
             : w_(w)
         {
+            // A failure an earlier command left is not this one's.
             if (w_.commandDepth_++ == 0) {
                 w_.commandHadPort_ = false;
                 w_.commandWritesSent_ = 0;
+                comm::exchange::clear();
             }
         }
         ~OneCommand() { --w_.commandDepth_; }
