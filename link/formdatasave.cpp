@@ -286,10 +286,8 @@ void FormDataSave::cmdLeggiPLC_Click()
         if (!ReadFailed)
             FillGrid(int(BlockData.size()));
     }
-    if (ReadFailed) {
-        const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
-        tell(failure ? plclink::linkFailureMessage(failure->cause) : read.errorText);
-    }
+    if (ReadFailed)
+        tell(plclink::lastFailureMessage(QStringLiteral("Backup read"), read.errorText));
 }
 
 void FormDataSave::cmdSendPLC_Click()
@@ -325,8 +323,7 @@ void FormDataSave::cmdSendPLC_Click()
         const QString reached = sent.written > 0
                                     ? LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress))
                                     : LangText(TextSendStoppedNothingWritten);
-        const QString why = failure ? plclink::linkFailureMessage(failure->cause) : sent.errorText;
-        tell(why + QStringLiteral("\r\n") + reached);
+        tell(plclink::lastFailureMessage(QStringLiteral("Backup send"), sent.errorText) + QStringLiteral("\r\n") + reached);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "link/portfailure.h"
 
+#include "core/c_file.h"
 #include "core/texts.h"
 #include "platform/dialogs/dialogs.h"
 
@@ -38,10 +39,12 @@ QString writeFailureMessage(comm::LinkFailure cause, int written, int total)
     return LangText(kTextRegistersCut).arg(QString::number(written), QString::number(total));
 }
 
-QString lastFailureMessage()
+QString lastFailureMessage(const QString& what, const QString& detail)
 {
+    if (!detail.isEmpty())
+        C_File::LogLine(what + QStringLiteral(": ") + detail);
     const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
-    return failure ? linkFailureMessage(failure->cause, failure->reach) : QString();
+    return failure ? linkFailureMessage(failure->cause, failure->reach) : LangText(kTextAnswerRefused);
 }
 
 } // namespace plclink

@@ -29,6 +29,9 @@ inline constexpr int16_t kTextStoppedByUser = 2246;
 inline constexpr int16_t kTextSpeedRefused = 367;
 // After a speed refused once the controller had begun to take the program: %1 of %2 bytes.
 inline constexpr int16_t kTextReachAfterRefusal = 2247;
+// The controller answered, with a refusal or an answer that is not valid (the master's own words
+// go to the log).
+inline constexpr int16_t kTextAnswerRefused = 2248;
 // No controller answers on a working line.
 inline constexpr int16_t kTextNoAnswer = 287;
 // The title of the port's boxes.
@@ -52,9 +55,9 @@ void reportLinkFailureText(const QString& text);
 // that nothing changed. Other causes keep their own text.
 QString writeFailureMessage(comm::LinkFailure cause, int written, int total);
 
-// The cause of the last exchange in the interface's language, for a command to add to its own
-// words; the master's own text goes to the log. Empty when the last exchange failed by none of
-// the causes (an answer the controller refused, say).
-QString lastFailureMessage();
+// Why the last exchange failed, in the interface's language: its cause, or else an answer the
+// controller refused; what tells the failure writes the master's own English words (detail) to
+// the log, headed by what, for whoever looks into it later.
+QString lastFailureMessage(const QString& what, const QString& detail);
 
 } // namespace plclink

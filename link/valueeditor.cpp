@@ -2,7 +2,6 @@
 // reads a register as text in a display mode or writes a checked text to it.
 #include "link/valueeditor.h"
 
-#include "core/c_file.h"
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
@@ -506,16 +505,12 @@ void FormLeggiDatiPLC::cmdWriteDato_Click()
 
 void FormLeggiDatiPLC::reportWriteFailure(bool sent, int written, int total)
 {
-    // The master's own words are English whatever the interface's language.
-    if (plclink::CommonSMRXLoaded())
-        C_File::LogLine(QStringLiteral("Value write: ") + plclink::CommonSMRX().ErrorText());
-    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
-    if (failure && failure->cause == comm::LinkFailure::LineLost)
-        plclink::reportLinkFailureText(sent ? plclink::writeFailureMessage(failure->cause, written, total)
-                                            : plclink::linkFailureMessage(failure->cause));
-    else if (failure)
-        dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + plclink::linkFailureMessage(failure->cause),
-                                  dialogs::vbOKOnly);
+    // The master's own words are English whatever the interface's language: the log has them.
+    const QString why = plclink::lastFailureMessage(QStringLiteral("Value write"), plclink::CommonSMRXLoaded()
+                                                                                     ? plclink::CommonSMRX().ErrorText()
+                                                                                     : QString());
+    if (comm::exchange::failedBy(comm::LinkFailure::LineLost))
+        plclink::reportLinkFailureText(sent ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, written, total) : why);
     else
-        dialogs::current().MsgBox(Variabili_A::LangText(2220), dialogs::vbOKOnly);
+        dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + why, dialogs::vbOKOnly);
 }

@@ -3,7 +3,6 @@
 #include "mainwin/mdiformmain.h"
 
 #include "compiler/b_compiler.h"
-#include "core/c_file.h"
 #include "core/build_inputs.h"
 #include "core/model_selection.h"
 #include "core/model_state.h"
@@ -86,15 +85,17 @@ void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, bool writing
     // A port that could not be opened was reported already (text 401).
     if (FormLeggiDatiPLC::Load().PortReports != portReportsBefore)
         return;
-    // The master's own words are English whatever the interface's language.
-    if (plclink::CommonSMRXLoaded())
-        C_File::LogLine(QStringLiteral("PLC command: ") + plclink::CommonSMRX().ErrorText());
-    if (comm::exchange::failedBy(comm::LinkFailure::LineLost)) {
-        plclink::reportLinkFailureText(writing ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, written, total)
-                                               : plclink::linkFailureMessage(comm::LinkFailure::LineLost));
+    // The master's own words are English whatever the interface's language: the log has them.
+    const QString why = plclink::lastFailureMessage(QStringLiteral("PLC command"), plclink::CommonSMRXLoaded()
+                                                                                       ? plclink::CommonSMRX().ErrorText()
+                                                                                       : QString());
+    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
+    if (failure && failure->cause == comm::LinkFailure::LineLost) {
+        plclink::reportLinkFailureText(writing ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, written, total) : why);
         return;
     }
-    dialogs::current().MsgBox(LangText(2222), dialogs::vbOKOnly | dialogs::vbExclamation);
+    // A silent controller did not carry the command out; a refusal says so.
+    dialogs::current().MsgBox(failure ? LangText(2222) : why, dialogs::vbOKOnly | dialogs::vbExclamation);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -568,7 +568,7 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
 // away between two requests of a command that opens it for each. Each says what it knows in the
 // interface's language only: nothing changed only where nothing was written.
 enum class Writer { Run, Stop, Clock, ValueWrite, ValueWrite32, BackupSend, Detection };
-enum class Cut { HangUpAt, VanishAfter, Silent };
+enum class Cut { HangUpAt, VanishAfter, Silent, Refused };
 
 struct WriteCutCase {
     const char* name;
@@ -631,6 +631,7 @@ protected:
             case Cut::HangUpAt: f.hangUpAtRequest = before + cutAt; break;
             case Cut::VanishAfter: f.vanishAfterRequest = before + cutAt; break;
             case Cut::Silent: f.silence = -1; break;
+            case Cut::Refused: f.exceptionCount = -1; break;
             }
         });
     }
@@ -715,8 +716,8 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     QString want = LangText(c.text);
     if (c.done >= 0)
         want = want.arg(QString::number(c.done), QString::number(c.total));
-    if (c.writer == Writer::ValueWrite && c.cut == Cut::Silent)
-        want = LangText(2220) + QLatin1Char(' ') + LangText(287);
+    if (c.writer == Writer::ValueWrite && (c.cut == Cut::Silent || c.cut == Cut::Refused))
+        want = LangText(2220) + QLatin1Char(' ') + LangText(c.cut == Cut::Silent ? 287 : 2248);
     const QStringList shown = scripted->msgBoxPrompts().mid(boxesBefore);
     // Told once, in the interface's language only: never "nothing changed" once a write went
     // out, never the port's text for a port that opened earlier in the same command.
@@ -747,9 +748,11 @@ const WriteCutCase kWriteCuts[] = {
     {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, -1, plclink::kTextWriteCut},
     // Cut before anything was written, at the first request: no other speed is tried.
     {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, plclink::kTextLineLost},
-    // A silent controller: the interface's language only.
+    // A silent controller, and one that refuses: the interface's language only.
     {"RunControllerSilent", Writer::Run, Cut::Silent, 0, 2222},
     {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, 2220},
+    {"RunRefused", Writer::Run, Cut::Refused, 0, plclink::kTextAnswerRefused},
+    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, 2220},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, WriteCuts, ::testing::Combine(::testing::ValuesIn(kWriteCuts), ::testing::Values(0, 1)),
