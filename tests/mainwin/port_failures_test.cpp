@@ -722,6 +722,9 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     // Told once, in the interface's language only: never "nothing changed" once a write went
     // out, never the port's text for a port that opened earlier in the same command.
     EXPECT_EQ(shown, QStringList{want});
+    if (c.cut == Cut::Refused) {
+        EXPECT_TRUE(logText().contains("Slave exception")) << "the master's own words are kept in the log";
+    }
     if (c.cut == Cut::HangUpAt) {
         EXPECT_EQ(received() - receivedBefore, at + 1);
         EXPECT_EQ(master->RequestsBegun() - begunBefore, at + 1) << "requests sent after the line was cut";
