@@ -7,7 +7,6 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/shell/paths.h"
 #include "platform/smrx/smrx.h"
-#include "platform/vb/programstate.h"
 
 #include <QFileInfo>
 
@@ -46,26 +45,18 @@ loader::LoaderProgram loaderProgram()
     p.filePath = commFilePath;
     p.unusableFile = [](const QString& name) { return LangText(2233) + name; };
     p.failure = bootFailureText;
-    p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach) {
-        if (cause == comm::LinkFailure::LineLost)
-            loaderLostTheLine() = true;
-        reportLinkFailure(cause, reach);
-        // A port that did not open changed nothing: the box said why. A lost line leaves its
-        // reckoning on show until the button.
-        return cause == comm::LinkFailure::PortUnavailable ? LangText(369) : linkFailureMessage(cause, reach);
+    p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach, const QString& speed) {
+        const QString message = comm::linkFailureText(cause, linkFailureTexts(), reach, speed);
+        reportLinkFailureText(message);
+        // A port that did not open changed nothing: the box said why. A lost line, or a speed
+        // refused past the erase, leaves its reckoning on show until the button.
+        return cause == comm::LinkFailure::LineLost || reach ? message : LangText(369);
+    };
+    p.stoppedByUser = [](const comm::TransferReach& reach) {
+        dialogs::current().MsgBox(LangText(kTextStoppedByUser).arg(QString::number(reach.done), QString::number(reach.total)),
+                                  dialogs::vbOKOnly | dialogs::vbExclamation, LangText(kTextPortBoxTitle));
     };
     return p;
-}
-
-namespace {
-struct LoaderLine {
-    bool lost = false;
-};
-} // namespace
-
-bool& loaderLostTheLine()
-{
-    return vb::programWide<LoaderLine>().lost;
 }
 
 bool modelLinksLayout64()

@@ -25,10 +25,6 @@ QString bootFailureText(comm::BootOutcome outcome, const QString& files);
 // The files, texts and port error message of the program's loaders.
 loader::LoaderProgram loaderProgram();
 
-// Whether the last transfer of a loader window lost its line, for the command that showed the
-// window: a line gone is not asked again. The command clears it before it shows the window.
-bool& loaderLostTheLine();
-
 // True when the project's model folder links the 64 KB program layout (it has Link64.xcl), as
 // the build decides.
 bool modelLinksLayout64();

@@ -50,9 +50,6 @@ public:
         return false;
     }
 
-    // Why the last request or the opening failed.
-    std::optional<comm::LinkFailure> cause() const { return smrx::linkFailureOf(link_.master.LastResult()); }
-
 private:
     const BackupLink& link_;
 };
@@ -71,10 +68,10 @@ void writeRuns(const TransferPort& port, const BackupLink& link, const DataPairs
             values.push_back(pairs[i].value);
         const int16_t address = pairs[first].address;
         const int16_t n = int16_t(end - first);
+        result.runSent = true;
         if (!port.twice([&] { return link.master.WriteRegisters(link.slave, address, n, values.data()); })) {
             result.failed = true;
             result.errorText = link.master.ErrorText();
-            result.cause = port.cause();
             return;
         }
         result.written += n;
@@ -92,7 +89,6 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
     if (!port.open()) {
         result.failed = true;
         result.errorText = link.master.ErrorText();
-        result.cause = port.cause();
         return result;
     }
     port.writeReplyDelay();
@@ -105,7 +101,6 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
         if (!port.twice([&] { return link.master.ReadInputRegisters(link.slave, first, n, buffer.data()); })) {
             result.failed = true;
             result.errorText = link.master.ErrorText();
-            result.cause = port.cause();
             result.pairs.clear();
             return result;
         }
@@ -141,7 +136,6 @@ BlockRestore RestoreBlocks(const BackupLink& link, const DataPairs& pairs, int32
         || !port.twice([&] { return link.master.ReadRegisters(link.slave, ControllerRegisterMap::DeviceIdRegister, 1, &idRegister); })) {
         result.failed = true;
         result.errorText = link.master.ErrorText();
-        result.cause = port.cause();
         return result;
     }
     const int16_t id = runsBootSoftware(idRegister) ? bootSoftwareId(idRegister) : idRegister;

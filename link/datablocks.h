@@ -33,9 +33,7 @@ struct BackupLink {
 
 struct BlockRead {
     bool failed = false;  // a block failed twice, or the port did not open
-    QString errorText;    // the master's own text of that failure
-    // The port, the line or the controller's silence behind the failure; empty for another.
-    std::optional<comm::LinkFailure> cause;
+    QString errorText;    // the master's own text of that failure (its cause is comm::exchange's)
     DataPairs pairs;      // the registers read; empty after a failure
 };
 
@@ -52,9 +50,9 @@ bool WriteBlocks(const BackupLink& link, const DataPairs& pairs, QString* errorT
 // How a restore ended.
 struct BlockRestore {
     bool failed = false;              // the port, the identifier read or a run failed twice
-    QString errorText;                // the master's own text of that failure
-    std::optional<comm::LinkFailure> cause; // as BlockRead's
+    QString errorText;                // the master's own text of that failure (as BlockRead's)
     std::optional<int16_t> otherModel; // the identifier of a controller of another model
+    bool runSent = false;             // a run of the pairs went out, acknowledged or not
     int written = 0;                  // registers the controller acknowledged
     int16_t lastAddress = 0;          // the last of them, when written > 0
 };

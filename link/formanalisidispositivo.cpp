@@ -129,14 +129,17 @@ smrx::SMRX& FormAnalisiDispositivo::port()
 
 bool FormAnalisiDispositivo::answered(int16_t result)
 {
-    if (smrx::linkFailureOf(result) == comm::LinkFailure::LineLost)
-        lineLost_ = true;
     return result == 0;
+}
+
+bool FormAnalisiDispositivo::lineLost()
+{
+    return comm::exchange::failedBy(comm::LinkFailure::LineLost);
 }
 
 bool FormAnalisiDispositivo::LeggiWord(int16_t slave, int16_t reg, int16_t& value)
 {
-    if (lineLost_)
+    if (lineLost())
         return false;
     plclink::DelayLoop(RITARDOTRASMISSIONE());
     int16_t read = 0;
@@ -148,7 +151,7 @@ bool FormAnalisiDispositivo::LeggiWord(int16_t slave, int16_t reg, int16_t& valu
 
 bool FormAnalisiDispositivo::ScriviWord(int16_t slave, int16_t reg, int16_t value)
 {
-    if (lineLost_)
+    if (lineLost())
         return false;
     plclink::DelayLoop(RITARDOTRASMISSIONE());
     return answered(port().WriteRegister(slave, reg, value));
@@ -156,7 +159,7 @@ bool FormAnalisiDispositivo::ScriviWord(int16_t slave, int16_t reg, int16_t valu
 
 bool FormAnalisiDispositivo::LeggiMultiWord(int16_t slave, int16_t first, int16_t count, int16_t* values, int32_t elements)
 {
-    if (lineLost_)
+    if (lineLost())
         return false;
     plclink::DelayLoop(RITARDOTRASMISSIONE());
     if (count > 100 || elements < count || values == nullptr)
@@ -206,8 +209,7 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         // A port another program holds says nothing about the controller: the device found
         // before stays, and the caller learns that no detection took place.
         d.PortUnavailable = !master.PortOpen();
-        lineLost_ = false;
-        lineLostTold_ = false;
+        nameReadLeftOn_ = false;
         if (d.PortUnavailable) {
             plclink::reportLinkFailure(comm::LinkFailure::PortUnavailable);
         } else if (answersAtCurrentSpeed()) {
@@ -216,7 +218,7 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         } else {
             bool answered = false;
             for (const QString& speed : plclink::kDetectionSpeeds) {
-                if (lineLost_)
+                if (lineLost())
                     break;
                 port().setSettings(speed);
                 if (answersAtCurrentSpeed()) {
@@ -235,7 +237,7 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         }
         // Whatever was read before the line went: a controller read half-way is no controller
         // found, and nothing says it stopped answering.
-        if (lineLost_) {
+        if (lineLost()) {
             ClearDetection();
             d.DeviceDetected = false;
             DispNonPresente();
@@ -350,12 +352,14 @@ void FormAnalisiDispositivo::LeggiProgrammaCaricato()
     // The controller shows its name registers only while register 11 holds 1. The request for 1
     // may have been carried out though its answer was lost, so 0 follows it in every case: a
     // controller left at 1 would answer the name area instead of its own registers.
+    nameReadLeftOn_ = true;
     bool read = ScriviWord(slave, NameReadRegister, 1);
     for (int k = 0; read && k < plclink::kProgramNameWords / 10; ++k)
         read = LeggiMultiWord(slave, int16_t(ProgramNameRegisters + 10 * k), 10, words.data() + 10 * k, 10);
     // A name not read is no name: the previous controller's would pass for this one's.
     d.DetectedProgramName = read ? plclink::programNameFromWords(words) : QString();
-    ScriviWord(slave, NameReadRegister, 0);
+    if (ScriviWord(slave, NameReadRegister, 0))
+        nameReadLeftOn_ = false;
 }
 
 void FormAnalisiDispositivo::ReadPortProtocols(int16_t identifier, const std::array<int16_t, 3>& indexes)
@@ -383,12 +387,12 @@ void FormAnalisiDispositivo::DispNonPresente()
     d.DeviceInBootSoftware = false;
     d.DeviceRunsMainProgram = false;
     core::project().FastCableFlag = false;
-    // A lost line is told once, at the end of the run, by its own cause.
-    if (lineLost_) {
-        if (!lineLostTold_) {
-            lineLostTold_ = true;
-            plclink::reportLinkFailure(comm::LinkFailure::LineLost);
-        }
+    // A lost line is told once, at the end of the run, by its own cause; under the name's
+    // requests it may have left the controller changed.
+    if (lineLost()) {
+        if (!comm::exchange::lastFailure()->told)
+            plclink::reportLinkFailureText(nameReadLeftOn_ ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, 0, 1)
+                                                           : plclink::linkFailureMessage(comm::LinkFailure::LineLost));
         return;
     }
     dialogs::current().MsgBox(LangText(287), dialogs::vbOKOnly | dialogs::vbCritical, LangText(288));

@@ -67,13 +67,15 @@ private:
     static smrx::SMRX& port();
     // Register 0 read at the settings in force, with the reply delay broadcast before it.
     bool answersAtCurrentSpeed();
-    // A request's result: false for a failure, and a lost line noted (it ends the run).
-    bool answered(int16_t result);
+    // A request's result: false for a failure.
+    static bool answered(int16_t result);
 
-    // The port or the line went away during this run: nothing more is asked, and the user is
-    // told so instead of that no controller answers.
-    bool lineLost_ = false;
-    bool lineLostTold_ = false;
+    // The port or the line went away under a request of this run (comm::exchange): nothing more
+    // is asked, and the user is told so instead of that no controller answers.
+    static bool lineLost();
+    // From the request that makes the controller show its name until the one that ends it is
+    // acknowledged: a line lost meanwhile may leave the controller showing its name area.
+    bool nameReadLeftOn_ = false;
 
     // The value register 0 gave IdentifyDevice; the protocol indexes of registers 2 to 4.
     int16_t idRegister_ = 0;

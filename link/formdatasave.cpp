@@ -287,7 +287,7 @@ void FormDataSave::cmdLeggiPLC_Click()
             FillGrid(int(BlockData.size()));
     }
     if (ReadFailed)
-        tell(read.cause ? plclink::linkFailureMessage(*read.cause) : read.errorText);
+        tell(plclink::lastFailureMessage(QStringLiteral("Backup read"), read.errorText));
 }
 
 void FormDataSave::cmdSendPLC_Click()
@@ -308,22 +308,22 @@ void FormDataSave::cmdSendPLC_Click()
         CommandGuard busy{cmdLeggiPLC, cmdSendPLC, cmdSalvaFile, cmdReadFile};
         sent = plclink::RestoreBlocks(link(), BlockData, model);
     }
+    const std::optional<comm::ExchangeFailure> failure = sent.failed ? comm::exchange::lastFailure() : std::nullopt;
     if (sent.otherModel) {
         tell(LangText(TextOtherModel).arg(*sent.otherModel).arg(model));
-    } else if (sent.failed && sent.cause && *sent.cause != comm::LinkFailure::NoAnswer) {
-        // A port that did not open wrote nothing; a line lost after some registers left the
-        // controller with part of the file.
+    } else if (failure && failure->cause != comm::LinkFailure::NoAnswer) {
+        // A port that did not open wrote nothing; a line lost once a run had gone out left the
+        // controller with part of the file, even when no run was acknowledged.
         std::optional<comm::TransferReach> reach;
-        if (sent.written > 0)
+        if (sent.runSent)
             reach = comm::TransferReach{sent.written, qint64(BlockData.size())};
-        tell(plclink::linkFailureMessage(*sent.cause, reach, plclink::kTextRegistersBrokenOff));
+        tell(plclink::linkFailureMessage(failure->cause, reach, plclink::kTextRegistersBrokenOff));
     } else if (sent.failed) {
         // How far it got: the registers up to there hold the file's values, the rest their own.
         const QString reached = sent.written > 0
                                     ? LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress))
                                     : LangText(TextSendStoppedNothingWritten);
-        const QString why = sent.cause ? plclink::linkFailureMessage(*sent.cause) : sent.errorText;
-        tell(why + QStringLiteral("\r\n") + reached);
+        tell(plclink::lastFailureMessage(QStringLiteral("Backup send"), sent.errorText) + QStringLiteral("\r\n") + reached);
     }
 }
 

@@ -5,6 +5,7 @@
 // tables' rows; on-line it holds the shared Modbus port open and its timer reads the controller.
 // Its single-register access serves the RUN, STOP and clock commands and the value editor.
 #include "link/displayformats.h"
+#include "platform/comm/linkfailure.h"
 #include "platform/forms/form.h"
 
 #include <QFrame>
@@ -27,6 +28,7 @@ namespace dao { class Database; }
 namespace forms { class GraphicButton; }
 namespace grid { class FlexGrid; }
 namespace sstab { class SSTab; }
+namespace smrx { class SMRX; }
 
 class FormLeggiDatiPLC : public forms::Form<FormLeggiDatiPLC, QFrame> {
     Q_OBJECT
@@ -62,10 +64,9 @@ public:
 
     // Reads Num registers from WordAdd at the detected slave into RegData (resized to Num + 1
     // elements, cleared): up to six tries, the port closed and reopened after each of the first
-    // five failures; a line gone ends the tries at once. No message: the caller reports.
+    // five failures; a line gone ends the tries at once. No message: the caller reports (the
+    // cause is comm::exchange's).
     bool MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>& RegData);
-    // The line lost under the last MbRead that failed: the report names that cause.
-    bool ReadLineLost = false;
     // One register of slave AddSlave into RetWord (untouched on failure). A closed port is
     // opened for the request (reply time-out 600 ms) and closed again.
     bool ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& RetWord);
@@ -74,10 +75,38 @@ public:
     bool WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave);
     // The port cannot be used: text 401, then off-line.
     void ReportPortError();
+
+    // One command of single-register requests (RUN, STOP, the clock, a value written or read):
+    // once the port opened for one of them, a port that does not open for a later one went
+    // away in the middle of the command. That is a lost line (comm::exchange), not a port that
+    // cannot be used, and the command reports it.
+    class OneCommand {
+    public:
+        explicit OneCommand(FormLeggiDatiPLC& w)
+            : w_(w)
+        {
+            // A failure an earlier command left is not this one's.
+            if (w_.commandDepth_++ == 0) {
+                w_.commandHadPort_ = false;
+                w_.commandWritesSent_ = 0;
+                comm::exchange::clear();
+            }
+        }
+        ~OneCommand() { --w_.commandDepth_; }
+        // Writes of the command that went to the line, acknowledged or not.
+        int writesSent() const { return w_.commandWritesSent_; }
+        OneCommand(const OneCommand&) = delete;
+        OneCommand& operator=(const OneCommand&) = delete;
+
+    private:
+        FormLeggiDatiPLC& w_;
+    };
     // The PC's clock into the seven clock registers of the project's model at slave ID_Plc,
     // one reading of the clock for all of them; nothing without a detected controller or for a
-    // model without a clock. Stops at the first write not acknowledged and answers false.
-    bool SinkOrologioPLC(int32_t ID_Plc);
+    // model without a clock. Stops at the first write not acknowledged and answers false;
+    // written, when given, counts the registers acknowledged of clockRegisters.
+    bool SinkOrologioPLC(int32_t ID_Plc, int* written = nullptr);
+    static constexpr int clockRegisters = 7;
 
     // The refresh, every 200 ms while on-line: reads the registers of the visible rows of the
     // selected grid and shows their texts. A tick that comes while another tick, a single-register
@@ -261,6 +290,16 @@ protected:
 
 private:
     int refreshHolds_ = 0;
+    int commandDepth_ = 0;
+    bool commandHadPort_ = false;
+    int commandWritesSent_ = 0;
+    // The port for one single-register request, opened here when closed (openedHere). False,
+    // with the port closed, when it cannot be used: reported as text 401 unless it went away in
+    // the middle of a command.
+    bool portForOneRequest(smrx::SMRX& port, bool& openedHere);
+    // A value write failed after written of its total registers were acknowledged (sent: a write
+    // went to the line): why, in the interface's language (the port's own report aside).
+    void reportWriteFailure(bool sent, int written, int total);
     // The tick's texts of the visible rows (the registers already read into RowCache).
     void buildRefreshTexts();
     // The row editor's controls inside frmUserData, and their places each time it opens.

@@ -185,5 +185,6 @@ void FormLeggiDatiPLC::StopRefreshOnError()
 {
     ClearGridValues(CurrentTab);
     TmrRefresh->stop();
-    ReportTableError(QString(), ReadLineLost ? plclink::linkFailureMessage(comm::LinkFailure::LineLost) : QString());
+    const bool lost = comm::exchange::failedBy(comm::LinkFailure::LineLost);
+    ReportTableError(QString(), lost ? plclink::linkFailureMessage(comm::LinkFailure::LineLost) : QString());
 }

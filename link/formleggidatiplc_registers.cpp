@@ -56,16 +56,13 @@ bool FormLeggiDatiPLC::MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>
     if (!first)
         return false;
     smrx::SMRX& port = plclink::CommonSMRX();
-    ReadLineLost = false;
     for (int attempt = 1; attempt <= 6; ++attempt) {
         const int16_t result = port.ReadRegisters(plclink::detection().SlAdd, *first, Num, RegData.data());
         if (result == smrx::ResultOk)
             return true;
         // Gone under the request, or not back when reopened: asking again sends nothing.
-        if (smrx::linkFailureOf(result) == comm::LinkFailure::LineLost) {
-            ReadLineLost = true;
+        if (smrx::linkFailureOf(result) == comm::LinkFailure::LineLost)
             return false;
-        }
         // Refused while another exchange is in flight on the port, or aborted (also when a
         // table report dropped the master meanwhile): the controller was not asked, and
         // cycling the port would cut the exchange in flight or reopen a dropped master.
@@ -90,12 +87,9 @@ bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& R
         return false;
     const RefreshHold hold(*this);
     smrx::SMRX& port = plclink::CommonSMRX();
-    const bool openedHere = openForOneRequest(port);
-    if (port.LastError() != 0) {
-        ReportPortError();
-        plclink::CommonSMRX().setPortOpen(false);
+    bool openedHere = false;
+    if (!portForOneRequest(port, openedHere))
         return false;
-    }
     int16_t value = 0;
     const bool read = port.ReadRegisters(int16_t(AddSlave), *reg, 1, &value) == smrx::ResultOk;
     if (read)
@@ -113,16 +107,32 @@ bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t 
         return false;
     const RefreshHold hold(*this);
     smrx::SMRX& port = plclink::CommonSMRX();
-    const bool openedHere = openForOneRequest(port);
-    if (port.LastError() != 0) {
-        ReportPortError();
-        plclink::CommonSMRX().setPortOpen(false);
+    bool openedHere = false;
+    if (!portForOneRequest(port, openedHere))
         return false;
-    }
+    ++commandWritesSent_;
     const bool written = port.WriteRegister(int16_t(AddSlave), *reg, *value) == smrx::ResultOk;
     if (openedHere)
         port.setPortOpen(false);
     return written;
+}
+
+bool FormLeggiDatiPLC::portForOneRequest(smrx::SMRX& port, bool& openedHere)
+{
+    openedHere = openForOneRequest(port);
+    if (port.LastError() == 0) {
+        if (commandDepth_ > 0)
+            commandHadPort_ = true;
+        return true;
+    }
+    if (commandDepth_ > 0 && commandHadPort_) {
+        comm::exchange::failed(comm::LinkFailure::LineLost);
+        port.setPortOpen(false);
+        return false;
+    }
+    ReportPortError();
+    plclink::CommonSMRX().setPortOpen(false);
+    return false;
 }
 
 void FormLeggiDatiPLC::ReportPortError()
@@ -131,19 +141,26 @@ void FormLeggiDatiPLC::ReportPortError()
     TmrRefresh->stop();
     const RefreshHold hold(*this);
     ++PortReports;
+    comm::exchange::markTold();
     dialogs::current().MsgBox(Variabili_A::LangText(401), dialogs::vbOKOnly | dialogs::vbCritical, Variabili_A::LangText(390));
     SetOffLine();
 }
 
-bool FormLeggiDatiPLC::SinkOrologioPLC(int32_t ID_Plc)
+bool FormLeggiDatiPLC::SinkOrologioPLC(int32_t ID_Plc, int* written)
 {
+    if (written)
+        *written = 0;
     const int32_t base = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
     if (!plclink::detection().DeviceDetected || base < 0)
         return true;
+    const OneCommand command(*this);
     // One reading: a command given across a minute or midnight sets one consistent time.
-    const std::array<int16_t, 7> values = plclink::clockValues(vb::Now(), QLocale());
-    for (size_t i = 0; i < values.size(); ++i)
+    const std::array<int16_t, clockRegisters> values = plclink::clockValues(vb::Now(), QLocale());
+    for (size_t i = 0; i < values.size(); ++i) {
         if (!WriteWordModBus(values[i], base + int32_t(i), ID_Plc))
             return false;
+        if (written)
+            ++*written;
+    }
     return true;
 }

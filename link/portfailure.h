@@ -17,6 +17,21 @@ inline constexpr int16_t kTextLineLost = 2234;
 inline constexpr int16_t kTextProgramBrokenOff = 2235;
 // A send of backup registers broken off by a lost line: registers written of those to write.
 inline constexpr int16_t kTextRegistersBrokenOff = 2236;
+// The line lost under a command that writes, once its write may have gone out: the command may
+// have been carried out in part.
+inline constexpr int16_t kTextWriteCut = 2244;
+// The line lost under a command that writes several registers: %1 written of %2, the next one
+// perhaps written too.
+inline constexpr int16_t kTextRegistersCut = 2245;
+// A program transfer the user stopped once the controller had been erased: %1 of %2 bytes.
+inline constexpr int16_t kTextStoppedByUser = 2246;
+// The port refuses a speed: the message of a port that cannot be used, naming the speed.
+inline constexpr int16_t kTextSpeedRefused = 367;
+// After a speed refused once the controller had begun to take the program: %1 of %2 bytes.
+inline constexpr int16_t kTextReachAfterRefusal = 2247;
+// The controller answered, with a refusal or an answer that is not valid (the master's own words
+// go to the log).
+inline constexpr int16_t kTextAnswerRefused = 2248;
 // No controller answers on a working line.
 inline constexpr int16_t kTextNoAnswer = 287;
 // The title of the port's boxes.
@@ -29,8 +44,20 @@ comm::LinkFailureTexts linkFailureTexts(int16_t brokenOff = kTextProgramBrokenOf
 QString linkFailureMessage(comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach = std::nullopt,
                            int16_t brokenOff = kTextProgramBrokenOff);
 
-// The message in a critical box with the port's title.
+// The message in a critical box with the port's title; the last exchange's failure is marked as
+// told.
 void reportLinkFailure(comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach = std::nullopt,
                        int16_t brokenOff = kTextProgramBrokenOff);
+void reportLinkFailureText(const QString& text);
+
+// What a command that writes says when its exchange failed by cause after written of total
+// registers had been acknowledged, and its next write may have gone out: a lost line never says
+// that nothing changed. Other causes keep their own text.
+QString writeFailureMessage(comm::LinkFailure cause, int written, int total);
+
+// Why the last exchange failed, in the interface's language: its cause, or else an answer the
+// controller refused; what tells the failure writes the master's own English words (detail) to
+// the log, headed by what, for whoever looks into it later.
+QString lastFailureMessage(const QString& what, const QString& detail);
 
 } // namespace plclink

@@ -8,6 +8,7 @@
 #include "link/displayformats.h"
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
+#include "link/portfailure.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/vb/cp1252.h"
 #include "platform/vb/numeric.h"
@@ -487,14 +488,16 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
     if (core::project().SerialSettings.isEmpty())
         return QString();
+    const OneCommand command(*this);
+    int written = 0;
     for (const auto& [r, value] : words) {
-        if (WriteWordModBus(value, r, slave))
+        if (WriteWordModBus(value, r, slave)) {
+            ++written;
             continue;
-        // The port report already told the user; a silent controller is told here.
-        if (!portReported()) {
-            const QString why = plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString();
-            dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + why, dialogs::vbOKOnly);
         }
+        // The port report already told the user; any other failure is told here.
+        if (!portReported())
+            reportWriteFailure(command.writesSent() > 0, written, int(words.size()));
         break;
     }
     return QString();
@@ -518,4 +521,16 @@ void FormLeggiDatiPLC::cmdWriteDato_Click()
         ReadWriteDato(mode, *reg, 0, txtbox1->text());
     EditorIoRunning = io;
     cmdQuitUserDataForm->setEnabled(true);
+}
+
+void FormLeggiDatiPLC::reportWriteFailure(bool sent, int written, int total)
+{
+    // The master's own words are English whatever the interface's language: the log has them.
+    const QString why = plclink::lastFailureMessage(QStringLiteral("Value write"), plclink::CommonSMRXLoaded()
+                                                                                     ? plclink::CommonSMRX().ErrorText()
+                                                                                     : QString());
+    if (comm::exchange::failedBy(comm::LinkFailure::LineLost))
+        plclink::reportLinkFailureText(sent ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, written, total) : why);
+    else
+        dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + why, dialogs::vbOKOnly);
 }

@@ -269,8 +269,10 @@ private:
     // RUN and STOP detect only when no detection result is held; false when none was found.
     bool detectWhenNoneHeld();
     void runStopCommand(bool run);
-    // Text 2222 with the link's error, unless the port was reported since portReportsBefore.
-    void reportCommandNotCarriedOut(int portReportsBefore);
+    // Why the command failed (comm::exchange) in the interface's language, unless the port was
+    // reported since portReportsBefore; the master's own text goes to the log. writing: a write
+    // of the command may have gone out, after written of total registers were acknowledged.
+    void reportCommandNotCarriedOut(int portReportsBefore, bool writing, int written, int total);
 
     // The sheet window as the monitor draws and labels it.
     std::unique_ptr<monitor::SheetGridView> sheetPage_;

@@ -80,17 +80,22 @@ bool MDIFormMain::detectWhenNoneHeld()
     return !found.PortUnavailable && found.DeviceDetected;
 }
 
-void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore)
+void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, bool writing, int written, int total)
 {
     // A port that could not be opened was reported already (text 401).
     if (FormLeggiDatiPLC::Load().PortReports != portReportsBefore)
         return;
-    if (smrx::linkFailureOf(plclink::CommonSMRX().LastResult()) == comm::LinkFailure::LineLost) {
-        plclink::reportLinkFailure(comm::LinkFailure::LineLost);
+    // The master's own words are English whatever the interface's language: the log has them.
+    const QString why = plclink::lastFailureMessage(QStringLiteral("PLC command"), plclink::CommonSMRXLoaded()
+                                                                                       ? plclink::CommonSMRX().ErrorText()
+                                                                                       : QString());
+    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
+    if (failure && failure->cause == comm::LinkFailure::LineLost) {
+        plclink::reportLinkFailureText(writing ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, written, total) : why);
         return;
     }
-    dialogs::current().MsgBox(LangText(2222) + QStringLiteral("\r\n") + plclink::CommonSMRX().ErrorText(),
-                              dialogs::vbOKOnly | dialogs::vbExclamation);
+    // A silent controller did not carry the command out; a refusal says so.
+    dialogs::current().MsgBox(failure ? LangText(2222) : why, dialogs::vbOKOnly | dialogs::vbExclamation);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,12 +144,13 @@ void MDIFormMain::MenuInvia_Click()
     for (const int16_t text : choice.messages)
         dialogs::current().MsgBox(LangText(text), dialogs::vbOKOnly | dialogs::vbCritical);
     project.DownloadMode = choice.downloadMode;
-    plclink::loaderLostTheLine() = false;
+    comm::exchange::clear();
     TrasferisciBinSuPlc();
 
-    // A line lost under the transfer was reported with what the controller was left holding;
-    // asking it again would only report the port.
-    if (project.MemoryCardFlag || plclink::loaderLostTheLine())
+    // A failure of the transfer was told with what the controller was left holding; asking it
+    // again would only tell it a second time.
+    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
+    if (project.MemoryCardFlag || (failure && failure->told))
         return;
     plclink::services().detectDevice();
     if (found.DeviceDetected)
@@ -260,11 +266,12 @@ void MDIFormMain::runStopCommand(bool run)
         FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
         const int reports = tables.PortReports;
         int16_t word = 0;
+        const FormLeggiDatiPLC::OneCommand command(tables);
         // A failed read never leads to a write.
         const bool done = tables.ReadWordmbs(reg, kCommandSlave, word)
             && FormLeggiDatiPLC::Load().WriteWordModBus(plclink::commandWordAfter(word, run), reg, kCommandSlave);
         if (!done)
-            reportCommandNotCarriedOut(reports);
+            reportCommandNotCarriedOut(reports, command.writesSent() > 0, 0, 1);
     }
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
@@ -274,8 +281,10 @@ void MDIFormMain::MenuOrologioPLC_Click()
 {
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     const int reports = tables.PortReports;
-    if (!tables.SinkOrologioPLC(kCommandSlave))
-        reportCommandNotCarriedOut(reports);
+    const FormLeggiDatiPLC::OneCommand command(tables);
+    int written = 0;
+    if (!tables.SinkOrologioPLC(kCommandSlave, &written))
+        reportCommandNotCarriedOut(reports, command.writesSent() > 0, written, FormLeggiDatiPLC::clockRegisters);
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
 }

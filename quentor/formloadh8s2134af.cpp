@@ -50,13 +50,19 @@ loader::LoaderProgram quentorProgram()
         default: return text(Text::ProgrammingError);
         }
     };
-    p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach) {
-        const comm::LinkFailureTexts texts{text(Text::SerialPortBusy), text(Text::LineLost),
-                                           text(Text::TransferBrokenOff), text(Text::ConnectionFail)};
-        dialogs::current().MsgBox(comm::linkFailureText(cause, texts, reach), dialogs::vbOKOnly,
+    p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach, const QString& speed) {
+        const comm::LinkFailureTexts texts{text(Text::SerialPortBusy),    text(Text::LineLost),
+                                           text(Text::TransferBrokenOff), text(Text::ConnectionFail),
+                                           text(Text::SpeedRefused),      text(Text::ReachAfterRefusal)};
+        comm::exchange::markTold();
+        dialogs::current().MsgBox(comm::linkFailureText(cause, texts, reach, speed), dialogs::vbOKOnly,
                                   text(Text::ErrorMessageTitle));
         // The stop mark: the window closes without waiting for its button.
         return text(Text::LoaderStopped);
+    };
+    p.stoppedByUser = [](const comm::TransferReach& reach) {
+        dialogs::current().MsgBox(text(Text::StoppedByUser).arg(QString::number(reach.done), QString::number(reach.total)),
+                                  dialogs::vbOKOnly, text(Text::ErrorMessageTitle));
     };
     return p;
 }

@@ -64,6 +64,13 @@ constexpr Pair kTexts[] = {
     {Text::TransferBrokenOff,
      "Download broken off: the serial line was lost after %1 of %2 bytes. The device now holds an incomplete program: download it again.",
      "Scaricamento interrotto: la linea seriale si è persa dopo %1 byte su %2. Il dispositivo contiene ora un programma incompleto: ripetere lo scaricamento."},
+    {Text::SpeedRefused, "The serial port refuses the speed", "La porta seriale non accetta la velocità"},
+    {Text::ReachAfterRefusal,
+     "Download broken off after %1 of %2 bytes. The device now holds an incomplete program: download it again.",
+     "Scaricamento interrotto dopo %1 byte su %2. Il dispositivo contiene ora un programma incompleto: ripetere lo scaricamento."},
+    {Text::StoppedByUser,
+     "Download stopped at the user's request after %1 of %2 bytes. The device now holds an incomplete program: download it again.",
+     "Scaricamento interrotto su richiesta dell'utente dopo %1 byte su %2. Il dispositivo contiene ora un programma incompleto: ripetere lo scaricamento."},
 };
 
 } // namespace

@@ -52,6 +52,9 @@ enum class Text {
     // The line lost under the loader: before the device was erased, and after (%1 of %2 bytes).
     LineLost,
     TransferBrokenOff,
+    SpeedRefused,
+    ReachAfterRefusal,
+    StoppedByUser,
 };
 
 // The text in language 0 (English) or 1 (Italian); any other language reads as English.

@@ -14,6 +14,7 @@ enum class LinkFailure {
     PortUnavailable, // the port did not open: there is no such port, or another program holds it
     LineLost,        // the port or the line went away after the port had opened
     NoAnswer,        // the port is open and the line works, and the controller stays silent
+    SpeedRefused,    // the port, or its driver, refuses the line speed (or the settings text)
 };
 
 // How far a transfer into the controller had got when it broke off: what the controller
@@ -35,10 +36,36 @@ struct LinkFailureTexts {
     // must be made again.
     QString transferBrokenOff;
     QString noAnswer;
+    // The port refuses the speed; %1 is the speed refused, empty when the opening failed on it.
+    QString speedRefused;
+    // After the speed refused once the controller had begun to take the transfer: %1 done, %2
+    // total, and that the controller holds an incomplete program.
+    QString reachAfterRefusal;
 };
 
-// The text of the cause. A line lost with a reach given is a transfer that broke off.
+// The text of the cause. A line lost with a reach given is a transfer that broke off; a speed
+// refused names the speed when one is given, and how far the transfer got when reach is.
 QString linkFailureText(LinkFailure cause, const LinkFailureTexts& texts,
-                        const std::optional<TransferReach>& reach = std::nullopt);
+                        const std::optional<TransferReach>& reach = std::nullopt, const QString& speed = QString());
+
+// Why the last exchange with a controller failed, as the part that saw it happen knows it.
+struct ExchangeFailure {
+    LinkFailure cause = LinkFailure::NoAnswer;
+    std::optional<TransferReach> reach; // where the part that failed knew how far a transfer got
+    bool told = false;                  // the user has been shown it
+};
+
+// The one record, program-wide, of why the last exchange failed. The Modbus master and the loader
+// core write it as a request or a phase ends (a success, or a failure that is none of these
+// causes, clears it), so a command reads the cause here rather than keeping one of its own; and a
+// command that has told the user marks it, so no later step of the same command tells it again.
+namespace exchange {
+void failed(LinkFailure cause, const std::optional<TransferReach>& reach = std::nullopt);
+void clear();
+std::optional<ExchangeFailure> lastFailure();
+// Whether the last exchange failed by that cause.
+bool failedBy(LinkFailure cause);
+void markTold();
+} // namespace exchange
 
 } // namespace comm

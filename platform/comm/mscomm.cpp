@@ -2,6 +2,7 @@
 
 #include "platform/shell/ports.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 
 #include <QDeadlineTimer>
@@ -128,11 +129,23 @@ void MSComm::setPortOpen(bool open)
     port_->clear(QSerialPort::AllDirections);
 }
 
+namespace {
+struct RefusedSpeed {
+    qint32 baud = 0;
+};
+} // namespace
+
+void refuseSpeedForTests(qint32 baud)
+{
+    vb::programWide<RefusedSpeed>(vb::ResetStage::Platform).baud = baud;
+}
+
 void MSComm::applySettings()
 {
     const LineSettings s = parseSettings(settings_);
     // Settings are only kept once parsed, so s.ok holds here.
-    bool ok = port_->setBaudRate(s.baud);
+    const qint32 refused = vb::programWide<RefusedSpeed>(vb::ResetStage::Platform).baud;
+    bool ok = (refused == 0 || s.baud != refused) && port_->setBaudRate(s.baud);
     ok = port_->setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) && ok;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     switch (s.parity) {

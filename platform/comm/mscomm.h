@@ -34,6 +34,10 @@ struct LineSettings {
 };
 LineSettings parseSettings(const QString& text);
 
+// For tests: every port's driver refuses this line speed (0: none), as some adapters refuse a
+// speed a pseudo-terminal takes.
+void refuseSpeedForTests(qint32 baud);
+
 class MSComm {
 public:
     enum InputModeValue { comInputModeText = 0, comInputModeBinary = 1 };

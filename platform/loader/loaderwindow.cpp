@@ -168,16 +168,29 @@ void LoaderDialog::closeFile1()
         file1_.close();
 }
 
-bool LoaderDialog::portFailed(comm::LinkFailure cause)
+bool LoaderDialog::portFailed(comm::LinkFailure cause, const QString& speed)
 {
     std::optional<comm::TransferReach> reach;
     // After the 0x55 the controller may have erased its memory: whatever it holds now is
     // incomplete, however little of the images went.
-    if (cause == comm::LinkFailure::LineLost && protocol_ && protocol_->eraseSends() > 0)
+    if (cause != comm::LinkFailure::PortUnavailable && protocol_ && protocol_->eraseSends() > 0)
         reach = comm::TransferReach{bytesAcknowledged(), transferBytes_};
     lastOutcome_ = comm::BootOutcome::PortError;
-    showStatus(program_.portFailure(cause, reach));
+    comm::exchange::failed(cause, reach);
+    showStatus(program_.portFailure(cause, reach, speed));
     return false;
+}
+
+QString LoaderDialog::speedOf(const QString& settings)
+{
+    const comm::LineSettings s = comm::parseSettings(settings);
+    return s.ok ? QStringLiteral("%1 bps").arg(s.baud) : QString();
+}
+
+comm::LinkFailure LoaderDialog::portErrorCause(const vb::Error& e, comm::LinkFailure cause)
+{
+    const int n = e.number();
+    return n == comm::ErrSetCommState || n == comm::ErrInvalidPropertyValue ? comm::LinkFailure::SpeedRefused : cause;
 }
 
 void LoaderDialog::setTransferBytes(qint64 total)
@@ -207,6 +220,9 @@ bool LoaderDialog::finishPhase(const comm::BootResult& r, const QString& files)
     // The port had opened: whatever failed on it since is the port or the line going away.
     if (r.outcome == comm::BootOutcome::PortError)
         return portFailed(comm::LinkFailure::LineLost);
+    // Stopped once the controller may have erased its memory: the user learns what it holds.
+    if (r.outcome == comm::BootOutcome::Aborted && protocol_ && protocol_->eraseSends() > 0 && program_.stoppedByUser)
+        program_.stoppedByUser(comm::TransferReach{bytesAcknowledged(), transferBytes_});
     if (r.outcome != comm::BootOutcome::Aborted)
         showStatus(program_.failure(r.outcome, files));
     return false;
@@ -216,9 +232,9 @@ bool LoaderDialog::setLineSpeed(const QString& settings)
 {
     try {
         Com.setSettings(settings);
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
         // Past the synchronisation: what matters now is what the controller was left holding.
-        return portFailed(comm::LinkFailure::LineLost);
+        return portFailed(portErrorCause(e, comm::LinkFailure::LineLost), speedOf(settings));
     }
     return true;
 }
@@ -227,10 +243,15 @@ bool LoaderDialog::synchronise(const std::function<void()>& openPort, const QStr
                                const std::function<bool()>& afterOpen)
 {
     protocol_.reset();
+    comm::exchange::clear();
     try {
         openPort();
-    } catch (const vb::Error&) {
-        return portFailed(comm::LinkFailure::PortUnavailable);
+    } catch (const vb::Error& e) {
+        const comm::LinkFailure cause = portErrorCause(e, comm::LinkFailure::PortUnavailable);
+        // The speed the port refused is the one it was to open at; a text it could not read
+        // names no speed.
+        const bool named = e.number() == comm::ErrSetCommState;
+        return portFailed(cause, named ? speedOf(Com.Settings()) : QString());
     }
     try {
         if (afterOpen && !afterOpen())
@@ -251,9 +272,9 @@ bool LoaderDialog::uploadKernel(const QString& name, const QString& speed, const
     if (!speed.isEmpty()) {
         try {
             Com.setSettings(speed);
-        } catch (const vb::Error&) {
+        } catch (const vb::Error& e) {
             closeFile1();
-            return portFailed(comm::LinkFailure::LineLost);
+            return portFailed(portErrorCause(e, comm::LinkFailure::LineLost), speedOf(speed));
         }
     }
     const comm::BootResult r = protocol_->uploadKernel(kernel);

@@ -17,6 +17,10 @@
 #include <memory>
 #include <optional>
 
+namespace vb {
+class Error;
+}
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -32,10 +36,15 @@ struct LoaderProgram {
     // The status text a failed phase leaves; empty where the status line keeps what it shows.
     // files names what was sent, for an input the protocol refused.
     std::function<QString(comm::BootOutcome outcome, const QString& files)> failure;
-    // A port that did not open, or a port or line lost once it had: shows the cause's message
-    // (comm::linkFailureText) and returns the status text. reach is given once the controller
-    // had begun to take the transfer (its memory erased): how far the images had got.
-    std::function<QString(comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach)> portFailure;
+    // A port that did not open, or a port or line lost once it had, or a speed the port refuses
+    // (speed names it, when known): shows the cause's message (comm::linkFailureText) and
+    // returns the status text. reach is given once the controller had begun to take the transfer
+    // (its memory erased): how far the images had got.
+    std::function<QString(comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach, const QString& speed)>
+        portFailure;
+    // The user stopped the transfer once the controller had begun to take it: shows how far it
+    // got and that the controller holds an incomplete program. The status line keeps the stop.
+    std::function<void(const comm::TransferReach& reach)> stoppedByUser;
 };
 
 // The stop: the button writes pressed() into the status line, and any of accepted there stops
@@ -112,7 +121,13 @@ protected:
     bool uploadKernel(const QString& name, const QString& speed, const QString& files);
     bool setLineSpeed(const QString& settings);
     bool finishPhase(const comm::BootResult& r, const QString& files);
-    bool portFailed(comm::LinkFailure cause);
+    // The cause recorded (comm::exchange) and shown; speed names a speed the port refused.
+    bool portFailed(comm::LinkFailure cause, const QString& speed = QString());
+    // A speed the port will not take (or a settings text it cannot read), told apart from a
+    // port or line that failed; cause is what any other error of the port stands for.
+    static comm::LinkFailure portErrorCause(const vb::Error& e, comm::LinkFailure cause);
+    // The speed of a settings text as a box names it ("57600 bps").
+    static QString speedOf(const QString& settings);
 
     // The bytes of every image the transfer writes, known before the synchronisation: how far a
     // transfer that breaks off got is told against them.

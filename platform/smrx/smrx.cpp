@@ -127,6 +127,13 @@ int16_t SMRX::finish(int16_t code)
 {
     errorText_ = textOf(code);
     lastResult_ = code;
+    // A request refused while another is in flight is the other exchange's business.
+    if (code != ErrPortBusy) {
+        if (const std::optional<comm::LinkFailure> cause = linkFailureOf(code))
+            comm::exchange::failed(*cause);
+        else
+            comm::exchange::clear();
+    }
     return code;
 }
 
@@ -148,7 +155,6 @@ std::optional<comm::LinkFailure> linkFailureOf(int16_t code)
 {
     switch (code) {
     case ErrPortUnavailable: return comm::LinkFailure::PortUnavailable;
-    case ErrPortNotOpen:
     case ErrLineLost: return comm::LinkFailure::LineLost;
     case ErrTimeout: return comm::LinkFailure::NoAnswer;
     default: return std::nullopt;
@@ -217,6 +223,7 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
     const comm::InputHold hold;
     if (com_->abortFlag().isSet())
         return finish(ErrAborted);
+    ++requestsBegun_;
     const uint8_t slave = static_cast<uint8_t>(request[0]);
     const int expected = expectedReplyLength(request);
     const int64_t charUs = charTimeUs();

@@ -60,6 +60,9 @@ public:
     void setPortOpen(bool open); // never throws: a port that cannot be opened gives LastError 21
     // Times the port was opened since the master was made.
     int32_t PortOpenings() const { return openings_; }
+    // Requests begun on the open port since the master was made (a request refused as busy or
+    // with a bad argument is none).
+    int32_t RequestsBegun() const { return requestsBegun_; }
 
     int32_t ReplyTimeout() const { return replyTimeoutMs_; }
     void setReplyTimeout(int32_t ms) { replyTimeoutMs_ = ms < 0 ? 0 : ms; }
@@ -77,7 +80,8 @@ public:
 
     // Status of the port after opening: 0 ready, 21 missing or in use.
     int16_t LastError() const { return lastError_; }
-    // The code of the last request, or of the opening when none followed it.
+    // The code of the last request, or of the opening when none followed it. Its cause, if it
+    // is one, is also in comm::exchange, where commands read it.
     int16_t LastResult() const { return lastResult_; }
     // Text of the last error of any request or of the opening.
     QString ErrorText() const { return errorText_; }
@@ -109,13 +113,16 @@ private:
     int16_t lastError_ = 0;
     int16_t lastResult_ = 0;
     int32_t openings_ = 0;
+    int32_t requestsBegun_ = 0;
     QString errorText_;
     QElapsedTimer lineIdleSince_;
 };
 
-// The cause a result code stands for when a command reports it: 21 a port that did not open, 22
-// and 30 a port or line gone after the opening, 20 a silent controller. Nothing for a success, for
-// an answer the controller gave, and for a request that never reached the line (27, 28, 29).
+// The cause a result code stands for when a command reports it: 21 a port that did not open, 30 a
+// port or line gone after the opening, 20 a silent controller. Nothing for a success, for an
+// answer the controller gave, for a request that never reached the line (27, 28, 29), and for a
+// port the program itself closed under a request (22): the program's own act says nothing about
+// the port or the line.
 std::optional<comm::LinkFailure> linkFailureOf(int16_t code);
 
 } // namespace smrx

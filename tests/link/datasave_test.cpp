@@ -205,7 +205,9 @@ TEST_F(DataSave, ASecondBlockFailingTwiceLeavesNothingToSaveOrSend)
     form.cmdLeggiPLC_Click();
 
     EXPECT_EQ(requests(), (std::vector<std::string>{"fn6 s1 r12 =0", "fn4 s1 r4000 n15", "fn4 s1 r4015 n5", "fn4 s1 r4015 n5"}));
-    EXPECT_EQ(prompts(), QStringList{smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure)});
+    // In the interface's language; the master's own words are in the log.
+    EXPECT_EQ(prompts(), QStringList{LangText(2248)});
+    EXPECT_TRUE(dir.read(QStringLiteral("LogErr.txt")).contains(smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure).toLatin1()));
     EXPECT_TRUE(form.ReadFailed);
     EXPECT_TRUE(form.BlockData.empty());
     EXPECT_EQ(form.MSFlexGrid_princ->Rows(), 1);
@@ -219,7 +221,7 @@ TEST_F(DataSave, ASecondBlockFailingTwiceLeavesNothingToSaveOrSend)
     EXPECT_TRUE(requests().empty());
 }
 
-TEST_F(DataSave, ARunFailingTwiceStopsTheSendWithTheMastersText)
+TEST_F(DataSave, ARunFailingTwiceStopsTheSendSayingHowFarItGot)
 {
     ctlsim::Faults faults;
     faults.registerExceptions[4012] = 4;
@@ -235,8 +237,8 @@ TEST_F(DataSave, ARunFailingTwiceStopsTheSendWithTheMastersText)
         s = s.substr(0, s.find(" ="));
     EXPECT_EQ(seen, (std::vector<std::string>{"fn3 s1 r0 n1", "fn6 s1 r12", "fn16 s1 r4000 n10", "fn16 s1 r4010 n10",
                                               "fn16 s1 r4010 n10"}));
-    EXPECT_EQ(prompts(), QStringList{smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure) + QStringLiteral("\r\n")
-                                     + LangText(2267).arg(10).arg(4009)});
+    EXPECT_EQ(prompts(), QStringList{LangText(2248) + QStringLiteral("\r\n") + LangText(2267).arg(10).arg(4009)});
+    EXPECT_TRUE(dir.read(QStringLiteral("LogErr.txt")).contains(smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure).toLatin1()));
     EXPECT_EQ((*sim)->reg(4009), 109);
     EXPECT_EQ((*sim)->reg(4020), 0) << "nothing after the failed run";
     EXPECT_EQ(form.BlockData.size(), 25u) << "the block stays for another try";

@@ -8,6 +8,7 @@
 #include "link/formmemorycard.h"
 #include "link/link_services.h"
 #include "link/transmitdelay.h"
+#include "platform/comm/mscomm.h"
 #include "platform/forms/form.h"
 #include "platform/forms/windowfunctions.h"
 #include "tests/link/fixture.h"
@@ -15,6 +16,7 @@
 #include "tests/support/loaderfixture.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/windowinput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +25,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -426,8 +431,100 @@ TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
     EXPECT_EQ(form.Label1->text(), FormLoadH8S2134A::abortWord());
     EXPECT_FALSE(form.file1Open());
     EXPECT_LT((*sim)->kernel().size(), 3000);
+    // Past the erase: the controller holds none of the program now.
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(2246).arg(QStringLiteral("0"), QStringLiteral("300"))});
     form.WaitForEndAndUnload();
     EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+}
+
+// "Interrompi" pressed through the window system in the middle of a paced transfer of the
+// program: once stopped, one box says, in the interface's language, how far the transfer got
+// (what the controller acknowledged) and that the controller holds an incomplete program; the
+// window closes by itself.
+TEST_F(LoaderTest, TheStopButtonInTheMiddleSaysHowFarTheTransferGot)
+{
+    constexpr qsizetype kProgram = 128 * 48 + 40;
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language ? "English" : "Italian");
+        core::settings().LanguageIndex = int16_t(language);
+        writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(kProgram, 2));
+        writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), pattern(300, 4));
+        sim.reset();
+        startController(testsupport::pacedConfig("KR470A"));
+        const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
+        core::project().DownloadMode = 4;
+        FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+        form.TimerStart->stop();
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        testsupport::WindowInput input(form);
+        qint64 acknowledgedAtPress = -1;
+        WhileRunning press([&] {
+            if (form.ProgressBar1->maximum() != 32767 || form.ProgressBar1->value() < 16000)
+                return false;
+            acknowledgedAtPress = qint64(form.protocol()->framesAcknowledged()) * 128;
+            input.click(*form.Command1);
+            return true;
+        });
+        form.StartTransfer();
+        EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::Aborted);
+        ASSERT_GT(acknowledgedAtPress, 0);
+        const QStringList shown = scripted->msgBoxPrompts().mid(boxesBefore);
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)")).match(shown[0]);
+        ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
+        EXPECT_EQ(shown[0], LangText(2246).arg(m.captured(1), QString::number(kProgram)));
+        const qint64 done = m.captured(1).toLongLong();
+        EXPECT_GE(done, acknowledgedAtPress);
+        EXPECT_LT(done, kProgram);
+        // The controller's count, less at most the frame whose answer the stop did not wait for.
+        ASSERT_EQ((*sim)->transfers().size(), 1u);
+        const qint64 taken = qint64((*sim)->transfers()[0].frames) * 128;
+        EXPECT_LE(done, taken);
+        EXPECT_GE(done, taken - 128);
+        EXPECT_TRUE(form.IsAborted());
+        form.WaitForEndAndUnload();
+        EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+    }
+}
+
+// A line speed the port's driver refuses: at the port's opening it is the port's message naming
+// the speed, with nothing sent; once the controller was erased, the same, with how far the
+// transfer got and that the controller holds an incomplete program. Never a missing port or a
+// lost line.
+TEST_F(LoaderTest, ARefusedSpeedIsNamedAsSuch)
+{
+    const auto allowEverySpeed = qScopeGuard([] { comm::refuseSpeedForTests(0); });
+    const struct {
+        const char* what;
+        qint32 refused;
+        QString shown;
+        bool sends;
+    } cases[] = {
+        {"at the opening", 19200, LangText(367) + QStringLiteral(" (19200 bps)"), false},
+        {"for the kernel, past the erase", 57600,
+         LangText(367) + QStringLiteral(" (57600 bps)\r\n") + LangText(2247).arg(QStringLiteral("0"), QStringLiteral("300")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(300, 1));
+        writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), pattern(300, 4));
+        sim.reset();
+        startController(testsupport::pacedConfig("KR470A"));
+        comm::refuseSpeedForTests(c.refused);
+        const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
+        core::project().DownloadMode = 4;
+        FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
+        form.TimerStart->stop();
+        form.StartTransfer();
+        comm::refuseSpeedForTests(0);
+        EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::PortError);
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(boxesBefore), QStringList{c.shown});
+        EXPECT_EQ(form.Label1->text(), c.sends ? c.shown : LangText(369));
+        EXPECT_EQ((*sim)->log().empty(), !c.sends);
+        EXPECT_TRUE((*sim)->kernel().isEmpty());
+        finish(form);
+    }
 }
 
 // A port lost after the synchronisation (the controller has erased its memory) says that the

@@ -538,10 +538,9 @@ TEST_F(LiveCommands, AnUnansweredReadSaysSoAndWritesNothing)
 
     EXPECT_EQ((*sim)->reg(2000), 0x0004);
     EXPECT_TRUE(writes().isEmpty()) << "a failed read never leads to a write";
-    const QStringList shown = scripted->msgBoxPrompts();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(LangText(2222) + QStringLiteral("\r\n"))) << shown[0].toStdString();
-    EXPECT_GT(shown[0].size(), LangText(2222).size() + 2) << "followed by the link's error";
+    // In the interface's language only; the master's own words are in the log.
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(2222)});
+    EXPECT_TRUE(logText().contains("No reply from the slave")) << logText().toStdString();
 }
 
 TEST_F(LiveCommands, APortThatCannotOpenIsReportedOnce)
@@ -630,9 +629,10 @@ TEST_F(LiveCommands, AFailedClockWriteEndsTheCommand)
     ASSERT_EQ(w.size(), 3) << w.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(w[0].startsWith(QStringLiteral("2075=")));
     EXPECT_TRUE(w[2].startsWith(QStringLiteral("2077="))) << "refused; nothing after it";
-    const QStringList shown = scripted->msgBoxPrompts();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(LangText(2222))) << shown[0].toStdString();
+    // The controller answered with a refusal: said so in the interface's language, its own words
+    // in the log.
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(2248)});
+    EXPECT_TRUE(logText().contains("Slave exception 4")) << logText().toStdString();
 }
 
 

@@ -483,6 +483,48 @@ TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
     }
 }
 
+// Send with the port taken by another program once its detection has found the controller: the
+// loader says so, and Send's closing detection does not say it a second time.
+class PortTakenAfterSendsDetection : public PortFailures {};
+
+TEST_P(PortTakenAfterSendsDetection, IsToldOnce)
+{
+    const bool panel = command == Command::SendPanel;
+    projectOn(panel ? "MT640" : "KR470A");
+    writeComm(QString::fromLatin1(panel ? "kernel_ladd_MT640.bin" : "kernel_ladd64K_H82134.bin"), testsupport::madeUpBytes(300, 1));
+    writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(kProgramBytes, 2));
+    forms::setModalHookForTests([this](QWidget& form) {
+        auto* loader = qobject_cast<loader::LoaderDialog*>(&form);
+        ASSERT_NE(loader, nullptr);
+        ++loadersShown;
+        // The detection's window has closed by the time a user has read the loader's box.
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        holder = std::make_unique<smrx::SMRX>();
+        holder->setCommPort(kCom);
+        holder->setSettings(QStringLiteral("19200,n,8,1"));
+        holder->setPortOpen(true);
+        ASSERT_TRUE(holder->PortOpen());
+        loader->TimerStart->stop();
+        loader->StartTransfer();
+        loader->Command1_Click();
+        loader->WaitForEndAndUnload();
+    });
+    main->MenuInvia_Click();
+    EXPECT_EQ(loadersShown, 1);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(401)});
+    EXPECT_FALSE(plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen());
+}
+
+std::string sendCaseName(const ::testing::TestParamInfo<Param>& info)
+{
+    return std::string(nameOf(std::get<0>(info.param))) + (std::get<2>(info.param) == 0 ? "_Italian" : "_English");
+}
+
+INSTANTIATE_TEST_SUITE_P(Send, PortTakenAfterSendsDetection,
+                         ::testing::Combine(::testing::Values(Command::SendController, Command::SendPanel),
+                                            ::testing::Values(Fault::LineLost), ::testing::Values(0, 1)),
+                         sendCaseName);
+
 // The boxes of the causes as the program shows them, in both languages: every text whole, saved
 // to be looked at.
 class PortFailureBoxes : public ProgramFolder {};
@@ -519,6 +561,208 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
     }
     dialogs::exchange(std::move(kept));
 }
+
+// Commands that write, their line cut part-way: by the controller's side hanging up when a given
+// request reaches it (what the program sends after that never arrives, so the master's own count
+// of requests against the controller's shows a request sent after the cut), or by the port going
+// away between two requests of a command that opens it for each. Each says what it knows in the
+// interface's language only: nothing changed only where nothing was written.
+enum class Writer { Run, Stop, Clock, ValueWrite, ValueWrite32, BackupSend, Detection };
+enum class Cut { HangUpAt, VanishAfter, Silent, Refused };
+
+struct WriteCutCase {
+    const char* name;
+    Writer writer;
+    Cut cut;
+    int request; // the command's request, from 0, the cut acts on (-1: the detection's name-read write)
+    // The box: its text number, with how far the command got when it names that.
+    int16_t text;
+    int done = -1;
+    int total = -1;
+};
+
+void PrintTo(const WriteCutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class WriteCuts : public ProgramFolder, public ::testing::WithParamInterface<std::tuple<WriteCutCase, int>> {
+protected:
+    void SetUp() override
+    {
+        ProgramFolder::SetUp();
+        language = std::get<1>(GetParam());
+        main = &loadMainWindow();
+        plclink::setServices(nullptr);
+        core::settings().LanguageIndex = int16_t(language);
+        core::settings().ComPortNumber = kCom;
+        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        core::settings().PlcType = QStringLiteral("KR470A");
+        C_File::SelectPlcModel();
+        core::project().PlcChosen = true;
+    }
+    void TearDown() override
+    {
+        sim.reset();
+        ProgramFolder::TearDown();
+    }
+
+    // Modbus requests the controller took (the one it hung up on included).
+    int received()
+    {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            n += e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer != ctlsim::LogEntry::Answer::BadFrame;
+        return n;
+    }
+
+    // The cut at the command's request cutAt, the controller having taken before requests.
+    void cutAt(Cut cut, int before, int cutAt)
+    {
+        if (!sim) {
+            sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
+            ASSERT_TRUE(sim->started());
+        }
+        (*sim)->changeFaults([=](ctlsim::Faults& f) {
+            switch (cut) {
+            case Cut::HangUpAt: f.hangUpAtRequest = before + cutAt; break;
+            case Cut::VanishAfter: f.vanishAfterRequest = before + cutAt; break;
+            case Cut::Silent: f.silence = -1; break;
+            case Cut::Refused: f.exceptionCount = -1; break;
+            }
+        });
+    }
+
+    int language = 0;
+    MDIFormMain* main = nullptr;
+    std::optional<testsupport::SimulatedController> sim;
+};
+
+TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
+{
+    const WriteCutCase& c = std::get<0>(GetParam());
+    FormLeggiDatiPLC& tables = *FormLeggiDatiPLC::instance();
+    tables.SetOffLine();
+    int at = c.request;
+    if (c.writer == Writer::Detection && c.request < 0) {
+        // Where the name's requests fall in a whole detection.
+        sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
+        ASSERT_TRUE(sim->started());
+        plclink::services().detectDevice();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        ASSERT_TRUE(plclink::detection().DeviceDetected) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+        int nameOn = -1;
+        for (size_t i = 0; i < log.size() && nameOn < 0; ++i)
+            if (log[i].function == 6 && log[i].first == plclink::ControllerRegisterMap::NameReadRegister && log[i].values == std::vector<uint16_t>{1})
+                nameOn = int(i);
+        ASSERT_GE(nameOn, 0);
+        at = nameOn;
+    } else if (c.writer != Writer::Detection) {
+        plclink::DetectionResult& d = plclink::detection();
+        d.DetectedModel = core::settings().PlcType;
+        d.DeviceDetected = true;
+        d.DeviceRunsMainProgram = true;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
+        d.ModelMismatch = false;
+        d.SlAdd = 1;
+    }
+    const int receivedBefore = sim ? received() : 0;
+    ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at));
+
+    smrx::SMRX* master = &plclink::CommonSMRX();
+    int32_t begunBefore = master->RequestsBegun();
+    const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
+    switch (c.writer) {
+    case Writer::Run: main->MenuRun_Click(); break;
+    case Writer::Stop: main->MenuSTOP_Click(); break;
+    case Writer::Clock: main->MenuOrologioPLC_Click(); break;
+    case Writer::ValueWrite:
+        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)], 4000, 0,
+                                       QStringLiteral("1234")),
+                  QString());
+        break;
+    case Writer::ValueWrite32:
+        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)], 4000, 0,
+                                       QStringLiteral("700000")),
+                  QString());
+        break;
+    case Writer::BackupSend: {
+        main->DataSave_Click();
+        ASSERT_TRUE(FormDataSave::IsLoaded()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+        FormDataSave& form = *FormDataSave::instance();
+        plclink::DataPairs pairs;
+        const int start = form.txtAddInizio->text().toInt();
+        for (int k = 0; k < kRestoredRegisters; ++k)
+            pairs.push_back({int16_t(start + k), int16_t(1000 + k)});
+        dir.write(QStringLiteral("v.df"), plclink::formatDataFile(pairs));
+        scripted->answerFile(dir.file(QStringLiteral("v.df")));
+        form.cmdReadFile_Click();
+        ASSERT_EQ(form.BlockData.size(), size_t(kRestoredRegisters));
+        master = &form.SMRX1;
+        begunBefore = master->RequestsBegun();
+        form.cmdSendPLC_Click();
+        break;
+    }
+    case Writer::Detection:
+        plclink::services().detectDevice();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        break;
+    }
+
+    QString want = LangText(c.text);
+    if (c.done >= 0)
+        want = want.arg(QString::number(c.done), QString::number(c.total));
+    if (c.writer == Writer::ValueWrite && (c.cut == Cut::Silent || c.cut == Cut::Refused))
+        want = LangText(2220) + QLatin1Char(' ') + LangText(c.cut == Cut::Silent ? 287 : 2248);
+    const QStringList shown = scripted->msgBoxPrompts().mid(boxesBefore);
+    // Told once, in the interface's language only: never "nothing changed" once a write went
+    // out, never the port's text for a port that opened earlier in the same command.
+    EXPECT_EQ(shown, QStringList{want});
+    if (c.cut == Cut::Refused) {
+        EXPECT_TRUE(logText().contains("Slave exception")) << "the master's own words are kept in the log";
+    }
+    if (c.cut == Cut::HangUpAt) {
+        EXPECT_EQ(received() - receivedBefore, at + 1);
+        EXPECT_EQ(master->RequestsBegun() - begunBefore, at + 1) << "requests sent after the line was cut";
+    }
+    EXPECT_FALSE(plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen());
+}
+
+const WriteCutCase kWriteCuts[] = {
+    // The read answered, the write reached the controller and its answer never came back.
+    {"RunCutUnderItsWrite", Writer::Run, Cut::HangUpAt, 1, plclink::kTextWriteCut},
+    {"StopCutUnderItsWrite", Writer::Stop, Cut::HangUpAt, 1, plclink::kTextWriteCut},
+    // The port gone between the read and the write: nothing was written.
+    {"RunPortGoneBeforeItsWrite", Writer::Run, Cut::VanishAfter, 0, plclink::kTextLineLost},
+    {"StopPortGoneBeforeItsWrite", Writer::Stop, Cut::VanishAfter, 0, plclink::kTextLineLost},
+    {"ClockCutAfterThreeRegisters", Writer::Clock, Cut::HangUpAt, 3, plclink::kTextRegistersCut, 3, 7},
+    {"ClockPortGoneAfterThreeRegisters", Writer::Clock, Cut::VanishAfter, 2, plclink::kTextRegistersCut, 3, 7},
+    {"ValueCutUnderItsWrite", Writer::ValueWrite, Cut::HangUpAt, 0, plclink::kTextWriteCut},
+    {"LongValueCutUnderItsSecondWord", Writer::ValueWrite32, Cut::HangUpAt, 1, plclink::kTextRegistersCut, 1, 2},
+    {"LongValuePortGoneAfterItsFirstWord", Writer::ValueWrite32, Cut::VanishAfter, 0, plclink::kTextRegistersCut, 1, 2},
+    // The identifier read, the reply delay written, the first run of the file sent unanswered.
+    {"BackupSendCutUnderItsFirstRun", Writer::BackupSend, Cut::HangUpAt, 2, plclink::kTextRegistersBrokenOff, 0,
+     kRestoredRegisters},
+    // The controller told to show its name, and the line cut before it was told to stop.
+    {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, -1, plclink::kTextWriteCut},
+    // Cut before anything was written, at the first request: no other speed is tried.
+    {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, plclink::kTextLineLost},
+    // A silent controller, and one that refuses: the interface's language only.
+    {"RunControllerSilent", Writer::Run, Cut::Silent, 0, 2222},
+    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, 2220},
+    {"RunRefused", Writer::Run, Cut::Refused, 0, plclink::kTextAnswerRefused},
+    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, 2220},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, WriteCuts, ::testing::Combine(::testing::ValuesIn(kWriteCuts), ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<WriteCutCase, int>>& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == 0 ? "_Italian" : "_English");
+                         });
 
 std::string caseName(const ::testing::TestParamInfo<Param>& info)
 {

@@ -541,8 +541,8 @@ TEST_F(QuentorLoader, FastLinkCheck)
         sim->setReg(FastLinkRegister, int16_t(c.value));
         prepared(file, 13, 1);
         sim->clearLog();
-        if (c.refused)
-            box().answerMsgBox(dialogs::vbOK);
+        // The fast link refused, or the stop at the kernel past the erase told.
+        box().answerMsgBox(dialogs::vbOK);
         const int beeps = box().beeps();
         // Past the check, the stop at the kernel ends the run.
         const LoaderRun r = open([](FormLoadH8S2134AF& w, int phase) {
@@ -557,6 +557,7 @@ TEST_F(QuentorLoader, FastLinkCheck)
         EXPECT_EQ(box().beeps() - beeps, c.beeps);
         EXPECT_EQ(anyBoot(sim), !c.refused);
         EXPECT_TRUE(box().unexpected().empty());
+        EXPECT_EQ(box().msgBoxPrompts().size(), 1) << box().msgBoxPrompts().join(QLatin1Char('|')).toStdString();
         if (c.refused) {
             ASSERT_FALSE(box().calls().empty());
             EXPECT_EQ(box().calls().back().prompt, QStringLiteral("Errore impostazione alta velocita"));
@@ -712,6 +713,72 @@ TEST_F(QuentorLoader, StopInEachPhase)
         EXPECT_EQ(sim->kernel().isEmpty(), stopAt <= 1);
         EXPECT_EQ(sim->transfers().size(), size_t(std::max(0, stopAt - 2)));
         EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+        EXPECT_EQ(sim.terminalDescriptors(), idle);
+        // Before the erase nothing changed and nothing is said; after it, how far it got.
+        const QStringList shown = box().msgBoxPrompts();
+        if (stopAt == 0) {
+            EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('|')).toStdString();
+        } else {
+            ASSERT_EQ(shown.size(), 1);
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\D+(\\d+)")).match(shown[0]);
+            ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
+            EXPECT_EQ(shown[0], quentor::text(quentor::Text::StoppedByUser).arg(m.captured(1), m.captured(2)));
+            EXPECT_LT(m.captured(1).toLongLong(), m.captured(2).toLongLong());
+        }
+    }
+}
+
+// The Cancel button pressed through the window system in the middle of a paced download, once the
+// device was erased: once stopped, one box says, in the interface's language, how far the
+// download got (what the device acknowledged) and that the device holds an incomplete program;
+// the window closes by itself.
+TEST_F(QuentorLoader, TheCancelButtonInTheMiddleSaysHowFarTheDownloadGot)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language ? "Italian" : "English");
+        nextCase();
+        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+        cfg.fastCable = true;
+        SimulatedController sim(cfg, kCom);
+        const int idle = sim.terminalDescriptors();
+        prepared(file, 13, 1);
+        modulo1().DownloaderLanguage = int16_t(language);
+        box().answerMsgBox(dialogs::vbOK);
+        FormLoadH8S2134AF& w = FormLoadH8S2134AF::Load();
+        w.TimerStart->stop();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        testsupport::WindowInput input(w);
+        qint64 acknowledgedAtPress = -1;
+        const LoaderRun r = drive(w, [&](FormLoadH8S2134AF& f, int phase) {
+            if (phase != 2)
+                return;
+            whenProgressReaches(f, 16000, [&] {
+                acknowledgedAtPress = qint64(f.protocol()->framesAcknowledged()) * 128;
+                EXPECT_EQ(f.Command1->text(), quentor::text(quentor::Text::LoaderCancel));
+                input.click(*f.Command1);
+            });
+        });
+        EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
+        EXPECT_TRUE(r.closedByItself);
+        ASSERT_GT(acknowledgedAtPress, 0);
+        const QStringList shown = box().msgBoxPrompts();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\D+(\\d+)")).match(shown[0]);
+        ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
+        EXPECT_EQ(shown[0], quentor::text(quentor::Text::StoppedByUser).arg(m.captured(1), m.captured(2)));
+        const qint64 done = m.captured(1).toLongLong();
+        // What the device had acknowledged when the button was pressed, and at most the frame
+        // then on its way.
+        EXPECT_GE(done, acknowledgedAtPress);
+        EXPECT_LE(done, acknowledgedAtPress + 128);
+        EXPECT_LT(done, m.captured(2).toLongLong());
+        ASSERT_EQ(sim->transfers().size(), 1u);
+        // The device's count, less at most the frame whose answer the stop did not wait for.
+        const qint64 taken = qint64(sim->transfers()[0].frames) * 128;
+        EXPECT_LE(done, taken);
+        EXPECT_GE(done, taken - 128);
         EXPECT_EQ(sim.terminalDescriptors(), idle);
     }
 }

@@ -145,6 +145,11 @@ TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
     EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrTimeout);
     EXPECT_GE(t.elapsed(), testsupport::kLoadedAnswerMs);
     EXPECT_LT(t.elapsed(), 2 * testsupport::kLoadedAnswerMs); // one time-out, with room for a loaded machine
+    // The commands read the cause in one place; an answer clears it.
+    EXPECT_TRUE(comm::exchange::failedBy(comm::LinkFailure::NoAnswer));
+    sim->setFaults(ctlsim::Faults{});
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ResultOk);
+    EXPECT_FALSE(comm::exchange::lastFailure().has_value());
 }
 
 // The controller's side hangs up while a request waits for its reply, and stays gone for the next
@@ -167,9 +172,10 @@ TEST_F(SmrxLink, ALineLostUnderARequestIsNotTakenForSilence)
     EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ErrLineLost);
     EXPECT_LT(t.elapsed(), testsupport::kLoadedAnswerMs);
     EXPECT_EQ(m.LastResult(), ErrLineLost);
+    EXPECT_TRUE(comm::exchange::failedBy(comm::LinkFailure::LineLost));
 
     EXPECT_EQ(linkFailureOf(ErrLineLost), comm::LinkFailure::LineLost);
-    EXPECT_EQ(linkFailureOf(ErrPortNotOpen), comm::LinkFailure::LineLost);
+    EXPECT_FALSE(linkFailureOf(ErrPortNotOpen).has_value()); // the program closed its own port
     EXPECT_EQ(linkFailureOf(ErrPortUnavailable), comm::LinkFailure::PortUnavailable);
     EXPECT_EQ(linkFailureOf(ErrTimeout), comm::LinkFailure::NoAnswer);
     for (const int16_t other : std::initializer_list<int16_t>{ResultOk, ExSlaveDeviceFailure, ErrCrc, ErrPortBusy, ErrAborted})

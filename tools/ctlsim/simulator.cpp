@@ -640,8 +640,12 @@ void Simulator::run()
             due = takeDueBytes(now);
             if (!due.isEmpty())
                 lastTrafficAt_ = now;
+            if (hangUpNow_ && masterFd_ >= 0) {
+                ::close(masterFd_);
+                masterFd_ = -1;
+            }
         }
-        if (!due.isEmpty())
+        if (!due.isEmpty() && masterFd_ >= 0)
             writeAll(masterFd_, due.constData(), due.size(), stopping_);
     }
 }
@@ -828,7 +832,20 @@ void Simulator::handleModbus(bool gapSeen)
             in_.clear(); // lost framing: wait for the next silence
             return;
         }
+        const int index = modbusFrames_++;
+        if (index == faults_.hangUpAtRequest) {
+            entry.answer = LogEntry::Answer::Silence;
+            entry.faults.append(QLatin1String("hangUp"));
+            addLog(std::move(entry));
+            hangUpNow_ = true;
+            in_.clear();
+            return;
+        }
         answerRequest(frame, arrived, entry);
+        if (index == faults_.vanishAfterRequest) {
+            entry.faults.append(QLatin1String("vanish"));
+            removePortName();
+        }
         addLog(std::move(entry));
     }
 }

@@ -57,6 +57,14 @@ struct Faults {
     // The n-th frame's answer is held back and goes out only when the next frame arrives (the
     // master's resend), ahead of that frame's own answer, which follows kStaleAckGapMs later.
     int staleAckFrame = -1;
+    // The n-th Modbus request received (from 0; -1 = off) is not answered: the simulator hangs up
+    // its side of the line then, as a cable pulled out, so whatever the master sends after the
+    // cut never arrives (compare the master's own count of requests with the log).
+    int hangUpAtRequest = -1;
+    // The n-th Modbus request received (from 0; -1 = off) is answered, and then the port's name
+    // goes: the line stays up for the master that has it open, but the port can no longer be
+    // opened, as an adapter pulled out between two requests.
+    int vanishAfterRequest = -1;
 };
 
 inline constexpr int kStaleAckGapMs = 100;
@@ -280,6 +288,8 @@ private:
     Clock::time_point outLineFreeAt_{}; // when the last byte sent has come over the line
 
     int masterFd_ = -1;
+    int modbusFrames_ = 0;  // Modbus requests received, for hangUpAtRequest and vanishAfterRequest
+    bool hangUpNow_ = false;
     int slaveFd_ = -1;
     int wakePipe_[2] = {-1, -1};
     QString slavePath_;
