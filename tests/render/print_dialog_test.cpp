@@ -347,9 +347,9 @@ TEST_P(PrintSettingsFrames, EveryOptionDrawsInsideItsFrame)
         const QString family = QString::fromLatin1(set.family);
         if (set.ascentEm > 0) {
             taller.emplace(family, false, set.ascentEm, set.descentEm);
-            if (!taller->active() && QFontInfo(QFont(family)).family() != family)
+            if (!taller->active() && testsupport::drawnFamily(QFont(family)) != family)
                 GTEST_SKIP() << taller->why().toStdString();
-        } else if (QFontInfo(QFont(family)).family() != family) {
+        } else if (testsupport::drawnFamily(QFont(family)) != family) {
             GTEST_SKIP() << set.family << " is not installed";
         }
         QFont font = before;

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
@@ -95,12 +96,19 @@ QByteArray sfnt(const std::map<QByteArray, QByteArray>& tables)
 
 } // namespace
 
+QString drawnFamily(const QFont& font)
+{
+    QString family = QFontInfo(font).family();
+    static const QRegularExpression foundry(QStringLiteral(R"( \[[^\]]*\]$)"));
+    return family.remove(foundry);
+}
+
 TallerFont::TallerFont(const QString& family, bool bold, double ascentEm, double descentEm)
     : family_(family)
 {
     QFont asked(family);
     asked.setBold(bold);
-    if (QFontInfo(asked).family().compare(family, Qt::CaseInsensitive) == 0) {
+    if (drawnFamily(asked).compare(family, Qt::CaseInsensitive) == 0) {
         why_ = QStringLiteral("the machine has %1 itself").arg(family);
         return;
     }

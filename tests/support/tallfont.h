@@ -12,6 +12,10 @@ namespace testsupport {
 // (em) here: the face's outlines and widths under a family name of its own, put in for `family` by
 // substitution. Not `active()` when no such face is there, or when the machine has `family` itself
 // (substitution then leaves it alone).
+// The family Qt draws font with, without the foundry it adds where several have that family
+// ("Nimbus Sans [urw]").
+QString drawnFamily(const QFont& font);
+
 class TallerFont {
 public:
     TallerFont(const QString& family, bool bold, double ascentEm, double descentEm);
