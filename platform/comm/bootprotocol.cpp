@@ -100,8 +100,9 @@ BootLoaderProtocol::Wait BootLoaderProtocol::waitByte(int ms)
             return Wait::PortError;
         }
         const qint64 left = deadline.remainingTime();
+        // An answer that came while this thread waited for a core came in time.
         if (left <= 0)
-            return Wait::TimedOut;
+            return com_.InBufferCount() > 0 ? Wait::Byte : Wait::TimedOut;
         com_.waitForInput(static_cast<int>(std::min<qint64>(left, kWaitSliceMs)));
         switch (com_.lastWaitEnd()) {
         case WaitEnd::Aborted: return Wait::Aborted;

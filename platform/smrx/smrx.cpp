@@ -268,17 +268,20 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
         if (auxTimeoutMs_ > 0 && started && gapDeadline.deadline() < limit.deadline())
             limit = gapDeadline;
         const qint64 left = limit.remainingTime();
-        if (left <= 0)
-            break;
-        const bool arrived = com_->waitForInput(static_cast<int>(std::min<qint64>(left, kLineCheckMs)));
-        if (const int16_t code = arrived ? int16_t{ResultOk} : codeOfWaitEnd()) {
-            lineIdleSince_.start();
-            return finish(code);
-        }
-        // A dead line is silent too: told apart here, it is not waited out as a silent controller.
-        if (!arrived && !com_->lineFault().isEmpty()) {
-            lineIdleSince_.start();
-            return lineLostOr(ErrTimeout);
+        // Once the time is up, what is in the buffer is still taken: on a busy computer this
+        // thread may get a core only after the controller's reply, sent in time, has come.
+        const bool ranOut = left <= 0;
+        if (!ranOut) {
+            const bool arrived = com_->waitForInput(static_cast<int>(std::min<qint64>(left, kLineCheckMs)));
+            if (const int16_t code = arrived ? int16_t{ResultOk} : codeOfWaitEnd()) {
+                lineIdleSince_.start();
+                return finish(code);
+            }
+            // A dead line is silent too: told apart here, it is not waited out as a silent controller.
+            if (!arrived && !com_->lineFault().isEmpty()) {
+                lineIdleSince_.start();
+                return lineLostOr(ErrTimeout);
+            }
         }
         QByteArray got;
         try {
@@ -287,8 +290,11 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
             lineIdleSince_.start();
             return lineLost(e.description());
         }
-        if (got.isEmpty())
+        if (got.isEmpty()) {
+            if (ranOut)
+                break;
             continue;
+        }
         reply.append(got);
         if (!started) {
             started = true;

@@ -5,6 +5,7 @@
 #include "tests/support/simcontroller.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -176,6 +177,40 @@ TEST_F(BootProtocol, WhereTheImageEnds)
         sim.reset();
         start(testsupport::pacedConfig("KR470A"));
     }
+}
+
+// On a busy computer the loader may get a core only after the controller's answer, given in
+// time, has come and the wait's time has passed: the answer is taken, the frame not sent again.
+TEST_F(BootProtocol, AnAnswerThatCameWhileTheLoaderWaitedForACoreIsTaken)
+{
+    start(testsupport::pacedConfig("KR470A"));
+    {
+        comm::BootLoaderProtocol boot(com, quick());
+        ASSERT_TRUE(boot.sync().ok());
+        ASSERT_TRUE(boot.uploadKernel(QByteArray(16, char(0x42))).ok());
+    }
+    comm::BootPolicy p = quick();
+    p.times.frameAnswerMs = 100;
+    p.times.lateAnswerQuietMs = 100;
+    comm::BootLoaderProtocol boot(com, p);
+    // Inside each frame's wait, once the frame has reached the controller, the loader's thread is
+    // held well past the wait's time.
+    int held = 0;
+    QTimer hold;
+    QObject::connect(&hold, &QTimer::timeout, [&] {
+        if ((*sim)->stats().framesAccepted > held) {
+            ++held;
+            QThread::msleep(3 * 100);
+        }
+    });
+    hold.start(1);
+    const QByteArray image(300, char(0x5A));
+    EXPECT_TRUE(boot.sendImage(image, 0).ok());
+    hold.stop();
+    EXPECT_EQ(held, 3);
+    EXPECT_EQ(boot.frameSends(), 3);
+    EXPECT_EQ((*sim)->stats().framesRepeated, 0);
+    EXPECT_TRUE((*sim)->memory().left(300) == image);
 }
 
 TEST_F(BootProtocol, NothingGoesOutForAnEmptyOrOverlongKernelOrAnEmptyImage)

@@ -15,6 +15,7 @@
 #include "tests/support/toolroot.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <locale.h>
 
@@ -29,6 +30,20 @@ bool localeInstalled(const char* name)
         return false;
     ::freelocale(l);
     return true;
+}
+
+// Whether the host linker's own messages come in the language: they live in a catalogue of the
+// host's binutils (Debian's binutils-common), installed or not apart from the locale.
+bool linkerCatalogueInstalled(const char* language)
+{
+    // Where the linker looks, first the full name, then the language alone.
+    const QString root = QStringLiteral("/usr/share/locale/");
+    const QString lang = QString::fromLatin1(language);
+    const QString base = lang.section(QLatin1Char('.'), 0, 0);
+    for (const QString& dir : {lang, base, base.section(QLatin1Char('_'), 0, 0)})
+        if (QFileInfo::exists(root + dir + QStringLiteral("/LC_MESSAGES/ld.mo")))
+            return true;
+    return false;
 }
 
 // The cross tools speak the language of the locale they run in: a case that reads their words
@@ -311,6 +326,8 @@ TEST_F(H8BuildTest, TheLinkersMessageInTheUsersLanguageReachesTheBoxLetterForLet
     // Its Turkish messages hold letters beyond ASCII and beyond the code page alike.
     if (!localeInstalled("tr_TR.UTF-8"))
         GTEST_SKIP() << "the locale tr_TR.UTF-8 is not installed";
+    if (!linkerCatalogueInstalled("tr_TR.UTF-8"))
+        GTEST_SKIP() << "the linker's Turkish messages (ld.mo of binutils-common) are not installed";
     const ToolLocale turkish("tr_TR.UTF-8");
     install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
     drawSheet();

@@ -296,9 +296,20 @@ TEST_F(DataFrame, TheSharedMasterDroppedDuringItsRequestGoesOnceTheRequestReturn
         plclink::CommonSMRX().setReplyTimeout(testsupport::kLoadedAnswerMs);
         sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
         sim->clearLog();
-        // A handler run while the read waits: a table report drops the master.
-        QTimer::singleShot(20, [] { plclink::UnloadCommonSMRX(); });
+        // A handler run while the read waits: a table report drops the master, once the request
+        // has surely reached the controller (dropped before, its reply could come after the
+        // silence is lifted and be taken for the next request's).
+        QTimer drop;
+        drop.setInterval(1);
+        QObject::connect(&drop, &QTimer::timeout, [&] {
+            if (!requests().empty() && plclink::CommonSMRXLoaded()) {
+                drop.stop();
+                plclink::UnloadCommonSMRX();
+            }
+        });
+        drop.start();
         EXPECT_FALSE(read());
+        drop.stop();
         EXPECT_EQ(requests().size(), 1u) << "no retry on a dropped master";
         EXPECT_FALSE(plclink::CommonSMRXLoaded());
         sim->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });

@@ -5,6 +5,7 @@
 #include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -150,6 +151,41 @@ TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
     sim->setFaults(ctlsim::Faults{});
     EXPECT_EQ(m.ReadRegisters(255, 0, 1, &w), ResultOk);
     EXPECT_FALSE(comm::exchange::lastFailure().has_value());
+}
+
+// On a busy computer the master may get a core only after the controller's reply, given in time,
+// has come over the line and the reply time-out has passed: the reply is taken, not a time-out.
+TEST_F(SmrxLink, AReplyThatCameWhileTheMasterWaitedForACoreIsTaken)
+{
+    // The reply comes over a line at 2400 bit/s, byte by byte.
+    ctlsim::Config cfg = config();
+    cfg.paceBaud = -1;
+    SimulatedController paced(cfg, sim.comPort() + 1);
+    m.setCommPort(static_cast<int16_t>(paced.comPort()));
+    m.setSettings(QStringLiteral("2400,n,8,1"));
+    m.setPortOpen(true);
+    ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
+    constexpr int kTimeoutMs = 100;
+    m.setReplyTimeout(kTimeoutMs);
+    const std::size_t before = paced->requestLog().size();
+    // Once the request has reached the controller, the master's thread is held (by a handler
+    // its wait runs) until the reply is in and the time-out long past.
+    bool held = false;
+    QTimer hold;
+    QObject::connect(&hold, &QTimer::timeout, [&] {
+        if (!held && paced->requestLog().size() > before) {
+            held = true;
+            QThread::msleep(5 * kTimeoutMs);
+        }
+    });
+    hold.start(1);
+    int16_t w[8] = {};
+    EXPECT_EQ(m.ReadRegisters(255, 0, 8, w), 0) << m.ErrorText().toStdString();
+    hold.stop();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(w[0], 2);
+    EXPECT_EQ(paced->requestLog().size(), before + 1);
+    m.setPortOpen(false);
 }
 
 // The controller's side hangs up while a request waits for its reply, and stays gone for the next

@@ -15,7 +15,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/prctl.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -142,6 +145,8 @@ Simulator::Simulator(Config config)
     , clockSet_(7, false)
     , faults_(cfg_.faults)
 {
+    if (!cfg_.memoryFile.isEmpty())
+        fileThread_ = std::thread([this] { writeFiles(); });
     const int id = cfg_.model.id;
     regs_[0] = static_cast<uint16_t>(cfg_.bootSoftware ? (0x8000 | id) : id);
     regs_[1] = static_cast<uint16_t>(cfg_.firmwareVersion);
@@ -172,6 +177,14 @@ void Simulator::setProgramName(const QByteArray& text)
 Simulator::~Simulator()
 {
     stop();
+    if (fileThread_.joinable()) {
+        {
+            std::lock_guard lock(fileMutex_);
+            fileStop_ = true;
+        }
+        fileWake_.notify_all();
+        fileThread_.join();
+    }
 }
 
 bool Simulator::start(QString* error)
@@ -227,6 +240,7 @@ void Simulator::stop()
         if (memoryDirty_)
             writeMemoryFileLocked();
     }
+    waitForFiles();
     for (int* fd : {&masterFd_, &slaveFd_, &wakePipe_[0], &wakePipe_[1]}) {
         if (*fd >= 0)
             ::close(*fd);
@@ -442,10 +456,13 @@ int Simulator::lineRate() const
 
 void Simulator::flushMemory()
 {
-    std::lock_guard lock(mutex_);
-    if (transferOpen_)
-        closeTransfer();
-    writeMemoryFileLocked();
+    {
+        std::lock_guard lock(mutex_);
+        if (transferOpen_)
+            closeTransfer();
+        writeMemoryFileLocked();
+    }
+    waitForFiles();
 }
 
 int Simulator::paceRate() const
@@ -481,18 +498,50 @@ Simulator::Clock::time_point Simulator::byteDoneAt(qsizetype index) const
     return inLineFreeAt_ - charTime() * (in_.size() - 1 - index);
 }
 
+// A file written to a disk another program keeps busy can take seconds to reach it: a
+// controller's answers do not wait for that, so the line thread only hands the memory over.
 void Simulator::writeMemoryFileLocked()
 {
     memoryDirty_ = false;
     if (cfg_.memoryFile.isEmpty())
         return;
-    try {
-        vb::writeFileAtomically(cfg_.memoryFile, memory_);
-        if (!expansion_.isEmpty())
-            vb::writeFileAtomically(cfg_.memoryFile + QStringLiteral(".exp"), expansion_);
-    } catch (...) {
-        qWarning("ctlsim: cannot write the memory file %s", qPrintable(cfg_.memoryFile));
+    {
+        std::lock_guard lock(fileMutex_);
+        fileMemory_ = memory_;
+        fileExpansion_ = expansion_;
+        ++fileQueued_;
     }
+    fileWake_.notify_all();
+}
+
+void Simulator::writeFiles()
+{
+    std::unique_lock lock(fileMutex_);
+    for (;;) {
+        fileWake_.wait(lock, [this] { return fileStop_ || fileQueued_ != fileWritten_; });
+        if (fileQueued_ == fileWritten_)
+            return; // stopping, nothing left to write
+        const QByteArray memory = fileMemory_;
+        const QByteArray expansion = fileExpansion_;
+        const uint64_t queued = fileQueued_;
+        lock.unlock();
+        try {
+            vb::writeFileAtomically(cfg_.memoryFile, memory);
+            if (!expansion.isEmpty())
+                vb::writeFileAtomically(cfg_.memoryFile + QStringLiteral(".exp"), expansion);
+        } catch (...) {
+            qWarning("ctlsim: cannot write the memory file %s", qPrintable(cfg_.memoryFile));
+        }
+        lock.lock();
+        fileWritten_ = queued;
+        fileWake_.notify_all();
+    }
+}
+
+void Simulator::waitForFiles()
+{
+    std::unique_lock lock(fileMutex_);
+    fileWake_.wait(lock, [this] { return !fileThread_.joinable() || fileWritten_ == fileQueued_; });
 }
 
 // --- registers -------------------------------------------------------------------------
@@ -604,11 +653,36 @@ Simulator::Clock::time_point Simulator::nextDue() const
     return std::max(out_.front().earliest, outLineFreeAt_) + charTime();
 }
 
+namespace {
+
+// A controller answers in its own time whatever the computer beside it is doing. The simulator's
+// thread, left at the normal priority, waits for a core behind every busy process and answers
+// late where a real controller would not: it runs in real time where the system allows it, else
+// ahead of normal threads, else (no privilege for either) as it is. It sleeps between bytes, so it
+// takes little from the others either way.
+void raiseThreadPriority()
+{
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR);
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0)
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -10);
+}
+
+// Bytes the terminal holds that the thread has not read yet.
+bool inputWaiting(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
+}
+
+} // namespace
+
 void Simulator::run()
 {
     // Each byte goes out when its character time is up: the kernel's default slack of 50 us on
     // every timed wait would stretch each answer by as much.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    raiseThreadPriority();
     char buf[4096];
     while (!stopping_) {
         Clock::duration wait = 200ms;
@@ -636,7 +710,10 @@ void Simulator::run()
                     onInput(QByteArray(buf, static_cast<qsizetype>(n)), Clock::now());
             }
             const Clock::time_point now = Clock::now();
-            onSilence(now);
+            // Bytes still waiting in the terminal came over the line before now: the line was not
+            // silent, whatever time this thread lost before it could read them. Read first.
+            if (!inputWaiting(masterFd_))
+                onSilence(now);
             due = takeDueBytes(now);
             if (!due.isEmpty())
                 lastTrafficAt_ = now;

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -228,7 +229,10 @@ private:
     bool writeReg(int r, uint16_t v);
     std::optional<uint16_t> liveValue(int r, Clock::time_point now) const;
     void endRamps(Clock::time_point now);
+    // Hands the memory to the file writer; the line thread never waits for a disk.
     void writeMemoryFileLocked();
+    void writeFiles();
+    void waitForFiles(); // until what was handed over is written; without mutex_
     void makePortName();
     void removePortName();
     LogEntry& addLog(LogEntry entry);
@@ -297,6 +301,16 @@ private:
     QString portPath_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+
+    // The memory file's own writer.
+    std::mutex fileMutex_;
+    std::condition_variable fileWake_;
+    QByteArray fileMemory_;
+    QByteArray fileExpansion_;
+    uint64_t fileQueued_ = 0;
+    uint64_t fileWritten_ = 0;
+    bool fileStop_ = false;
+    std::thread fileThread_;
 };
 
 // The seven clock registers (second, minute, hour, day, month, year mod 100, weekday 1..7)
