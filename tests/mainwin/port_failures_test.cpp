@@ -52,6 +52,20 @@ namespace {
 using Variabili_A::LangText;
 
 constexpr int kCom = 4;
+
+// The link's own detection on port kCom at 19200 bit/s, with the loaded machine's answer times,
+// in the interface language given.
+void useOwnDetection(int language)
+{
+    plclink::setServices(nullptr);
+    core::settings().LanguageIndex = int16_t(language);
+    core::settings().ComPortNumber = kCom;
+    core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormAnalisiDispositivo::timing().quitMs = 10;
+}
+
 // The program image the controller loader and the panel loader send, and the V registers the
 // backup restores.
 constexpr qsizetype kProgramBytes = 128 * 48 + 40;
@@ -117,13 +131,7 @@ protected:
         main->showNormal();
         main->resize(1200, 800);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        plclink::setServices(nullptr); // the link's own detection
-        core::settings().LanguageIndex = int16_t(language);
-        core::settings().ComPortNumber = kCom;
-        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
-        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormAnalisiDispositivo::timing().quitMs = 10;
+        useOwnDetection(language);
         testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
         testsupport::useLoadedMachineWaits(FormLoadH8S2134AF_1AD::timing());
         FormLoadH8S2134A::timing().closeMs = 10;
@@ -593,13 +601,7 @@ protected:
         ProgramFolder::SetUp();
         language = std::get<1>(GetParam());
         main = &loadMainWindow();
-        plclink::setServices(nullptr);
-        core::settings().LanguageIndex = int16_t(language);
-        core::settings().ComPortNumber = kCom;
-        core::project().SerialSettings = QStringLiteral("19200,n,8,1");
-        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormAnalisiDispositivo::timing().quitMs = 10;
+        useOwnDetection(language);
         core::settings().PlcType = QStringLiteral("KR470A");
         C_File::SelectPlcModel();
         core::project().PlcChosen = true;
