@@ -71,6 +71,19 @@ void useOwnDetection(int language)
 constexpr qsizetype kProgramBytes = 128 * 48 + 40;
 constexpr int kRestoredRegisters = 200;
 
+// The backup window reads a data file of kRestoredRegisters values from its start register on,
+// to send.
+void readRestoredRegisters(FormDataSave& form, const testsupport::TempDir& dir, dialogs::ScriptedDialogs& scripted)
+{
+    plclink::DataPairs pairs;
+    const int start = form.txtAddInizio->text().toInt();
+    for (int k = 0; k < kRestoredRegisters; ++k)
+        pairs.push_back({int16_t(start + k), int16_t(1000 + k)});
+    dir.write(QStringLiteral("v.df"), plclink::formatDataFile(pairs));
+    scripted.answerFile(dir.file(QStringLiteral("v.df")));
+    form.cmdReadFile_Click();
+}
+
 enum class Command { Detection, SendController, SendPanel, MemoryCard, BackupRead, BackupSend, Monitor, DataTables };
 enum class Fault { Held, LineLost, Silent };
 
@@ -314,14 +327,8 @@ protected:
                 form.cmdLeggiPLC_Click();
                 break;
             }
-            plclink::DataPairs pairs;
-            const int start = form.txtAddInizio->text().toInt();
             ASSERT_GE(form.txtNumeroWord->text().toInt(), kRestoredRegisters);
-            for (int k = 0; k < kRestoredRegisters; ++k)
-                pairs.push_back({int16_t(start + k), int16_t(1000 + k)});
-            dir.write(QStringLiteral("v.df"), plclink::formatDataFile(pairs));
-            scripted->answerFile(dir.file(QStringLiteral("v.df")));
-            form.cmdReadFile_Click();
+            readRestoredRegisters(form, dir, *scripted);
             ASSERT_EQ(form.BlockData.size(), size_t(kRestoredRegisters));
             if (fault == Fault::LineLost)
                 loseTheLineAfter(6); // the identifier, the reply delay and four runs
@@ -696,13 +703,7 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         main->DataSave_Click();
         ASSERT_TRUE(FormDataSave::IsLoaded()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
         FormDataSave& form = *FormDataSave::instance();
-        plclink::DataPairs pairs;
-        const int start = form.txtAddInizio->text().toInt();
-        for (int k = 0; k < kRestoredRegisters; ++k)
-            pairs.push_back({int16_t(start + k), int16_t(1000 + k)});
-        dir.write(QStringLiteral("v.df"), plclink::formatDataFile(pairs));
-        scripted->answerFile(dir.file(QStringLiteral("v.df")));
-        form.cmdReadFile_Click();
+        readRestoredRegisters(form, dir, *scripted);
         ASSERT_EQ(form.BlockData.size(), size_t(kRestoredRegisters));
         master = &form.SMRX1;
         begunBefore = master->RequestsBegun();

@@ -79,6 +79,14 @@ class QuentorLoader : public quentortest::WindowTest {
 protected:
     static constexpr int kCom = 5;
 
+    // An MT640 on the fast cable, paced at the line's rate.
+    static ctlsim::Config fastMT640()
+    {
+        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
+        cfg.fastCable = true;
+        return cfg;
+    }
+
     QuentorLoader()
     {
         for (int n = 1; n <= kHighestComPort; ++n)
@@ -534,8 +542,7 @@ TEST_F(QuentorLoader, FastLinkCheck)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         nextCase();
-        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-        cfg.fastCable = true;
+        ctlsim::Config cfg = fastMT640();
         cfg.faults.corruptCrc = c.badCrc ? -1 : 0;
         SimulatedController sim(cfg, kCom);
         sim->setReg(FastLinkRegister, int16_t(c.value));
@@ -597,8 +604,7 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << (c.language ? " (Italian)" : " (English)"));
         nextCase();
-        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-        cfg.fastCable = true;
+        ctlsim::Config cfg = fastMT640();
         if (c.fault == Fault::Silent) {
             cfg.faults.ignoreSync = -1;
             // The tries this case runs out on purpose.
@@ -738,8 +744,7 @@ TEST_F(QuentorLoader, TheCancelButtonInTheMiddleSaysHowFarTheDownloadGot)
     for (const int language : {0, 1}) {
         SCOPED_TRACE(language ? "Italian" : "English");
         nextCase();
-        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-        cfg.fastCable = true;
+        ctlsim::Config cfg = fastMT640();
         SimulatedController sim(cfg, kCom);
         const int idle = sim.terminalDescriptors();
         prepared(file, 13, 1);
@@ -790,8 +795,7 @@ TEST_F(QuentorLoader, TheCancelButtonInTheMiddleSaysHowFarTheDownloadGot)
 TEST_F(QuentorLoader, TheWindowManagersCloseInTheMiddleIsIgnored)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
-    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-    cfg.fastCable = true;
+    ctlsim::Config cfg = fastMT640();
     SimulatedController sim(cfg, kCom);
     const int idle = sim.terminalDescriptors();
     FormMain& form = prepared(file, 13, 1);
@@ -830,8 +834,7 @@ TEST_F(QuentorLoader, TheWindowManagersCloseInTheMiddleIsIgnored)
 // and the window closes by itself.
 TEST_F(QuentorLoader, StopBeforeTheStart)
 {
-    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-    cfg.fastCable = true;
+    ctlsim::Config cfg = fastMT640();
     SimulatedController sim(cfg, kCom);
     FormMain& form = prepared(quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file, 13, 1);
     sim->clearLog();
@@ -851,8 +854,7 @@ TEST_F(QuentorLoader, StopDuringTheFrames)
 {
     SimulatedController sim(
         [] {
-            ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-            cfg.fastCable = true;
+            ctlsim::Config cfg = fastMT640();
             return cfg;
         }(),
         kCom);
@@ -895,8 +897,7 @@ TEST_F(QuentorLoader, FilesCheckedBeforeAnythingIsSent)
          [this] { put(QStringLiteral("program/PrgExt.bin"), QByteArray(300, 'x')); },
          QStringLiteral("Invalid file!")},
     };
-    ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-    cfg.fastCable = true;
+    ctlsim::Config cfg = fastMT640();
     SimulatedController sim(cfg, kCom);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -925,8 +926,7 @@ TEST_F(QuentorLoader, Screenshots)
         const QString suffix = language ? QStringLiteral("_it.png") : QStringLiteral("_en.png");
         for (const bool refuse : {false, true}) {
             nextCase();
-                ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-            cfg.fastCable = true;
+                ctlsim::Config cfg = fastMT640();
             if (refuse)
                 cfg.faults.refuseFrameNumber = 0;
             SimulatedController sim(cfg, kCom);
@@ -969,8 +969,7 @@ TEST_F(QuentorLoader, TheBrokenOffBoxAsShown)
     for (const int language : {0, 1}) {
         SCOPED_TRACE(language ? "Italian" : "English");
         nextCase();
-        ctlsim::Config cfg = testsupport::pacedConfig("MT640");
-        cfg.fastCable = true;
+        ctlsim::Config cfg = fastMT640();
         SimulatedController sim(cfg, kCom);
         prepared(file, 13, 1);
         modulo1().DownloaderLanguage = int16_t(language);
