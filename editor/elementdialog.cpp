@@ -37,13 +37,14 @@ QString signedNumber(double v)
     return (v < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
 }
 
-// A text as a 16-bit whole number, rounded half to even; nothing when it is no number or
-// beyond 16 bits.
+// A text as a 16-bit whole number, rounded half to even; nothing when it is no number in the
+// user's notation or beyond 16 bits.
 std::optional<int16_t> wholeNumber(const QString& text)
 {
-    if (!vb::IsNumeric(text))
+    const std::optional<double> number = vb::UsersNumber(text);
+    if (!number)
         return std::nullopt;
-    const double v = vb::Val(text);
+    const double v = *number;
     if (!(vb::RoundHalfEven(v) >= -32768.0 && vb::RoundHalfEven(v) <= 32767.0))
         return std::nullopt;
     return vb::CInt(v);
@@ -527,7 +528,7 @@ void ElementDialog::ComboValoreParametro_LostFocus(int16_t Index)
     bool accepted = v && bounds;
     if (accepted) {
         // The coil dialog tests the lower bound before rounding.
-        const double low = coilRules() ? vb::Val(text) : double(*v);
+        const double low = coilRules() ? vb::UsersNumber(text).value_or(*v) : double(*v);
         accepted = low >= bounds->first && *v <= bounds->second;
     }
     if (!accepted) {
@@ -545,13 +546,13 @@ void ElementDialog::TextValoreParametro_LostFocus(int16_t Index)
     QLineEdit* box = Slots[size_t(Index)].TextValoreParametro;
     const QString text = box->text();
     const SubRange* sub = Params.find(IDP(Index), TipoPar[size_t(Index)]);
-    const double v = vb::Val(text);
-    if (!vb::IsNumeric(text) || !sub || v < sub->minimo || v > sub->massimo) {
+    const std::optional<double> v = vb::UsersNumber(text);
+    if (!v || !sub || *v < sub->minimo || *v > sub->massimo) {
         refuse429();
         box->setFocus();
         return;
     }
-    ValorePar[size_t(Index)] = v;
+    ValorePar[size_t(Index)] = *v;
 }
 
 void ElementDialog::TextDescrizione_KeyPress(int16_t& KeyAscii)

@@ -15,7 +15,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cmath>
@@ -76,36 +75,6 @@ bool valTakesForeignDigit(const QString& s)
     return foreign;
 }
 
-// The text with the user's decimal separator, which the data table writes its values with,
-// read as the point (Val knows only the point); none where the number it begins with has more
-// than one reading. That is a run of digits with two separators ("1.234,5", "1,5,0"), and,
-// where the point groups thousands, a point before exactly three digits ("1.234" is 1234 to an
-// Italian, 1 to Val).
-std::optional<QString> withDecimalPoint(const QString& text)
-{
-    const QLocale locale;
-    const QString separator = locale.decimalPoint();
-    const QString s = vb::ValBlanksRemoved(text);
-    qsizetype i = s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-')) ? 1 : 0;
-    const qsizetype runStart = i;
-    int separators = 0;
-    for (; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('.') || c == QLatin1Char(',') || QString(c) == separator)
-            ++separators;
-        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-    }
-    if (separators > 1)
-        return std::nullopt;
-    static const QRegularExpression grouped(QStringLiteral(R"([0-9]\.[0-9]{3}(?![0-9]))"));
-    if (locale.groupSeparator() == QLatin1String(".") && grouped.match(s.mid(runStart, i - runStart)).hasMatch())
-        return std::nullopt;
-    if (separator.isEmpty() || separator == QLatin1String("."))
-        return text;
-    return QString(text).replace(separator, QLatin1String("."));
-}
-
 // The text's value as Val reads it (ValLong for a 32-bit mode), rounded to a whole number
 // within 32 bits; nullopt when it lies outside them or Val would misread the text.
 std::optional<int32_t> roundedVal(const QString& text, bool longPrefixed = false)
@@ -130,7 +99,7 @@ bool IsNumberText(const QString& text)
 
 std::optional<int64_t> NumberTextValue(const QString& text)
 {
-    const std::optional<QString> number = withDecimalPoint(text);
+    const std::optional<QString> number = vb::InUsersNotation(text);
     if (!number || !IsNumberText(*number))
         return std::nullopt;
     return roundedVal(*number);
@@ -138,7 +107,7 @@ std::optional<int64_t> NumberTextValue(const QString& text)
 
 std::optional<int64_t> NumberTextValue32(const QString& text)
 {
-    const std::optional<QString> number = withDecimalPoint(text);
+    const std::optional<QString> number = vb::InUsersNotation(text);
     if (!number || !IsNumberText(*number))
         return std::nullopt;
     return roundedVal(*number, true);
@@ -147,7 +116,7 @@ std::optional<int64_t> NumberTextValue32(const QString& text)
 std::optional<int64_t> LeadingNumberValue(const QString& text)
 {
     static const QRegularExpression leading(QStringLiteral(R"(^(?:[+-]?(?:\d|\.\d)|&[hH][0-9A-Fa-f]|&[oO][0-7]))"));
-    const std::optional<QString> number = withDecimalPoint(text);
+    const std::optional<QString> number = vb::InUsersNotation(text);
     if (!number || !leading.match(vb::ValBlanksRemoved(*number)).hasMatch())
         return std::nullopt;
     return roundedVal(*number);

@@ -10,19 +10,18 @@ namespace plclink {
 // A number as a whole: sign, digits, decimal part and exponent, or "&H"/"&O" digits (no sign
 // before them), with blanks around.
 bool IsNumberText(const QString& text);
-// The value of a number text, rounded half to even; none when it is no number or too large
-// for 32 bits. The decimal separator of the user's locale (QLocale()) counts as the point, which
-// counts too: "1,5" is 1.5 where the comma is that separator; "1,5,0" and "1.234,5" are no number.
-// Where the point groups thousands (QLocale().groupSeparator()), a point before exactly three
-// digits makes no number either: "1.234" and "12.750" are refused, "1.5" and "12.75" are read.
+// The value of a number text in the user's notation (vb::InUsersNotation: "1,5" is 1.5 where the
+// comma is the decimal mark, and the point counts too), rounded half to even; none when it is no
+// number, can be read two ways ("1,5,0", "1.234,5", "1'234", "1.234" where the decimal mark is
+// the comma) or is too large for 32 bits.
 std::optional<int64_t> NumberTextValue(const QString& text);
 // As NumberTextValue for a 32-bit value: "&H"/"&O" digits are the 32-bit number they spell
 // ("&HFFFF" is 65535 here, -1 there).
 std::optional<int64_t> NumberTextValue32(const QString& text);
 // The number vb::Val reads at the start of the text (after blanks), the user's decimal
 // separator counting as the point, rounded half to even; none when the text begins with no
-// number, Val would misread it or it lies beyond 32 bits, and none for the texts NumberTextValue
-// refuses for their separators ("1.234,5 bar", "1,5,0").
+// number, Val would misread it or it lies beyond 32 bits, and none where that number can be read
+// two ways ("1.234,5 bar", "1,5,0", "1'234 bar").
 std::optional<int64_t> LeadingNumberValue(const QString& text);
 // vb::Val would read another number than the text begins with: a sign before "&H"/"&O" digits
 // (Val reads 0), such digits past 32 bits (Val keeps their low 32 bits), or a digit that is

@@ -2,6 +2,8 @@
 
 #include "platform/vb/err.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <limits>
 
@@ -143,6 +145,93 @@ bool IsNumeric(const QString& text)
     bool ok = false;
     const double v = number.toDouble(&ok);
     return ok && std::isfinite(v);
+}
+
+} // namespace vb
+
+namespace vb {
+
+namespace {
+
+bool asciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Marks that group digits somewhere in the world and are never a decimal mark where they are
+// not the locale's own.
+bool groupingMark(QChar c, const QString& decimal, const QString& group)
+{
+    if (QString(c) == decimal)
+        return false;
+    return c == QLatin1Char(',') || c == QLatin1Char('\'') || c == QChar(0x2019) || c == QChar(0x02BC) || c.isSpace()
+           || (QString(c) == group && c != QLatin1Char('.'));
+}
+
+} // namespace
+
+std::optional<QString> InUsersNotation(const QString& text, const QLocale& locale)
+{
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < n && text[i].isSpace())
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        ++i;
+        skipBlanks();
+    }
+    if (i < n && text[i] == QLatin1Char('&'))
+        return text;
+    // The run of digits and marks the number is made of; the decimal mark is a single
+    // character in every locale the program meets.
+    const qsizetype runStart = i;
+    qsizetype decimalAt = -1;
+    int marks = 0;
+    bool afterDigit = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (asciiDigit(c)) {
+            afterDigit = true;
+            continue;
+        }
+        if (c == QLatin1Char('.') || QString(c) == decimal) {
+            if (++marks > 1)
+                return std::nullopt;
+            if (QString(c) == decimal)
+                decimalAt = i;
+            afterDigit = false;
+            continue;
+        }
+        if (groupingMark(c, decimal, group)) {
+            qsizetype j = i;
+            while (j < n && groupingMark(text[j], decimal, group))
+                ++j;
+            if (afterDigit && j < n && asciiDigit(text[j]))
+                return std::nullopt;
+        }
+        break;
+    }
+    static const QRegularExpression thousands(QStringLiteral(R"([0-9]\.[0-9]{3}(?![0-9]))"));
+    if (decimal != QLatin1String(".") && thousands.match(text.mid(runStart, i - runStart)).hasMatch())
+        return std::nullopt;
+    if (decimalAt < 0 || decimal == QLatin1String("."))
+        return text;
+    QString s = text;
+    s[decimalAt] = QLatin1Char('.');
+    return s;
+}
+
+std::optional<double> UsersNumber(const QString& text, const QLocale& locale)
+{
+    const std::optional<QString> number = InUsersNotation(text, locale);
+    if (!number || !IsNumeric(*number))
+        return std::nullopt;
+    return Val(*number);
 }
 
 } // namespace vb

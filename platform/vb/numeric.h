@@ -1,7 +1,9 @@
 #pragma once
 // Number conversions with the rules the stored files and the controllers rely on.
+#include <QLocale>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vb {
 
@@ -29,5 +31,17 @@ QString ValBlanksRemoved(const QString& text);
 // The whole text, blanks around it allowed, is one number: an optional sign, digits with an
 // optional point (at least one digit), an optional exponent (E or D, optional sign, digits).
 bool IsNumeric(const QString& text);
+
+// A number typed for the program or the controller, in the user's notation: the text with the
+// locale's decimal mark turned into the point, which Val reads; the point counts as a decimal
+// mark too. None where the number the text begins with can be read two ways: two decimal marks
+// ("1.234,5", "1,5,0"), a grouping mark between digits (comma where it is no decimal mark,
+// apostrophe, a space of any width: "1,234" in English, "1'234", "1 234"), and, where the decimal
+// mark is not the point, a point before exactly three digits ("1.500" is 1500 to an Italian).
+// "&H"/"&O" texts come back as they are.
+std::optional<QString> InUsersNotation(const QString& text, const QLocale& locale = QLocale());
+// The whole text as one number (IsNumeric) in the user's notation (InUsersNotation), as Val
+// reads it; none for any other text.
+std::optional<double> UsersNumber(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace vb

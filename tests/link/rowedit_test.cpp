@@ -791,9 +791,10 @@ TEST_F(RowEditor, ACopiedScaledRowKeepsItsSourceAndSaysItsModeWritesNothing)
 
 // The value and register boxes take a number as the table writes it, with the decimal
 // separator of the user's locale, and with the point as well; a text that is still no number
-// is refused and nothing is sent. Where the point groups thousands, a point before three digits
-// could be either: such a text is refused rather than sent a thousand times too small. Closing
-// the editor reads the register box again, the same way.
+// is refused and nothing is sent. Where the comma is the decimal mark, a point before three
+// digits could be either: such a text is refused rather than sent a thousand times too small,
+// as is one whose digits are grouped with any other mark. Closing the editor reads the register
+// box again, the same way.
 
 const WriteCase kCommaLocaleNumbers[] = {
     {"comma", 1, "4000", "1,5", {{4000, 2}}, 0},
@@ -842,15 +843,23 @@ struct ScaledCase {
     int16_t message; // 0: none
 };
 
+// Digits grouped with an apostrophe (Swiss), a narrow no-break space (French) or a comma
+// (English) would give their first group alone.
 const ScaledCase kCommaLocaleScaled[] = {{"12,6 bar", {{4000, 13}}, 0},
                                          {"12.6 bar", {{4000, 13}}, 0},
                                          {"1.234 bar", {}, 2250},
                                          {"1.234,5 bar", {}, 2250},
-                                         {"1,5,0", {}, 2250}};
+                                         {"1,5,0", {}, 2250},
+                                         {"1\u202F234 bar", {}, 2250},
+                                         {"1 234", {}, 2250},
+                                         {"1'234", {}, 2250}};
 const ScaledCase kPointLocaleScaled[] = {{"12.6 bar", {{4000, 13}}, 0},
                                          {"1.234 bar", {{4000, 1}}, 0},
                                          {"1.234,5 bar", {}, 2250},
-                                         {"1,5,0", {}, 2250}};
+                                         {"1,5,0", {}, 2250},
+                                         {"1,234", {}, 2250},
+                                         {"1\u2019234", {}, 2250},
+                                         {"1'234 bar", {}, 2250}};
 
 struct LocaleNumbers {
     const char* locale;
@@ -901,7 +910,7 @@ TEST_P(NumbersInTheUsersLocale, AreReadOneWayOrRefusedWithNothingSent)
         SCOPED_TRACE(c.typed);
         const qsizetype seen = scripted->msgBoxPrompts().size();
         sim->clearLog();
-        EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[16], 4000, 0, QString::fromLatin1(c.typed)), QString());
+        EXPECT_EQ(w.ReadWriteDato(w.DisplayModeNames[16], 4000, 0, QString::fromUtf8(c.typed)), QString());
         EXPECT_EQ(writes(), c.written);
         EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), c.message ? QStringList{text(c.message)} : QStringList{});
     }
@@ -914,7 +923,18 @@ INSTANTIATE_TEST_SUITE_P(Locales, NumbersInTheUsersLocale,
                                            LocaleNumbers{"de_DE",
                                                          {std::begin(kCommaLocaleNumbers), std::end(kCommaLocaleNumbers)},
                                                          {std::begin(kCommaLocaleScaled), std::end(kCommaLocaleScaled)}},
+                                           // The comma is the decimal mark and a space groups thousands.
+                                           LocaleNumbers{"fr_FR",
+                                                         {std::begin(kCommaLocaleNumbers), std::end(kCommaLocaleNumbers)},
+                                                         {std::begin(kCommaLocaleScaled), std::end(kCommaLocaleScaled)}},
+                                           LocaleNumbers{"de_AT",
+                                                         {std::begin(kCommaLocaleNumbers), std::end(kCommaLocaleNumbers)},
+                                                         {std::begin(kCommaLocaleScaled), std::end(kCommaLocaleScaled)}},
                                            LocaleNumbers{"C",
+                                                         {std::begin(kPointLocaleNumbers), std::end(kPointLocaleNumbers)},
+                                                         {std::begin(kPointLocaleScaled), std::end(kPointLocaleScaled)}},
+                                           // The point is the decimal mark and an apostrophe groups thousands.
+                                           LocaleNumbers{"de_CH",
                                                          {std::begin(kPointLocaleNumbers), std::end(kPointLocaleNumbers)},
                                                          {std::begin(kPointLocaleScaled), std::end(kPointLocaleScaled)}}),
                          [](const auto& info) { return std::string(info.param.locale); });

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 using testsupport::TempDir;
 
@@ -144,6 +145,59 @@ TEST(Conversions, IsNumericTakesOnlyAWholeNumberText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(vb::IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
+}
+
+// A number typed in the user's notation has one reading or none: the locale's decimal mark and
+// the point are decimal marks, but a point before three digits where the comma is the decimal
+// mark, and any grouping mark between digits, could mean a thousand times more.
+TEST(Conversions, UsersNumberHasOneReadingOrNone)
+{
+    const QString narrowSpace = QString(QChar(0x202F));
+    const QString apostrophe = QString(QChar(0x2019));
+    struct Case {
+        QString text;
+        std::optional<double> comma; // where the comma is the decimal mark
+        std::optional<double> point; // where the point is
+    };
+    const std::nullopt_t no = std::nullopt;
+    const Case cases[] = {
+        {"1.500", no, 1.5},
+        {"1.234", no, 1.234},
+        {"65.536", no, 65.536},
+        {"-1.500", no, -1.5},
+        {"1.234e1", no, 12.34},
+        {"1,5", 1.5, no},
+        {" 12,5 ", 12.5, no},
+        {"-2,5", -2.5, no},
+        {"1,234", 1.234, no},
+        {"1.5", 1.5, 1.5},
+        {"12.75", 12.75, 12.75},
+        {"1.2345", 1.2345, 1.2345},
+        {"1320", 1320, 1320},
+        {"1'234", no, no},
+        {"1" + apostrophe + "234", no, no},
+        {"1" + narrowSpace + "234", no, no},
+        {"1" + QString(QChar(0x00A0)) + "234", no, no},
+        {"1 234", no, no},
+        {"1.234,5", no, no},
+        {"1,234.5", no, no},
+        {"1,5,0", no, no},
+        {"1.234.567", no, no},
+        {"abc", no, no},
+    };
+    for (const char* name : {"it_IT", "de_DE", "de_AT", "fr_FR", "pt_PT", "ru_RU", "C", "en_US", "de_CH"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        const bool comma = locale.decimalPoint() == QLatin1String(",");
+        ASSERT_TRUE(comma || locale.decimalPoint() == QLatin1String(".")) << name;
+        for (const Case& c : cases) {
+            const std::optional<double> expected = comma ? c.comma : c.point;
+            const std::optional<double> read = vb::UsersNumber(c.text, locale);
+            EXPECT_EQ(read.has_value(), expected.has_value()) << name << " \"" << c.text.toStdString() << '"';
+            if (read && expected) {
+                EXPECT_DOUBLE_EQ(*read, *expected) << name << " \"" << c.text.toStdString() << '"';
+            }
+        }
+    }
 }
 
 TEST(Records, WriteLittleEndianFieldsAndFixedTexts)
