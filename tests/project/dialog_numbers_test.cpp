@@ -140,6 +140,15 @@ TEST_P(DialogNumbers, AreTakenInTheUsersNotationOrRefusedWith429)
                 EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList{refusal});
                 EXPECT_EQ(QApplication::focusWidget(), &box) << "the keyboard is not back in the refused box";
                 EXPECT_EQ(d.ValorePar[size_t(b.slot)].value_or(-1), kBefore);
+                // OK with the refused text still in the box writes nothing, and the keyboard
+                // goes back to the box once the message is answered.
+                const QString cell = cellText(row, kCol);
+                input.click(*d.TastoOk);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_EQ(cellText(row, kCol), cell);
+                EXPECT_EQ(scripted->msgBoxPrompts().last(), refusal);
+                EXPECT_EQ(QApplication::focusWidget(), &box);
                 // Corrected by the user, as the box asks.
                 typeAndLeave(input, box, sheetNumber(kBefore));
             }
