@@ -539,35 +539,27 @@ void ElementDialog::ComboValoreParametro_LostFocus(int16_t Index)
     ValorePar[size_t(Index)] = double(*v);
 }
 
-std::optional<double> ElementDialog::typedValue(int16_t n) const
+bool ElementDialog::takeTypedValue(int16_t n)
 {
     const SubRange* sub = Params.find(IDP(n), TipoPar[size_t(n)]);
-    const std::optional<double> v = vb::UsersNumber(Slots[size_t(n)].TextValoreParametro->text());
-    if (!v || !sub || *v < sub->minimo || *v > sub->massimo)
-        return std::nullopt;
-    return v;
-}
-
-void ElementDialog::refuseTypedValue(int16_t n)
-{
-    refuse429();
     QLineEdit* box = Slots[size_t(n)].TextValoreParametro;
+    const std::optional<double> v = vb::UsersNumber(box->text());
+    if (v && sub && *v >= sub->minimo && *v <= sub->massimo) {
+        ValorePar[size_t(n)] = *v;
+        return true;
+    }
+    refuse429();
     box->setFocus();
     // A press on another control moves the keyboard there before this runs, and the window
     // gives it back to that control once the message closes.
     QMetaObject::invokeMethod(box, "setFocus", Qt::QueuedConnection);
+    return false;
 }
 
 void ElementDialog::TextValoreParametro_LostFocus(int16_t Index)
 {
-    if (!Caricato)
-        return;
-    const std::optional<double> v = typedValue(Index);
-    if (!v) {
-        refuseTypedValue(Index);
-        return;
-    }
-    ValorePar[size_t(Index)] = *v;
+    if (Caricato)
+        takeTypedValue(Index);
 }
 
 void ElementDialog::TextDescrizione_KeyPress(int16_t& KeyAscii)
@@ -609,14 +601,8 @@ void ElementDialog::TastoOk_Click()
     // The cell takes what each value box shows, or nothing: a refused text left in a box must
     // not let an earlier value through.
     for (int16_t n = 0; row && n < 4; ++n) {
-        if (IDP(n) == -1 || Slots[size_t(n)].TextValoreParametro->isHidden())
-            continue;
-        const std::optional<double> v = typedValue(n);
-        if (!v) {
-            refuseTypedValue(n);
+        if (IDP(n) != -1 && !Slots[size_t(n)].TextValoreParametro->isHidden() && !takeTypedValue(n))
             return;
-        }
-        ValorePar[size_t(n)] = *v;
     }
     int16_t number = -1;
     int16_t k = 0;

@@ -149,12 +149,9 @@ private:
     void selectPosition(QComboBox* list, int position, bool strict, const QString& what);
     void showValue(int16_t n, int id, bool strict);
     void refuse429();
-    // The number a parameter's value box holds, read in the user's notation and within its
-    // sub-range; none for any other text.
-    std::optional<double> typedValue(int16_t n) const;
-    // Says 429 and gives the box the keyboard back, also where the click that left it would
-    // otherwise keep it.
-    void refuseTypedValue(int16_t n);
+    // Takes the number a parameter's value box holds, read in the user's notation and within
+    // its sub-range; any other text is refused with 429 and the box gets the keyboard back.
+    bool takeTypedValue(int16_t n);
     void failLoad(const QString& reason);
 
     bool strict_ = false; // the load fills the controls from the cell
