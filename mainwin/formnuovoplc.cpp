@@ -305,9 +305,18 @@ void FormNuovoPlc::Command1_Click()
     Unload();
 }
 
+FormNuovoPlc& FormNuovoPlc::LoadAfresh()
+{
+    // A silent load has done its work when it returns and only waits for its timer to unload
+    // it. Taken for this load it would skip this load's model and protocols, and, shown for a
+    // choice, unload itself in the user's face when its second is up.
+    Unload();
+    return Load();
+}
+
 void FormNuovoPlc::ShowChoice(ModuloFS::ReplacedFiles* changedFiles)
 {
-    QPointer<FormNuovoPlc> form(&Load());
+    QPointer<FormNuovoPlc> form(&LoadAfresh());
     form->ChangedFiles = changedFiles;
     ShowModal();
     if (form) // not left pointing at the caller's record once the choice is made

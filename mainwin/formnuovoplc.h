@@ -6,7 +6,7 @@
 // mode) it applies the model and protocols of the open project and unloads itself 1000 ms later.
 //
 // Callers set core::model().SilentPlcSetup (and DeleteUserTable) first. Interactive use:
-// ShowModal(), then ChosenPlcType "" means cancelled. Silent use: Load().
+// ShowChoice(), then ChosenPlcType "" means cancelled. Silent use: LoadAfresh().
 #include "platform/forms/form.h"
 
 #include <QDialog>
@@ -32,6 +32,9 @@ public:
     // Shown modally for the user's choice; changedFiles (null: none) learns each database OK
     // changes before it changes it.
     static void ShowChoice(ModuloFS::ReplacedFiles* changedFiles);
+    // Loads the dialog with a load of its own, for the choice or the silent use callers set up:
+    // a dialog still loaded from an earlier silent use is unloaded first.
+    static FormNuovoPlc& LoadAfresh();
 
     // Errors reach the caller of Load and leave the dialog unloaded.
     void Form_Load() override;

@@ -1050,7 +1050,7 @@ void MDIFormMain::showModelDialog(ModuloFS::ReplacedFiles* changedFiles)
 
 void MDIFormMain::applyModelSilently()
 {
-    FormNuovoPlc::Load();
+    FormNuovoPlc::LoadAfresh();
 }
 
 void MDIFormMain::sheetRowsAdded(int addedRows)

@@ -140,6 +140,17 @@ void refuseSpeedForTests(qint32 baud)
     vb::programWide<RefusedSpeed>(vb::ResetStage::Platform).baud = baud;
 }
 
+namespace {
+struct EmptyInputHook {
+    std::function<void()> run;
+};
+} // namespace
+
+void onEmptyInputForTests(std::function<void()> hook)
+{
+    vb::programWide<EmptyInputHook>(vb::ResetStage::Platform).run = std::move(hook);
+}
+
 void MSComm::applySettings()
 {
     const LineSettings s = parseSettings(settings_);
@@ -219,6 +230,9 @@ void MSComm::pull()
     if (nullDiscard_)
         in.replace(QByteArray(1, '\0'), QByteArray());
     buffer_.append(in);
+    if (buffer_.isEmpty())
+        if (const auto& hook = vb::programWide<EmptyInputHook>(vb::ResetStage::Platform).run)
+            hook();
 }
 
 QByteArray MSComm::take(qsizetype max)

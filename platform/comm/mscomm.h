@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -37,6 +38,9 @@ LineSettings parseSettings(const QString& text);
 // For tests: every port's driver refuses this line speed (0: none), as some adapters refuse a
 // speed a pseudo-terminal takes.
 void refuseSpeedForTests(qint32 baud);
+// For tests: runs each time a look at a port's input finds none, before its caller goes on:
+// where a busy computer may take the core from the caller while the answer comes in.
+void onEmptyInputForTests(std::function<void()> hook);
 
 class MSComm {
 public:

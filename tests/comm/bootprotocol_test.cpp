@@ -5,6 +5,7 @@
 #include "tests/support/simcontroller.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -189,24 +190,30 @@ TEST_F(BootProtocol, AnAnswerThatCameWhileTheLoaderWaitedForACoreIsTaken)
         ASSERT_TRUE(boot.sync().ok());
         ASSERT_TRUE(boot.uploadKernel(QByteArray(16, char(0x42))).ok());
     }
+    // Each frame answered a while after it came, well within the loader's wait.
+    constexpr int kAnswerAfterMs = 150;
+    constexpr int kFrameAnswerMs = 400;
+    (*sim)->changeFaults([](ctlsim::Faults& f) {
+        f.lateAcks = -1;
+        f.lateAckMs = kAnswerAfterMs;
+    });
     comm::BootPolicy p = quick();
-    p.times.frameAnswerMs = 100;
+    p.times.frameAnswerMs = kFrameAnswerMs;
     p.times.lateAnswerQuietMs = 100;
     comm::BootLoaderProtocol boot(com, p);
-    // Inside each frame's wait, once the frame has reached the controller, the loader's thread is
-    // held well past the wait's time.
+    // The loader's look at its input that finds none once a frame has reached the controller,
+    // before its answer comes: the loader loses its core right after it, until the answer is in
+    // and the wait's time long past.
     int held = 0;
-    QTimer hold;
-    QObject::connect(&hold, &QTimer::timeout, [&] {
-        if ((*sim)->stats().framesAccepted > held) {
-            ++held;
-            QThread::msleep(3 * 100);
-        }
+    comm::onEmptyInputForTests([&] {
+        if ((*sim)->stats().framesAccepted <= held)
+            return;
+        ++held;
+        QThread::msleep(kAnswerAfterMs + kFrameAnswerMs + 100);
     });
-    hold.start(1);
+    const auto unhook = qScopeGuard([] { comm::onEmptyInputForTests({}); });
     const QByteArray image(300, char(0x5A));
     EXPECT_TRUE(boot.sendImage(image, 0).ok());
-    hold.stop();
     EXPECT_EQ(held, 3);
     EXPECT_EQ(boot.frameSends(), 3);
     EXPECT_EQ((*sim)->stats().framesRepeated, 0);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace e2e {
 
@@ -107,6 +108,18 @@ QStringList ModalWindows::pending() const
     return out;
 }
 
+namespace {
+
+// Waits until the window is the active one; false when it is not within the time or is gone.
+// The wait runs the events, deferred deletes included: the program may unload the window
+// meanwhile, and a wait on its address would then read freed memory.
+bool waitActive(const QPointer<QWidget>& window)
+{
+    return QTest::qWaitFor([&] { return !window || (window->windowHandle() && window->windowHandle()->isActive()); }) && window;
+}
+
+} // namespace
+
 void ModalWindows::next(QWidget& w)
 {
     const QString opened = QString::fromLatin1(w.metaObject()->className());
@@ -124,7 +137,11 @@ void ModalWindows::next(QWidget& w)
     w.setWindowModality(Qt::ApplicationModal);
     w.show();
     w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w)) << opened.toStdString() << " did not become active";
+    if (!waitActive(form)) {
+        ADD_FAILURE() << opened.toStdString() << (form ? " did not become active" : " closed before it became active");
+        if (!form)
+            return;
+    }
     e.answer(w);
     if (e.closedWithinMs) {
         const bool closed = QTest::qWaitFor([&] { return !form || !form->isVisible(); }, *e.closedWithinMs);
@@ -134,7 +151,7 @@ void ModalWindows::next(QWidget& w)
         form->close();
     if (under) {
         QApplication::setActiveWindow(under);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(under));
+        EXPECT_TRUE(waitActive(under) || !under) << "the window under " << opened.toStdString() << " did not become active";
     }
 }
 

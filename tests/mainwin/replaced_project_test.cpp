@@ -9,6 +9,8 @@
 #include "tests/support/windowinput.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
@@ -387,6 +389,48 @@ TEST_F(ReplacedProject, AnUndoAfterASaveIsAskedForAtExit)
     EXPECT_TRUE(core::project().SheetModified);
 
     exitAsksAndIsCancelled();
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// An open leaves the model dialog loaded, hidden, for a second after it has applied the
+// project's model. New in that second shows a dialog of its own, which stays until the user has
+// chosen however long the choice takes (a slow user, or a busy computer that runs the events
+// late).
+TEST_F(ReplacedProject, TheModelDialogOfANewRightAfterAnOpenStaysUntilTheChoice)
+{
+    openPlant();
+    QElapsedTimer sinceOpen;
+    sinceOpen.start();
+    bool stayed = false;
+    forms::setModalHookForTests([&](QWidget& d) {
+        const QPointer<FormNuovoPlc> dialog = qobject_cast<FormNuovoPlc*>(&d);
+        ASSERT_TRUE(dialog);
+        dialog->show();
+        // The user chooses after the open's second is up, the events of that time all run.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sinceOpen.elapsed() > 1500; }, 10000));
+        QCoreApplication::processEvents();
+        stayed = dialog && dialog->isVisible();
+        ASSERT_TRUE(stayed) << "the model dialog closed itself while the user chose";
+        dialog->ComboTipoPlc->setCurrentIndex(dialog->ComboTipoPlc->findText(QStringLiteral("KR310")));
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    });
+    main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR310"));
+    EXPECT_FALSE(FormNuovoPlc::instance() && FormNuovoPlc::instance()->isVisible()) << "the dialog is still shown";
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// An open in the second a New's hidden model dialog is still loaded applies the opened
+// project's model, not the one the New chose.
+TEST_F(ReplacedProject, AnOpenRightAfterANewAppliesTheOpenedProjectsModel)
+{
+    answerModelDialog(QStringLiteral("KR310"));
+    main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+    ASSERT_EQ(core::model().PlcDescription, QStringLiteral("KR310"));
+    openPlant();
+    EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
+    EXPECT_EQ(core::model().PlcDescription, QStringLiteral("KR470A-x0"));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 

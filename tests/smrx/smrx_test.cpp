@@ -1,10 +1,12 @@
 // The Modbus master against a simulated controller on a pseudo-terminal.
 #include "platform/smrx/smrx.h"
+#include "platform/comm/mscomm.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/paintcounter.h"
 #include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -157,32 +159,37 @@ TEST_F(SmrxLink, TimeOutOnSilenceWaitsTheReplyTimeOut)
 // has come over the line and the reply time-out has passed: the reply is taken, not a time-out.
 TEST_F(SmrxLink, AReplyThatCameWhileTheMasterWaitedForACoreIsTaken)
 {
-    // The reply comes over a line at 2400 bit/s, byte by byte.
+    // The reply comes over a line at 2400 bit/s, byte by byte, a while after the request.
     ctlsim::Config cfg = config();
     cfg.paceBaud = -1;
     SimulatedController paced(cfg, sim.comPort() + 1);
+    constexpr int kReplyDelayRegister = 12;
+    constexpr int kReplyDelayMs = 300;
+    constexpr int kTimeoutMs = 600; // the reply starts well within it, and ends within it
+    paced->setReg(kReplyDelayRegister, kReplyDelayMs);
     m.setCommPort(static_cast<int16_t>(paced.comPort()));
     m.setSettings(QStringLiteral("2400,n,8,1"));
     m.setPortOpen(true);
     ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
-    constexpr int kTimeoutMs = 100;
     m.setReplyTimeout(kTimeoutMs);
     const std::size_t before = paced->requestLog().size();
-    // Once the request has reached the controller, the master's thread is held (by a handler
-    // its wait runs) until the reply is in and the time-out long past.
+    // The master's look at its input that finds none once the request has reached the
+    // controller, before the reply comes: the master loses its core right after it, until the
+    // reply is in and the time-out long past.
     bool held = false;
-    QTimer hold;
-    QObject::connect(&hold, &QTimer::timeout, [&] {
-        if (!held && paced->requestLog().size() > before) {
-            held = true;
-            QThread::msleep(5 * kTimeoutMs);
-        }
+    comm::onEmptyInputForTests([&] {
+        if (held || paced->requestLog().size() == before)
+            return;
+        held = true;
+        QThread::msleep(kReplyDelayMs + 2 * kTimeoutMs);
     });
-    hold.start(1);
+    const auto unhook = qScopeGuard([] { comm::onEmptyInputForTests({}); });
     int16_t w[8] = {};
+    QElapsedTimer t;
+    t.start();
     EXPECT_EQ(m.ReadRegisters(255, 0, 8, w), 0) << m.ErrorText().toStdString();
-    hold.stop();
     EXPECT_TRUE(held);
+    EXPECT_GT(t.elapsed(), kTimeoutMs) << "the hold did not outlast the reply time-out";
     EXPECT_EQ(w[0], 2);
     EXPECT_EQ(paced->requestLog().size(), before + 1);
     m.setPortOpen(false);
