@@ -798,12 +798,17 @@ TEST_F(QuentorLoader, TheCancelButtonInTheMiddleSaysHowFarTheDownloadGot)
                                 + quentor::text(quentor::Text::FrameInFlight));
         EXPECT_EQ(box().calls().back().title, quentor::text(quentor::Text::StoppedTitle));
         const qint64 done = m.captured(1).toLongLong();
-        // What the device had acknowledged when the button was pressed.
-        EXPECT_EQ(done, acknowledgedAtPress);
+        // What the device had acknowledged when the button was pressed, and at most the frame
+        // whose late answer came before the press was taken.
+        EXPECT_GE(done, acknowledgedAtPress);
+        EXPECT_LE(done, acknowledgedAtPress + 128);
         EXPECT_LT(done, m.captured(2).toLongLong());
         ASSERT_EQ(sim->transfers().size(), 1u);
-        // The device stored the frame whose answer the stop did not wait for, as the box says.
-        EXPECT_EQ(qint64(sim->transfers()[0].frames) * 128, done + 128);
+        // The device's count, and at most the frame whose answer the stop did not wait for, as the
+        // box says.
+        const qint64 taken = qint64(sim->transfers()[0].frames) * 128;
+        EXPECT_GE(taken, done);
+        EXPECT_LE(taken, done + 128);
         EXPECT_EQ(sim.terminalDescriptors(), idle);
     }
 }
