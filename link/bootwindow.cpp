@@ -53,8 +53,8 @@ loader::LoaderProgram loaderProgram()
         return cause == comm::LinkFailure::LineLost || reach ? message : LangText(369);
     };
     p.stoppedByUser = [](const comm::TransferReach& reach) {
-        dialogs::current().MsgBox(LangText(kTextStoppedByUser).arg(QString::number(reach.done), QString::number(reach.total)),
-                                  dialogs::vbOKOnly | dialogs::vbExclamation, LangText(kTextPortBoxTitle));
+        dialogs::current().MsgBox(comm::reachText(LangText(kTextStoppedByUser), reach, LangText(kTextFrameInFlight)),
+                                  dialogs::vbOKOnly | dialogs::vbExclamation, LangText(kTextStoppedTitle));
     };
     return p;
 }

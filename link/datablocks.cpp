@@ -72,6 +72,7 @@ void writeRuns(const TransferPort& port, const BackupLink& link, const DataPairs
         if (!port.twice([&] { return link.master.WriteRegisters(link.slave, address, n, values.data()); })) {
             result.failed = true;
             result.errorText = link.master.ErrorText();
+            result.masterResult = link.master.LastResult();
             return;
         }
         result.written += n;
@@ -89,6 +90,7 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
     if (!port.open()) {
         result.failed = true;
         result.errorText = link.master.ErrorText();
+        result.masterResult = link.master.LastResult();
         return result;
     }
     port.writeReplyDelay();
@@ -101,6 +103,7 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
         if (!port.twice([&] { return link.master.ReadInputRegisters(link.slave, first, n, buffer.data()); })) {
             result.failed = true;
             result.errorText = link.master.ErrorText();
+            result.masterResult = link.master.LastResult();
             result.pairs.clear();
             return result;
         }
@@ -136,6 +139,7 @@ BlockRestore RestoreBlocks(const BackupLink& link, const DataPairs& pairs, int32
         || !port.twice([&] { return link.master.ReadRegisters(link.slave, ControllerRegisterMap::DeviceIdRegister, 1, &idRegister); })) {
         result.failed = true;
         result.errorText = link.master.ErrorText();
+        result.masterResult = link.master.LastResult();
         return result;
     }
     const int16_t id = runsBootSoftware(idRegister) ? bootSoftwareId(idRegister) : idRegister;

@@ -34,6 +34,7 @@ struct BackupLink {
 struct BlockRead {
     bool failed = false;  // a block failed twice, or the port did not open
     QString errorText;    // the master's own text of that failure (its cause is comm::exchange's)
+    int16_t masterResult = 0; // and its result (smrx::ResultCode)
     DataPairs pairs;      // the registers read; empty after a failure
 };
 
@@ -51,6 +52,7 @@ bool WriteBlocks(const BackupLink& link, const DataPairs& pairs, QString* errorT
 struct BlockRestore {
     bool failed = false;              // the port, the identifier read or a run failed twice
     QString errorText;                // the master's own text of that failure (as BlockRead's)
+    int16_t masterResult = 0;         // and its result (smrx::ResultCode)
     std::optional<int16_t> otherModel; // the identifier of a controller of another model
     bool runSent = false;             // a run of the pairs went out, acknowledged or not
     int written = 0;                  // registers the controller acknowledged

@@ -287,7 +287,7 @@ void FormDataSave::cmdLeggiPLC_Click()
             FillGrid(int(BlockData.size()));
     }
     if (ReadFailed)
-        tell(plclink::lastFailureMessage(QStringLiteral("Backup read"), read.errorText));
+        tell(plclink::lastFailureMessage(QStringLiteral("Backup read"), read.errorText, read.masterResult));
 }
 
 void FormDataSave::cmdSendPLC_Click()
@@ -309,21 +309,24 @@ void FormDataSave::cmdSendPLC_Click()
         sent = plclink::RestoreBlocks(link(), BlockData, model);
     }
     const std::optional<comm::ExchangeFailure> failure = sent.failed ? comm::exchange::lastFailure() : std::nullopt;
+    // The run that failed had gone out: the controller may have written it, whatever it answered.
+    const comm::TransferReach reach{sent.written, qint64(BlockData.size()), true};
     if (sent.otherModel) {
         tell(LangText(TextOtherModel).arg(*sent.otherModel).arg(model));
+    } else if (failure && sent.runSent && plclink::writeMayHaveBeenCarriedOut(failure->cause)) {
+        const bool lost = failure->cause == comm::LinkFailure::LineLost;
+        tell(comm::reachText(LangText(lost ? plclink::kTextRegistersBrokenOff : plclink::kTextRegistersSendUnanswered),
+                             reach, LangText(plclink::kTextRunInFlight)));
     } else if (failure && failure->cause != comm::LinkFailure::NoAnswer) {
-        // A port that did not open wrote nothing; a line lost once a run had gone out left the
-        // controller with part of the file, even when no run was acknowledged.
-        std::optional<comm::TransferReach> reach;
-        if (sent.runSent)
-            reach = comm::TransferReach{sent.written, qint64(BlockData.size())};
-        tell(plclink::linkFailureMessage(failure->cause, reach, plclink::kTextRegistersBrokenOff));
+        // A port that did not open, or a line lost before the first run, wrote nothing of the file.
+        tell(plclink::linkFailureMessage(failure->cause, std::nullopt, plclink::kTextRegistersBrokenOff));
     } else if (sent.failed) {
         // How far it got: the registers up to there hold the file's values, the rest their own.
         const QString reached = sent.written > 0
                                     ? LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress))
                                     : LangText(TextSendStoppedNothingWritten);
-        tell(plclink::lastFailureMessage(QStringLiteral("Backup send"), sent.errorText) + QStringLiteral("\r\n") + reached);
+        tell(plclink::lastFailureMessage(QStringLiteral("Backup send"), sent.errorText, sent.masterResult)
+             + QStringLiteral("\r\n") + reached);
     }
 }
 

@@ -75,6 +75,9 @@ public:
     bool WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave);
     // The port cannot be used: text 401, then off-line.
     void ReportPortError();
+    // The master's result (smrx::ResultCode) of the last single-register request; ErrBadArgument
+    // for one refused before anything went out.
+    int16_t LastRequestResult = 0;
 
     // One command of single-register requests (RUN, STOP, the clock, a value written or read):
     // once the port opened for one of them, a port that does not open for a later one went
@@ -297,9 +300,9 @@ private:
     // with the port closed, when it cannot be used: reported as text 401 unless it went away in
     // the middle of a command.
     bool portForOneRequest(smrx::SMRX& port, bool& openedHere);
-    // A value write failed after written of its total registers were acknowledged (sent: a write
-    // went to the line): why, in the interface's language (the port's own report aside).
-    void reportWriteFailure(bool sent, int written, int total);
+    // A value write failed after written of its total registers were acknowledged (writesSent: writes
+    // that went to the line): why, in the interface's language (the port's own report aside).
+    void reportWriteFailure(int writesSent, int written, int total);
     // The tick's texts of the visible rows (the registers already read into RowCache).
     void buildRefreshTexts();
     // The row editor's controls inside frmUserData, and their places each time it opens.

@@ -82,6 +82,7 @@ bool FormLeggiDatiPLC::MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>
 
 bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& RetWord)
 {
+    LastRequestResult = smrx::ErrBadArgument;
     const std::optional<int16_t> reg = registerWord(AddWord);
     if (!reg)
         return false;
@@ -91,7 +92,8 @@ bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& R
     if (!portForOneRequest(port, openedHere))
         return false;
     int16_t value = 0;
-    const bool read = port.ReadRegisters(int16_t(AddSlave), *reg, 1, &value) == smrx::ResultOk;
+    LastRequestResult = port.ReadRegisters(int16_t(AddSlave), *reg, 1, &value);
+    const bool read = LastRequestResult == smrx::ResultOk;
     if (read)
         RetWord = value;
     if (openedHere)
@@ -101,6 +103,7 @@ bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& R
 
 bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave)
 {
+    LastRequestResult = smrx::ErrBadArgument;
     const std::optional<int16_t> value = valueWord(DatoTx);
     const std::optional<int16_t> reg = registerWord(AddWord);
     if (!value || !reg || core::project().SerialSettings.isEmpty())
@@ -111,7 +114,8 @@ bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t 
     if (!portForOneRequest(port, openedHere))
         return false;
     ++commandWritesSent_;
-    const bool written = port.WriteRegister(int16_t(AddSlave), *reg, *value) == smrx::ResultOk;
+    LastRequestResult = port.WriteRegister(int16_t(AddSlave), *reg, *value);
+    const bool written = LastRequestResult == smrx::ResultOk;
     if (openedHere)
         port.setPortOpen(false);
     return written;

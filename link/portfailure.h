@@ -20,11 +20,29 @@ inline constexpr int16_t kTextRegistersBrokenOff = 2236;
 // The line lost under a command that writes, once its write may have gone out: the command may
 // have been carried out in part.
 inline constexpr int16_t kTextWriteCut = 2244;
-// The line lost under a command that writes several registers: %1 written of %2, the next one
-// perhaps written too.
+// The line lost under a command that writes several registers: %1 acknowledged of %2, the one
+// being written perhaps written too.
 inline constexpr int16_t kTextRegistersCut = 2245;
+// The controller fell silent under a command that writes, before any write was acknowledged:
+// it may have been carried out, wholly or in part.
+inline constexpr int16_t kTextWriteUnanswered = 2283;
+// The controller fell silent under a command that writes several registers: %1 acknowledged of
+// %2, the one being written perhaps written too.
+inline constexpr int16_t kTextRegistersUnanswered = 2284;
+// A send of backup registers the controller stopped answering: %1 acknowledged of %2.
+inline constexpr int16_t kTextRegistersSendUnanswered = 2285;
+// After how far a program transfer got, when a frame had gone out unanswered.
+inline constexpr int16_t kTextFrameInFlight = 2286;
+// After how far a send of backup registers got, when a run had gone out unanswered.
+inline constexpr int16_t kTextRunInFlight = 2287;
 // A program transfer the user stopped once the controller had been erased: %1 of %2 bytes.
 inline constexpr int16_t kTextStoppedByUser = 2246;
+// The title of the box of that stop.
+inline constexpr int16_t kTextStoppedTitle = 2288;
+// The master refused a request before anything went out (its port closed or busy, settings or a
+// value it cannot send), and a request the program itself stopped.
+inline constexpr int16_t kTextRequestNotSent = 2289;
+inline constexpr int16_t kTextRequestAborted = 2223;
 // The port refuses a speed: the message of a port that cannot be used, naming the speed.
 inline constexpr int16_t kTextSpeedRefused = 367;
 // After a speed refused once the controller had begun to take the program: %1 of %2 bytes.
@@ -50,14 +68,22 @@ void reportLinkFailure(comm::LinkFailure cause, const std::optional<comm::Transf
                        int16_t brokenOff = kTextProgramBrokenOff);
 void reportLinkFailureText(const QString& text);
 
+// Whether a command whose write had gone out, failing by cause, may have been carried out: the
+// line lost, or the controller silent, after the write left. Such a failure is told by
+// writeFailureMessage; no other text may say that nothing changed.
+bool writeMayHaveBeenCarriedOut(comm::LinkFailure cause);
 // What a command that writes says when its exchange failed by cause after written of total
-// registers had been acknowledged, and its next write may have gone out: a lost line never says
-// that nothing changed. Other causes keep their own text.
+// registers had been acknowledged, and its next write may have gone out: a lost line or a silent
+// controller never says that nothing changed. Other causes keep their own text.
 QString writeFailureMessage(comm::LinkFailure cause, int written, int total);
+// Tells the last exchange's failure by writeFailureMessage when a write of the command had gone
+// out (writesSent) and the failure may have carried it out; false, telling nothing, otherwise.
+bool reportWriteMayHaveBeenCarriedOut(int writesSent, int written, int total);
 
-// Why the last exchange failed, in the interface's language: its cause, or else an answer the
-// controller refused; what tells the failure writes the master's own English words (detail) to
-// the log, headed by what, for whoever looks into it later.
-QString lastFailureMessage(const QString& what, const QString& detail);
+// Why the last exchange failed, in the interface's language: its cause, or else what the master's
+// last result (smrx::ResultCode) was: an answer the controller refused or spoiled, a request the
+// program stopped, or one that never went out. What tells the failure writes the master's own
+// English words (detail) to the log, headed by what, for whoever looks into it later.
+QString lastFailureMessage(const QString& what, const QString& detail, int16_t result);
 
 } // namespace plclink

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
 
 namespace plclink {
 
@@ -248,6 +249,72 @@ int charCode(QChar c)
     return int(uint8_t(vb::cp1252Byte(c)));
 }
 
+// The register's value as the mode shows it, read through read; empty where it cannot be read.
+QString readValue(DisplayMode m, int32_t reg, const std::function<bool(int32_t, int16_t&)>& read)
+{
+    int16_t v = 0;
+    switch (m) {
+    case DisplayMode::Hidden:
+    case DisplayMode::LowHex:
+        return QString();
+    default:
+        break;
+    }
+    // Half a 32-bit value read would show another value than the controller holds.
+    if (twoRegisters(m) && !registersExist(m, reg))
+        return QString();
+    switch (m) {
+    case DisplayMode::Signed32: {
+        int16_t low = 0;
+        int16_t high = 0;
+        if (!read(reg + 1, low))
+            low = 0;
+        if (!read(reg, high))
+            high = 0;
+        return QString::number(int64_t(high) * 65536 + uint16_t(low));
+    }
+    case DisplayMode::Hex32: {
+        int16_t high = 0;
+        int16_t low = 0;
+        if (!read(reg, high) || !read(reg + 1, low))
+            return QString();
+        return QStringLiteral("0x") + plclink::Hex4(high) + plclink::Hex4(low);
+    }
+    default:
+        break;
+    }
+    if (!read(reg, v))
+        return QString();
+    switch (m) {
+    case DisplayMode::Unsigned:
+    case DisplayMode::Scaled:
+        return QString::number(uint16_t(v));
+    case DisplayMode::Signed:
+        return QString::number(v);
+    case DisplayMode::Binary16:
+        return plclink::BinaryText(v, 16) + QLatin1Char('b');
+    case DisplayMode::Hex16:
+        return QStringLiteral("0x") + plclink::Hex4(v);
+    case DisplayMode::TwoChars:
+        return plclink::ByteChar(v, QStringLiteral("high")) + plclink::ByteChar(v, QStringLiteral("low"));
+    case DisplayMode::LowChar:
+    case DisplayMode::LowCharHex:
+    case DisplayMode::LowCharUnsigned:
+        return plclink::ByteChar(v, QStringLiteral("low"));
+    case DisplayMode::HighChar:
+        return plclink::ByteChar(v, QStringLiteral("high"));
+    case DisplayMode::LowHexUnsigned:
+        return plclink::LowByteHex(v);
+    case DisplayMode::Binary8:
+    case DisplayMode::Binary8Segment:
+        return plclink::BinaryText(v, 8) + QLatin1Char('b');
+    case DisplayMode::SegmentValue:
+        return (v >= 128 ? plclink::SevenSegmentChar(int16_t(v - 128)) + QLatin1Char('.') : plclink::SevenSegmentChar(v)).trimmed();
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_t readFlag, const QString& valueText)
@@ -261,69 +328,22 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     const auto portReported = [&] { return PortReports != reportsBefore; };
     // A read that met a port report ends the exchange: one report is enough.
     const auto read = [&](int32_t r, int16_t& word) { return !portReported() && ReadWordmbs(r, slave, word); };
+    // Its reads and writes are one command: a port that opened for one of them and is gone at the
+    // next was lost under the command, not a port that cannot be opened.
+    const OneCommand command(*this);
+    // A line lost under a read is told once (nothing was written yet); true when it was.
+    const auto toldLostLine = [&] {
+        const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
+        if (portReported() || !failure || failure->cause != comm::LinkFailure::LineLost || failure->told)
+            return false;
+        plclink::reportLinkFailure(comm::LinkFailure::LineLost);
+        return true;
+    };
 
     if (readFlag == -1) {
-        int16_t v = 0;
-        switch (m) {
-        case DisplayMode::Hidden:
-        case DisplayMode::LowHex:
-            return QString();
-        default:
-            break;
-        }
-        // Half a 32-bit value read would show another value than the controller holds.
-        if (twoRegisters(m) && !registersExist(m, reg))
-            return QString();
-        switch (m) {
-        case DisplayMode::Signed32: {
-            int16_t low = 0;
-            int16_t high = 0;
-            if (!read(reg + 1, low))
-                low = 0;
-            if (!read(reg, high))
-                high = 0;
-            return QString::number(int64_t(high) * 65536 + uint16_t(low));
-        }
-        case DisplayMode::Hex32: {
-            int16_t high = 0;
-            int16_t low = 0;
-            if (!read(reg, high) || !read(reg + 1, low))
-                return QString();
-            return QStringLiteral("0x") + plclink::Hex4(high) + plclink::Hex4(low);
-        }
-        default:
-            break;
-        }
-        if (!read(reg, v))
-            return QString();
-        switch (m) {
-        case DisplayMode::Unsigned:
-        case DisplayMode::Scaled:
-            return QString::number(uint16_t(v));
-        case DisplayMode::Signed:
-            return QString::number(v);
-        case DisplayMode::Binary16:
-            return plclink::BinaryText(v, 16) + QLatin1Char('b');
-        case DisplayMode::Hex16:
-            return QStringLiteral("0x") + plclink::Hex4(v);
-        case DisplayMode::TwoChars:
-            return plclink::ByteChar(v, QStringLiteral("high")) + plclink::ByteChar(v, QStringLiteral("low"));
-        case DisplayMode::LowChar:
-        case DisplayMode::LowCharHex:
-        case DisplayMode::LowCharUnsigned:
-            return plclink::ByteChar(v, QStringLiteral("low"));
-        case DisplayMode::HighChar:
-            return plclink::ByteChar(v, QStringLiteral("high"));
-        case DisplayMode::LowHexUnsigned:
-            return plclink::LowByteHex(v);
-        case DisplayMode::Binary8:
-        case DisplayMode::Binary8Segment:
-            return plclink::BinaryText(v, 8) + QLatin1Char('b');
-        case DisplayMode::SegmentValue:
-            return (v >= 128 ? plclink::SevenSegmentChar(int16_t(v - 128)) + QLatin1Char('.') : plclink::SevenSegmentChar(v)).trimmed();
-        default:
-            return QString();
-        }
+        const QString shown = readValue(m, reg, read);
+        // What was read before the line went is not the value.
+        return toldLostLine() ? QString() : shown;
     }
 
     // Writing: the words to send in order, or the refusal's text. Nothing is sent unless every
@@ -413,8 +433,10 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
             break;
         }
         int16_t word = 0;
-        if (!read(reg, word))
+        if (!read(reg, word)) {
+            toldLostLine();
             return QString();
+        }
         const int code = charCode(t[0]);
         const uint16_t u = uint16_t(word);
         words.emplace_back(reg, m == DisplayMode::HighChar ? (code << 8) | (u & 0xFF) : (u & 0xFF00) | code);
@@ -457,7 +479,6 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
     if (core::project().SerialSettings.isEmpty())
         return QString();
-    const OneCommand command(*this);
     int written = 0;
     for (const auto& [r, value] : words) {
         if (WriteWordModBus(value, r, slave)) {
@@ -466,7 +487,7 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         }
         // The port report already told the user; any other failure is told here.
         if (!portReported())
-            reportWriteFailure(command.writesSent() > 0, written, int(words.size()));
+            reportWriteFailure(command.writesSent(), written, int(words.size()));
         break;
     }
     return QString();
@@ -492,14 +513,16 @@ void FormLeggiDatiPLC::cmdWriteDato_Click()
     cmdQuitUserDataForm->setEnabled(true);
 }
 
-void FormLeggiDatiPLC::reportWriteFailure(bool sent, int written, int total)
+void FormLeggiDatiPLC::reportWriteFailure(int writesSent, int written, int total)
 {
     // The master's own words are English whatever the interface's language: the log has them.
-    const QString why = plclink::lastFailureMessage(QStringLiteral("Value write"), plclink::CommonSMRXLoaded()
-                                                                                     ? plclink::CommonSMRX().ErrorText()
-                                                                                     : QString());
+    const QString why = plclink::lastFailureMessage(
+        QStringLiteral("Value write"), plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString(),
+        LastRequestResult);
+    if (plclink::reportWriteMayHaveBeenCarriedOut(writesSent, written, total))
+        return;
     if (comm::exchange::failedBy(comm::LinkFailure::LineLost))
-        plclink::reportLinkFailureText(sent ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, written, total) : why);
+        plclink::reportLinkFailureText(why);
     else
         dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + why, dialogs::vbOKOnly);
 }

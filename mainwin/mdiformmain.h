@@ -270,9 +270,9 @@ private:
     bool detectWhenNoneHeld();
     void runStopCommand(bool run);
     // Why the command failed (comm::exchange) in the interface's language, unless the port was
-    // reported since portReportsBefore; the master's own text goes to the log. writing: a write
-    // of the command may have gone out, after written of total registers were acknowledged.
-    void reportCommandNotCarriedOut(int portReportsBefore, bool writing, int written, int total);
+    // reported since portReportsBefore; the master's own text goes to the log. writesSent: writes of
+    // the command that went out, after written of total registers were acknowledged.
+    void reportCommandNotCarriedOut(int portReportsBefore, int writesSent, int written, int total);
 
     // The sheet window as the monitor draws and labels it.
     std::unique_ptr<monitor::SheetGridView> sheetPage_;

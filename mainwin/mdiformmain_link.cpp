@@ -80,21 +80,24 @@ bool MDIFormMain::detectWhenNoneHeld()
     return !found.PortUnavailable && found.DeviceDetected;
 }
 
-void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, bool writing, int written, int total)
+void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, int writesSent, int written, int total)
 {
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     // A port that could not be opened was reported already (text 401).
-    if (FormLeggiDatiPLC::Load().PortReports != portReportsBefore)
+    if (tables.PortReports != portReportsBefore)
         return;
     // The master's own words are English whatever the interface's language: the log has them.
-    const QString why = plclink::lastFailureMessage(QStringLiteral("PLC command"), plclink::CommonSMRXLoaded()
-                                                                                       ? plclink::CommonSMRX().ErrorText()
-                                                                                       : QString());
+    const QString why = plclink::lastFailureMessage(
+        QStringLiteral("PLC command"), plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString(),
+        tables.LastRequestResult);
+    if (plclink::reportWriteMayHaveBeenCarriedOut(writesSent, written, total))
+        return;
     const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
     if (failure && failure->cause == comm::LinkFailure::LineLost) {
-        plclink::reportLinkFailureText(writing ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, written, total) : why);
+        plclink::reportLinkFailureText(why);
         return;
     }
-    // A silent controller did not carry the command out; a refusal says so.
+    // A silent controller that was sent no write did not carry the command out; a refusal says so.
     dialogs::current().MsgBox(failure ? LangText(2222) : why, dialogs::vbOKOnly | dialogs::vbExclamation);
 }
 
@@ -271,7 +274,7 @@ void MDIFormMain::runStopCommand(bool run)
         const bool done = tables.ReadWordmbs(reg, kCommandSlave, word)
             && FormLeggiDatiPLC::Load().WriteWordModBus(plclink::commandWordAfter(word, run), reg, kCommandSlave);
         if (!done)
-            reportCommandNotCarriedOut(reports, command.writesSent() > 0, 0, 1);
+            reportCommandNotCarriedOut(reports, command.writesSent(), 0, 1);
     }
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
@@ -284,7 +287,7 @@ void MDIFormMain::MenuOrologioPLC_Click()
     const FormLeggiDatiPLC::OneCommand command(tables);
     int written = 0;
     if (!tables.SinkOrologioPLC(kCommandSlave, &written))
-        reportCommandNotCarriedOut(reports, command.writesSent() > 0, written, FormLeggiDatiPLC::clockRegisters);
+        reportCommandNotCarriedOut(reports, command.writesSent(), written, FormLeggiDatiPLC::clockRegisters);
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
 }

@@ -53,7 +53,8 @@ loader::LoaderProgram quentorProgram()
     p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach, const QString& speed) {
         const comm::LinkFailureTexts texts{text(Text::SerialPortBusy),    text(Text::LineLost),
                                            text(Text::TransferBrokenOff), text(Text::ConnectionFail),
-                                           text(Text::SpeedRefused),      text(Text::ReachAfterRefusal)};
+                                           text(Text::SpeedRefused),      text(Text::ReachAfterRefusal),
+                                           text(Text::FrameInFlight)};
         comm::exchange::markTold();
         dialogs::current().MsgBox(comm::linkFailureText(cause, texts, reach, speed), dialogs::vbOKOnly,
                                   text(Text::ErrorMessageTitle));
@@ -61,8 +62,8 @@ loader::LoaderProgram quentorProgram()
         return text(Text::LoaderStopped);
     };
     p.stoppedByUser = [](const comm::TransferReach& reach) {
-        dialogs::current().MsgBox(text(Text::StoppedByUser).arg(QString::number(reach.done), QString::number(reach.total)),
-                                  dialogs::vbOKOnly, text(Text::ErrorMessageTitle));
+        dialogs::current().MsgBox(comm::reachText(text(Text::StoppedByUser), reach, text(Text::FrameInFlight)),
+                                  dialogs::vbOKOnly, text(Text::StoppedTitle));
     };
     return p;
 }

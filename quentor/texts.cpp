@@ -71,6 +71,9 @@ constexpr Pair kTexts[] = {
     {Text::StoppedByUser,
      "Download stopped at the user's request after %1 of %2 bytes. The device now holds an incomplete program: download it again.",
      "Scaricamento interrotto su richiesta dell'utente dopo %1 byte su %2. Il dispositivo contiene ora un programma incompleto: ripetere lo scaricamento."},
+    {Text::FrameInFlight, "The block that was being sent may have been written too.",
+     "Anche il blocco in corso di invio potrebbe essere stato scritto."},
+    {Text::StoppedTitle, "Download stopped", "Scaricamento interrotto"},
 };
 
 } // namespace

@@ -55,6 +55,9 @@ enum class Text {
     SpeedRefused,
     ReachAfterRefusal,
     StoppedByUser,
+    // After how far it got, when a frame had gone out unanswered; the title of the user's stop.
+    FrameInFlight,
+    StoppedTitle,
 };
 
 // The text in language 0 (English) or 1 (Italian); any other language reads as English.

@@ -254,6 +254,7 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
 {
     framesAcked_ = 0;
     frameSends_ = 0;
+    frameUnanswered_ = false;
     const qsizetype length = image.size();
     if (length < 1)
         return {BootOutcome::BadInput, {}};
@@ -286,6 +287,7 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
                 send(frame);
                 ++sends;
                 ++frameSends_;
+                frameUnanswered_ = true;
                 Wait w = waitByte(policy_.times.frameAnswerMs);
                 if (w == Wait::Aborted)
                     return {BootOutcome::Aborted, {}};
@@ -307,6 +309,7 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
                         break;
                     refused = takeByte() != kBootFrameAck || refused;
                 }
+                frameUnanswered_ = false;
                 if (refused)
                     return {BootOutcome::FrameRefused, {}};
                 break;

@@ -104,6 +104,9 @@ public:
     int eraseSends() const { return eraseSends_; }
     int framesAcknowledged() const { return framesAcked_; }
     int frameSends() const { return frameSends_; }
+    // The last sendImage() ended with a frame sent and its answer not taken: the controller may
+    // have stored it.
+    bool frameUnanswered() const { return frameUnanswered_; }
     const BootPolicy& policy() const { return policy_; }
     // For a loader whose images end at different addresses.
     void setEndAddress(uint32_t address) { policy_.endAddress = address; }
@@ -125,6 +128,7 @@ private:
     int eraseSends_ = 0;
     int framesAcked_ = 0;
     int frameSends_ = 0;
+    bool frameUnanswered_ = false;
     qint64 eraseSentAt_ = -1; // steady clock ms of the last 0x55
 };
 

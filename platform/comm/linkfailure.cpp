@@ -7,10 +7,7 @@ namespace comm {
 QString linkFailureText(LinkFailure cause, const LinkFailureTexts& texts, const std::optional<TransferReach>& reach,
                         const QString& speed)
 {
-    // Plain digits: the same in every language, and never a separator that reads as a decimal.
-    const auto reached = [&reach](const QString& text) {
-        return text.arg(QString::number(reach->done), QString::number(reach->total));
-    };
+    const auto reached = [&](const QString& text) { return reachText(text, *reach, texts.inFlight); };
     switch (cause) {
     case LinkFailure::PortUnavailable: return texts.portUnavailable;
     case LinkFailure::NoAnswer: return texts.noAnswer;
@@ -25,6 +22,15 @@ QString linkFailureText(LinkFailure cause, const LinkFailureTexts& texts, const 
     case LinkFailure::LineLost: break;
     }
     return reach ? reached(texts.transferBrokenOff) : texts.lineLost;
+}
+
+QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight)
+{
+    // Plain digits: the same in every language, and never a separator that reads as a decimal.
+    QString shown = text.arg(QString::number(reach.done), QString::number(reach.total));
+    if (reach.inFlight && !inFlight.isEmpty())
+        shown += QLatin1Char(' ') + inFlight;
+    return shown;
 }
 
 namespace exchange {

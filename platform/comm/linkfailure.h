@@ -23,6 +23,9 @@ enum class LinkFailure {
 struct TransferReach {
     qint64 done = 0;
     qint64 total = 0;
+    // A frame (or a run of registers) had gone out and its answer had not come: the controller
+    // may hold more than done.
+    bool inFlight = false;
 };
 
 // A program's wording of the causes.
@@ -41,7 +44,13 @@ struct LinkFailureTexts {
     // After the speed refused once the controller had begun to take the transfer: %1 done, %2
     // total, and that the controller holds an incomplete program.
     QString reachAfterRefusal;
+    // Said after how far a transfer got when a frame (or run) was in flight.
+    QString inFlight;
 };
+
+// text (%1 done, %2 total) with the reach's numbers, and inFlight after it where the reach had
+// a frame or a run on its way.
+QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight);
 
 // The text of the cause. A line lost with a reach given is a transfer that broke off; a speed
 // refused names the speed when one is given, and how far the transfer got when reach is.

@@ -174,7 +174,7 @@ bool LoaderDialog::portFailed(comm::LinkFailure cause, const QString& speed)
     // After the 0x55 the controller may have erased its memory: whatever it holds now is
     // incomplete, however little of the images went.
     if (cause != comm::LinkFailure::PortUnavailable && protocol_ && protocol_->eraseSends() > 0)
-        reach = comm::TransferReach{bytesAcknowledged(), transferBytes_};
+        reach = reached();
     lastOutcome_ = comm::BootOutcome::PortError;
     comm::exchange::failed(cause, reach);
     showStatus(program_.portFailure(cause, reach, speed));
@@ -198,6 +198,7 @@ void LoaderDialog::setTransferBytes(qint64 total)
     transferBytes_ = total;
     imagesDone_ = 0;
     imagePart_ = 0;
+    frameInFlight_ = false;
 }
 
 comm::BootResult LoaderDialog::sendCountedImage(const QByteArray& image, uint32_t start)
@@ -209,6 +210,9 @@ comm::BootResult LoaderDialog::sendCountedImage(const QByteArray& image, uint32_
         imagesDone_ += acknowledged;
     else
         imagePart_ = acknowledged;
+    // A frame sent and its answer never taken may have been stored: its acknowledgement is not
+    // counted.
+    frameInFlight_ = !r.ok() && protocol_->frameUnanswered();
     return r;
 }
 
@@ -222,7 +226,7 @@ bool LoaderDialog::finishPhase(const comm::BootResult& r, const QString& files)
         return portFailed(comm::LinkFailure::LineLost);
     // Stopped once the controller may have erased its memory: the user learns what it holds.
     if (r.outcome == comm::BootOutcome::Aborted && protocol_ && protocol_->eraseSends() > 0 && program_.stoppedByUser)
-        program_.stoppedByUser(comm::TransferReach{bytesAcknowledged(), transferBytes_});
+        program_.stoppedByUser(reached());
     if (r.outcome != comm::BootOutcome::Aborted)
         showStatus(program_.failure(r.outcome, files));
     return false;

@@ -4,6 +4,7 @@
 #include "tests/ctlsim/ctlsim_helpers.h"
 #include "tests/support/rawloader.h"
 #include "tests/support/simcontroller.h"
+#include "tools/ctlsim/commands.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -144,6 +145,43 @@ private:
     QProcess p_;
     QString pty_;
 };
+
+// The n-th request carried out and its reply never sent; then nothing answered, or the line hung
+// up. Switched at run time like the other faults, by the program or by standard input.
+TEST(CtlsimLog, CarriedOutThenSilentOrHungUp)
+{
+    for (const bool hangUp : {false, true}) {
+        SCOPED_TRACE(hangUp ? "hung up" : "silent");
+        testsupport::SimulatedController sim(testsupport::modelConfig("KR310"));
+        smrx::SMRX m;
+        ctlsimtest::openMaster(m, sim.comPort(), 300);
+        int16_t w = 0;
+        ASSERT_EQ(m.WriteRegister(255, 2000, 7), 0);
+        ctlsim::Faults switched;
+        QString error;
+        ASSERT_TRUE(ctlsim::applyFaultOption(switched, QStringLiteral("silent-after"), QStringLiteral("1"), &error))
+            << error.toStdString();
+        ASSERT_TRUE(ctlsim::applyFaultOption(switched, QStringLiteral("hang-up-after-carry-out"),
+                                             hangUp ? QStringLiteral("1") : QStringLiteral("0"), &error));
+        sim->changeFaults([&](ctlsim::Faults& f) {
+            f.silentAfterRequest = switched.silentAfterRequest;
+            f.hangUpAfterCarryOut = switched.hangUpAfterCarryOut;
+        });
+        EXPECT_EQ(m.WriteRegister(255, 2000, 8), hangUp ? smrx::ErrLineLost : smrx::ErrTimeout);
+        EXPECT_EQ(sim->reg(2000), 8) << "the write was carried out";
+        EXPECT_NE(m.ReadRegisters(255, 2000, 1, &w), 0) << "nothing is answered after it";
+        m.setPortOpen(false);
+        const std::vector<LogEntry> log = sim->log();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[1].answer, Answer::Silence);
+        EXPECT_TRUE(log[1].reply.isEmpty());
+        EXPECT_EQ(log[1].faults, QStringList{hangUp ? QStringLiteral("silent-after:hangUp") : QStringLiteral("silent-after")});
+        EXPECT_EQ(log.size(), hangUp ? 2u : 3u) << "what goes after a hang-up never arrives";
+        if (!hangUp) {
+            EXPECT_EQ(log[2].answer, Answer::Silence);
+        }
+    }
+}
 
 TEST(CtlsimProcess, FaultSwitchedOnAndOffMidRunByStandardInput)
 {

@@ -5,6 +5,7 @@
 // a read.
 #include "link/datablocks.h"
 #include "link/formdatasave.h"
+#include "link/portfailure.h"
 #include "link/formleggidatiplc.h"
 
 #include "core/modulo_db.h"
@@ -445,7 +446,8 @@ TEST_F(DataSave, ARestoreWritesOnlyIntoAControllerOfTheProjectsModel)
 }
 
 // A controller that falls silent part-way through a restore: the message says how many registers
-// were written and the last one, and the controller holds the file's values up to it only.
+// it acknowledged and that the run then on its way may have been written, and the controller
+// holds the file's values up to the last acknowledged only.
 TEST_F(DataSave, ASendStoppedPartWaySaysHowFarItGot)
 {
     start();
@@ -486,7 +488,8 @@ TEST_F(DataSave, ASendStoppedPartWaySaysHowFarItGot)
         }
     ASSERT_GE(written, 280);
     ASSERT_LT(written, 500);
-    EXPECT_EQ(prompts(), QStringList{LangText(287) + QStringLiteral("\r\n") + LangText(2267).arg(written).arg(last)});
+    EXPECT_EQ(prompts(), QStringList{LangText(plclink::kTextRegistersSendUnanswered).arg(written).arg(500) + QLatin1Char(' ')
+                                     + LangText(plclink::kTextRunInFlight)});
     EXPECT_EQ((*sim)->reg(last), uint16_t(pairs[size_t(last - 4000)].value));
     EXPECT_EQ((*sim)->reg(last + 1), 0) << "nothing after the last register named";
 }

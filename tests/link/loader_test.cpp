@@ -438,9 +438,10 @@ TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
 }
 
 // "Interrompi" pressed through the window system in the middle of a paced transfer of the
-// program: once stopped, one box says, in the interface's language, how far the transfer got
-// (what the controller acknowledged) and that the controller holds an incomplete program; the
-// window closes by itself.
+// program, while the controller has stored a frame whose acknowledgement is late: once stopped,
+// one box, titled as a stop, says in the interface's language how far the transfer got (what the
+// controller acknowledged), that the frame on its way may have been written, and that the
+// controller holds an incomplete program; the window closes by itself.
 TEST_F(LoaderTest, TheStopButtonInTheMiddleSaysHowFarTheTransferGot)
 {
     constexpr qsizetype kProgram = 128 * 48 + 40;
@@ -459,10 +460,21 @@ TEST_F(LoaderTest, TheStopButtonInTheMiddleSaysHowFarTheTransferGot)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         testsupport::WindowInput input(form);
         qint64 acknowledgedAtPress = -1;
+        bool lateAcks = false;
         WhileRunning press([&] {
             if (form.ProgressBar1->maximum() != 32767 || form.ProgressBar1->value() < 16000)
                 return false;
+            if (!lateAcks) {
+                lateAcks = true;
+                (*sim)->changeFaults([](ctlsim::Faults& f) {
+                    f.lateAcks = -1;
+                    f.lateAckMs = testsupport::kLoadedAnswerMs / 2;
+                });
+            }
+            // Pressed while the controller holds a frame it has not acknowledged yet.
             acknowledgedAtPress = qint64(form.protocol()->framesAcknowledged()) * 128;
+            if (qint64((*sim)->transfers().back().frames) * 128 <= acknowledgedAtPress)
+                return false;
             input.click(*form.Command1);
             return true;
         });
@@ -473,15 +485,19 @@ TEST_F(LoaderTest, TheStopButtonInTheMiddleSaysHowFarTheTransferGot)
         ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)")).match(shown[0]);
         ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
-        EXPECT_EQ(shown[0], LangText(2246).arg(m.captured(1), QString::number(kProgram)));
+        EXPECT_EQ(shown[0], LangText(2246).arg(m.captured(1), QString::number(kProgram)) + QLatin1Char(' ') + LangText(2286));
+        EXPECT_EQ(scripted->calls().back().title, LangText(2288));
+        // What the controller had acknowledged at the press, and at most the frame whose late
+        // answer came before the press was taken.
         const qint64 done = m.captured(1).toLongLong();
         EXPECT_GE(done, acknowledgedAtPress);
-        EXPECT_LT(done, kProgram);
-        // The controller's count, less at most the frame whose answer the stop did not wait for.
+        EXPECT_LE(done, acknowledgedAtPress + 128);
+        // The controller's count, and at most the frame whose answer the stop did not wait for, as
+        // the box says.
         ASSERT_EQ((*sim)->transfers().size(), 1u);
         const qint64 taken = qint64((*sim)->transfers()[0].frames) * 128;
-        EXPECT_LE(done, taken);
-        EXPECT_GE(done, taken - 128);
+        EXPECT_GE(taken, done);
+        EXPECT_LE(taken, done + 128);
         EXPECT_TRUE(form.IsAborted());
         form.WaitForEndAndUnload();
         EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());

@@ -4,6 +4,7 @@
 #include "link/commonsmrx.h"
 #include "link/formleggidatiplc.h"
 #include "link/link_services.h"
+#include "link/portfailure.h"
 #include "link/valueeditor.h"
 
 #include "core/texts.h"
@@ -622,8 +623,8 @@ TEST_F(RowEditor, AnUnacknowledgedWriteIsReported)
     FormLeggiDatiPLC& w = window(kSystem);
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
     w.ReadWriteDato(w.DisplayModeNames[0], 4000, 0, QStringLiteral("5"));
-    ASSERT_EQ(scripted->msgBoxPrompts().size(), 1);
-    EXPECT_TRUE(scripted->msgBoxPrompts()[0].startsWith(text(2220)));
+    // The write went out: the controller may have carried it out.
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(plclink::kTextWriteUnanswered)});
 
     // A read-modify-write whose read goes unanswered writes nothing.
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });

@@ -41,6 +41,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -390,8 +391,16 @@ protected:
         switch (command) {
         case Command::SendController:
         case Command::SendPanel:
-        case Command::MemoryCard: return LangText(2235).arg(doneIn(shown), QString::number(transferBytes()));
-        case Command::BackupSend: return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters));
+        case Command::MemoryCard: {
+            // The line cut under a frame may leave it stored unanswered: the box then says so.
+            const QString reached = LangText(2235).arg(doneIn(shown), QString::number(transferBytes()));
+            const QString inFlight = reached + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
+            return shown == inFlight ? inFlight : reached;
+        }
+        // The run the line was lost under had gone out.
+        case Command::BackupSend:
+            return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters)) + QLatin1Char(' ')
+                   + LangText(plclink::kTextRunInFlight);
         default: return LangText(2234);
         }
     }
@@ -564,6 +573,17 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
                  plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{40, 200},
                                             plclink::kTextRegistersBrokenOff);
              }},
+            {"registers_run_in_flight",
+             [] {
+                 plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{40, 200, true},
+                                            plclink::kTextRegistersBrokenOff);
+             }},
+            {"program_frame_in_flight",
+             [] { plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{105344, 126975, true}); }},
+            {"registers_unanswered",
+             [] { plclink::reportLinkFailureText(plclink::writeFailureMessage(comm::LinkFailure::NoAnswer, 1, 7)); }},
+            {"write_unanswered",
+             [] { plclink::reportLinkFailureText(plclink::writeFailureMessage(comm::LinkFailure::NoAnswer, 0, 2)); }},
         };
         for (const auto& b : boxes) {
             SCOPED_TRACE(std::string(b.file) + (language == 0 ? " (Italian)" : " (English)"));
@@ -577,13 +597,57 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
     dialogs::exchange(std::move(kept));
 }
 
+// A failure the controller never saw is not its refusal: every result of the master that is no
+// cause of comm::exchange, in the interface's language, the master's words in the log.
+TEST_F(PortFailureBoxes, OnlyAnAnswerTheControllerGaveIsItsRefusal)
+{
+    loadMainWindow();
+    const struct {
+        int16_t result;
+        int16_t text;
+    } rows[] = {
+        {smrx::ErrPortNotOpen, plclink::kTextRequestNotSent},   {smrx::ErrBadArgument, plclink::kTextRequestNotSent},
+        {smrx::ErrPortBusy, plclink::kTextRequestNotSent},      {smrx::ErrAborted, plclink::kTextRequestAborted},
+        {smrx::ExSlaveDeviceFailure, plclink::kTextAnswerRefused}, {smrx::ErrCrc, plclink::kTextAnswerRefused},
+        {smrx::ErrWrongSlave, plclink::kTextAnswerRefused},     {smrx::ErrBadReply, plclink::kTextAnswerRefused},
+    };
+    for (const int language : {0, 1}) {
+        core::settings().LanguageIndex = int16_t(language);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << "result " << row.result << " language " << language);
+            comm::exchange::clear();
+            const QString detail = QStringLiteral("master words %1").arg(row.result);
+            EXPECT_EQ(plclink::lastFailureMessage(QStringLiteral("Test"), detail, row.result), LangText(row.text));
+            EXPECT_TRUE(logText().contains(detail.toUtf8()));
+        }
+    }
+}
+
+// The clock without serial settings sends nothing: its box does not blame the controller.
+TEST_F(PortFailureBoxes, AClockThatSentNothingSaysSo)
+{
+    MDIFormMain& main = loadMainWindow();
+    core::settings().PlcType = QStringLiteral("KR470A");
+    C_File::SelectPlcModel();
+    core::project().PlcChosen = true;
+    plclink::DetectionResult& d = plclink::detection();
+    d.DetectedModel = core::settings().PlcType;
+    d.DeviceDetected = true;
+    d.SlAdd = 1;
+    core::project().SerialSettings.clear();
+    main.MenuOrologioPLC_Click();
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(plclink::kTextRequestNotSent)});
+}
+
 // Commands that write, their line cut part-way: by the controller's side hanging up when a given
 // request reaches it (what the program sends after that never arrives, so the master's own count
 // of requests against the controller's shows a request sent after the cut), or by the port going
 // away between two requests of a command that opens it for each. Each says what it knows in the
 // interface's language only: nothing changed only where nothing was written.
-enum class Writer { Run, Stop, Clock, ValueWrite, ValueWrite32, BackupSend, Detection };
-enum class Cut { HangUpAt, VanishAfter, Silent, Refused };
+enum class Writer { Run, Stop, Clock, ValueWrite, ValueWrite32, ValueRead32, BackupSend, Detection };
+// CarriedOut*: the controller stores the request's write and never answers it, then stays silent or
+// hangs up.
+enum class Cut { HangUpAt, VanishAfter, Silent, Refused, CarriedOutSilent, CarriedOutHangUp };
 
 struct WriteCutCase {
     const char* name;
@@ -594,6 +658,8 @@ struct WriteCutCase {
     int16_t text;
     int done = -1;
     int total = -1;
+    // The sentence that follows how far it got, where a run was on its way.
+    int16_t inFlight = 0;
 };
 
 void PrintTo(const WriteCutCase& c, std::ostream* os)
@@ -641,8 +707,25 @@ protected:
             case Cut::VanishAfter: f.vanishAfterRequest = before + cutAt; break;
             case Cut::Silent: f.silence = -1; break;
             case Cut::Refused: f.exceptionCount = -1; break;
+            case Cut::CarriedOutSilent:
+            case Cut::CarriedOutHangUp:
+                f.silentAfterRequest = before + cutAt;
+                f.hangUpAfterCarryOut = cut == Cut::CarriedOutHangUp;
+                break;
             }
         });
+    }
+
+    // Registers the controller acknowledged writing, by its own log (of a backup, those of its
+    // runs: not the reply delay it sets first).
+    int registersAcknowledged(Writer writer)
+    {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer == ctlsim::LogEntry::Answer::Reply
+                && (e.function == 16 || (e.function == 6 && writer != Writer::BackupSend)))
+                n += e.function == 6 ? 1 : e.count;
+        return n;
     }
 
     int language = 0;
@@ -681,6 +764,9 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     }
     const int receivedBefore = sim ? received() : 0;
     ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at));
+    const int32_t commandWord = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
+    (*sim)->setReg(commandWord, 1); // running: Stop has a bit to clear
+    const int acknowledgedBefore = registersAcknowledged(c.writer);
 
     smrx::SMRX* master = &plclink::CommonSMRX();
     int32_t begunBefore = master->RequestsBegun();
@@ -697,6 +783,10 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     case Writer::ValueWrite32:
         EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)], 4000, 0,
                                        QStringLiteral("700000")),
+                  QString());
+        break;
+    case Writer::ValueRead32:
+        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)], 4000, -1, QString()),
                   QString());
         break;
     case Writer::BackupSend: {
@@ -719,8 +809,10 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     QString want = LangText(c.text);
     if (c.done >= 0)
         want = want.arg(QString::number(c.done), QString::number(c.total));
-    if (c.writer == Writer::ValueWrite && (c.cut == Cut::Silent || c.cut == Cut::Refused))
-        want = LangText(2220) + QLatin1Char(' ') + LangText(c.cut == Cut::Silent ? 287 : 2248);
+    if (c.inFlight)
+        want += QLatin1Char(' ') + LangText(c.inFlight);
+    if (c.writer == Writer::ValueWrite && c.cut == Cut::Refused)
+        want = LangText(2220) + QLatin1Char(' ') + LangText(2248);
     const QStringList shown = scripted->msgBoxPrompts().mid(boxesBefore);
     // Told once, in the interface's language only: never "nothing changed" once a write went
     // out, never the port's text for a port that opened earlier in the same command.
@@ -728,9 +820,23 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     if (c.cut == Cut::Refused) {
         EXPECT_TRUE(logText().contains("Slave exception")) << "the master's own words are kept in the log";
     }
-    if (c.cut == Cut::HangUpAt) {
+    if (c.cut == Cut::HangUpAt || c.cut == Cut::CarriedOutHangUp) {
         EXPECT_EQ(received() - receivedBefore, at + 1);
         EXPECT_EQ(master->RequestsBegun() - begunBefore, at + 1) << "requests sent after the line was cut";
+    }
+    // The count the box gives is what the controller's log shows it acknowledged.
+    if (c.done >= 0) {
+        EXPECT_EQ(registersAcknowledged(c.writer) - acknowledgedBefore, c.done);
+    }
+    // A write the controller carried out is never told as a command not carried out.
+    if (c.cut == Cut::CarriedOutSilent || c.cut == Cut::CarriedOutHangUp) {
+        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
+            return e.function == 6 || e.function == 16 ? e.faults.join(QLatin1Char(',')).contains(QLatin1String("silent-after")) : false;
+        })) << "the cut fell on a write";
+        if (c.writer == Writer::Stop) {
+            EXPECT_EQ((*sim)->reg(commandWord), 0) << "the controller stopped";
+        }
     }
     EXPECT_FALSE(plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen());
 }
@@ -749,14 +855,30 @@ const WriteCutCase kWriteCuts[] = {
     {"LongValuePortGoneAfterItsFirstWord", Writer::ValueWrite32, Cut::VanishAfter, 0, plclink::kTextRegistersCut, 1, 2},
     // The identifier read, the reply delay written, the first run of the file sent unanswered.
     {"BackupSendCutUnderItsFirstRun", Writer::BackupSend, Cut::HangUpAt, 2, plclink::kTextRegistersBrokenOff, 0,
-     kRestoredRegisters},
+     kRestoredRegisters, plclink::kTextRunInFlight},
     // The controller told to show its name, and the line cut before it was told to stop.
     {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, -1, plclink::kTextWriteCut},
     // Cut before anything was written, at the first request: no other speed is tried.
     {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, plclink::kTextLineLost},
+    // The write carried out and its reply lost, the controller silent from then on: it may have
+    // been carried out, never "not carried out".
+    {"StopSilentAfterCarryingItOut", Writer::Stop, Cut::CarriedOutSilent, 1, plclink::kTextWriteUnanswered},
+    {"ClockSilentAfterThreeRegisters", Writer::Clock, Cut::CarriedOutSilent, 3, plclink::kTextRegistersUnanswered, 3, 7},
+    {"LongValueHungUpAfterCarryingOutItsFirstWord", Writer::ValueWrite32, Cut::CarriedOutHangUp, 0, plclink::kTextWriteCut},
+    // Cut as the first write went out, nothing acknowledged: what may have happened, no count.
+    {"ClockCutUnderItsFirstRegister", Writer::Clock, Cut::HangUpAt, 0, plclink::kTextWriteCut},
+    {"LongValueCutUnderItsFirstWord", Writer::ValueWrite32, Cut::HangUpAt, 0, plclink::kTextWriteCut},
+    {"ClockCutAfterOneRegister", Writer::Clock, Cut::HangUpAt, 1, plclink::kTextRegistersCut, 1, 7},
+    // The identifier, the reply delay and a run acknowledged; the next run stored and its reply lost.
+    {"BackupSendCutBetweenARunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 3, plclink::kTextRegistersBrokenOff,
+     10, kRestoredRegisters, plclink::kTextRunInFlight},
+    {"BackupSendSilentAfterARun", Writer::BackupSend, Cut::CarriedOutSilent, 3, plclink::kTextRegistersSendUnanswered,
+     10, kRestoredRegisters, plclink::kTextRunInFlight},
+    // The row editor's 32-bit read, the port gone between its two reads: a lost line.
+    {"LongValueReadPortGoneBetweenItsReads", Writer::ValueRead32, Cut::VanishAfter, 0, plclink::kTextLineLost},
     // A silent controller, and one that refuses: the interface's language only.
     {"RunControllerSilent", Writer::Run, Cut::Silent, 0, 2222},
-    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, 2220},
+    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, plclink::kTextWriteUnanswered},
     {"RunRefused", Writer::Run, Cut::Refused, 0, plclink::kTextAnswerRefused},
     {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, 2220},
 };

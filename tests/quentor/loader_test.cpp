@@ -682,7 +682,15 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         const QRegularExpressionMatch done = QRegularExpression(QStringLiteral("(\\d+)")).match(prompt);
         ASSERT_TRUE(done.hasMatch()) << prompt.toStdString();
         const qint64 bytes = done.captured(1).toLongLong();
-        EXPECT_EQ(prompt, text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total)));
+        // A port closed here stops the next frame before it goes; a line cut under a frame may
+        // leave it stored unanswered, and the box then says so.
+        const QString reached = text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total));
+        const QString inFlight = reached + QLatin1Char(' ') + text(Text::FrameInFlight, c.language);
+        if (c.fault == Fault::ClosedHere) {
+            EXPECT_EQ(prompt, reached);
+        } else {
+            EXPECT_TRUE(prompt == reached || prompt == inFlight) << prompt.toStdString();
+        }
         EXPECT_EQ(bytes % 128, 0);
         EXPECT_GT(bytes, 0);
         ASSERT_EQ(sim->transfers().size(), 1u);
@@ -728,6 +736,7 @@ TEST_F(QuentorLoader, StopInEachPhase)
             ASSERT_EQ(shown.size(), 1);
             const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\D+(\\d+)")).match(shown[0]);
             ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
+            // Stopped before a frame of the phase went: nothing may have been written past the count.
             EXPECT_EQ(shown[0], quentor::text(quentor::Text::StoppedByUser).arg(m.captured(1), m.captured(2)));
             EXPECT_LT(m.captured(1).toLongLong(), m.captured(2).toLongLong());
         }
@@ -735,9 +744,10 @@ TEST_F(QuentorLoader, StopInEachPhase)
 }
 
 // The Cancel button pressed through the window system in the middle of a paced download, once the
-// device was erased: once stopped, one box says, in the interface's language, how far the
-// download got (what the device acknowledged) and that the device holds an incomplete program;
-// the window closes by itself.
+// device was erased, while it holds a frame whose acknowledgement is late: once stopped, one box
+// says, in the interface's language, how far the download got (what the device acknowledged),
+// that the frame on its way may have been written and that the device holds an incomplete
+// program; the window closes by itself.
 TEST_F(QuentorLoader, TheCancelButtonInTheMiddleSaysHowFarTheDownloadGot)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
@@ -756,13 +766,25 @@ TEST_F(QuentorLoader, TheCancelButtonInTheMiddleSaysHowFarTheDownloadGot)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         testsupport::WindowInput input(w);
         qint64 acknowledgedAtPress = -1;
+        QTimer press;
         const LoaderRun r = drive(w, [&](FormLoadH8S2134AF& f, int phase) {
             if (phase != 2)
                 return;
             whenProgressReaches(f, 16000, [&] {
-                acknowledgedAtPress = qint64(f.protocol()->framesAcknowledged()) * 128;
-                EXPECT_EQ(f.Command1->text(), quentor::text(quentor::Text::LoaderCancel));
-                input.click(*f.Command1);
+                sim->changeFaults([](ctlsim::Faults& faults) {
+                    faults.lateAcks = -1;
+                    faults.lateAckMs = testsupport::kLoadedAnswerMs / 2;
+                });
+                // Pressed while the device holds a frame it has not acknowledged yet.
+                QObject::connect(&press, &QTimer::timeout, [&] {
+                    acknowledgedAtPress = qint64(f.protocol()->framesAcknowledged()) * 128;
+                    if (qint64(sim->transfers().back().frames) * 128 <= acknowledgedAtPress)
+                        return;
+                    press.stop();
+                    EXPECT_EQ(f.Command1->text(), quentor::text(quentor::Text::LoaderCancel));
+                    input.click(*f.Command1);
+                });
+                press.start(2);
             });
         });
         EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
@@ -772,18 +794,21 @@ TEST_F(QuentorLoader, TheCancelButtonInTheMiddleSaysHowFarTheDownloadGot)
         ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("(\\d+)\\D+(\\d+)")).match(shown[0]);
         ASSERT_TRUE(m.hasMatch()) << shown[0].toStdString();
-        EXPECT_EQ(shown[0], quentor::text(quentor::Text::StoppedByUser).arg(m.captured(1), m.captured(2)));
+        EXPECT_EQ(shown[0], quentor::text(quentor::Text::StoppedByUser).arg(m.captured(1), m.captured(2)) + QLatin1Char(' ')
+                                + quentor::text(quentor::Text::FrameInFlight));
+        EXPECT_EQ(box().calls().back().title, quentor::text(quentor::Text::StoppedTitle));
         const qint64 done = m.captured(1).toLongLong();
         // What the device had acknowledged when the button was pressed, and at most the frame
-        // then on its way.
+        // whose late answer came before the press was taken.
         EXPECT_GE(done, acknowledgedAtPress);
         EXPECT_LE(done, acknowledgedAtPress + 128);
         EXPECT_LT(done, m.captured(2).toLongLong());
         ASSERT_EQ(sim->transfers().size(), 1u);
-        // The device's count, less at most the frame whose answer the stop did not wait for.
+        // The device's count, and at most the frame whose answer the stop did not wait for, as the
+        // box says.
         const qint64 taken = qint64(sim->transfers()[0].frames) * 128;
-        EXPECT_LE(done, taken);
-        EXPECT_GE(done, taken - 128);
+        EXPECT_GE(taken, done);
+        EXPECT_LE(taken, done + 128);
         EXPECT_EQ(sim.terminalDescriptors(), idle);
     }
 }

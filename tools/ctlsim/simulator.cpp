@@ -918,6 +918,19 @@ void Simulator::handleModbus(bool gapSeen)
             in_.clear();
             return;
         }
+        if (index == faults_.silentAfterRequest) {
+            // Carried out, its reply never sent; nothing after it is answered either.
+            answerRequest(frame, arrived, entry, false);
+            entry.answer = LogEntry::Answer::Silence;
+            entry.faults.append(QLatin1String(faults_.hangUpAfterCarryOut ? "silent-after:hangUp" : "silent-after"));
+            addLog(std::move(entry));
+            if (faults_.hangUpAfterCarryOut)
+                hangUpNow_ = true;
+            else
+                faults_.silence = -1;
+            in_.clear();
+            return;
+        }
         answerRequest(frame, arrived, entry);
         if (index == faults_.vanishAfterRequest) {
             entry.faults.append(QLatin1String("vanish"));
@@ -927,7 +940,7 @@ void Simulator::handleModbus(bool gapSeen)
     }
 }
 
-void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry)
+void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry, bool sendReply)
 {
     if (cfg_.lineSpeed > 0 && entry.lineSpeed != cfg_.lineSpeed) {
         // At another speed the controller receives only garbled characters.
@@ -1033,6 +1046,8 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
         reply.chop(1);
     else if (take(faults_.longReplies, "long-replies"))
         reply.append("\xA5\x5A", 2);
+    if (!sendReply)
+        return;
     ++stats_.replies;
     entry.reply = reply;
 

@@ -66,6 +66,11 @@ struct Faults {
     // goes: the line stays up for the master that has it open, but the port can no longer be
     // opened, as an adapter pulled out between two requests.
     int vanishAfterRequest = -1;
+    // The n-th Modbus request received (from 0; -1 = off) is carried out (a write is stored) and
+    // left unanswered, and so is every request after it, as a controller whose reply is lost and
+    // that then falls silent; with hangUpAfterCarryOut it hangs up its side of the line instead.
+    int silentAfterRequest = -1;
+    bool hangUpAfterCarryOut = false;
 };
 
 inline constexpr int kStaleAckGapMs = 100;
@@ -206,7 +211,8 @@ private:
     void onInput(const QByteArray& data, Clock::time_point now);
     void onSilence(Clock::time_point now);
     void handleModbus(bool gapSeen);
-    void answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry);
+    // Carries the request out and, with sendReply, answers it.
+    void answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry, bool sendReply = true);
     void handleBootByte(uint8_t b, Clock::time_point arrived);
     void handleFrames();
     void answerFrame(uint8_t answer, Clock::time_point arrived, int number);
@@ -292,7 +298,7 @@ private:
     Clock::time_point outLineFreeAt_{}; // when the last byte sent has come over the line
 
     int masterFd_ = -1;
-    int modbusFrames_ = 0;  // Modbus requests received, for hangUpAtRequest and vanishAfterRequest
+    int modbusFrames_ = 0;  // Modbus requests received, for the faults that act on the n-th
     bool hangUpNow_ = false;
     int slaveFd_ = -1;
     int wakePipe_[2] = {-1, -1};
