@@ -314,6 +314,7 @@ void FormDataSave::cmdSendPLC_Click()
     if (sent.otherModel) {
         tell(LangText(TextOtherModel).arg(*sent.otherModel).arg(model));
     } else if (failure && sent.runSent && plclink::writeMayHaveBeenCarriedOut(failure->cause)) {
+        plclink::logMasterWords(QStringLiteral("Backup send"), sent.errorText);
         const bool lost = failure->cause == comm::LinkFailure::LineLost;
         tell(comm::reachText(LangText(lost ? plclink::kTextRegistersBrokenOff : plclink::kTextRegistersSendUnanswered),
                              reach, LangText(plclink::kTextRunInFlight)));

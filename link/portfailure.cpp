@@ -64,10 +64,15 @@ bool reportWriteMayHaveBeenCarriedOut(int writesSent, int written, int total)
     return true;
 }
 
-QString lastFailureMessage(const QString& what, const QString& detail, int16_t result)
+void logMasterWords(const QString& what, const QString& detail)
 {
     if (!detail.isEmpty())
         C_File::LogLine(what + QStringLiteral(": ") + detail);
+}
+
+QString lastFailureMessage(const QString& what, const QString& detail, int16_t result)
+{
+    logMasterWords(what, detail);
     if (const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure())
         return linkFailureMessage(failure->cause, failure->reach);
     // Only what the controller sent back is its refusal; the rest never reached it as asked.

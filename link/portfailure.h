@@ -85,5 +85,7 @@ bool reportWriteMayHaveBeenCarriedOut(int writesSent, int written, int total);
 // program stopped, or one that never went out. What tells the failure writes the master's own
 // English words (detail) to the log, headed by what, for whoever looks into it later.
 QString lastFailureMessage(const QString& what, const QString& detail, int16_t result);
+// The master's own words (detail) in the log, headed by what; nothing for none.
+void logMasterWords(const QString& what, const QString& detail);
 
 } // namespace plclink

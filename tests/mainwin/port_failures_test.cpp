@@ -820,6 +820,9 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     if (c.cut == Cut::Refused) {
         EXPECT_TRUE(logText().contains("Slave exception")) << "the master's own words are kept in the log";
     }
+    if (c.cut == Cut::Silent || c.cut == Cut::CarriedOutSilent) {
+        EXPECT_TRUE(logText().contains("No reply from the slave")) << "the master's own words are kept in the log";
+    }
     if (c.cut == Cut::HangUpAt || c.cut == Cut::CarriedOutHangUp) {
         EXPECT_EQ(received() - receivedBefore, at + 1);
         EXPECT_EQ(master->RequestsBegun() - begunBefore, at + 1) << "requests sent after the line was cut";
