@@ -521,6 +521,9 @@ TEST_P(PortTakenAfterSendsDetection, IsToldOnce)
         auto* loader = qobject_cast<loader::LoaderDialog*>(&form);
         ASSERT_NE(loader, nullptr);
         ++loadersShown;
+        // The transfer waits for the port to be taken: left to its own timer, it would start,
+        // fail and unload the window during the wait below.
+        loader->TimerStart->stop();
         // The detection's window has closed by the time a user has read the loader's box.
         ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
         holder = std::make_unique<smrx::SMRX>();
@@ -528,7 +531,6 @@ TEST_P(PortTakenAfterSendsDetection, IsToldOnce)
         holder->setSettings(QStringLiteral("19200,n,8,1"));
         holder->setPortOpen(true);
         ASSERT_TRUE(holder->PortOpen());
-        loader->TimerStart->stop();
         loader->StartTransfer();
         loader->Command1_Click();
         loader->WaitForEndAndUnload();
