@@ -1168,7 +1168,7 @@ void SaveFileLxp()
         parts.tail.writeTo(file);
         file.commit();
     } catch (const vb::Error& e) {
-        dialogs::current().MsgBox(WriteFailureText(target, e), dialogs::vbOKOnly, QString());
+        dialogs::current().MsgBox(WriteFailureText(target, e), dialogs::vbOKOnly | dialogs::vbExclamation, QString());
         vb::raise(vb::ErrPathFileAccess, kSaveSource, e.description());
     }
     core::project().ProjectFile = target;

@@ -46,6 +46,9 @@ constexpr int16_t TextReplaceExisting = 995;
 constexpr int16_t TextReplaceOther = 920;
 constexpr int16_t TextNewerBackup = 960;
 constexpr int16_t TextBackupNotSetAside = 961;
+constexpr int16_t TextRecoverYes = 967;
+constexpr int16_t TextRecoverNo = 968;
+constexpr int16_t TextRecoverNow = 969;
 constexpr int16_t TextRecoverBackupMenu = 783;
 
 core::ProjectUi& ui() { return core::projectUi(); }
@@ -516,12 +519,15 @@ QString setAsideName(const QString& backup, const QDateTime& written)
     return name;
 }
 
+} // namespace
+
 // The project just opened has a backup newer than its file and different from it: work a crash
-// or a power cut kept from the file. The user is asked before anything can write over it: Yes
-// recovers it as "Recupera backup" does; No sets it aside under a name of its own, so the
-// auto-save starts a new backup beside it.
-void offerNewerBackup()
+// or a power cut kept from the file. The user is asked before anything can write over it (the
+// auto-save writes only after an edit): Yes recovers it as "Recupera backup" does; No sets it
+// aside under a name of its own, so the auto-save starts a new backup beside it.
+void OfferNewerBackup()
 {
+    core::project().BackupOfferPending = false;
     const QString project = core::project().ProjectFile;
     const QString backup = ModuloFS::AutoSaveBackupName(project);
     if (backup.isEmpty())
@@ -540,11 +546,10 @@ void offerNewerBackup()
     }
     const QDateTime written = backupInfo.lastModified();
     const QString aside = setAsideName(backup, written);
-    const QString question = text(TextNewerBackup)
-                                 .arg(core::ShownProjectFile(backup),
-                                      QLocale::system().toString(written, QLocale::ShortFormat),
-                                      core::ShownProjectFile(backupProjectName(backup)), core::ShownProjectFile(aside),
-                                      menuCaption(text(TextRecoverBackupMenu)));
+    const QString question = text(TextNewerBackup).arg(core::ShownProjectFile(backup), QLocale::system().toString(written, QLocale::ShortFormat))
+        + kNewLine + kNewLine + text(TextRecoverNow) + kNewLine
+        + text(TextRecoverYes).arg(core::ShownProjectFile(backupProjectName(backup))) + kNewLine
+        + text(TextRecoverNo).arg(core::ShownProjectFile(aside), menuCaption(text(TextRecoverBackupMenu)));
     if (dialogs::current().MsgBox(question, dialogs::vbYesNo | dialogs::vbQuestion, text(114)) == dialogs::vbYes) {
         C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Recupera ") + backup);
         std::optional<Snapshot> snapshot;
@@ -566,8 +571,6 @@ void offerNewerBackup()
                               dialogs::vbOKOnly | dialogs::vbExclamation, text(114));
 }
 
-} // namespace
-
 void MenuLoadFileLxp_Click()
 {
     C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Inizio"));
@@ -581,7 +584,8 @@ void MenuLoadFileLxp_Click()
         const Question q = saveQuestion();
         if (q == Question::Stop)
             return;
-        if (app().OpenFromCommandLine) {
+        const bool fromCommandLine = app().OpenFromCommandLine;
+        if (fromCommandLine) {
             app().OpenFromCommandLine = false;
             fileName = app().CommandLine.mid(1, app().CommandLine.size() - 2);
             core::project().CommonDialogFileName = fileName;
@@ -603,7 +607,12 @@ void MenuLoadFileLxp_Click()
         if (core::isPanelModel(core::settings().PlcType) && maxType >= 0 && maxType <= 8)
             dialogs::current().MsgBox(text(880) + QStringLiteral(".") + kNewLine + text(881) + QStringLiteral("."),
                                       dialogs::vbOKOnly);
-        offerNewerBackup();
+        // The project of the command line opens while the main window loads; the question comes
+        // once the window shows it.
+        if (fromCommandLine)
+            core::project().BackupOfferPending = true;
+        else
+            OfferNewerBackup();
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {

@@ -83,6 +83,9 @@ struct ProjectState {
     bool NameUnconfirmed = false;
     // A newer backup found at the open that could not be set aside: the auto-save leaves it.
     QString HeldBackup;
+    // The project of the command line was opened: its newer backup is offered once the main
+    // window is shown.
+    bool BackupOfferPending = false;
     int16_t BuildState = 0;
     BuildInputs BuiltFrom; // of the last build that succeeded
     int16_t DownloadMode = 0;

@@ -198,6 +198,8 @@ void MDIFormMain::Form_Load()
     }
     showMaximized();
     placeChildren();
+    if (core::project().BackupOfferPending)
+        ProjectCommands::OfferNewerBackup();
 }
 
 void MDIFormMain::Form_QueryUnload(int& Cancel, int)
