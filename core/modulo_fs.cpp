@@ -21,7 +21,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QHash>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -1086,6 +1088,41 @@ QString textOr(int16_t n, const QString& english, const QStringList& args)
 
 } // namespace
 
+QString AutoSaveBackupName(const QString& projectFile)
+{
+    const qsizetype nameAt = std::max(projectFile.lastIndexOf(QLatin1Char('/')), projectFile.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QString name = projectFile.mid(nameAt);
+    if (!name.endsWith(QLatin1String(".lxp")) || name.size() == 4 || name.startsWith(QLatin1Char('*')))
+        return QString();
+    return projectFile.left(projectFile.size() - 4) + QStringLiteral(".bkp_lxp");
+}
+
+QString WriteFailureText(const QString& path, const vb::Error& error)
+{
+    // The longest file name the usual file systems take (ext4, NTFS), in bytes or characters.
+    constexpr qsizetype kLongestName = 255;
+    // Less free space than this left after a failed write: the disk was full.
+    constexpr qint64 kNearlyFull = 1 << 20;
+    const QString native = shell::resolvePath(path);
+    const QFileInfo file(native);
+    const QString folder = file.absolutePath();
+    const QString shown = core::ShownProjectFile(path);
+    const QString name = file.fileName();
+    const auto told = [](int16_t n, const QString& english, const QString& arg) { return textOr(n, english, {arg}); };
+    if (file.isDir())
+        return told(TextFolderOfThatName, QStringLiteral("The project was NOT saved: %1 is a folder, not a file."), shown);
+    if (name.size() > kLongestName || QFile::encodeName(name).size() > kLongestName)
+        return told(TextNameTooLong, QStringLiteral("The project was NOT saved: the file name is too long for the disk. %1"), shown);
+    if (!QFileInfo(folder).isDir())
+        return told(TextNoSuchFolder, QStringLiteral("The project was NOT saved: the folder %1 does not exist."), QDir::toNativeSeparators(folder));
+    if (!QFileInfo(folder).isWritable() || (file.exists() && !file.isWritable()))
+        return told(TextNoPermission, QStringLiteral("The project was NOT saved: you have no permission to write %1."), shown);
+    const QStorageInfo disk(folder);
+    if (error.number() == vb::ErrDiskFull || (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < kNearlyFull))
+        return told(TextDiskFull, QStringLiteral("The project was NOT saved: the disk is full, %1 cannot be written."), shown);
+    return textOr(831, error.description(), {});
+}
+
 QString ProjectSaveName(const QString& name)
 {
     if (endsWithAny(name, {QLatin1String(".lxp"), QLatin1String(".bkp_lxp")}))
@@ -1131,13 +1168,7 @@ void SaveFileLxp()
         parts.tail.writeTo(file);
         file.commit();
     } catch (const vb::Error& e) {
-        QString text;
-        try {
-            text = Variabili_A::LangText(831);
-        } catch (const vb::Error&) {
-            text = e.description();
-        }
-        dialogs::current().MsgBox(text, dialogs::vbOKOnly, QString());
+        dialogs::current().MsgBox(WriteFailureText(target, e), dialogs::vbOKOnly | dialogs::vbExclamation, QString());
         vb::raise(vb::ErrPathFileAccess, kSaveSource, e.description());
     }
     core::project().ProjectFile = target;

@@ -84,6 +84,12 @@ constexpr int16_t TextNoClosingRecord = 910; // the file ends at byte %1 without
 constexpr int16_t TextNoRecordBefore = 911;  // no record was read before
 constexpr int16_t TextOldNameTaken = 921;    // %1 exists: the opened .lx5 file cannot be kept under that name
 constexpr int16_t TextOldNotRenamed = 922;   // saved as %1, but %2 was not renamed to %3
+// Why a project file could not be written, each naming the file (%1) or its folder.
+constexpr int16_t TextNameTooLong = 962;     // the name %1 is longer than the file system takes
+constexpr int16_t TextNoSuchFolder = 963;    // the folder %1 does not exist
+constexpr int16_t TextFolderOfThatName = 964; // %1 is a folder
+constexpr int16_t TextNoPermission = 965;    // no permission to write %1
+constexpr int16_t TextDiskFull = 966;        // the disk of %1 is full
 
 // Errors of the reader for a file it will not take, and of the writer for a name it cannot use.
 constexpr int32_t ErrInvalidFileFormat = 321;
@@ -101,9 +107,19 @@ QString ProjectSaveName(const QString& name);
 // its ".lxp" sibling (plant.lx4 is saved as plant.lxp), any other name ProjectSaveName's.
 QString SaveTarget(const QString& projectFile);
 
+// The auto-save backup of a project file: its name with ".bkp_lxp" in place of its ".lxp" (the
+// extension as the file name ends, case included), beside it. Empty for any other name (an older
+// file opened and not yet saved, "Pompa.lxp.lx4") and for an untitled project's "*.lxp": the
+// auto-save writes nothing for them.
+QString AutoSaveBackupName(const QString& projectFile);
+
+// Why the project file at path could not be written, for the user: a name too long, a folder that
+// does not exist, a folder of that name, no permission, a full disk; text 831 when none of these.
+QString WriteFailureText(const QString& path, const vb::Error& error);
+
 // Writes the open project to SaveTarget(ProjectFile), which then becomes ProjectFile; an .lx5
 // file is kept under its "_old.lx5" name. The new file is complete before it replaces an older
-// one of that name. A file that cannot be written shows text 831; every error reaches the
+// one of that name. A file that cannot be written shows WriteFailureText; every error reaches the
 // caller, and on any error ProjectFile and the files on disk stay as they were. Whether an
 // existing file may be replaced is the caller's question.
 void SaveFileLxp();
@@ -130,7 +146,7 @@ QByteArray BuildProjectFile();
 // still fail after the load.
 void LoadFileLxp(ReplacedFiles* replaced = nullptr);
 
-// True for the error SaveFileLxp raises after it has shown text 831 itself.
+// True for the error SaveFileLxp raises after it has told why the file could not be written.
 bool IsWriteRefused(const vb::Error& error);
 
 // Raises MaxRecordType to t when t is greater.

@@ -17,7 +17,10 @@
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QLocale>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -41,6 +44,12 @@ constexpr int16_t TextNotCreated = 905;
 constexpr int16_t TextFilesLeftBehind = 919;
 constexpr int16_t TextReplaceExisting = 995;
 constexpr int16_t TextReplaceOther = 920;
+constexpr int16_t TextNewerBackup = 960;
+constexpr int16_t TextBackupNotSetAside = 961;
+constexpr int16_t TextRecoverYes = 967;
+constexpr int16_t TextRecoverNo = 968;
+constexpr int16_t TextRecoverNow = 969;
+constexpr int16_t TextRecoverBackupMenu = 783;
 
 core::ProjectUi& ui() { return core::projectUi(); }
 core::AppState& app() { return core::app(); }
@@ -302,6 +311,7 @@ void finish(bool showLoaded)
     core::project().ProjectUntitled = false;
     core::project().NewProject = false;
     startBackupAfresh();
+    core::project().HeldBackup.clear();
     showCaption();
 }
 
@@ -447,7 +457,8 @@ bool replacingConfirmed(const QString& target, const QString& ownFile)
 {
     const core::ProjectState& p = core::project();
     const QString path = shell::resolvePath(target);
-    if (!QFileInfo::exists(path))
+    // Only a file is replaced; the writer tells why a folder of that name cannot be.
+    if (!QFileInfo(path).isFile())
         return true;
     const bool ownName = !ownFile.isEmpty() && path == shell::resolvePath(ownFile);
     if (ownName && !p.NameUnconfirmed)
@@ -474,7 +485,91 @@ QString backupProjectName(const QString& backup)
     return backup.left(at) + QStringLiteral("_bkp.lxp");
 }
 
+// Reads a backup as the project named after it (plant.bkp_lxp as plant_bkp.lxp), never under the
+// name of the project it was made from.
+void readBackup(const QString& fileName, Snapshot& snapshot)
+{
+    core::project().ProjectFile = fileName;
+    C_File::LogLine(QStringLiteral("MenuBackup_Click() Selezionato File ") + fileName);
+    readProject(snapshot);
+    core::project().ProjectFile = backupProjectName(core::project().ProjectFile);
+    finish(false);
+    core::project().NameUnconfirmed = true;
+    core::variableWindow().VariabileModificata = true;
+}
+
+// A menu caption as the text names it: no access-key mark, no trailing dots.
+QString menuCaption(QString caption)
+{
+    caption.remove(QLatin1Char('&'));
+    while (caption.endsWith(QLatin1Char('.')))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
+// A free name beside the backup that "Recupera backup" still lists (it ends in ".bkp_lxp"),
+// telling when the backup was written: plant 2026-12-15 16-10-05.bkp_lxp.
+QString setAsideName(const QString& backup, const QDateTime& written)
+{
+    const QString stem = backup.left(backup.size() - QStringLiteral(".bkp_lxp").size()) + QLatin1Char(' ')
+        + written.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    QString name = stem + QStringLiteral(".bkp_lxp");
+    for (int n = 2; n < 100 && QFileInfo::exists(shell::resolvePath(name)); ++n)
+        name = stem + QStringLiteral(" (%1).bkp_lxp").arg(n);
+    return name;
+}
+
 } // namespace
+
+// The project just opened has a backup newer than its file and different from it: work a crash
+// or a power cut kept from the file. The user is asked before anything can write over it (the
+// auto-save writes only after an edit): Yes recovers it as "Recupera backup" does; No sets it
+// aside under a name of its own, so the auto-save starts a new backup beside it.
+void OfferNewerBackup()
+{
+    core::project().BackupOfferPending = false;
+    const QString project = core::project().ProjectFile;
+    const QString backup = ModuloFS::AutoSaveBackupName(project);
+    if (backup.isEmpty())
+        return;
+    const QFileInfo backupInfo(shell::resolvePath(backup));
+    const QFileInfo projectInfo(shell::resolvePath(project));
+    if (!backupInfo.isFile() || backupInfo.lastModified() <= projectInfo.lastModified())
+        return;
+    try {
+        if (vb::readWholeFile(backupInfo.filePath()) == vb::readWholeFile(projectInfo.filePath()))
+            return;
+    } catch (const vb::Error& e) {
+        // A backup that cannot be read is no work to offer; the auto-save's next write tells.
+        logError(QStringLiteral("MenuLoadFileLxp_Click.Backup: "), e);
+        return;
+    }
+    const QDateTime written = backupInfo.lastModified();
+    const QString aside = setAsideName(backup, written);
+    const QString question = text(TextNewerBackup).arg(core::ShownProjectFile(backup), QLocale::system().toString(written, QLocale::ShortFormat))
+        + kNewLine + kNewLine + text(TextRecoverNow) + kNewLine
+        + text(TextRecoverYes).arg(core::ShownProjectFile(backupProjectName(backup))) + kNewLine
+        + text(TextRecoverNo).arg(core::ShownProjectFile(aside), menuCaption(text(TextRecoverBackupMenu)));
+    if (dialogs::current().MsgBox(question, dialogs::vbYesNo | dialogs::vbQuestion, text(114)) == dialogs::vbYes) {
+        C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Recupera ") + backup);
+        std::optional<Snapshot> snapshot;
+        try {
+            snapshot.emplace();
+            readBackup(backup, *snapshot);
+        } catch (const vb::Error& e) {
+            openFailed(snapshot, e, QStringLiteral("Menubackup_Click: "));
+        }
+        return;
+    }
+    if (QFile::rename(backupInfo.filePath(), shell::resolvePath(aside))) {
+        C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Backup conservato come ") + aside);
+        return;
+    }
+    // It stays where it is, and the auto-save leaves it there while this project is open.
+    core::project().HeldBackup = backup;
+    dialogs::current().MsgBox(text(TextBackupNotSetAside).arg(core::ShownProjectFile(backup), core::ShownProjectFile(aside)),
+                              dialogs::vbOKOnly | dialogs::vbExclamation, text(114));
+}
 
 void MenuLoadFileLxp_Click()
 {
@@ -489,7 +584,8 @@ void MenuLoadFileLxp_Click()
         const Question q = saveQuestion();
         if (q == Question::Stop)
             return;
-        if (app().OpenFromCommandLine) {
+        const bool fromCommandLine = app().OpenFromCommandLine;
+        if (fromCommandLine) {
             app().OpenFromCommandLine = false;
             fileName = app().CommandLine.mid(1, app().CommandLine.size() - 2);
             core::project().CommonDialogFileName = fileName;
@@ -511,6 +607,12 @@ void MenuLoadFileLxp_Click()
         if (core::isPanelModel(core::settings().PlcType) && maxType >= 0 && maxType <= 8)
             dialogs::current().MsgBox(text(880) + QStringLiteral(".") + kNewLine + text(881) + QStringLiteral("."),
                                       dialogs::vbOKOnly);
+        // The project of the command line opens while the main window loads; the question comes
+        // once the window shows it.
+        if (fromCommandLine)
+            core::project().BackupOfferPending = true;
+        else
+            OfferNewerBackup();
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {
@@ -584,6 +686,7 @@ void MenuLoadFileOld_Click()
         core::project().ProjectUntitled = false;
         core::project().NewProject = false;
         startBackupAfresh();
+        core::project().HeldBackup.clear();
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
         showCaption();
@@ -614,14 +717,7 @@ void MenuBackup_Click()
             openDialog(QStringLiteral("Backup file (*.bkp_lxp)|*.bkp_lxp|Backup file (*.bkp_lx5)|*.bkp_lx5"));
         snapshot.emplace();
         dropChanges(q);
-        core::project().ProjectFile = fileName;
-        C_File::LogLine(QStringLiteral("MenuBackup_Click() Selezionato File ") + fileName);
-        readProject(*snapshot);
-        // Never the name of the project the backup was made from.
-        core::project().ProjectFile = backupProjectName(core::project().ProjectFile);
-        finish(false);
-        core::project().NameUnconfirmed = true;
-        core::variableWindow().VariabileModificata = true;
+        readBackup(fileName, *snapshot);
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Fine"));
         deleteUserTable.done();
     } catch (const Cancelled&) {
@@ -672,6 +768,7 @@ void MenuNew_Click()
         core::project().SheetModified = false;
         core::project().NewProject = true;
         startBackupAfresh();
+        core::project().HeldBackup.clear();
         m.SilentPlcSetup = true;
         ui().applyModelSilently();
         ui().rebuildProjectTree();

@@ -21,6 +21,11 @@ void MenuSaveFileAs_Click();
 // before it replaces an existing file of its name. False when nothing was written.
 bool SaveToProjectFile(const QString& logPrefix);
 void MenuBackup_Click();
+// When the open project's auto-save backup is newer than its file and differs from it (work a
+// crash kept from the file), asks whether to recover it; No sets it aside under a name of its
+// own that the recover command still lists. The open command asks this itself, except for the
+// project of the command line: the main window asks once it is shown.
+void OfferNewerBackup();
 // Selects the chosen model and carries the project's editable files (user C file, DefVar.h,
 // messaggi.s20 between panels) from the old model's folder into the new one's; a file the new
 // model has no use for stays behind, and the user is told its path. Cancelled or failed, every

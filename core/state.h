@@ -9,6 +9,10 @@
 
 namespace core {
 
+// The auto-save interval of an installation with no settings stored: one of the intervals the
+// auto-save dialog offers, the one it falls back to. A stored interval is taken as it stands.
+constexpr int16_t DefaultAutoSaveSeconds = 60;
+
 // The user settings kept in the settings record between runs (settings_record.h).
 struct Settings {
     int16_t ComPortNumber = 0;
@@ -27,7 +31,7 @@ struct Settings {
     bool CellFontUnderline = false;
     bool HighlightActiveLines = false;
     bool KeepNcSymbol = false;
-    int16_t AutoSaveSeconds = 0; // 0: no auto-save
+    int16_t AutoSaveSeconds = DefaultAutoSaveSeconds; // 0 or less: no auto-save
     int32_t LogPosition = 0;     // below 1: the log starts at byte 1
     QString LastProjectPath;
     bool InternalUseFlag = false;
@@ -77,6 +81,11 @@ struct ProjectState {
     // The project was recovered from a backup under a name of its own, which may be another
     // file of the user's: the first Save asks before it replaces that file.
     bool NameUnconfirmed = false;
+    // A newer backup found at the open that could not be set aside: the auto-save leaves it.
+    QString HeldBackup;
+    // The project of the command line was opened: its newer backup is offered once the main
+    // window is shown.
+    bool BackupOfferPending = false;
     int16_t BuildState = 0;
     BuildInputs BuiltFrom; // of the last build that succeeded
     int16_t DownloadMode = 0;

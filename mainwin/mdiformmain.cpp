@@ -198,6 +198,8 @@ void MDIFormMain::Form_Load()
     }
     showMaximized();
     placeChildren();
+    if (core::project().BackupOfferPending)
+        ProjectCommands::OfferNewerBackup();
 }
 
 void MDIFormMain::Form_QueryUnload(int& Cancel, int)
@@ -599,19 +601,18 @@ void MDIFormMain::Timer1_Timer()
     AutoSaveCounter = 0;
 
     const QString kept = core::project().ProjectFile;
-    // The backup is named after the file's own name, beside it: an ".lxp" in a folder's name
-    // would name another project's backup.
-    const qsizetype nameAt = std::max(kept.lastIndexOf(QLatin1Char('/')), kept.lastIndexOf(QLatin1Char('\\'))) + 1;
-    const qsizetype at = kept.lastIndexOf(QStringLiteral(".lxp"));
-    if (at < nameAt || kept.startsWith(QLatin1Char('A')) || plclink::services().loaderWindowOpen()
-        || (at > 0 && kept.at(at - 1) == QLatin1Char('*')))
+    // Only a project file's own backup: any other name (an older file not yet saved) would give
+    // a name that is neither a project nor its backup, or another project's backup.
+    const QString backup = ModuloFS::AutoSaveBackupName(kept);
+    if (backup.isEmpty() || kept.startsWith(QLatin1Char('A')) || plclink::services().loaderWindowOpen())
         return;
     // Nothing new since the project was opened, saved, recovered or last backed up: the backup
-    // may hold edits a crash kept from the file, and a rewrite would lose them.
-    if (core::project().EditsSinceBackup == 0)
+    // may hold edits a crash kept from the file, and a rewrite would lose them. A backup the
+    // user was told about at the open and that could not be moved aside stays as it is.
+    if (core::project().EditsSinceBackup == 0 || backup == core::project().HeldBackup)
         return;
-    const QString stem = kept.left(at);
-    core::project().ProjectFile = stem + QStringLiteral(".bkp_lxp") + kept.mid(at + 4);
+    const QString stem = kept.left(kept.size() - 4);
+    core::project().ProjectFile = backup;
 
     // Silent to the user: a failed auto-save only writes its log line.
     std::unique_ptr<dialogs::Dialogs> shown = dialogs::exchange(std::make_unique<SilentDialogs>());

@@ -17,6 +17,7 @@ enum ErrNumber : int32_t {
     ErrBadFileName = 52,
     ErrFileNotFound = 53,
     ErrIoError = 57,
+    ErrDiskFull = 61,
     ErrInputPastEnd = 62,
     ErrPathFileAccess = 75,
     ErrPathNotFound = 76,

@@ -236,8 +236,10 @@ AtomicFileWriter::~AtomicFileWriter() = default;
 void AtomicFileWriter::fail(const QString& why)
 {
     failed_ = true;
+    // The file device names a full disk apart from other failures; the caller may tell it so.
+    const bool full = file_->error() == QFileDevice::ResourceError;
     file_->cancelWriting();
-    raise(ErrPathFileAccess, path_, why);
+    raise(full ? ErrDiskFull : ErrPathFileAccess, path_, why);
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes)

@@ -67,7 +67,7 @@ QByteArray readWholeFile(const QString& path);
 QByteArray readFileHead(const QString& path, qint64 maxBytes);
 
 // Replaces the file's content through a temporary file, renamed over the file once all of it is
-// on disk; raises error 75 on any failure (a full disk included), the old file left as it was.
+// on disk; raises error 61 for a full disk, 75 for any other failure, the old file left as it was.
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 // The same with the content given in parts, written one after the other: a large file made of a
 // head and a body is not copied into one buffer first.
@@ -76,7 +76,7 @@ void writeFileAtomically(const QString& path, std::initializer_list<QByteArrayVi
 // The same for content made piece by piece: each write() goes on into the temporary file, and
 // only commit() puts it in place of the file. A writer dropped without its commit (whatever made
 // the content failed) removes the temporary file, the old file left as it was. Every failure of
-// the file raises error 75; nothing more is written after one. No other file beside it is ever
+// the file raises error 75 (61 for a full disk); nothing more is written after one. No other file beside it is ever
 // removed: a name that looks like a temporary may be a user's copy or another program's save in
 // progress. Where the file system offers unnamed temporaries a killed write leaves nothing; where
 // it does not, its temporary stays (disk space, never someone's work).

@@ -175,7 +175,7 @@ TEST_F(SettingsRecordTest, FilesWithoutSettingsLeaveTheStartValues)
         EXPECT_EQ(core::settings().LanguageIndex, 0) << c.name; // Italian
         EXPECT_TRUE(core::settings().PlcType.isEmpty()) << c.name;
         EXPECT_EQ(core::settings().LogPosition, 0) << c.name;
-        EXPECT_EQ(core::settings().AutoSaveSeconds, 0) << c.name;
+        EXPECT_EQ(core::settings().AutoSaveSeconds, core::DefaultAutoSaveSeconds) << c.name << ": auto-save on";
     }
 }
 

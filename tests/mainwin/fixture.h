@@ -100,6 +100,20 @@ protected:
         return MDIFormMain::Load();
     }
 
+    // The process ended (by its exit, or killed without a word); a new one starts on the same
+    // folder, with nothing of the earlier run but its files. Its boxes are answered by nextRun.
+    void newProcess()
+    {
+        testsupport::resetProgram();
+        shell::setExeDirForTests(dir.path());
+        A_Main::setScreenDpiForTests([this] { return dpi; });
+        A_Main::setEndProcessForTests([this](int code) { endedWith = code; });
+        plclink::setServices(&link);
+        endedWith.reset();
+        nextRun.reset();
+        nextRun.emplace();
+    }
+
     // The start procedure with the splash window's timer tick in place of its modal wait.
     void startUp()
     {
@@ -147,6 +161,7 @@ protected:
     FakeLink link;
     double dpi = 96.0;
     std::optional<int> endedWith;
+    std::optional<dialogs::ScopedScriptedDialogs> nextRun;
 };
 
 } // namespace mainwintest

@@ -416,6 +416,29 @@ TEST_F(AutoSave, EachBackupIsNamedAfterItsOwnProjectBesideIt)
     }
 }
 
+// An older file whose name holds ".lxp" (Pompa.lxp.lx4) is not auto-saved before its first
+// save: no file of another name, and the backup of Pompa.lxp beside it stays its own.
+TEST_F(AutoSave, AnOlderFileNamedLikeAProjectWritesNoBackup)
+{
+    core::settings().AutoSaveSeconds = 2;
+    const QByteArray pompaBackup = "the backup of Pompa.lxp";
+    dir.write(QStringLiteral("Pompa.bkp_lxp"), pompaBackup);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    core::project().ProjectFile = dir.file(QStringLiteral("Pompa.lxp.lx4"));
+    core::markProjectEdited();
+    for (int n = 0; n < 4; ++n)
+        main->Timer1_Timer();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    EXPECT_EQ(dir.read(QStringLiteral("Pompa.bkp_lxp")), pompaBackup);
+
+    core::project().ProjectFile = dir.file(QStringLiteral("Pompa.lxp"));
+    core::markProjectEdited();
+    for (int n = 0; n < 2; ++n)
+        main->Timer1_Timer();
+    EXPECT_TRUE(dir.read(QStringLiteral("Pompa.bkp_lxp")).startsWith("VARNOX LADRIX")) << "Pompa.lxp's own backup";
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Pompa.bkp_lxp.lxp"))));
+}
+
 TEST_F(AutoSave, AnIntervalOfZeroNeverSaves)
 {
     core::project().ProjectFile = project;

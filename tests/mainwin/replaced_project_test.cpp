@@ -9,7 +9,10 @@
 #include "tests/support/windowinput.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QPointer>
 #include <QFile>
 #include <QScrollBar>
@@ -110,6 +113,52 @@ protected:
         main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
         ASSERT_EQ(scripted->pendingAnswers(), 0);
         ASSERT_EQ(core::project().ProjectFile, plant());
+    }
+
+    // The file's modification time moved seconds into the past.
+    void ageFile(const QString& name, int seconds)
+    {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
+    }
+    // The window of the running program, shown and taking input.
+    void takeWindow()
+    {
+        main = MDIFormMain::instance();
+        ASSERT_NE(main, nullptr);
+        main->Timer1->stop(); // the case ticks the clock
+        main->resize(1100, 900);
+        main->show();
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        sheet = &FormSheet::Load();
+        sheet->WritePage();
+        input.reset();
+        input.emplace(*main);
+        settle();
+    }
+    // A contact put at the start of each row by a click on its first cell and F2.
+    void addContacts(std::initializer_list<int32_t> rows)
+    {
+        for (int32_t row : rows) {
+            clickCell(row, 0);
+            key(Qt::Key_F2);
+            ASSERT_EQ(rowWords(row), QStringLiteral("VCC NA:? WIRE")) << row;
+        }
+    }
+    // Ticks of the one-second clock until the file changes (its bytes differ from before, or it
+    // appears): their number, 0 when it did not within limit.
+    int ticksUntilChanged(const QString& name, int limit)
+    {
+        const bool existed = QFileInfo::exists(dir.file(name));
+        const QByteArray before = existed ? dir.read(name) : QByteArray();
+        for (int n = 1; n <= limit; ++n) {
+            main->Timer1_Timer();
+            if (QFileInfo::exists(dir.file(name)) && (!existed || dir.read(name) != before))
+                return n;
+        }
+        return 0;
     }
 
     MDIFormMain* main = nullptr;
@@ -245,8 +294,10 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
         for (int i = 0; i < 3 * n; ++i)
             main->Timer1_Timer();
     };
-    const QByteArray kept = "a backup holding edits a crash kept from the project file";
+    // Backups older than their projects: nothing is offered at the open, and nothing replaces them.
+    const QByteArray kept = "a backup older than its project";
     dir.write(QStringLiteral("plant.bkp_lxp"), kept);
+    ageFile(QStringLiteral("plant.bkp_lxp"), 3600);
     openPlant();
     intervals(2);
     EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), kept);
@@ -254,6 +305,7 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
     const QByteArray whole = dir.read(QStringLiteral("plant.lxp"));
     dir.write(QStringLiteral("cut.lxp"), whole.left(whole.size() - 3));
     dir.write(QStringLiteral("cut.bkp_lxp"), kept);
+    ageFile(QStringLiteral("cut.bkp_lxp"), 3600);
     scripted->answerFile(dir.file(QStringLiteral("cut.lxp")));
     scripted->answerMsgBox(dialogs::vbOK); // the file was read in part
     main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
@@ -431,6 +483,152 @@ TEST_F(ReplacedProject, AnOpenRightAfterANewAppliesTheOpenedProjectsModel)
     openPlant();
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
     EXPECT_EQ(core::model().PlcDescription, QStringLiteral("KR470A-x0"));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A fresh installation auto-saves an edit, and the work a crash took from the project file is
+// offered at the next open of the project, before anything can write over its backup.
+class CrashedRun : public ReplacedProject {
+protected:
+    void SetUp() override
+    {
+        ReplacedProject::SetUp();
+        ASSERT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("Ladrix.ini")))) << "not a fresh installation";
+        // The project was saved a while before this run's edits.
+        ageFile(QStringLiteral("plant.lxp"), 600);
+        openPlant();
+        addContacts({16, 17});
+        // Nothing stored: the auto-save runs at its start interval, a minute, the first time
+        // after 59 seconds from the window's load.
+        ASSERT_EQ(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 120), 59);
+        crashBackup = dir.read(QStringLiteral("plant.bkp_lxp"));
+        ASSERT_EQ(scripted->unexpected().size(), 0u);
+        backupsBefore = backups();
+    }
+    // The program is gone without a save or an exit (killed, a power cut); it starts again
+    // with the project on its command line, the question at the open answered so.
+    void startAgainOnThePlant(int answer)
+    {
+        newProcess();
+        A_Main::SetCommandLine({plant()});
+        boxes().answerMsgBox(answer);
+        startUp();
+        ASSERT_TRUE(MDIFormMain::IsLoaded());
+        forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+        takeWindow();
+        ASSERT_EQ(boxes().pendingAnswers(), 0) << "no question at the open";
+        const dialogs::ScriptedDialogs::Call& asked = boxes().calls().front();
+        EXPECT_EQ(asked.kind, QStringLiteral("MsgBox"));
+        EXPECT_EQ(asked.title, LangText(114));
+        EXPECT_TRUE(asked.prompt.startsWith(LangText(960).section(QLatin1Char(' '), 0, 2))) << asked.prompt.toStdString();
+        EXPECT_TRUE(asked.prompt.contains(dir.file(QStringLiteral("plant.bkp_lxp")))) << "the box names the backup";
+        EXPECT_TRUE(asked.prompt.contains(QLocale::system().toString(
+            QFileInfo(dir.file(QStringLiteral("plant.bkp_lxp"))).lastModified(), QLocale::ShortFormat)))
+            << "and its time: " << asked.prompt.toStdString();
+    }
+    // The boxes of the run started again.
+    dialogs::ScriptedDialogs& boxes() { return **nextRun; }
+    // The backups "Recupera backup" lists in the folder.
+    QStringList backups() const
+    {
+        return QDir(dir.path()).entryList({QStringLiteral("*.bkp_lxp")}, QDir::Files, QDir::Name);
+    }
+
+    QByteArray crashBackup;
+    QStringList backupsBefore;
+};
+
+TEST_F(CrashedRun, YesRecoversTheCutWorkAndKeepsTheBackup)
+{
+    startAgainOnThePlant(dialogs::vbYes);
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp.lxp")));
+    EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(rowWords(12), QStringLiteral("VCC NA:I1 WIRE NC:I2 WIRE BOB:Q1"));
+
+    // Edits of the recovered project are backed up under its own name, not over the crash's.
+    addContacts({18});
+    EXPECT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
+{
+    startAgainOnThePlant(dialogs::vbNo);
+    EXPECT_EQ(core::project().ProjectFile, plant());
+    EXPECT_EQ(rowWords(16), QString()) << "the file's sheet, as it was saved";
+    QStringList added = backups();
+    for (const QString& b : backupsBefore)
+        added.removeOne(b);
+    ASSERT_EQ(added.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
+    const QString kept = added.front();
+    EXPECT_EQ(dir.read(kept), crashBackup);
+    EXPECT_TRUE(kept.startsWith(QStringLiteral("plant "))) << kept.toStdString();
+    EXPECT_TRUE(boxes().calls().front().prompt.contains(dir.file(kept))) << "the box says where it goes";
+
+    // An edit and two intervals: a new backup beside the kept one, which stays byte for byte.
+    addContacts({18});
+    EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
+    EXPECT_NE(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
+    addContacts({19});
+    EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
+    EXPECT_EQ(dir.read(kept), crashBackup);
+
+    // "Recupera backup" lists it and brings the crash's work back.
+    boxes().answerMsgBox(dialogs::vbYes); // the unsaved edits go
+    boxes().answerFile(dir.file(kept));
+    main->MenuItem(QStringLiteral("MenuBackup"))->trigger();
+    EXPECT_EQ(boxes().pendingAnswers(), 0);
+    EXPECT_TRUE(boxes().lastFileRequest().filter.contains(QStringLiteral("*.bkp_lxp")));
+    EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(rowWords(18), QString());
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+
+    // Opened once more, the plant asks nothing: its new backup holds only what was seen.
+    boxes().answerFile(plant());
+    boxes().answerMsgBox(dialogs::vbNo); // the recovered project is not saved
+    const size_t asked = boxes().calls().size();
+    main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+    ASSERT_EQ(boxes().pendingAnswers(), 0);
+    EXPECT_EQ(boxes().calls().size(), asked + 2) << "the save question and the open dialog only";
+}
+
+// A save that cannot write says why, writes nothing and leaves the project modified; a folder of
+// the typed name is not taken for a file to replace.
+TEST_F(ReplacedProject, ASaveThatCannotWriteNamesTheCause)
+{
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("dir.lxp"))));
+    const QString longName = QString(252, QLatin1Char('p'));
+    struct Case {
+        QString typed;
+        QString expected;
+    };
+    const Case cases[] = {
+        {longName, LangText(962).arg(dir.file(longName + QStringLiteral(".lxp")))},
+        {QStringLiteral("nuova/x"), LangText(963).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("nuova"))))},
+        {QStringLiteral("dir"), LangText(964).arg(dir.file(QStringLiteral("dir.lxp")))},
+    };
+    addContacts({16});
+    ASSERT_TRUE(core::project().SheetModified);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QByteArray saved = dir.read(QStringLiteral("plant.lxp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        const size_t calls = scripted->calls().size();
+        scripted->answerFile(dir.file(c.typed));
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+        EXPECT_EQ(scripted->pendingAnswers(), 0);
+        ASSERT_EQ(scripted->calls().size(), calls + 2) << "the dialog, then one box";
+        EXPECT_EQ(scripted->calls().back().prompt, c.expected);
+        EXPECT_TRUE(core::project().SheetModified);
+        EXPECT_EQ(core::project().ProjectFile, plant());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(QDir(dir.file(QStringLiteral("dir.lxp"))).isEmpty());
+        EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
+    }
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 

@@ -384,6 +384,29 @@ TEST_F(AutoSaveDialog, OpensModelessOnTheStoredInterval)
     }
 }
 
+// A fresh installation auto-saves from its first start, shown as chosen in the dialog; an
+// interval the settings record holds is taken as it stands.
+TEST_F(AutoSaveDialog, AFreshInstallationStartsOnOneMinuteAStoredIntervalStays)
+{
+    ASSERT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("Ladrix.ini"))));
+    startUp();
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    main = MDIFormMain::instance();
+    EXPECT_EQ(openFromMenu().ComboAuto->currentText(), QStringLiteral("1   min"));
+    FormAutoSave::Unload();
+
+    core::Settings stored;
+    stored.ComPortNumber = 2;
+    stored.AutoSaveSeconds = 900;
+    dir.write(QStringLiteral("FileInc/Ladrix.ini"), core::encodeSettingsRecord(stored));
+    newProcess();
+    startUp();
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    main = MDIFormMain::instance();
+    EXPECT_EQ(openFromMenu().ComboAuto->currentText(), QStringLiteral("15 min"));
+    EXPECT_EQ(core::settings().AutoSaveSeconds, 900);
+}
+
 TEST_F(AutoSaveDialog, OkStoresTheChosenIntervalAndHides)
 {
     const int16_t seconds[] = {30, 60, 180, 300, 600, 900, 1800, 3600};

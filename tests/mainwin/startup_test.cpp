@@ -149,22 +149,7 @@ TEST_F(StartUp, AProjectOnTheCommandLineOpensAfterTheTemplate)
 
 // A fresh installation (no settings record) keeps what its first run chose: the record the exit
 // writes is read by the next start, and the log goes on after the first run's lines.
-class FreshInstallation : public ProgramFolder {
-protected:
-    // The process ended; a new one starts on the same folder, with nothing of the first run
-    // but its files.
-    void newProcess()
-    {
-        testsupport::resetProgram();
-        shell::setExeDirForTests(dir.path());
-        A_Main::setScreenDpiForTests([this] { return dpi; });
-        A_Main::setEndProcessForTests([this](int code) { endedWith = code; });
-        plclink::setServices(&link);
-        endedWith.reset();
-        nextRun.emplace();
-    }
-    std::optional<dialogs::ScopedScriptedDialogs> nextRun;
-};
+class FreshInstallation : public ProgramFolder {};
 
 TEST_F(FreshInstallation, TheSecondStartHasTheFirstRunsLanguageColourAndLog)
 {

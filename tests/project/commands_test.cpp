@@ -1034,7 +1034,7 @@ TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
     EXPECT_TRUE(log().contains(QStringLiteral("MenuSave_Click:  ERRORE")));
     EXPECT_EQ(dir.read(QStringLiteral("current.lxp")), saved);
 
-    // The file cannot be written: text 831 alone.
+    // The file cannot be written: why, alone.
     QDir().mkpath(dir.file(QStringLiteral("Vostek/KR470A")));
     dir.write(QStringLiteral("blocker"), "a file");
     core::project().ProjectFile = dir.file(QStringLiteral("blocker/current.lxp"));
@@ -1043,7 +1043,7 @@ TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
     ProjectCommands::MenuSave_Click();
     EXPECT_TRUE(core::project().SheetModified);
     ASSERT_EQ(size_t(prompts().size()), before + 1);
-    EXPECT_EQ(prompts().last(), Variabili_A::LangText(831));
+    EXPECT_EQ(prompts().last(), Variabili_A::LangText(963).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("blocker")))));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
@@ -1105,7 +1105,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveAsKeepsTheProjectsNames)
 
     ProjectCommands::MenuSaveFileAs_Click();
 
-    EXPECT_EQ(prompts(), QStringList{Variabili_A::LangText(831)});
+    EXPECT_EQ(prompts(), QStringList{Variabili_A::LangText(963).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("blocker"))))});
     for (const QString& shown : ui.captions)
         EXPECT_FALSE(shown.contains(unwritten)) << shown.toStdString();
     EXPECT_EQ(ui.caption, caption);

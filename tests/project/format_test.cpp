@@ -607,7 +607,8 @@ TEST_F(ProjectFormat, SaveNamesTheFileAndReplacesItOnlyWhenComplete)
     EXPECT_EQ(dir.read(QStringLiteral("press.lxp")), saved);
 }
 
-// A file that cannot be written: text 831, and the error reaches the caller.
+// A file that cannot be written: the box says why (no folder of that name), and the error reaches
+// the caller.
 TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
 {
     dir.write(QStringLiteral("blocker"), "a file, not a folder");
@@ -620,7 +621,7 @@ TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
         EXPECT_TRUE(ModuloFS::IsWriteRefused(e));
     }
     ASSERT_EQ(scripted->calls().size(), 1u);
-    EXPECT_EQ(scripted->calls()[0].prompt, Variabili_A::LangText(831));
+    EXPECT_EQ(scripted->calls()[0].prompt, Variabili_A::LangText(963).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("blocker")))));
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("blocker/plant.lxp")));
 }
 
