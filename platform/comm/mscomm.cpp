@@ -5,12 +5,14 @@
 #include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -22,6 +24,10 @@ namespace comm {
 namespace {
 
 const QString kSource = QStringLiteral("MSComm");
+
+// How often an open port is checked for a lost line while nobody uses it: until its device is let
+// go, a hung-up terminal keeps waking the event loop.
+constexpr int kLineWatchMs = 100;
 
 [[noreturn]] void fail(int number, const QString& description)
 {
@@ -80,17 +86,25 @@ void MSComm::setSettings(const QString& s)
 
 bool MSComm::PortOpen() const
 {
-    return port_ && port_->isOpen();
+    return port_ != nullptr;
+}
+
+QSerialPort* MSComm::device() const
+{
+    return port_ && port_->isOpen() ? port_.get() : nullptr;
 }
 
 void MSComm::setPortOpen(bool open)
 {
     if (!open) {
+        lineWatch_.reset();
         if (port_) {
-            port_->close();
+            if (port_->isOpen())
+                port_->close();
             port_.reset();
             ++opens_;
         }
+        lost_.clear();
         buffer_.clear();
         devicePath_.clear();
         return;
@@ -127,6 +141,12 @@ void MSComm::setPortOpen(bool open)
     }
     // Whatever the driver held from before the open is not ours.
     port_->clear(QSerialPort::AllDirections);
+    lost_.clear();
+    if (QAbstractEventDispatcher::instance()) {
+        lineWatch_ = std::make_unique<QTimer>();
+        QTimer::connect(lineWatch_.get(), &QTimer::timeout, [this] { lineLost(); });
+        lineWatch_->start(kLineWatchMs);
+    }
 }
 
 namespace {
@@ -199,26 +219,69 @@ void MSComm::setInputMode(int m)
 void MSComm::setDTREnable(bool on)
 {
     dtr_ = on;
-    if (PortOpen())
-        port_->setDataTerminalReady(on);
+    if (QSerialPort* p = device())
+        p->setDataTerminalReady(on);
 }
 
 void MSComm::setRTSEnable(bool on)
 {
     rts_ = on;
-    if (PortOpen())
-        port_->setRequestToSend(on);
+    if (QSerialPort* p = device())
+        p->setRequestToSend(on);
+}
+
+void MSComm::takeIn(QSerialPort& device)
+{
+    // A zero wait lets the port take in what the driver holds even when no event loop runs.
+    if (device.bytesAvailable() == 0)
+        device.waitForReadyRead(0);
+    QByteArray in = device.readAll();
+    if (nullDiscard_)
+        in.replace(QByteArray(1, '\0'), QByteArray());
+    buffer_.append(in);
 }
 
 void MSComm::pull()
 {
-    // A zero wait lets the port take in what the driver holds even when no event loop runs.
-    if (port_->bytesAvailable() == 0)
-        port_->waitForReadyRead(0);
-    QByteArray in = port_->readAll();
-    if (nullDiscard_)
-        in.replace(QByteArray(1, '\0'), QByteArray());
-    buffer_.append(in);
+    if (!lineLost())
+        takeIn(*port_);
+}
+
+// A lost line never comes back on the same descriptor (a new adapter or terminal is another
+// device), and while it stays open the event loop is woken by it without end and the requests
+// that cannot go pile up in the port's output. So it is let go at once, and the port stays open
+// only in name until its caller closes it.
+bool MSComm::lineLost()
+{
+    if (!port_)
+        return false;
+    if (!lost_.isEmpty())
+        return true;
+    QString fault;
+    const QSerialPort::SerialPortError e = port_->error();
+    if (!port_->isOpen())
+        fault = QStringLiteral("the device went away");
+    else if (e == QSerialPort::ResourceError || e == QSerialPort::WriteError)
+        fault = port_->errorString();
+#ifdef Q_OS_UNIX
+    else {
+        // A terminal whose far side hung up reads as the end of the data, which the port takes
+        // for no data at all; only a write would fail. The hang-up itself is there to see.
+        pollfd p{static_cast<int>(port_->handle()), POLLIN, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            fault = QStringLiteral("the line hung up");
+    }
+#endif
+    if (fault.isEmpty())
+        return false;
+    lost_ = fault;
+    if (lineWatch_)
+        lineWatch_->stop();
+    if (port_->isOpen()) {
+        takeIn(*port_); // what came before the line went is still the caller's
+        port_->close();
+    }
+    return true;
 }
 
 QByteArray MSComm::take(qsizetype max)
@@ -269,10 +332,15 @@ void MSComm::setOutput(const QByteArray& bytes)
 {
     if (!PortOpen())
         fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
+    if (lineLost())
+        fail(ErrWriteFailed, lost_);
     if (port_->write(bytes) != bytes.size())
         fail(ErrWriteFailed, QStringLiteral("Write failed: %1").arg(port_->errorString()));
     // Hand the bytes to the driver now: callers poll for the answer without an event loop.
     port_->flush();
+    // A write the driver refused loses the line, and this request with it.
+    if (lineLost())
+        fail(ErrWriteFailed, lost_);
 }
 
 bool MSComm::ended(WaitEnd e)
@@ -283,6 +351,8 @@ bool MSComm::ended(WaitEnd e)
 
 bool MSComm::done(Direction d)
 {
+    if (lineLost())
+        return false;
     if (d == Direction::Output)
         return port_->bytesToWrite() == 0;
     // A zero wait lets the port take in what the driver holds even when no event loop runs.
@@ -290,7 +360,7 @@ bool MSComm::done(Direction d)
         port_->waitForReadyRead(0);
     if (port_->bytesAvailable() == 0)
         return false;
-    pull();
+    takeIn(*port_);
     return true;
 }
 
@@ -324,7 +394,9 @@ bool MSComm::waitFor(Direction d, int ms)
         const int slice = static_cast<int>(std::min<qint64>(left, kWaitSliceMs));
         QElapsedTimer blocked;
         blocked.start();
-        const bool woke = d == Direction::Input ? port_->waitForReadyRead(slice) : port_->waitForBytesWritten(slice);
+        // A lost line is slept on: nothing comes from it or leaves by it any more.
+        QSerialPort* p = device();
+        const bool woke = p && (d == Direction::Input ? p->waitForReadyRead(slice) : p->waitForBytesWritten(slice));
         // A port in error (a USB adapter pulled out) answers at once: sleep the slice out
         // rather than spin until the deadline.
         if (!woke && blocked.elapsed() + 1 < slice)
@@ -347,21 +419,9 @@ bool MSComm::waitForOutput(int ms)
     return waitFor(Direction::Output, ms);
 }
 
-QString MSComm::lineFault() const
+QString MSComm::lineFault()
 {
-    if (!PortOpen())
-        return {};
-    const QSerialPort::SerialPortError e = port_->error();
-    if (e == QSerialPort::ResourceError || e == QSerialPort::WriteError)
-        return port_->errorString();
-#ifdef Q_OS_UNIX
-    // A terminal whose far side hung up reads as the end of the data, which the port takes for
-    // no data at all; only a write would fail. The hang-up itself is there to see.
-    pollfd p{static_cast<int>(port_->handle()), POLLIN, 0};
-    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        return QStringLiteral("the line hung up");
-#endif
-    return {};
+    return lineLost() ? lost_ : QString();
 }
 
 qint32 MSComm::appliedBaudRate() const
