@@ -27,7 +27,7 @@ const QString kSource = QStringLiteral("MSComm");
 
 // How often an open port is checked for a lost line while nobody uses it: until its device is let
 // go, a hung-up terminal keeps waking the event loop.
-constexpr int kLineWatchMs = 100;
+constexpr int kLineWatchMs = 50;
 
 [[noreturn]] void fail(int number, const QString& description)
 {
