@@ -86,7 +86,7 @@ void MSComm::setSettings(const QString& s)
 
 bool MSComm::PortOpen() const
 {
-    return port_ != nullptr;
+    return open_;
 }
 
 QSerialPort* MSComm::device() const
@@ -98,10 +98,11 @@ void MSComm::setPortOpen(bool open)
 {
     if (!open) {
         lineWatch_.reset();
-        if (port_) {
-            if (port_->isOpen())
+        if (open_) {
+            if (port_ && port_->isOpen())
                 port_->close();
             port_.reset();
+            open_ = false;
             ++opens_;
         }
         lost_.clear();
@@ -125,6 +126,7 @@ void MSComm::setPortOpen(bool open)
         fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
     }
     port_ = std::move(port);
+    open_ = true;
     ++opens_;
     devicePath_ = path;
     buffer_.clear();
@@ -136,6 +138,7 @@ void MSComm::setPortOpen(bool open)
     } catch (...) {
         port_->close();
         port_.reset();
+        open_ = false;
         devicePath_.clear();
         throw;
     }
@@ -162,6 +165,9 @@ void refuseSpeedForTests(qint32 baud)
 
 void MSComm::applySettings()
 {
+    // A lost line's device is gone: the settings wait for the next opening.
+    if (!device())
+        return;
     const LineSettings s = parseSettings(settings_);
     // Settings are only kept once parsed, so s.ok holds here.
     const qint32 refused = vb::programWide<RefusedSpeed>(vb::ResetStage::Platform).baud;
@@ -180,6 +186,7 @@ void MSComm::applySettings()
         : s.stopBits == QLatin1String("1.5")                             ? QSerialPort::OneAndHalfStop
                                                                          : QSerialPort::OneStop;
     ok = port_->setStopBits(stop) && ok;
+    appliedBaud_ = port_->baudRate();
     if (!ok)
         fail(ErrSetCommState, QStringLiteral("Could not set comm state: %1").arg(port_->errorString()));
 }
@@ -253,7 +260,7 @@ void MSComm::pull()
 // only in name until its caller closes it.
 bool MSComm::lineLost()
 {
-    if (!port_)
+    if (!open_)
         return false;
     if (!lost_.isEmpty())
         return true;
@@ -281,6 +288,8 @@ bool MSComm::lineLost()
         takeIn(*port_); // what came before the line went is still the caller's
         port_->close();
     }
+    // The port object goes too: closed, it can still be woken by the descriptor it had.
+    port_.reset();
     return true;
 }
 
@@ -426,7 +435,7 @@ QString MSComm::lineFault()
 
 qint32 MSComm::appliedBaudRate() const
 {
-    return PortOpen() ? port_->baudRate() : 0;
+    return PortOpen() ? appliedBaud_ : 0;
 }
 
 } // namespace comm

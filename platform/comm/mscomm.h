@@ -119,9 +119,11 @@ private:
     bool done(Direction d);
     bool ended(WaitEnd e);
 
-    std::unique_ptr<QSerialPort> port_; // set from the opening to the closing
+    bool open_ = false;
+    std::unique_ptr<QSerialPort> port_; // the device, from the opening until closed or lost
     std::unique_ptr<QTimer> lineWatch_;
     QString lost_;
+    qint32 appliedBaud_ = 0;
     int commPort_ = 1;
     QString settings_ = QStringLiteral("9600,n,8,1");
     int inputLen_ = 0;

@@ -260,7 +260,7 @@ TEST_F(PtyPair, AHungUpLineCostsNoCoreAndOutputOnItFailsAtOnce)
     ::close(master);
     master = -1;
     // 5 % of a core, the finding of the hang-up included.
-    EXPECT_LT(testsupport::threadCpuOverEventLoop(2000), 0.1);
+    EXPECT_LT(testsupport::threadCpuShareOverEventLoop(2000), 0.05);
     EXPECT_TRUE(c.PortOpen());
     EXPECT_FALSE(c.lineFault().isEmpty());
 
@@ -268,7 +268,7 @@ TEST_F(PtyPair, AHungUpLineCostsNoCoreAndOutputOnItFailsAtOnce)
     t.start();
     EXPECT_EQ(errorOf([&] { c.setOutput(QByteArray("request")); }), comm::ErrWriteFailed);
     EXPECT_LT(t.elapsed(), 500);
-    EXPECT_LT(testsupport::threadCpuOverEventLoop(1000), 0.05);
+    EXPECT_LT(testsupport::threadCpuShareOverEventLoop(1000), 0.05);
 
     const double before = testsupport::threadCpuSeconds();
     t.restart();

@@ -2,9 +2,11 @@
 // CPU time, not wall-clock time: what a program costs the machine while it waits, whatever the
 // machine's load. The calling thread's (a program's GUI thread in a test, apart from the
 // simulator's own thread), or another process's by its pid.
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <ctime>
 #include <sys/types.h>
 #include <unistd.h>
@@ -41,12 +43,16 @@ inline void runEventLoop(int ms)
     loop.exec();
 }
 
-// The calling thread's CPU time over ms of its event loop.
-inline double threadCpuOverEventLoop(int ms)
+// The share of a core the calling thread takes over at least ms of its event loop: CPU time over
+// the wall-clock time the loop ran, which is longer when a handler it ran (a program's tick) held
+// it past ms.
+inline double threadCpuShareOverEventLoop(int ms)
 {
+    QElapsedTimer wall;
+    wall.start();
     const double before = threadCpuSeconds();
     runEventLoop(ms);
-    return threadCpuSeconds() - before;
+    return (threadCpuSeconds() - before) / (double(std::max<qint64>(wall.elapsed(), 1)) / 1000.0);
 }
 
 } // namespace testsupport
