@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <functional>
+#include <string>
 
 namespace testtoolstest {
 namespace {
@@ -117,6 +118,8 @@ TEST_P(LostLine, TheMonitorKeepsItsFailedCycleAndStopsAtOnce)
         EXPECT_EQ(main.ValoreAN[0]->text(), analog);
     }
 
+    EXPECT_FALSE(screenshot(main, (std::string("lostline_monitor_") + GetParam().name + ".png").c_str()).isNull());
+
     input.click(*main.StartStop);
     EXPECT_TRUE(until([&] { return !main.link().PortOpen(); }, testsupport::kLoadedAnswerMs));
     EXPECT_FALSE(state().Communicating);
@@ -182,6 +185,7 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
             EXPECT_GT(window.paints(), 10);
         }
         EXPECT_TRUE(main.link().PortOpen());
+        EXPECT_FALSE(screenshot(form, (std::string("lostline_calibration_") + GetParam().name + ".png").c_str()).isNull());
 
         input.click(*form.KeyEscTar);
         EXPECT_TRUE(until([&] { return !main.link().PortOpen(); }, testsupport::kLoadedAnswerMs));
