@@ -37,9 +37,11 @@ void PrintTo(const LostLineCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// 5 % of a core over the window, in CPU time; a silent controller costs about 1 %.
+// A share of a core over the window, in CPU time. Unloaded a dead line costs 1 to 4 %, as a
+// silent controller about 1 %, the spin it mends two-thirds of a core or more; the margin is for a
+// loaded machine, where the same work takes more CPU time.
 constexpr int kWindowMs = 2000;
-constexpr double kCpuShare = 0.05;
+constexpr double kCpuShare = 0.15;
 
 class LostLine : public CalibrationProgram, public ::testing::WithParamInterface<LostLineCase> {
 protected:

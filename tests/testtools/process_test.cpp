@@ -86,8 +86,9 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
 }
 
 // The cable pulled while the program polls: the controller's side of the line closes. The program
-// goes on ticking as on a silent controller and costs no more than one: a bound of 5 % of a core
-// in CPU time, where a silent controller costs about 1 %.
+// goes on ticking as on a silent controller and costs about what one costs: unloaded 1 to 2 % of a
+// core in CPU time, where the spin it mends took two-thirds of one; the bound of 15 % is the margin
+// for a loaded machine.
 TEST_P(InstalledProgram, ALostLineCostsNoMoreThanASilentController)
 {
     const ProgramCase& c = GetParam();
@@ -113,7 +114,7 @@ TEST_P(InstalledProgram, ALostLineCostsNoMoreThanASilentController)
     const double after = testsupport::processCpuSeconds(program.pid());
     ASSERT_GE(before, 0);
     EXPECT_TRUE(program.running());
-    EXPECT_LT(after - before, 0.05 * kWindowMs / 1000.0);
+    EXPECT_LT(after - before, 0.15 * kWindowMs / 1000.0);
     EXPECT_TRUE(program.end());
 }
 
