@@ -5,12 +5,14 @@
 #include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSerialPort>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <optional>
 
@@ -22,6 +24,10 @@ namespace comm {
 namespace {
 
 const QString kSource = QStringLiteral("MSComm");
+
+// How often an open port is checked for a lost line while nobody uses it: until its device is let
+// go, a hung-up terminal keeps waking the event loop.
+constexpr int kLineWatchMs = 50;
 
 [[noreturn]] void fail(int number, const QString& description)
 {
@@ -80,17 +86,26 @@ void MSComm::setSettings(const QString& s)
 
 bool MSComm::PortOpen() const
 {
-    return port_ && port_->isOpen();
+    return open_;
+}
+
+QSerialPort* MSComm::device() const
+{
+    return port_ && port_->isOpen() ? port_.get() : nullptr;
 }
 
 void MSComm::setPortOpen(bool open)
 {
     if (!open) {
-        if (port_) {
-            port_->close();
+        lineWatch_.reset();
+        if (open_) {
+            if (port_ && port_->isOpen())
+                port_->close();
             port_.reset();
+            open_ = false;
             ++opens_;
         }
+        lost_.clear();
         buffer_.clear();
         devicePath_.clear();
         return;
@@ -111,6 +126,7 @@ void MSComm::setPortOpen(bool open)
         fail(ErrInvalidPort, QStringLiteral("Invalid port number"));
     }
     port_ = std::move(port);
+    open_ = true;
     ++opens_;
     devicePath_ = path;
     buffer_.clear();
@@ -122,11 +138,18 @@ void MSComm::setPortOpen(bool open)
     } catch (...) {
         port_->close();
         port_.reset();
+        open_ = false;
         devicePath_.clear();
         throw;
     }
     // Whatever the driver held from before the open is not ours.
     port_->clear(QSerialPort::AllDirections);
+    lost_.clear();
+    if (QAbstractEventDispatcher::instance()) {
+        lineWatch_ = std::make_unique<QTimer>();
+        QTimer::connect(lineWatch_.get(), &QTimer::timeout, [this] { lineLost(); });
+        lineWatch_->start(kLineWatchMs);
+    }
 }
 
 namespace {
@@ -153,6 +176,9 @@ void onEmptyInputForTests(std::function<void()> hook)
 
 void MSComm::applySettings()
 {
+    // A lost line's device is gone: the settings wait for the next opening.
+    if (!device())
+        return;
     const LineSettings s = parseSettings(settings_);
     // Settings are only kept once parsed, so s.ok holds here.
     const qint32 refused = vb::programWide<RefusedSpeed>(vb::ResetStage::Platform).baud;
@@ -171,6 +197,7 @@ void MSComm::applySettings()
         : s.stopBits == QLatin1String("1.5")                             ? QSerialPort::OneAndHalfStop
                                                                          : QSerialPort::OneStop;
     ok = port_->setStopBits(stop) && ok;
+    appliedBaud_ = port_->baudRate();
     if (!ok)
         fail(ErrSetCommState, QStringLiteral("Could not set comm state: %1").arg(port_->errorString()));
 }
@@ -210,29 +237,75 @@ void MSComm::setInputMode(int m)
 void MSComm::setDTREnable(bool on)
 {
     dtr_ = on;
-    if (PortOpen())
-        port_->setDataTerminalReady(on);
+    if (QSerialPort* p = device())
+        p->setDataTerminalReady(on);
 }
 
 void MSComm::setRTSEnable(bool on)
 {
     rts_ = on;
-    if (PortOpen())
-        port_->setRequestToSend(on);
+    if (QSerialPort* p = device())
+        p->setRequestToSend(on);
+}
+
+void MSComm::takeIn(QSerialPort& device)
+{
+    // A zero wait lets the port take in what the driver holds even when no event loop runs.
+    if (device.bytesAvailable() == 0)
+        device.waitForReadyRead(0);
+    QByteArray in = device.readAll();
+    if (nullDiscard_)
+        in.replace(QByteArray(1, '\0'), QByteArray());
+    buffer_.append(in);
 }
 
 void MSComm::pull()
 {
-    // A zero wait lets the port take in what the driver holds even when no event loop runs.
-    if (port_->bytesAvailable() == 0)
-        port_->waitForReadyRead(0);
-    QByteArray in = port_->readAll();
-    if (nullDiscard_)
-        in.replace(QByteArray(1, '\0'), QByteArray());
-    buffer_.append(in);
+    if (lineLost())
+        return;
+    takeIn(*port_);
     if (buffer_.isEmpty())
         if (const auto& hook = vb::programWide<EmptyInputHook>(vb::ResetStage::Platform).run)
             hook();
+}
+
+// A lost line never comes back on the same descriptor (a new adapter or terminal is another
+// device), and while it stays open the event loop is woken by it without end and the requests
+// that cannot go pile up in the port's output. So it is let go at once, and the port stays open
+// only in name until its caller closes it.
+bool MSComm::lineLost()
+{
+    if (!open_)
+        return false;
+    if (!lost_.isEmpty())
+        return true;
+    QString fault;
+    const QSerialPort::SerialPortError e = port_->error();
+    if (!port_->isOpen())
+        fault = QStringLiteral("the device went away");
+    else if (e == QSerialPort::ResourceError || e == QSerialPort::WriteError)
+        fault = port_->errorString();
+#ifdef Q_OS_UNIX
+    else {
+        // A terminal whose far side hung up reads as the end of the data, which the port takes
+        // for no data at all; only a write would fail. The hang-up itself is there to see.
+        pollfd p{static_cast<int>(port_->handle()), POLLIN, 0};
+        if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            fault = QStringLiteral("the line hung up");
+    }
+#endif
+    if (fault.isEmpty())
+        return false;
+    lost_ = fault;
+    if (lineWatch_)
+        lineWatch_->stop();
+    if (port_->isOpen()) {
+        takeIn(*port_); // what came before the line went is still the caller's
+        port_->close();
+    }
+    // The port object goes too: closed, it can still be woken by the descriptor it had.
+    port_.reset();
+    return true;
 }
 
 QByteArray MSComm::take(qsizetype max)
@@ -283,10 +356,21 @@ void MSComm::setOutput(const QByteArray& bytes)
 {
     if (!PortOpen())
         fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
+    if (lineLost()) {
+        // Failed at once, a caller's next request would follow at once: a window whose timer
+        // runs its requests every 10 ms would keep a core busy. One slice asleep keeps it idle;
+        // windows repaint after it, as after any wait's slice.
+        QThread::msleep(kWaitSliceMs);
+        vb::DoEvents();
+        fail(ErrWriteFailed, lost_);
+    }
     if (port_->write(bytes) != bytes.size())
         fail(ErrWriteFailed, QStringLiteral("Write failed: %1").arg(port_->errorString()));
     // Hand the bytes to the driver now: callers poll for the answer without an event loop.
     port_->flush();
+    // A write the driver refused loses the line, and this request with it.
+    if (lineLost())
+        fail(ErrWriteFailed, lost_);
 }
 
 bool MSComm::ended(WaitEnd e)
@@ -297,6 +381,8 @@ bool MSComm::ended(WaitEnd e)
 
 bool MSComm::done(Direction d)
 {
+    if (lineLost())
+        return false;
     if (d == Direction::Output)
         return port_->bytesToWrite() == 0;
     // A zero wait lets the port take in what the driver holds even when no event loop runs.
@@ -304,7 +390,7 @@ bool MSComm::done(Direction d)
         port_->waitForReadyRead(0);
     if (port_->bytesAvailable() == 0)
         return false;
-    pull();
+    takeIn(*port_);
     return true;
 }
 
@@ -338,7 +424,9 @@ bool MSComm::waitFor(Direction d, int ms)
         const int slice = static_cast<int>(std::min<qint64>(left, kWaitSliceMs));
         QElapsedTimer blocked;
         blocked.start();
-        const bool woke = d == Direction::Input ? port_->waitForReadyRead(slice) : port_->waitForBytesWritten(slice);
+        // A lost line is slept on: nothing comes from it or leaves by it any more.
+        QSerialPort* p = device();
+        const bool woke = p && (d == Direction::Input ? p->waitForReadyRead(slice) : p->waitForBytesWritten(slice));
         // A port in error (a USB adapter pulled out) answers at once: sleep the slice out
         // rather than spin until the deadline.
         if (!woke && blocked.elapsed() + 1 < slice)
@@ -361,26 +449,14 @@ bool MSComm::waitForOutput(int ms)
     return waitFor(Direction::Output, ms);
 }
 
-QString MSComm::lineFault() const
+QString MSComm::lineFault()
 {
-    if (!PortOpen())
-        return {};
-    const QSerialPort::SerialPortError e = port_->error();
-    if (e == QSerialPort::ResourceError || e == QSerialPort::WriteError)
-        return port_->errorString();
-#ifdef Q_OS_UNIX
-    // A terminal whose far side hung up reads as the end of the data, which the port takes for
-    // no data at all; only a write would fail. The hang-up itself is there to see.
-    pollfd p{static_cast<int>(port_->handle()), POLLIN, 0};
-    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        return QStringLiteral("the line hung up");
-#endif
-    return {};
+    return lineLost() ? lost_ : QString();
 }
 
 qint32 MSComm::appliedBaudRate() const
 {
-    return PortOpen() ? port_->baudRate() : 0;
+    return PortOpen() ? appliedBaud_ : 0;
 }
 
 } // namespace comm

@@ -12,6 +12,7 @@
 #include <memory>
 
 class QSerialPort;
+class QTimer;
 
 namespace comm {
 
@@ -96,9 +97,11 @@ public:
     bool waitForOutput(int ms);
     WaitEnd lastWaitEnd() const { return lastWaitEnd_; }
     // Empty while the open line works; else what the driver reported when the device went away,
-    // the far side hung up or a write failed. The waits only time out on such a line, so a
-    // caller that must not take it for a silent controller asks this.
-    QString lineFault() const;
+    // the far side hung up or a write failed. Such a line is lost until the port is closed: the
+    // device is let go at once (the port stays open to its caller), output fails at once with
+    // 8020 and nothing of it is kept, and the waits sleep out their time, as on a silent line,
+    // so a caller that must not take it for a silent controller asks this.
+    QString lineFault();
 
     // The flag that ends the waits; each control starts with a flag of its own.
     AbortFlag abortFlag() const { return abort_; }
@@ -111,13 +114,20 @@ public:
 private:
     enum class Direction { Input, Output };
     void applySettings();
+    QSerialPort* device() const; // the open device; none while closed or once the line is lost
+    bool lineLost();             // finds a lost line and lets its device go
+    void takeIn(QSerialPort& device);
     void pull();
     QByteArray take(qsizetype max);
     bool waitFor(Direction d, int ms);
     bool done(Direction d);
     bool ended(WaitEnd e);
 
-    std::unique_ptr<QSerialPort> port_;
+    bool open_ = false;
+    std::unique_ptr<QSerialPort> port_; // the device, from the opening until closed or lost
+    std::unique_ptr<QTimer> lineWatch_;
+    QString lost_;
+    qint32 appliedBaud_ = 0;
     int commPort_ = 1;
     QString settings_ = QStringLiteral("9600,n,8,1");
     int inputLen_ = 0;

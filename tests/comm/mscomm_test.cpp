@@ -4,6 +4,7 @@
 #include "platform/shell/paths.h"
 #include "platform/shell/ports.h"
 #include "platform/vb/err.h"
+#include "tests/support/cputime.h"
 #include "tests/support/paintcounter.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/tempdir.h"
@@ -247,6 +248,39 @@ TEST_F(PtyPair, AHungUpLineIsReportedAsLost)
     EXPECT_FALSE(c.lineFault().isEmpty());
     c.setPortOpen(false);
     EXPECT_TRUE(c.lineFault().isEmpty());
+}
+
+// A line whose far side hung up costs no core, waited on or not: the event loop sleeps between
+// its events and the waits sleep out their time. Output on it fails at once; the port stays open
+// to its caller until closed.
+TEST_F(PtyPair, AHungUpLineCostsNoCoreAndOutputOnItFailsAtOnce)
+{
+    MSComm c;
+    openCom(c);
+    ::close(master);
+    master = -1;
+    // 5 % of a core, the finding of the hang-up included.
+    EXPECT_LT(testsupport::threadCpuShareOverEventLoop(2000), 0.05);
+    EXPECT_TRUE(c.PortOpen());
+    EXPECT_FALSE(c.lineFault().isEmpty());
+
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(errorOf([&] { c.setOutput(QByteArray("request")); }), comm::ErrWriteFailed);
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_LT(testsupport::threadCpuShareOverEventLoop(1000), 0.05);
+
+    const double before = testsupport::threadCpuSeconds();
+    t.restart();
+    EXPECT_FALSE(c.waitForInput(300));
+    EXPECT_GE(t.elapsed(), 290);
+    EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::TimedOut);
+    EXPECT_FALSE(c.waitForOutput(100));
+    EXPECT_LT(testsupport::threadCpuSeconds() - before, 0.05);
+    EXPECT_EQ(c.InBufferCount(), 0);
+    EXPECT_EQ(errorOf([&] { c.setPortOpen(true); }), comm::ErrPortAlreadyOpen);
+    c.setPortOpen(false);
+    EXPECT_FALSE(c.PortOpen());
 }
 
 TEST_F(PtyPair, WindowRepaintsWhileInputIsAwaited)

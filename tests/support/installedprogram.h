@@ -25,6 +25,7 @@ public:
     InstalledProgram& operator=(const InstalledProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
+    qint64 pid() const { return pid_; }
     bool running() const { return process_.state() == QProcess::Running; }
     QString error() const { return process_.errorString(); }
 

@@ -1,6 +1,7 @@
 // The installed test programs started as the main window starts them: their own process in
 // FileInc/, the installation root in LADRIX40_ROOT, COM1 mapped by the installation's ports.ini
 // to a simulated controller paced at the line's speed.
+#include "tests/support/cputime.h"
 #include "tests/support/installedprogram.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/simcontroller.h"
@@ -82,6 +83,39 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
         EXPECT_EQ(e.lineSpeed, c.lineSpeed);
         EXPECT_NE(e.first, c.otherModelsRegister);
     }
+}
+
+// The cable pulled while the program polls: the controller's side of the line closes. The program
+// goes on ticking as on a silent controller and costs about what one costs: unloaded 1 to 2 % of a
+// core in CPU time, where the spin it mends took two-thirds of one; the bound of 15 % is the margin
+// for a loaded machine.
+TEST_P(InstalledProgram, ALostLineCostsNoMoreThanASilentController)
+{
+    const ProgramCase& c = GetParam();
+    testsupport::SimulatedController sim{testsupport::pacedConfig(c.controller), 9};
+    testsupport::TempDir root;
+    root.write(QStringLiteral("FileInc/ports.ini"), ("COM1=" + sim->portPath() + "\n").toLocal8Bit());
+    const testsupport::ScopedEnv com1("LADRIX_COM1", std::nullopt);
+    const testsupport::ScopedEnv installation("LADRIX40_ROOT", root.path());
+
+    testsupport::InstalledProgram program(QString::fromLatin1(c.program),
+                                          {QStringLiteral("1"), QString::fromLatin1(c.settings)});
+    ASSERT_TRUE(program.started()) << program.error().toStdString();
+    // Polling: past the first cycle's writes.
+    QDeadlineTimer deadline(15000);
+    while (!wrote(*sim, c.maskRegister, 0) && !deadline.hasExpired() && program.running())
+        QTest::qWait(20);
+    ASSERT_TRUE(wrote(*sim, c.maskRegister, 0));
+
+    sim->stop();
+    constexpr int kWindowMs = 4000;
+    const double before = testsupport::processCpuSeconds(program.pid());
+    QTest::qWait(kWindowMs);
+    const double after = testsupport::processCpuSeconds(program.pid());
+    ASSERT_GE(before, 0);
+    EXPECT_TRUE(program.running());
+    EXPECT_LT(after - before, 0.15 * kWindowMs / 1000.0);
+    EXPECT_TRUE(program.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, InstalledProgram,

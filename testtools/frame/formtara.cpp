@@ -48,6 +48,14 @@ QFont boldFont(QFont f)
     return f;
 }
 
+// A box set to the text it shows is still laid out and repainted: on a dead line every 10 ms tick
+// would repaint the window for nothing.
+void show(QLineEdit* box, const QString& text)
+{
+    if (box->text() != text)
+        box->setText(text);
+}
+
 } // namespace
 
 void setCalibrationModel(const CalibrationModel& model)
@@ -487,7 +495,7 @@ void FormTara::TimerTaratura_Timer()
     const int32_t point = s.CalibrationType;
     const int32_t action = s.CalibrationAction;
     s.CalibrationAction = 0;
-    TextAzioneTar->setText(QStringLiteral("0"));
+    testtools::show(TextAzioneTar, QStringLiteral("0"));
     Module1::WriteSingleRegister(testtools::kPointRegister, point);
     // A point chosen while that write waited: nothing goes out after the point it replaced.
     if (s.CalibrationType == point) {
@@ -507,7 +515,7 @@ void FormTara::TimerTaratura_Timer()
         int16_t count = 1;
         int16_t value = 0;
         const bool ok = Module1::ReadRegisters(reg, count, &value);
-        ValoreTar[i]->setText(ok ? QString::number(value) : testtools::kNoValue);
+        testtools::show(ValoreTar[i], ok ? QString::number(value) : testtools::kNoValue);
     }
 
     const int16_t code = smrx::calibrationAccessCode();

@@ -156,15 +156,23 @@ RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, Q
         // keeps its wait: the old slave's late reply would be taken for the next request's.
         if (!stillAddressed(uint8_t(request[0])))
             return End::Abandoned;
+        // Nothing goes on a lost line: the request waits out one time-out, slept, and fails.
+        // Failing at once would let the 10 ms tick run the whole cycle without a pause.
+        bool sent = false;
         try {
-            Com.setOutput(request);
+            if (Com.lineFault().isEmpty()) {
+                Com.setOutput(request);
+                sent = true;
+            }
         } catch (const vb::Error&) {
-            // The port went away under the request: a failure like a silent line.
-            return End::Failed;
+            // The port went away under the request: it fails below like a lost line's.
+            sent = false;
         }
         lineQuietSince_.start();
-        ++sends;
-        ++sends_;
+        if (sent) {
+            ++sends;
+            ++sends_;
+        }
         frameState().StopCalibration = 0;
         showRx(reply);
         QElapsedTimer clock;
@@ -189,7 +197,7 @@ RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, Q
                 return End::Abandoned;
         }
         if (timedOut) {
-            if (++timeouts >= kTimeouts)
+            if (!Com.lineFault().isEmpty() || ++timeouts >= kTimeouts)
                 return End::Failed;
             continue;
         }

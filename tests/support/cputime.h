@@ -1,0 +1,58 @@
+#pragma once
+// CPU time, not wall-clock time: what a program costs the machine while it waits, whatever the
+// machine's load. The calling thread's (a program's GUI thread in a test, apart from the
+// simulator's own thread), or another process's by its pid.
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+inline double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// User and system time of a running process from /proc; -1 when it cannot be read.
+inline double processCpuSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    // utime and stime: fields 14 and 15 of the line, 12 and 13 after the name.
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The event loop as a program's own runs it, for ms: it sleeps until an event comes.
+inline void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The share of a core the calling thread takes over at least ms of its event loop: CPU time over
+// the wall-clock time the loop ran, which is longer when a handler it ran (a program's tick) held
+// it past ms.
+inline double threadCpuShareOverEventLoop(int ms)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double before = threadCpuSeconds();
+    runEventLoop(ms);
+    return (threadCpuSeconds() - before) / (double(std::max<qint64>(wall.elapsed(), 1)) / 1000.0);
+}
+
+} // namespace testsupport
