@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <cctype>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace testtoolstest {
@@ -47,17 +48,30 @@ void PrintTo(const ProgramCase& c, std::ostream* os)
 
 class InstalledProgram : public ::testing::TestWithParam<ProgramCase> {};
 
+// The case's program started as the main window starts it, its COM1 on a simulated controller of
+// its model.
+struct Started {
+    explicit Started(const ProgramCase& c)
+        : sim{testsupport::pacedConfig(c.controller), 9}
+        , installation("LADRIX40_ROOT", root.path())
+    {
+        root.write(QStringLiteral("FileInc/ports.ini"), ("COM1=" + sim->portPath() + "\n").toLocal8Bit());
+        program.emplace(QString::fromLatin1(c.program), QStringList{QStringLiteral("1"), QString::fromLatin1(c.settings)});
+    }
+
+    testsupport::SimulatedController sim;
+    testsupport::TempDir root;
+    const testsupport::ScopedEnv com1{"LADRIX_COM1", std::nullopt};
+    const testsupport::ScopedEnv installation;
+    std::optional<testsupport::InstalledProgram> program;
+};
+
 TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
 {
     const ProgramCase& c = GetParam();
-    testsupport::SimulatedController sim{testsupport::pacedConfig(c.controller), 9};
-    testsupport::TempDir root;
-    root.write(QStringLiteral("FileInc/ports.ini"), ("COM1=" + sim->portPath() + "\n").toLocal8Bit());
-    const testsupport::ScopedEnv com1("LADRIX_COM1", std::nullopt);
-    const testsupport::ScopedEnv installation("LADRIX40_ROOT", root.path());
-
-    testsupport::InstalledProgram program(QString::fromLatin1(c.program),
-                                          {QStringLiteral("1"), QString::fromLatin1(c.settings)});
+    Started started(c);
+    testsupport::SimulatedController& sim = started.sim;
+    testsupport::InstalledProgram& program = *started.program;
     ASSERT_TRUE(program.started()) << program.error().toStdString();
 
     // Until the first cycle has written the mask and the command word, and the second the input
@@ -92,14 +106,9 @@ TEST_P(InstalledProgram, StartedWithPortAndSettingsItPollsAtOnceAtTheirSpeed)
 TEST_P(InstalledProgram, ALostLineCostsNoMoreThanASilentController)
 {
     const ProgramCase& c = GetParam();
-    testsupport::SimulatedController sim{testsupport::pacedConfig(c.controller), 9};
-    testsupport::TempDir root;
-    root.write(QStringLiteral("FileInc/ports.ini"), ("COM1=" + sim->portPath() + "\n").toLocal8Bit());
-    const testsupport::ScopedEnv com1("LADRIX_COM1", std::nullopt);
-    const testsupport::ScopedEnv installation("LADRIX40_ROOT", root.path());
-
-    testsupport::InstalledProgram program(QString::fromLatin1(c.program),
-                                          {QStringLiteral("1"), QString::fromLatin1(c.settings)});
+    Started started(c);
+    testsupport::SimulatedController& sim = started.sim;
+    testsupport::InstalledProgram& program = *started.program;
     ASSERT_TRUE(program.started()) << program.error().toStdString();
     // Polling: past the first cycle's writes.
     QDeadlineTimer deadline(15000);
