@@ -298,9 +298,11 @@ TEST_F(Processes, ALaunchedProgramRunsOnAndCountsAsEndedOnceItEnds)
     const int32_t pid = ModuloAPI::Shell(command(QStringLiteral("launched")), ModuloAPI::vbNormalFocus);
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(ModuloAPI::IsProcessRunning(pid));
+    // On two cores shared with busy loops and the simulators' real-time line threads, the script
+    // can wait seconds for a core: the bound only keeps a never-ending program from hanging here.
     QElapsedTimer t;
     t.start();
-    while (ModuloAPI::IsProcessRunning(pid) && t.elapsed() < 5000)
+    while (ModuloAPI::IsProcessRunning(pid) && t.elapsed() < 30000)
         QThread::msleep(20);
     EXPECT_FALSE(ModuloAPI::IsProcessRunning(pid));
     EXPECT_EQ(read(QStringLiteral("launched.txt")), QByteArray("done\n"));
