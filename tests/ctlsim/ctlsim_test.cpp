@@ -552,6 +552,50 @@ TEST(CtlsimLine, ModbusIsUnderstoodOnlyAtTheControllerSpeed)
     EXPECT_TRUE(l.sync());
 }
 
+// Two controllers on one RS485 line: each answers at its own address from its own registers, a
+// broadcast reaches both, and 255 only the one selected by register 9; two selected garble it.
+TEST(CtlsimLine, ControllersSharingALineAnswerAtTheirOwnAddresses)
+{
+    ctlsim::Config cfg = testsupport::pacedConfig("KR480x1");
+    cfg.slave = 2;
+    ctlsim::Config other = testsupport::modelConfig("MT560");
+    other.slave = 3;
+    cfg.neighbours.push_back(other);
+    SimulatedController sim(cfg);
+    smrx::SMRX m;
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setSettings(QStringLiteral("19200,n,8,1"));
+    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
+    m.setPortOpen(true);
+    int16_t id = 0;
+    ASSERT_EQ(m.ReadRegisters(2, 0, 1, &id), 0);
+    EXPECT_EQ(id, ctlsim::findModel(QStringLiteral("KR480x1"))->id);
+    ASSERT_EQ(m.ReadRegisters(3, 0, 1, &id), 0);
+    EXPECT_EQ(id, ctlsim::findModel(QStringLiteral("MT560"))->id);
+    EXPECT_EQ(m.ReadRegisters(4, 0, 1, &id), smrx::ErrTimeout);
+    ASSERT_EQ(m.WriteRegister(3, 1500, 33), 0);
+    EXPECT_EQ(sim->reg(1500), 0) << "written into the controller at 2";
+    EXPECT_EQ(sim->neighbour(0).reg(1500), 33);
+
+    EXPECT_EQ(m.WriteRegister(0, 1501, 7), 0);
+    QDeadlineTimer carried(testsupport::kLoadedAnswerMs);
+    while (sim->neighbour(0).reg(1501) != 7 && !carried.hasExpired())
+        QThread::msleep(5);
+    EXPECT_EQ(sim->reg(1501), 7);
+    EXPECT_EQ(sim->neighbour(0).reg(1501), 7);
+
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &id), smrx::ErrTimeout) << "none selected";
+    ASSERT_EQ(m.WriteRegister(3, 9, 1), 0);
+    ASSERT_EQ(m.ReadRegisters(255, 0, 1, &id), 0);
+    EXPECT_EQ(id, ctlsim::findModel(QStringLiteral("MT560"))->id);
+    ASSERT_EQ(m.WriteRegister(2, 9, 1), 0);
+    EXPECT_EQ(m.ReadRegisters(255, 0, 1, &id), smrx::ErrTimeout) << "both selected";
+    const std::vector<ctlsim::LogEntry> log = sim->log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().faults, QStringList{QStringLiteral("collision")});
+    EXPECT_EQ(log.back().slave, 255);
+}
+
 TEST(CtlsimLine, RequestLogHoldsEveryFrameAsItCameOffTheLine)
 {
     SimulatedController sim(testsupport::modelConfig("MT560"));
@@ -660,6 +704,8 @@ TEST(CtlsimProcess, RejectsBadOptions)
                                                 QStringLiteral("--analog-inputs"), QStringLiteral("12")},
                                     QStringList{QStringLiteral("--model"), QStringLiteral("NOPE")},
                                     QStringList{QStringLiteral("--slave"), QStringLiteral("255")},
+                                    QStringList{QStringLiteral("--neighbour"), QStringLiteral("NOPE:3")},
+                                    QStringList{QStringLiteral("--neighbour"), QStringLiteral("MT560:1")},
                                     QStringList{QStringLiteral("--set"), QStringLiteral("70000=1")},
                                     QStringList{QStringLiteral("--odd-sync-answer"), QStringLiteral("zz")}}) {
         QProcess p;

@@ -81,6 +81,7 @@ int main(int argc, char** argv)
         {QStringLiteral("set"), QStringLiteral("Register value at start (repeatable)."), QStringLiteral("reg=value")},
         {QStringLiteral("boot-idle-restart"), QStringLiteral("Silence in ms after a transfer, or time fallen silent, that restarts the controller."), QStringLiteral("ms"), QStringLiteral("2500")},
         {QStringLiteral("clock-ticks"), QStringLiteral("The clock registers run on once a second from the values last written.")},
+        {QStringLiteral("neighbour"), QStringLiteral("Another controller on the same line (repeatable); 255 then reaches the one selected by register 9."), QStringLiteral("model:slave")},
     };
     for (const ctlsim::FaultOption& f : ctlsim::faultOptions()) {
         if (f.valueName)
@@ -156,6 +157,19 @@ int main(int argc, char** argv)
     }
     cfg.bootIdleRestartMs = intOption(p, QStringLiteral("boot-idle-restart"), 100, 600000);
     cfg.clockTicks = p.isSet(QStringLiteral("clock-ticks"));
+    for (const QString& n : p.values(QStringLiteral("neighbour"))) {
+        const ctlsim::ModelInfo* m = ctlsim::findModel(n.section(QLatin1Char(':'), 0, 0));
+        bool ok = false;
+        const int slave = toInt(n.section(QLatin1Char(':'), 1), &ok);
+        if (!m || !ok || slave < 1 || slave > 254 || slave == cfg.slave)
+            usageError(QStringLiteral("--neighbour wants a known model and a free slave address 1..254, e.g. MT560:3"));
+        ctlsim::Config other;
+        other.model = *m;
+        other.slave = slave;
+        other.lineSpeed = cfg.lineSpeed;
+        other.accessCode = cfg.accessCode;
+        cfg.neighbours.push_back(other);
+    }
 
     // Signals are taken from a descriptor so that the simulator thread never sees them.
     sigset_t mask;

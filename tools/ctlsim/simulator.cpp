@@ -33,6 +33,7 @@ constexpr int kRegisters = 65536;
 constexpr int kNameRegister = 11;
 constexpr int kNameFirst = 0x8010;
 constexpr int kNameCount = 40;
+constexpr int kSlaveSelectRegister = 9;
 constexpr int kReplyDelayRegister = 12;
 constexpr int kCalibrationCommand = 61;
 constexpr int kCalibrationAccess = 63;
@@ -162,6 +163,8 @@ Simulator::Simulator(Config config)
     for (const auto& [r, v] : cfg_.presets)
         if (r >= 0 && r < kRegisters)
             regs_[r] = static_cast<uint16_t>(v);
+    for (const Config& other : cfg_.neighbours)
+        neighbours_.push_back(std::make_unique<Simulator>(other));
 }
 
 void Simulator::setProgramName(const QByteArray& text)
@@ -940,21 +943,67 @@ void Simulator::handleModbus(bool gapSeen)
     }
 }
 
+bool Simulator::hears(uint8_t address, bool sharedLine) const
+{
+    if (address == 0 || address == cfg_.slave)
+        return true;
+    // Alone on its line a controller takes 255 as its own; among others only while selected.
+    return address == 255 && (!sharedLine || regs_[kSlaveSelectRegister] == 1);
+}
+
 void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry, bool sendReply)
+{
+    const uint8_t addr = byteAt(frame, 0);
+    std::optional<QByteArray> reply;
+    uint16_t replyDelayMs = 0;
+    int answering = 0;
+    bool heard = false;
+    auto take = [&](Simulator& controller) {
+        if (!controller.hears(addr, !neighbours_.empty()))
+            return;
+        heard = true;
+        if (std::optional<QByteArray> r = controller.carryOut(frame, entry)) {
+            ++answering;
+            reply = std::move(r);
+            replyDelayMs = controller.regs_[kReplyDelayRegister];
+            if (sendReply)
+                ++controller.stats_.replies;
+        }
+    };
+    take(*this);
+    for (const std::unique_ptr<Simulator>& other : neighbours_) {
+        std::lock_guard lock(other->mutex_);
+        // A neighbour's own line settings never act: it hears what this line carries.
+        take(*other);
+    }
+    if (!heard) {
+        entry.answer = LogEntry::Answer::OtherSlave;
+        return; // another controller's traffic
+    }
+    if (answering > 1) {
+        entry.answer = LogEntry::Answer::Silence;
+        entry.faults.append(QLatin1String("collision"));
+        return;
+    }
+    if (!reply || !sendReply)
+        return;
+    entry.reply = *reply;
+    // The controller keeps the frame gap after the request, and its reply delay.
+    const auto delay = std::chrono::milliseconds(std::min<int>(replyDelayMs, 2000));
+    send(*reply, arrived + delay + frameGap());
+}
+
+std::optional<QByteArray> Simulator::carryOut(const QByteArray& frame, LogEntry& entry)
 {
     if (cfg_.lineSpeed > 0 && entry.lineSpeed != cfg_.lineSpeed) {
         // At another speed the controller receives only garbled characters.
         ++stats_.wrongSpeedRequests;
         entry.answer = LogEntry::Answer::WrongSpeed;
-        return;
+        return std::nullopt;
     }
     const uint8_t addr = byteAt(frame, 0);
     const uint8_t fn = byteAt(frame, 1);
     const bool broadcast = addr == 0;
-    if (!broadcast && addr != 255 && addr != cfg_.slave) {
-        entry.answer = LogEntry::Answer::OtherSlave;
-        return; // another controller's traffic
-    }
     if (broadcast)
         ++stats_.broadcasts;
     else
@@ -969,7 +1018,7 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
     };
     if (!broadcast && take(faults_.silence, "silence")) {
         entry.answer = LogEntry::Answer::Silence;
-        return;
+        return std::nullopt;
     }
 
     QByteArray reply;
@@ -1031,7 +1080,7 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
     }
     if (broadcast) {
         entry.answer = LogEntry::Answer::Broadcast;
-        return;
+        return std::nullopt;
     }
     if (take(faults_.wrongSlave, "wrong-slave"))
         reply[0] = static_cast<char>(addr ^ 0x01);
@@ -1046,14 +1095,7 @@ void Simulator::answerRequest(const QByteArray& frame, Clock::time_point arrived
         reply.chop(1);
     else if (take(faults_.longReplies, "long-replies"))
         reply.append("\xA5\x5A", 2);
-    if (!sendReply)
-        return;
-    ++stats_.replies;
-    entry.reply = reply;
-
-    // The controller keeps the frame gap after the request, and its reply delay.
-    const auto delay = std::chrono::milliseconds(std::min<int>(regs_[kReplyDelayRegister], 2000));
-    send(reply, arrived + delay + frameGap());
+    return reply;
 }
 
 // --- boot mode ----------------------------------------------------------------------------

@@ -98,6 +98,11 @@ struct Config {
     int bootIdleRestartMs = 2500; // silence after a transfer that ends the boot mode
     bool clockTicks = false;      // the clock registers run on, once a second, from the values
                                   // last written (else they keep what was written)
+    // Further controllers on the same RS485 line, each at its own slave address with its own
+    // model and registers; the line (pacing, boot mode, log) is this one's. On a line of several
+    // a request to 255 reaches the controllers whose slave-select register (9) holds 1, as the
+    // detection leaves the one it addressed; two of them answering at once garble the line.
+    std::vector<Config> neighbours;
 };
 
 enum class Mode { Modbus, BootSync, KernelLength, Kernel, Frames };
@@ -203,6 +208,8 @@ public:
     // signed or unsigned. False with a message when the arguments make no ramp.
     bool ramp(int reg, int from, int to, int step, int ms, QString* error = nullptr);
     int lineRate() const; // the speed used for pacing now (0: none)
+    // The i-th controller of Config::neighbours, for its registers and statistics.
+    Simulator& neighbour(std::size_t i) { return *neighbours_.at(i); }
     void flushMemory();
 
 private:
@@ -211,8 +218,13 @@ private:
     void onInput(const QByteArray& data, Clock::time_point now);
     void onSilence(Clock::time_point now);
     void handleModbus(bool gapSeen);
-    // Carries the request out and, with sendReply, answers it.
+    // Carries the request out in the controllers of the line it addresses and, with sendReply,
+    // answers it.
     void answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry, bool sendReply = true);
+    // What this controller does with a request addressed to it: the reply it gives, none for a
+    // broadcast or a request it leaves unanswered.
+    std::optional<QByteArray> carryOut(const QByteArray& frame, LogEntry& entry);
+    bool hears(uint8_t address, bool sharedLine) const;
     void handleBootByte(uint8_t b, Clock::time_point arrived);
     void handleFrames();
     void answerFrame(uint8_t answer, Clock::time_point arrived, int number);
@@ -248,6 +260,7 @@ private:
     void feedBootBytes();
 
     Config cfg_;
+    std::vector<std::unique_ptr<Simulator>> neighbours_; // never started: this one's line serves them
     Calibration calibration_;
     mutable std::mutex mutex_;
     std::vector<uint16_t> regs_;
