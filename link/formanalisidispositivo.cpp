@@ -96,6 +96,16 @@ bool FormAnalisiDispositivo::Running()
     return vb::programWide<DetectionStatics>().running;
 }
 
+FormAnalisiDispositivo& FormAnalisiDispositivo::LoadAfresh()
+{
+    // The earlier result was made for another request: the address list may show another slave
+    // now, or another controller may be behind the port.
+    if (FormAnalisiDispositivo* running = instance(); running && Running())
+        return *running;
+    Unload();
+    return Load();
+}
+
 void FormAnalisiDispositivo::Form_Load()
 {
     const HourglassScope busy;

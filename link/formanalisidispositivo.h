@@ -3,8 +3,8 @@
 // serial port (the speed it answers at, its identifier, what it runs, its program name and
 // port protocols) and leaves the result in plclink::detection() and the project state. It
 // talks through the shared master plclink::CommonSMRX() and leaves its port closed; its timer
-// unloads it a second after the detection. A load while it is loaded detects nothing: the
-// caller reads the previous result.
+// unloads it a second after the detection. A plain load while it is loaded detects nothing, so
+// every caller that wants a detection loads it with LoadAfresh().
 #include "platform/forms/form.h"
 
 #include <QString>
@@ -38,6 +38,10 @@ public:
 
     // True while a detection runs (its requests yield to the event loop).
     static bool Running();
+    // Runs a detection for this request: a window still loaded from an earlier one, waiting for
+    // its timer, is unloaded first. While a detection runs, its window is returned as it is: the
+    // port carries one exchange at a time.
+    static FormAnalisiDispositivo& LoadAfresh();
 
     void Form_Load() override;
     void Form_Unload(int& Cancel) override;

@@ -10,9 +10,8 @@ namespace plclink {
 namespace {
 class OwnServices : public LinkServices {
 public:
-    // Loading the detection window runs the detection; loaded already, it leaves the result of
-    // the detection that loaded it.
-    void detectDevice() override { FormAnalisiDispositivo::Load(); }
+    // Every request runs a detection of its own, also within the second its window stays loaded.
+    void detectDevice() override { FormAnalisiDispositivo::LoadAfresh(); }
     bool detectionRunning() const override { return FormAnalisiDispositivo::Running(); }
     bool loaderWindowOpen() const override
     {

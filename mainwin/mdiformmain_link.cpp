@@ -282,6 +282,12 @@ void MDIFormMain::runStopCommand(bool run)
 
 void MDIFormMain::MenuOrologioPLC_Click()
 {
+    // The clock registers are the project's model's: in another type they are other registers.
+    const plclink::DetectionResult& found = plclink::detection();
+    if (found.DeviceDetected && found.ModelMismatch) {
+        dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
+        return;
+    }
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     const int reports = tables.PortReports;
     const FormLeggiDatiPLC::OneCommand command(tables);
