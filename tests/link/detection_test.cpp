@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -621,7 +622,9 @@ TEST_F(Detection, AnUnreadableCatalogueCountsAsOneWithoutTheRowAndIsLogged)
 
 // --- The hidden window -----------------------------------------------------------------------
 
-TEST_F(Detection, ASecondLoadWithinTheSecondSendsNothingAndTheTimerUnloadsTheWindow)
+// A request within the second the window stays loaded runs a detection of its own: the address
+// list shows another slave now, and the caller reads what that controller is.
+TEST_F(Detection, ARequestWithinTheSecondDetectsAfreshAndTheTimerUnloadsTheWindow)
 {
     FormAnalisiDispositivo::timing() = FormAnalisiDispositivo::Timing{};
     EXPECT_EQ(FormAnalisiDispositivo::timing().replyTimeoutMs, 300);
@@ -631,35 +634,44 @@ TEST_F(Detection, ASecondLoadWithinTheSecondSendsNothingAndTheTimerUnloadsTheWin
     mainUi.addressText = QStringLiteral("7");
     ctlsim::Config cfg = model("KR470A");
     cfg.slave = 7;
+    ctlsim::Config other = model("KR480x1");
+    other.slave = 8;
+    cfg.neighbours.push_back(other);
     start(cfg);
 
     detect();
 
     ASSERT_TRUE(FormAnalisiDispositivo::IsLoaded());
-    FormAnalisiDispositivo& w = *FormAnalisiDispositivo::instance();
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Determinazione BaudRate"));
-    EXPECT_TRUE(w.TimerQuit->isActive());
-    EXPECT_EQ(w.TimerQuit->interval(), 1000);
+    const FormAnalisiDispositivo* first = FormAnalisiDispositivo::instance();
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Determinazione BaudRate"));
+    EXPECT_TRUE(first->TimerQuit->isActive());
+    EXPECT_EQ(first->TimerQuit->interval(), 1000);
     EXPECT_EQ(mainUi.hourglass, (std::vector<bool>{true, false}));
     EXPECT_FALSE(portOpen());
     EXPECT_EQ(plclink::CommonSMRX().ReplyTimeout(), testsupport::kLoadedAnswerMs);
     EXPECT_EQ(plclink::CommonSMRX().AuxTimeout(), testsupport::kLoadedAnswerMs);
+    EXPECT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR470A"));
 
     (*sim)->clearLog();
-    plclink::detection().DetectedModel.clear();
+    mainUi.addressText = QStringLiteral("8");
     detect();
-    EXPECT_TRUE(requests().empty());
-    EXPECT_EQ(plclink::detection().DetectedModel, QString()) << "the caller reads what was left";
-    EXPECT_EQ(mainUi.hourglass.size(), 2u);
+
+    ASSERT_TRUE(FormAnalisiDispositivo::IsLoaded());
+    const plclink::DetectionResult& d = plclink::detection();
+    EXPECT_EQ(d.DetectedModel, QStringLiteral("KR480x1")) << "the caller read the earlier result";
+    EXPECT_EQ(d.SlAdd, 8);
+    const std::vector<std::string> asked = requests();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "fn3 s8 r0 n1"), asked.end());
+    for (const std::string& r : asked)
+        EXPECT_EQ(r.find(" s7 "), std::string::npos) << r;
+    EXPECT_EQ(mainUi.hourglass, (std::vector<bool>{true, false, true, false}));
+    FormAnalisiDispositivo& w = *FormAnalisiDispositivo::instance();
+    EXPECT_TRUE(w.TimerQuit->isActive()) << "its second counts from this detection";
 
     w.TimerQuit_Timer();
     EXPECT_FALSE(FormAnalisiDispositivo::IsLoaded());
-    EXPECT_EQ(plclink::detection().SlAdd, 7) << "the address outlives the window";
-
-    detect();
-    EXPECT_FALSE(requests().empty());
-    EXPECT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR470A"));
+    EXPECT_EQ(plclink::detection().SlAdd, 8) << "the address outlives the window";
 }
 
 TEST_F(Detection, FiftyDetectionsInARowOnAPacedLineFindTheSameController)

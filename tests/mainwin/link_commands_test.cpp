@@ -6,6 +6,7 @@
 #include "compiler/b_compiler.h"
 #include "core/build_inputs.h"
 #include "link/commonsmrx.h"
+#include "link/detection_rules.h"
 #include "link/formanalisidispositivo.h"
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
@@ -20,8 +21,12 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/windowinput.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
@@ -635,6 +640,145 @@ TEST_F(LiveCommands, AFailedClockWriteEndsTheCommand)
     EXPECT_TRUE(logText().contains("Slave exception 4")) << logText().toStdString();
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Each request for a detection runs one: a caller never goes on with a result made for another
+// address, or for a controller no longer behind the port.
+
+// Lets the event loop run until done() holds, at most ms.
+bool until(const std::function<bool()>& done, int ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QTest::qWait(5);
+    return done();
+}
+
+// A KR480-x1 at slave 2 and an MT560 at slave 3 on one line, an MT560 project. The user steps the
+// address list to 3 with the keyboard, waits for the detection's window to close, then presses
+// Up and Down within a second: the list shows 3, and the detection, the tree, the data table's
+// polls and a value written all concern the MT560 at 3.
+TEST_F(LiveCommands, AnAddressChangedTwiceWithinASecondIsTheOneEveryRequestGoesTo)
+{
+    project("MT560");
+    core::settings().MultiPlcMode = true;
+    main->setFrameMbVisible(true); // as the settings dialog leaves it
+    startController("KR480x1", [](ctlsim::Config& cfg) {
+        cfg.slave = 2;
+        ctlsim::Config other = testsupport::modelConfig("MT560");
+        other.slave = 3;
+        cfg.neighbours.push_back(other);
+    });
+    ctlsim::Simulator& mt560 = (*sim)->neighbour(0);
+    FormAnalisiDispositivo::timing().quitMs = 1000; // the program's second
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormTreeView& tree = FormTreeView::Load();
+    main->showNormal();
+    main->resize(1200, 800);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    main->ComboID->setCurrentIndex(1); // "2"
+    main->ComboID->setFocus();
+    ASSERT_TRUE(until([this] { return main->ComboID->hasFocus(); }));
+    QSignalSpy chosen(main->ComboID, &QComboBox::activated); // after the main window's own handler
+    testsupport::WindowInput input(*main);
+
+    input.key(Qt::Key_Down);
+    ASSERT_TRUE(until([&] { return chosen.size() == 1; }));
+    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("MT560"));
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); })) << "the window closes on its timer";
+    (*sim)->clearLog();
+
+    input.key(Qt::Key_Up);
+    input.key(Qt::Key_Down);
+    ASSERT_TRUE(until([&] { return chosen.size() == 3; }));
+    ASSERT_TRUE(FormAnalisiDispositivo::IsLoaded()) << "both keys came within the window's second";
+
+    EXPECT_EQ(main->ComboID->currentText(), QStringLiteral("3"));
+    const auto identifierReads = [this] {
+        std::vector<int> slaves;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 3 && e.first == 0)
+                slaves.push_back(e.slave);
+        return slaves;
+    };
+    const std::vector<int> asked = identifierReads();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), 2);
+    EXPECT_EQ(asked.back(), 3) << "the last address chosen was never asked";
+    const plclink::DetectionResult& d = plclink::detection();
+    EXPECT_EQ(d.SlAdd, 3);
+    EXPECT_EQ(d.DetectedModel, QStringLiteral("MT560"));
+    QTreeWidgetItem* device = tree.TreeView1->topLevelItem(0)->child(0);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->text(0).contains(core::model().PlcDescription)) << device->text(0).toStdString();
+    const std::optional<plclink::CatalogueEntry> kr480 = plclink::catalogueEntryOf(int16_t(ctlsim::findModel(QStringLiteral("KR480x1"))->id));
+    ASSERT_TRUE(kr480.has_value());
+    EXPECT_FALSE(device->text(0).contains(kr480->description)) << device->text(0).toStdString();
+
+    // The data table goes on line and polls the controller the list shows; a value goes there.
+    (*sim)->clearLog();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.mfgPrinc_DblClick(0);
+    ASSERT_FALSE(tables.OfflineFlag) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(until([this] { return requests() >= 3; })) << "no poll";
+    EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)], 4000, 0, QStringLiteral("7")),
+              QString());
+    FormLeggiDatiPLC::Load().SetOffLine();
+    EXPECT_EQ(mt560.reg(4000), 7);
+    EXPECT_EQ((*sim)->reg(4000), 0) << "written into the KR480-x1 at 2";
+    for (const ctlsim::LogEntry& e : (*sim)->log())
+        EXPECT_EQ(e.slave, 3) << "a request to slave " << e.slave << ", register " << e.first;
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+}
+
+// A KR480-x1 found, another model put behind the port, Send at once, within the second the
+// detection's window stays: Send asks the line again, finds a KR310 and sends nothing.
+TEST_F(LiveCommands, SendRightAfterADetectionAsksTheControllerNowBehindThePort)
+{
+    project("KR480x1");
+    startController("KR480x1");
+    FormAnalisiDispositivo::timing().quitMs = 1000; // the program's second
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormTreeView::Load().TreeView1_DblClick();
+    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
+    sim.reset();
+    startController("KR310");
+    ASSERT_TRUE(FormAnalisiDispositivo::IsLoaded()) << "within the detection's second";
+
+    main->MenuItem(QStringLiteral("MenuInvia"))->trigger();
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(312)});
+    EXPECT_TRUE(loaders.isEmpty()) << loaders.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR310"));
+    bool askedItsIdentifier = false;
+    for (const ctlsim::LogEntry& e : (*sim)->log()) {
+        EXPECT_EQ(e.kind, ctlsim::LogEntry::Kind::Modbus) << "a boot-mode byte reached the KR310";
+        askedItsIdentifier = askedItsIdentifier || (e.function == 3 && e.first == 0);
+    }
+    EXPECT_TRUE(askedItsIdentifier);
+    EXPECT_TRUE((*sim)->memory().isEmpty());
+}
+
+// A KR480-x1 project with an MT560 on the line: RUN refuses it, and so does the clock, whose
+// registers in an MT560 are others; nothing is written.
+TEST_F(LiveCommands, TheClockRefusesAControllerOfAnotherType)
+{
+    project("KR480x1");
+    startController("MT560");
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    main->MenuRun_Click();
+    ASSERT_TRUE(plclink::detection().DeviceDetected);
+    ASSERT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(303)});
+    (*sim)->clearLog();
+
+    main->MenuItem(QStringLiteral("MenuOrologioPLC"))->trigger();
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(303), LangText(303)}));
+    EXPECT_EQ(requests(), 0) << writes().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
+}
 
 // The firmware update of a KR480-x1 whose Prg0.bin runs past the firmware area of its 64 KB
 // layout: the window names the file and the area, and the controller on the paced line hears
