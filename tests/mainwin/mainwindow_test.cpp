@@ -7,6 +7,10 @@
 #include "tests/support/clipping.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/defaultlocale.h"
+#include "tests/support/loadedwaits.h"
+#include "tests/support/windowinput.h"
+#include "link/formanalisidispositivo.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -21,11 +25,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWidgetAction>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +238,72 @@ TEST_F(MainWindow, AnAddressChosenFromTheListIsDetectedAndCorrectedInTheList)
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     main.showHourglass(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The address list typed into through the window system, in the notation of the user's desktop:
+// only digits reach it, and the detection then talks to the controller the list shows and to no
+// other (the broadcasts to every controller aside). On a shared line any other is another
+// machine.
+TEST_F(MainWindow, ATypedAddressReachesOnlyTheControllerTheListShows)
+{
+    struct Case {
+        const char* typed;
+        const char* shown; // after the detection
+    };
+    const Case cases[] = {{"1.500", "254"}, {"1,5", "15"}, {"7a", "7"}};
+    constexpr int kCom = 5;
+    core::settings().MultiPlcMode = true;
+    core::settings().ComPortNumber = kCom;
+    MDIFormMain& main = loadMainWindow();
+    plclink::setServices(nullptr); // the link's own detection
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    main.showNormal();
+    main.resize(1600, 900);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // Wide enough for the address list to stand on the toolbar, not in its overflow menu.
+    ASSERT_TRUE(main.ComboID->isVisible()) << "the toolbar keeps the address list out of sight";
+    testsupport::WindowInput input(main);
+    const auto settle = [] {
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+    };
+    for (const char* name : {"it_IT", "fr_FR", "de_CH", "en_US"}) {
+        const testsupport::DefaultLocale users{QLocale(QString::fromLatin1(name))};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " \"" + c.typed + "\"");
+            const QString shown = QString::fromLatin1(c.shown);
+            ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+            cfg.slave = shown.toInt();
+            testsupport::SimulatedController controller{cfg, kCom};
+            ASSERT_TRUE(controller.started());
+
+            input.click(*main.ComboID);
+            settle();
+            input.key(Qt::Key_End);
+            for (int i = 0; i < 8; ++i)
+                input.key(Qt::Key_Backspace);
+            for (const QChar ch : QString::fromLatin1(c.typed)) {
+                const int key = ch == QLatin1Char('.') ? Qt::Key_Period : ch == QLatin1Char(',') ? Qt::Key_Comma : int(ch.toUpper().unicode());
+                input.key(key, Qt::NoModifier, QString(ch));
+            }
+            settle();
+            EXPECT_EQ(main.ComboID->currentText(), QString::fromLatin1(c.typed).remove(QRegularExpression(QStringLiteral("[^0-9]"))))
+                << "only digits reach the list";
+
+            main.ComboID_Click();
+
+            EXPECT_EQ(main.ComboID->currentText(), shown);
+            EXPECT_TRUE(plclink::detection().DeviceDetected);
+            std::set<int> slaves;
+            for (const ctlsim::LogEntry& e : controller->log())
+                if (e.kind == ctlsim::LogEntry::Kind::Modbus)
+                    slaves.insert(e.slave);
+            EXPECT_EQ(slaves, (std::set<int>{0, shown.toInt()}));
+            EXPECT_EQ(scripted->msgBoxPrompts(), QStringList());
+            FormAnalisiDispositivo::Unload();
+        }
+    }
 }
 
 TEST_F(MainWindow, TheAddressListIsHiddenWithASingleController)
