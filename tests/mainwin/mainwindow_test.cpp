@@ -24,6 +24,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -304,6 +305,64 @@ TEST_F(MainWindow, ATypedAddressReachesOnlyTheControllerTheListShows)
             FormAnalisiDispositivo::Unload();
         }
     }
+}
+
+// An address list the user emptied addresses no controller: the box says so in each language,
+// and nothing goes out on the line.
+TEST_F(MainWindow, AnEmptiedAddressListIsRefusedInEachLanguage)
+{
+    constexpr int kCom = 5;
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    testsupport::SimulatedController controller{cfg, kCom};
+    ASSERT_TRUE(controller.started());
+    core::settings().MultiPlcMode = true;
+    core::settings().ComPortNumber = kCom;
+    MDIFormMain& main = loadMainWindow();
+    plclink::setServices(nullptr); // the link's own detection
+    main.showNormal();
+    main.resize(1600, 900);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    testsupport::WindowInput input(main);
+    input.click(*main.ComboID);
+    input.key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        input.key(Qt::Key_Backspace);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.ComboID->currentText(), QString());
+
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    const char* const names[] = {"address_refused_ita.png", "address_refused_eng.png", "address_refused_frn.png",
+                                 "address_refused_ted.png"};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        QString shown;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            closer.stop();
+            shown = box->text();
+            box->grab().save(QDir(folder).filePath(QString::fromLatin1(names[language])));
+            box->accept();
+        });
+        closer.start();
+        main.ComboID_Click();
+        EXPECT_EQ(shown, Variabili_A::LangText(2210));
+        EXPECT_FALSE(plclink::detection().DeviceDetected);
+        FormAnalisiDispositivo::Unload();
+    }
+    dialogs::exchange(std::move(kept));
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+    EXPECT_TRUE(controller->log().empty()) << "the line carried a request";
 }
 
 TEST_F(MainWindow, TheAddressListIsHiddenWithASingleController)
