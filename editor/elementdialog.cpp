@@ -37,17 +37,24 @@ QString signedNumber(double v)
     return (v < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
 }
 
-// A text as a 16-bit whole number, rounded half to even; nothing when it is no number in the
-// user's notation or beyond 16 bits.
-std::optional<int16_t> wholeNumber(const QString& text)
+// A number in the user's notation with no fraction: what a slot or an operand number stores is
+// whole, and a fraction shown on the sheet would be a number the controller never gets.
+std::optional<double> wholeValue(const QString& text)
 {
     const std::optional<double> number = vb::UsersNumber(text);
-    if (!number)
+    if (!number || !std::isfinite(*number) || *number != std::floor(*number))
         return std::nullopt;
-    const double v = *number;
-    if (!(vb::RoundHalfEven(v) >= -32768.0 && vb::RoundHalfEven(v) <= 32767.0))
+    return number;
+}
+
+// A text as a 16-bit whole number; nothing when it is no whole number in the user's notation or
+// beyond 16 bits.
+std::optional<int16_t> wholeNumber(const QString& text)
+{
+    const std::optional<double> v = wholeValue(text);
+    if (!v || *v < -32768.0 || *v > 32767.0)
         return std::nullopt;
-    return vb::CInt(v);
+    return int16_t(*v);
 }
 
 // The numbers of a list's first and last entries.
@@ -519,31 +526,29 @@ void ElementDialog::refuse429()
 
 void ElementDialog::ComboValoreParametro_LostFocus(int16_t Index)
 {
-    if (!Caricato)
-        return;
-    QComboBox* list = Slots[size_t(Index)].ComboValoreParametro;
-    const QString text = list->currentText();
-    const std::optional<int16_t> v = wholeNumber(text);
+    if (Caricato)
+        takeListValue(Index);
+}
+
+bool ElementDialog::takeListValue(int16_t n)
+{
+    QComboBox* list = Slots[size_t(n)].ComboValoreParametro;
+    const std::optional<int16_t> v = wholeNumber(list->currentText());
     const auto bounds = listBounds(list);
-    bool accepted = v && bounds;
-    if (accepted) {
-        // The coil dialog tests the lower bound before rounding.
-        const double low = coilRules() ? vb::UsersNumber(text).value_or(*v) : double(*v);
-        accepted = low >= bounds->first && *v <= bounds->second;
+    if (v && bounds && *v >= bounds->first && *v <= bounds->second) {
+        ValorePar[size_t(n)] = double(*v);
+        return true;
     }
-    if (!accepted) {
-        refuse429();
-        clearText(list);
-        return;
-    }
-    ValorePar[size_t(Index)] = double(*v);
+    refuse429();
+    clearText(list);
+    return false;
 }
 
 bool ElementDialog::takeTypedValue(int16_t n)
 {
     const SubRange* sub = Params.find(IDP(n), TipoPar[size_t(n)]);
     QLineEdit* box = Slots[size_t(n)].TextValoreParametro;
-    const std::optional<double> v = vb::UsersNumber(box->text());
+    const std::optional<double> v = wholeValue(box->text());
     if (v && sub && *v >= sub->minimo && *v <= sub->massimo) {
         ValorePar[size_t(n)] = *v;
         return true;
@@ -598,11 +603,18 @@ void ElementDialog::TastoOk_Click()
             }
         }
     }
-    // The cell takes what each value box shows, or nothing: a refused text left in a box must
-    // not let an earlier value through.
+    // The cell takes what each value box and value list shows, or nothing: a refused text left
+    // in a box, or a list emptied by a refusal, must not let an earlier value through.
     for (int16_t n = 0; row && n < 4; ++n) {
-        if (IDP(n) != -1 && !Slots[size_t(n)].TextValoreParametro->isHidden() && !takeTypedValue(n))
+        if (IDP(n) == -1)
+            continue;
+        const Slot& s = Slots[size_t(n)];
+        if (!s.TextValoreParametro->isHidden() && !takeTypedValue(n))
             return;
+        if (!s.ComboValoreParametro->isHidden() && !takeListValue(n)) {
+            s.ComboValoreParametro->setFocus();
+            return;
+        }
     }
     int16_t number = -1;
     int16_t k = 0;

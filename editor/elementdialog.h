@@ -95,9 +95,9 @@ public:
 protected:
     explicit ElementDialog(QWidget* parent = nullptr);
 
-    // The coil dialog's rules: the comment keeps its leading blanks, a value list's lower bound
-    // is tested before rounding, modify mode shows no value controls from the first used slot
-    // without a stored sub-range on, and the protocols enable their coil kinds.
+    // The coil dialog's rules: the comment keeps its leading blanks, modify mode shows no value
+    // controls from the first used slot without a stored sub-range on, and the protocols enable
+    // their coil kinds.
     virtual bool coilRules() const = 0;
 
     // The catalogue row of the chosen type, kept from one opening to the next.
@@ -149,9 +149,12 @@ private:
     void selectPosition(QComboBox* list, int position, bool strict, const QString& what);
     void showValue(int16_t n, int id, bool strict);
     void refuse429();
-    // Takes the number a parameter's value box holds, read in the user's notation and within
-    // its sub-range; any other text is refused with 429 and the box gets the keyboard back.
+    // Takes the number a parameter's value box holds, read in the user's notation, whole and
+    // within its sub-range; any other text is refused with 429 and the box gets the keyboard back.
     bool takeTypedValue(int16_t n);
+    // Takes the whole number a parameter's value list shows, within the list's first and last
+    // entries; any other text is refused with 429 and the list emptied.
+    bool takeListValue(int16_t n);
     void failLoad(const QString& reason);
 
     bool strict_ = false; // the load fills the controls from the cell

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace plclink {
@@ -29,8 +30,15 @@ QString detectionFallbackSettings(const QString& plcType)
 DetectionAddress detectionAddress(const QString& listText, bool multiPlcMode)
 {
     DetectionAddress a;
-    // Rounded before the range test, so that "0.4" cannot become the broadcast address.
-    const double n = vb::RoundHalfEven(std::clamp(vb::Val(listText), -1.0, 1000.0));
+    // Read as every typed number is: "1.500" or "1,5" has no single reading, and a fraction
+    // rounded, or the number a text only begins with, would be another controller than typed.
+    const std::optional<double> typed = vb::UsersNumber(listText);
+    const bool whole = typed && std::isfinite(*typed) && *typed == std::floor(*typed);
+    if (!whole && multiPlcMode) {
+        a.refused = true;
+        return a;
+    }
+    const double n = whole ? *typed : 0;
     if (n <= 0) {
         a.listNumber = 1;
         a.shown = QStringLiteral("1");

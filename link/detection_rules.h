@@ -32,13 +32,16 @@ extern const std::array<QString, 7> kDetectionSpeeds;
 // project, else the controllers'.
 QString detectionFallbackSettings(const QString& plcType);
 
-// The address list's text read as the detection reads it. `shown` is the text written back
-// to the list when the number was out of 1..254 (nullopt: the list keeps its text); `slave` is
-// the address the detection talks to.
+// The address list's text read as the detection reads it (vb::UsersNumber). `shown` is the text
+// written back to the list when the number was out of 1..254 (nullopt: the list keeps its text);
+// `slave` is the address the detection talks to. In multi-controller mode a text that is no
+// whole number is `refused`: the detection talks to no controller. With a single controller the
+// hidden list's text only decides what it shows.
 struct DetectionAddress {
     int16_t listNumber = 1;
     std::optional<QString> shown;
     int16_t slave = 255;
+    bool refused = false;
 };
 DetectionAddress detectionAddress(const QString& listText, bool multiPlcMode);
 

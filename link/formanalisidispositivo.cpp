@@ -21,6 +21,9 @@ using namespace plclink::ControllerRegisterMap;
 
 namespace {
 
+// The address list holds no whole number: the detection talks to no controller.
+constexpr int16_t kTextAddressRefused = 2210;
+
 struct DetectionStatics {
     int32_t RITARDOTRASMISSIONE = 0;
     bool running = false;
@@ -199,6 +202,18 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
     plclink::DetectionResult& d = plclink::detection();
 
     const plclink::DetectionAddress address = plclink::detectionAddress(plclink::linkUi().addressListText(), settings.MultiPlcMode);
+    if (address.refused) {
+        // No controller answers for an address the list does not show: nothing is sent, and
+        // the device found before is no longer the one addressed.
+        ClearDetection();
+        d.DeviceDetected = false;
+        d.DeviceInBootSoftware = false;
+        d.DeviceRunsMainProgram = false;
+        d.PortUnavailable = false;
+        dialogs::current().MsgBox(LangText(kTextAddressRefused), dialogs::vbOKOnly | dialogs::vbExclamation);
+        TimerQuit->start();
+        return;
+    }
     if (address.shown)
         plclink::linkUi().setAddressListText(*address.shown);
     d.SlAdd = address.slave;

@@ -159,7 +159,7 @@ bool FormLeggiDatiPLC::SinkOrologioPLC(int32_t ID_Plc, int* written)
         return true;
     const OneCommand command(*this);
     // One reading: a command given across a minute or midnight sets one consistent time.
-    const std::array<int16_t, clockRegisters> values = plclink::clockValues(vb::Now(), QLocale());
+    const std::array<int16_t, clockRegisters> values = plclink::clockValues(vb::Now());
     for (size_t i = 0; i < values.size(); ++i) {
         if (!WriteWordModBus(values[i], base + int32_t(i), ID_Plc))
             return false;

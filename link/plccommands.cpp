@@ -42,12 +42,13 @@ int32_t commandWordAfter(int16_t read, bool run)
     return int16_t(word);
 }
 
-std::array<int16_t, 7> clockValues(const QDateTime& now, const QLocale& locale)
+std::array<int16_t, 7> clockValues(const QDateTime& now)
 {
     const QDate d = now.date();
     const QTime t = now.time();
-    // Qt numbers Monday 1 to Sunday 7; the controller counts from the locale's first day.
-    const int weekday = (d.dayOfWeek() - int(locale.firstDayOfWeek()) + 7) % 7 + 1;
+    // Monday 1 to Sunday 7 whatever the desktop's first day of the week: the data tables name
+    // the days that way, and the controllers' programs count on one numbering.
+    const int weekday = d.dayOfWeek();
     return {int16_t(t.second()), int16_t(t.minute()), int16_t(t.hour()), int16_t(d.day()),
             int16_t(d.month()), int16_t(d.year() % 100), int16_t(weekday)};
 }

@@ -3,7 +3,6 @@
 // clock use for a model, the clock's seven values, what the send command downloads and through
 // which loader window, the boot-loader update's texts, and the model folder files they read.
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -22,9 +21,9 @@ ControllerRegisters controllerRegistersOf(const QString& plcType);
 // The word RUN (run true) or STOP writes back for the word read, as the signed value sent.
 int32_t commandWordAfter(int16_t read, bool run);
 
-// Second, minute, hour, day of the month, month, year modulo 100 and weekday (1 to 7 from the
-// locale's first day of the week), all from the one reading `now`.
-std::array<int16_t, 7> clockValues(const QDateTime& now, const QLocale& locale);
+// Second, minute, hour, day of the month, month, year modulo 100 and weekday (1 Monday to
+// 7 Sunday), all from the one reading `now`.
+std::array<int16_t, 7> clockValues(const QDateTime& now);
 
 // Every port the project gave a protocol (index 0 to 2: SER1 to SER3) runs the very same
 // protocol in the controller; ports the project leaves empty are not compared.

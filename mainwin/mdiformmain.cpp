@@ -41,6 +41,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QRegularExpressionValidator>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -381,12 +382,14 @@ bool MDIFormMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Client && event->type() == QEvent::Resize) {
         MDIForm_Resize();
-    } else if (ComboID && watched == ComboID->lineEdit() && event->type() == QEvent::KeyPress) {
+    } else if (ComboID && (watched == ComboID || watched == ComboID->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         int ascii = 0;
         if (key->key() == Qt::Key_Backspace)
             ascii = 8;
-        else if (!key->text().isEmpty())
+        // Tab, Enter and Escape move the focus or close the list: no character typed.
+        else if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
+                 && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
             ascii = key->text().at(0).unicode();
         if (ascii != 0 && ComboID_KeyPress(ascii) == 0)
             return true;
@@ -858,7 +861,11 @@ void MDIFormMain::buildToolbar()
     ComboID->setEditable(true);
     ComboID->setInsertPolicy(QComboBox::NoInsert);
     ComboID->setMinimumContentsLength(4);
+    // Typed keys reach the list itself, which hands them to its line box without a filter on
+    // the way; a paste or a drop never passes a key filter, so the box takes digits only too.
+    ComboID->installEventFilter(this);
     ComboID->lineEdit()->installEventFilter(this);
+    ComboID->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ComboID));
     row->addWidget(LblMbAddress);
     row->addWidget(ComboID);
     frameMbAction_ = ToolbarMDI->addWidget(FrameMb);

@@ -17,7 +17,9 @@
 #include "tests/support/typing.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -193,10 +195,10 @@ TEST_F(ElementDialogs, ContactOkWritesTheCellFromTheCatalogue)
         {"marker NC, leading zeros", "NA", 2, true, "007", {}, "", "4|5|6|" + pad("M7", 16) + "|" + blanks64 + "|" + blanks64 + "|-1|-1|-1|-1"},
         {"comparison with three slots", "NA", 8, false, "", {{1, "5"}, {2, ""}, {0, "100"}}, "cmp",
          "20|14|-1|" + pad("IF", 16) + "|" + pad(" ( VW5>K100 )", 64) + "|" + pad("cmp", 64) + "|1,1,5|103,2,0|1,0,100|-1"},
-        {"bit of a word, a fraction rounds down to even", "NC", 7, false, "", {{1, "2.5"}, {3, ""}}, "",
-         "4|13|-1|" + pad("BIT", 16) + "|" + pad(" ( VW2.5.3 )", 64) + "|" + blanks64 + "|1,1,2|102,3,0|-1|-1"},
-        {"bit of a word, a fraction rounds up to even", "NA", 7, false, "", {{1, "3.5"}, {3, ""}}, "",
-         "3|12|-1|" + pad("BIT", 16) + "|" + pad(" ( VW3.5.3 )", 64) + "|" + blanks64 + "|1,1,4|102,3,0|-1|-1"},
+        {"bit of a word", "NC", 7, false, "", {{1, "2"}, {3, ""}}, "",
+         "4|13|-1|" + pad("BIT", 16) + "|" + pad(" ( VW2.3 )", 64) + "|" + blanks64 + "|1,1,2|102,3,0|-1|-1"},
+        {"bit of a word, a zero fraction is whole", "NA", 7, false, "", {{1, "4.0"}, {3, ""}}, "",
+         "3|12|-1|" + pad("BIT", 16) + "|" + pad(" ( VW4.3 )", 64) + "|" + blanks64 + "|1,1,4|102,3,0|-1|-1"},
         {"negation without slots, long comment", "NA", 9, false, "", {}, comment70.c_str(),
          "21|15|-1|" + pad("NOT", 16) + "|" + pad(" (  )", 64) + "|" + std::string(64, 'c') + "|-1|-1|-1|-1"},
     };
@@ -256,43 +258,54 @@ TEST_F(ElementDialogs, CoilOkWritesTheKindsCodeNumberAndFunctionParameters)
     FormInserisciBobine::Unload();
 }
 
-// The list check of a value on leaving it: the contact dialog rounds before the lower bound,
-// the coil dialog after.
-TEST_F(ElementDialogs, ValueListChecksOnLeavingIt)
+// A value list takes a whole number between its first and last entries, on leaving it and again
+// at OK: a fraction is refused rather than rounded, and a list a refusal emptied lets no earlier
+// value through OK.
+TEST_F(ElementDialogs, ValueListChecksOnLeavingItAndAtOk)
 {
     useGenerated(3, 3, 5);
     struct Case {
         const char* text;
-        bool contactTakes;
-        bool coilTakes;
-        double stored;
+        std::optional<int> taken;
     };
-    const Case cases[] = {{"0.6", true, false, 1}, {"11", false, false, 0}, {"10.4", true, true, 10},
-                          {"x", false, false, 0}, {"", false, false, 0}, {"99999", false, false, 0}};
+    const Case cases[] = {{"0.6", std::nullopt}, {"11", std::nullopt},     {"10.4", std::nullopt}, {"9.5", std::nullopt},
+                          {"10.0", 10},          {"10", 10},               {"x", std::nullopt},    {"", std::nullopt},
+                          {"99999", std::nullopt}};
     for (const bool coil : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(coil ? "coil " : "contact ") + c.text);
             newCell(coil ? "BOB" : "NA");
-            editor::ElementDialog& d = coil ? static_cast<editor::ElementDialog&>(open<FormInserisciBobine>())
-                                            : static_cast<editor::ElementDialog&>(open<FormInserisciContatti>());
-            choose(d, 2);
-            subRange(d, 0, 1);
-            QComboBox* list = d.Slots[0].ComboValoreParametro;
+            const std::string empty = record();
+            // OK unloads the dialog: a test that finds it gone stops there.
+            const QPointer<editor::ElementDialog> d = coil ? static_cast<editor::ElementDialog*>(&open<FormInserisciBobine>())
+                                                           : static_cast<editor::ElementDialog*>(&open<FormInserisciContatti>());
+            choose(*d, 2);
+            subRange(*d, 0, 1);
+            QComboBox* list = d->Slots[0].ComboValoreParametro;
             ASSERT_FALSE(list->isHidden());
             ASSERT_EQ(list->count(), 10);
             EXPECT_EQ(list->currentText(), QStringLiteral("1"));
-            d.ValorePar[0] = 7;
+            list->setCurrentIndex(6);
+            d->ComboValoreParametro_LostFocus(0);
+            EXPECT_EQ(d->ValorePar[0].value_or(-1), 7);
             list->setEditText(QString::fromLatin1(c.text));
-            const size_t before = scripted->calls().size();
-            d.ComboValoreParametro_LostFocus(0);
-            const bool takes = coil ? c.coilTakes : c.contactTakes;
-            EXPECT_EQ(scripted->calls().size(), before + (takes ? 0 : 1));
-            EXPECT_EQ(d.ValorePar[0].value_or(-1), takes ? c.stored : 7);
-            if (!takes) {
-                EXPECT_EQ(scripted->msgBoxPrompts().back(), k429);
-                EXPECT_EQ(list->currentText(), QString());
+            const qsizetype before = scripted->msgBoxPrompts().size();
+            d->ComboValoreParametro_LostFocus(0);
+            EXPECT_EQ(d->ValorePar[0].value_or(-1), c.taken.value_or(7));
+            if (c.taken) {
+                EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList());
+                d->TastoOk_Click();
+                EXPECT_EQ(core::sheet().ValoreParametro_NRC0(0, kDialogRow, kDialogCol), *c.taken);
+                continue;
             }
-            d.TastoAnnulla_Click();
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList{k429});
+            EXPECT_EQ(list->currentText(), QString());
+            // The emptied list shows no value: OK writes none, the earlier 7 included.
+            d->TastoOk_Click();
+            ASSERT_TRUE(d) << "OK wrote a value the list does not show";
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(before), (QStringList{k429, k429}));
+            EXPECT_EQ(record(), empty);
+            d->TastoAnnulla_Click();
         }
     }
 }
@@ -304,7 +317,7 @@ TEST_F(ElementDialogs, TypedValueOutsideItsRangeIsRefusedAndKept)
     choose(d, 8); // IF: VW 0..1999 in slot 0
     subRange(d, 0, 1);
     typeValue(d, 0, QStringLiteral("12"));
-    for (const char* bad : {"2000", "-1", "", "abc", "1 2"}) {
+    for (const char* bad : {"2000", "-1", "", "abc", "1 2", "12.5", "0.5"}) {
         SCOPED_TRACE(bad);
         typeValue(d, 0, QString::fromLatin1(bad));
         EXPECT_EQ(scripted->msgBoxPrompts().back(), k429);

@@ -10,6 +10,7 @@
 #include "core/texts.h"
 #include "platform/smrx/smrx.h"
 #include "tests/link/fixture.h"
+#include "tests/support/defaultlocale.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 
@@ -219,13 +220,48 @@ INSTANTIATE_TEST_SUITE_P(
                     {"fn6 s0 r12 =3", "fn3 s1 r0 n1", "fn3 s1 r0 n1", "fn6 s0 r12 =3", "fn6 s0 r9 =0", "fn6 s1 r9 =1"}},
         AddressCase{"multi_300_shown_as_254", true, "300", 254, QStringLiteral("254"), 254,
                     {"fn6 s0 r12 =3", "fn3 s254 r0 n1", "fn3 s254 r0 n1", "fn6 s0 r12 =3", "fn6 s0 r9 =0", "fn6 s254 r9 =1"}},
-        AddressCase{"multi_text_without_a_number_shown_as_1", true, "x", 1, QStringLiteral("1"), 1,
-                    {"fn6 s0 r12 =3", "fn3 s1 r0 n1"}},
+        AddressCase{"multi_blanks_around", true, " 12 ", 12, std::nullopt, 12, {"fn6 s0 r12 =3", "fn3 s12 r0 n1"}},
         AddressCase{"single_uses_255_whatever_the_list_shows", false, "7", 7, std::nullopt, 255,
                     {"fn3 s255 r0 n1", "fn3 s255 r0 n1", "fn6 s0 r12 =0", "fn6 s0 r9 =1", "fn3 s255 r1 n1"}},
         AddressCase{"single_300_shown_as_254_and_uses_255", false, "300", 1, QStringLiteral("254"), 255,
                     {"fn3 s255 r0 n1", "fn3 s255 r0 n1", "fn6 s0 r12 =0", "fn6 s0 r9 =1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In multi-controller mode the list's text is read as every typed number is (the user's
+// notation); a text that is no whole number addresses no controller: nothing at all is sent, the
+// device found before is no longer held, and a box says why.
+TEST_F(Detection, AListTextThatIsNoWholeNumberAddressesNoController)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+    };
+    const Case cases[] = {{"it_IT", "1.500"}, {"it_IT", "1,5"}, {"it_IT", "7a"},  {"it_IT", "x"},    {"it_IT", ""},
+                          {"fr_FR", "1.500"}, {"en_US", "1.500"}, {"en_US", "1,5"}, {"de_CH", "2.5"}, {"C", "7.x,5"}};
+    core::settings().MultiPlcMode = true;
+    ctlsim::Config cfg = model("KR470A");
+    cfg.slave = 1;
+    start(cfg);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.text + "\"");
+        const testsupport::DefaultLocale users(QLocale(QString::fromLatin1(c.locale)));
+        previousDetection();
+        mainUi.addressText = QString::fromLatin1(c.text);
+        mainUi.addressWrites.clear();
+        (*sim)->clearLog();
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+
+        detect();
+
+        EXPECT_EQ(requests(), std::vector<std::string>{});
+        EXPECT_FALSE(plclink::detection().DeviceDetected);
+        EXPECT_EQ(plclink::detection().DetectedModel, QString());
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList{text(2210)});
+        EXPECT_EQ(mainUi.addressWrites, std::vector<QString>{}) << "the list keeps the text to put right";
+        EXPECT_FALSE(portOpen());
+        FormAnalisiDispositivo::Unload();
+    }
+}
 
 // --- A line that does not answer -------------------------------------------------------------
 

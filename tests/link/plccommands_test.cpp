@@ -42,16 +42,14 @@ TEST(ControllerRegisters, RunSetsAndStopClearsOnlyBitZero)
         EXPECT_EQ(commandWordAfter(int16_t(c.read), c.run), c.written) << std::hex << c.read << " " << c.run;
 }
 
-TEST(ClockValues, OneReadingAndTheWeekdayFromTheLocalesFirstDay)
+TEST(ClockValues, OneReadingAndTheWeekdayFromMondayToSunday)
 {
     const QDateTime newYearsEve(QDate(2024, 12, 31), QTime(23, 59, 59)); // a Tuesday
     using V = std::array<int16_t, 7>;
-    EXPECT_EQ(clockValues(newYearsEve, QLocale(QLocale::Italian, QLocale::Italy)), (V{59, 59, 23, 31, 12, 24, 2}));
-    EXPECT_EQ(clockValues(newYearsEve, QLocale(QLocale::English, QLocale::UnitedStates)), (V{59, 59, 23, 31, 12, 24, 3}));
-    // The first day of the week is 1, the day before it 7; the year 2000 gives 0.
-    EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 2), QTime(0, 0, 0)), QLocale(QLocale::English, QLocale::UnitedStates)),
-              (V{0, 0, 0, 2, 1, 0, 1}));
-    EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 2), QTime(0, 0, 0)), QLocale(QLocale::Italian, QLocale::Italy))[6], 7);
+    EXPECT_EQ(clockValues(newYearsEve), (V{59, 59, 23, 31, 12, 24, 2}));
+    // A Sunday is 7, a Monday 1; the year 2000 gives 0.
+    EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 2), QTime(0, 0, 0))), (V{0, 0, 0, 2, 1, 0, 7}));
+    EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 3), QTime(0, 0, 0)))[6], 1);
 }
 
 TEST(SendChoice, ProtocolsOfThePortsTheProjectChose)

@@ -10,6 +10,7 @@
 #include "platform/comm/portwait.h"
 #include "platform/forms/graphicbutton.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/vb/runtime.h"
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
 #include "tests/support/loadedwaits.h"
@@ -307,6 +308,38 @@ TEST_F(Refresh, TheInstalledSystemTabOfAKR470A)
     w.TmrRefresh_Timer();
     EXPECT_EQ(values(w)[0], lookup("TabRunStop", 0));
     EXPECT_TRUE(scripted->calls().empty());
+}
+
+// The clock command writes the weekday the clock tab names: 1 Monday to 7 Sunday, whatever the
+// desktop's first day of the week (Sunday in the United States and Portugal, Monday in Italy).
+TEST_F(Refresh, TheClockWritesTheWeekdayTheClockTabNames)
+{
+    vb::setNowForTests([] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0, 0)); }); // a Tuesday
+    for (const char* name : {"en_US", "pt_PT", "it_IT"}) {
+        SCOPED_TRACE(name);
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        FormLeggiDatiPLC& w = FormLeggiDatiPLC::Load();
+        w.SetOffLine();
+        sim->clearLog();
+        ASSERT_TRUE(w.SinkOrologioPLC(255));
+        std::vector<int> weekdays;
+        for (const ctlsim::LogEntry& e : sim->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && e.first == 2081)
+                weekdays.insert(weekdays.end(), e.values.begin(), e.values.end());
+        EXPECT_EQ(weekdays, std::vector<int>{2});
+
+        const std::unique_ptr<dao::Database> db = open(w.NomeDatabase);
+        const QString tuesday = db->OpenQuery(QStringLiteral("SELECT Stringa FROM TabGiorni WHERE Indice = 2"))->Field(0).toString();
+        EXPECT_TRUE(tuesday == QLatin1String("Martedi") || tuesday == QLatin1String("Tuesday")) << tuesday.toStdString();
+        onLine();
+        w.SSTabPrinc->setTab(2);
+        w.TmrRefresh_Timer();
+        const QStringList clockTab = values(w, 2);
+        ASSERT_EQ(clockTab.size(), 7);
+        EXPECT_EQ(clockTab[6], tuesday);
+        w.SetOffLine();
+    }
+    vb::setNowForTests({});
 }
 
 // --- A failed read -----------------------------------------------------------------------------

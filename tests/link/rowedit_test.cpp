@@ -249,7 +249,8 @@ TEST_F(RowEditor, RegisterIsSavedOnlyFromATextThatIsWhollyANumber)
         const char* typed;
         std::optional<int> saved; // none: text 376, the editor stays open
     };
-    const Case cases[] = {{"&H10", 16}, {"2.5", 2}, {"3.5", 4}, {"1e3", 1000}, {" 12 ", 12},
+    // A fraction is refused: rounded it would be another register than typed.
+    const Case cases[] = {{"&H10", 16}, {"2.5", std::nullopt}, {"3.5", std::nullopt}, {"4.0", 4}, {"1e3", 1000}, {" 12 ", 12},
                           {"70000", std::nullopt}, {"-1", std::nullopt}, {"99999999999", std::nullopt},
                           // Val reads a number from these that is not the text: 12, 0, 0, 0, 0.
                           {"12abc", std::nullopt}, {"0x10", std::nullopt}, {"abc", std::nullopt},
@@ -820,11 +821,13 @@ const WriteCase kCommaLocaleNumbers[] = {
     {"32-bit, point", 2, "4000", "1.5", {{4000, 0}, {4001, 2}}, 0},
     {"32-bit grouped thousands", 2, "4000", "65.536,4", {}, 412},
     {"32-bit thousands point", 2, "4000", "65.536", {}, 412},
-    {"register with a comma", 0, "4000,4", "7", {{4000, 7}}, 0},
-    {"register rounding up", 0, "3999,5", "7", {{4000, 7}}, 0},
+    {"register with a fraction", 0, "4000,4", "7", {}, 2270, std::nullopt},
+    {"register with a half", 0, "3999,5", "7", {}, 2270, std::nullopt},
+    {"register with a zero fraction", 0, "4000,0", "7", {{4000, 7}}, 0},
     {"register with two commas", 0, "4,0,0", "7", {}, 2270, std::nullopt},
     {"register with a thousands point", 0, "1.320", "7", {}, 2270, std::nullopt},
-    {"register with a point", 0, "1320.4", "7", {{1320, 7}}, 0, 1320},
+    {"32-bit, register with a thousands point", 2, "1.320", "5", {}, 2270, std::nullopt},
+    {"register with a point and a fraction", 0, "1320.4", "7", {}, 2270, std::nullopt},
 };
 
 // The point is the decimal separator and the comma none: as the program has always read them.
@@ -834,7 +837,11 @@ const WriteCase kPointLocaleNumbers[] = {
     {"point before three digits", 1, "4000", "1.234", {{4000, 1}}, 0},
     {"point before three digits, unsigned", 0, "4000", "65.536", {{4000, 66}}, 0},
     {"two separators", 1, "4000", "1.234,5", {}, 409},
-    {"register with a point before three digits", 0, "1.320", "7", {{1, 7}}, 0, 1},
+    // A register number is whole: 1.32 is no register, and rounded it would be another.
+    {"register with a point before three digits", 0, "1.320", "7", {}, 2270, std::nullopt},
+    {"32-bit, register with a point before three digits", 2, "1.320", "5", {}, 2270, std::nullopt},
+    {"32-bit hex, register with a point before three digits", 5, "1.320", "0x00010002", {}, 2270, std::nullopt},
+    {"register with a zero fraction", 0, "4000.0", "7", {{4000, 7}}, 0},
     {"register with a comma", 0, "4000,4", "7", {}, 2270, std::nullopt},
 };
 

@@ -573,8 +573,10 @@ TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
         int base;
         int weekday;
     };
+    // A Tuesday is 2 whatever the desktop's first day of the week.
     for (const Case& c : {Case{"KR470A", QLocale(QLocale::Italian, QLocale::Italy), 2075, 2},
-                          Case{"KR480x1", QLocale(QLocale::English, QLocale::UnitedStates), 1009, 3},
+                          Case{"KR480x1", QLocale(QLocale::English, QLocale::UnitedStates), 1009, 2},
+                          Case{"KR480x1", QLocale(QLocale::Portuguese, QLocale::Portugal), 1009, 2},
                           Case{"MT640", QLocale(QLocale::Italian, QLocale::Italy), 1030, 2}}) {
         SCOPED_TRACE(c.model);
         readings = 0;

@@ -7,6 +7,10 @@
 #include "tests/support/clipping.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/defaultlocale.h"
+#include "tests/support/loadedwaits.h"
+#include "tests/support/windowinput.h"
+#include "link/formanalisidispositivo.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -20,12 +24,16 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWidgetAction>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -231,6 +239,130 @@ TEST_F(MainWindow, AnAddressChosenFromTheListIsDetectedAndCorrectedInTheList)
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     main.showHourglass(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The address list typed into through the window system, in the notation of the user's desktop:
+// only digits reach it, and the detection then talks to the controller the list shows and to no
+// other (the broadcasts to every controller aside). On a shared line any other is another
+// machine.
+TEST_F(MainWindow, ATypedAddressReachesOnlyTheControllerTheListShows)
+{
+    struct Case {
+        const char* typed;
+        const char* shown; // after the detection
+    };
+    const Case cases[] = {{"1.500", "254"}, {"1,5", "15"}, {"7a", "7"}};
+    constexpr int kCom = 5;
+    core::settings().MultiPlcMode = true;
+    core::settings().ComPortNumber = kCom;
+    MDIFormMain& main = loadMainWindow();
+    plclink::setServices(nullptr); // the link's own detection
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    main.showNormal();
+    main.resize(1600, 900);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // Wide enough for the address list to stand on the toolbar, not in its overflow menu.
+    ASSERT_TRUE(main.ComboID->isVisible()) << "the toolbar keeps the address list out of sight";
+    testsupport::WindowInput input(main);
+    const auto settle = [] {
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+    };
+    for (const char* name : {"it_IT", "fr_FR", "de_CH", "en_US"}) {
+        const testsupport::DefaultLocale users{QLocale(QString::fromLatin1(name))};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " \"" + c.typed + "\"");
+            const QString shown = QString::fromLatin1(c.shown);
+            ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+            cfg.slave = shown.toInt();
+            testsupport::SimulatedController controller{cfg, kCom};
+            ASSERT_TRUE(controller.started());
+
+            input.click(*main.ComboID);
+            settle();
+            input.key(Qt::Key_End);
+            for (int i = 0; i < 8; ++i)
+                input.key(Qt::Key_Backspace);
+            for (const QChar ch : QString::fromLatin1(c.typed)) {
+                const int key = ch == QLatin1Char('.') ? Qt::Key_Period : ch == QLatin1Char(',') ? Qt::Key_Comma : int(ch.toUpper().unicode());
+                input.key(key, Qt::NoModifier, QString(ch));
+            }
+            settle();
+            EXPECT_EQ(main.ComboID->currentText(), QString::fromLatin1(c.typed).remove(QRegularExpression(QStringLiteral("[^0-9]"))))
+                << "only digits reach the list";
+
+            main.ComboID_Click();
+
+            EXPECT_EQ(main.ComboID->currentText(), shown);
+            EXPECT_TRUE(plclink::detection().DeviceDetected);
+            std::set<int> slaves;
+            for (const ctlsim::LogEntry& e : controller->log())
+                if (e.kind == ctlsim::LogEntry::Kind::Modbus)
+                    slaves.insert(e.slave);
+            EXPECT_EQ(slaves, (std::set<int>{0, shown.toInt()}));
+            EXPECT_EQ(scripted->msgBoxPrompts(), QStringList());
+            FormAnalisiDispositivo::Unload();
+        }
+    }
+}
+
+// An address list the user emptied addresses no controller: the box says so in each language,
+// and nothing goes out on the line.
+TEST_F(MainWindow, AnEmptiedAddressListIsRefusedInEachLanguage)
+{
+    constexpr int kCom = 5;
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    testsupport::SimulatedController controller{cfg, kCom};
+    ASSERT_TRUE(controller.started());
+    core::settings().MultiPlcMode = true;
+    core::settings().ComPortNumber = kCom;
+    MDIFormMain& main = loadMainWindow();
+    plclink::setServices(nullptr); // the link's own detection
+    main.showNormal();
+    main.resize(1600, 900);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    testsupport::WindowInput input(main);
+    input.click(*main.ComboID);
+    input.key(Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        input.key(Qt::Key_Backspace);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.ComboID->currentText(), QString());
+
+    const QString folder = QStringLiteral(LADRIX_SCREENSHOT_DIR);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    const char* const names[] = {"address_refused_ita.png", "address_refused_eng.png", "address_refused_frn.png",
+                                 "address_refused_ted.png"};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(language);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        QString shown;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            closer.stop();
+            shown = box->text();
+            box->grab().save(QDir(folder).filePath(QString::fromLatin1(names[language])));
+            box->accept();
+        });
+        closer.start();
+        main.ComboID_Click();
+        EXPECT_EQ(shown, Variabili_A::LangText(2210));
+        EXPECT_FALSE(plclink::detection().DeviceDetected);
+        FormAnalisiDispositivo::Unload();
+    }
+    dialogs::exchange(std::move(kept));
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+    EXPECT_TRUE(controller->log().empty()) << "the line carried a request";
 }
 
 TEST_F(MainWindow, TheAddressListIsHiddenWithASingleController)

@@ -2,6 +2,7 @@
 // the user's desktop: what the cell and the saved project hold, and what is refused.
 #include "fixture.h"
 
+#include "compiler/b_compiler.h"
 #include "core/texts.h"
 #include "editor/forminseriscibobine.h"
 #include "editor/forminseriscicontatti.h"
@@ -9,9 +10,12 @@
 #include "tests/support/defaultlocale.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/windowinput.h"
+#include "platform/vb/record.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
@@ -20,49 +24,53 @@ using namespace projecttest;
 
 namespace {
 
-// A parameter box of the installed KR470 catalogue, with the kind and sub-ranges it needs.
+// A parameter box of the installed KR470 catalogue, with the kind and sub-ranges it needs, and
+// what the sheet and the compiled program show for the value v it takes (the other boxes hold 7).
 struct Box {
     const char* name;
     bool coil;
     int kind;
     std::vector<int> subRanges; // per slot, in order
     int slot;                   // the box typed into
-    const char* prefix;         // its operand's letters on the sheet
+    const char* sheetText;      // %1: the value
+    const char* statement;      // in ladder.c
 };
 
 const Box kBoxes[] = {
-    {"timer preset K", true, 3, {1, 0}, 1, "K"},        // T: time base, preset
-    {"compared word VW", false, 8, {1, 2, 0}, 0, "VW"}, // IF: VW 0..1999, ==, K
-    {"compared constant K", false, 8, {1, 2, 0}, 2, "K"},
+    {"timer preset K", true, 3, {1, 0}, 1, " ( 100ms ,K%1 )", "TSet( 1, 1, 0, %1);"}, // T: time base, preset
+    {"compared word VW", false, 8, {1, 2, 0}, 0, " ( VW%1>K7 )", "IFna( 1, %1, 2, 0, 7)"}, // IF: VW 0..1999, >, K
+    {"compared constant K", false, 8, {1, 2, 0}, 2, " ( VW7>K%1 )", "IFna( 1, 7, 2, 0, %1)"},
 };
 
-// A number taken, with the whole number the cell stores (rounded half to even).
-struct Taken {
-    double value;
-    int32_t stored;
-};
-
+// Every slot and operand number is whole: a fraction is refused, never rounded, so that the sheet
+// and the printout show the number the controller gets.
 struct Typed {
     const char* text;
-    std::optional<Taken> comma; // where the comma is the decimal mark; none: refused
-    std::optional<Taken> point; // where the point is
+    std::optional<int> comma; // taken where the comma is the decimal mark; none: refused
+    std::optional<int> point; // where the point is
 };
 
 const Typed kTyped[] = {
-    {"1.500", std::nullopt, Taken{1.5, 2}},   {"1.234", std::nullopt, Taken{1.234, 1}},
-    {"65.536", std::nullopt, Taken{65.536, 66}}, {"1,5", Taken{1.5, 2}, std::nullopt},
-    {"12,5", Taken{12.5, 12}, std::nullopt},  {"1.5", Taken{1.5, 2}, Taken{1.5, 2}},
-    {"1320", Taken{1320, 1320}, Taken{1320, 1320}},
+    {"1.500", std::nullopt, std::nullopt}, // 1500 to an Italian, 1.5 to an American
+    {"1.234", std::nullopt, std::nullopt}, {"65.536", std::nullopt, std::nullopt},
+    {"1,5", std::nullopt, std::nullopt},   {"12,5", std::nullopt, std::nullopt},
+    {"1.5", std::nullopt, std::nullopt},   {"12,0", 12, std::nullopt},
+    {"3.0", 3, 3},                         {"1320", 1320, 1320},
 };
 
 constexpr int kFirstRow = 20;
-constexpr int kCol = 1;
-constexpr double kBefore = 7; // what the box held before the case's text
+constexpr int kBefore = 7; // what the box held before the case's text
 
 // The dialogs alone, with no main window around them.
 class NoMainWindow : public editor::MainLink {
 public:
     bool variableWindowLoaded() const override { return false; }
+};
+
+// The compile's progress, shown nowhere.
+class NoStatusPanel : public B_Compiler::CompilerUi {
+public:
+    void setStatusText(const QString&) override {}
 };
 
 class DialogNumbers : public ProjectFolder, public ::testing::WithParamInterface<const char*> {
@@ -71,14 +79,14 @@ protected:
     {
         ProjectFolder::SetUp();
         editor::setMainLink(&link_);
+        B_Compiler::setCompilerUi(&status_);
     }
     void TearDown() override
     {
+        B_Compiler::setCompilerUi(nullptr);
         editor::setMainLink(nullptr);
         ProjectFolder::TearDown();
     }
-
-    static QString sheetNumber(double v) { return QString::number(v, 'g', 15); }
 
     // Types into the box as a keyboard does (the box emptied first) and leaves it with Tab.
     static void typeAndLeave(testsupport::WindowInput& input, QLineEdit& box, const QString& text)
@@ -93,92 +101,130 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The statements of ladder.c that carry the boxes' values.
+    QStringList compiledStatements() const
+    {
+        QStringList out;
+        const QString c = QString::fromLatin1(vb::readWholeFile(dir.file(QStringLiteral("ladder.c"))));
+        static const QRegularExpression statement(QStringLiteral(R"((TSet\([^;]*;|IFna\([^)]*\)))"));
+        for (auto it = statement.globalMatch(c); it.hasNext();)
+            out << it.next().captured(1);
+        return out;
+    }
+
 private:
     NoMainWindow link_;
+    NoStatusPanel status_;
 };
 
-TEST_P(DialogNumbers, AreTakenInTheUsersNotationOrRefusedWith429)
+TEST_P(DialogNumbers, FractionsAndTextsOfTwoReadingsAreRefusedWith429)
 {
     const QLocale locale{QString::fromLatin1(GetParam())};
     const testsupport::DefaultLocale users(locale);
     const bool commaLocale = locale.decimalPoint() == QLatin1String(",");
     const QString refusal = Variabili_A::LangText(429);
-    QStringList expected;
+    QStringList expectedCells;
+    QStringList expectedStatements;
+    std::vector<std::pair<int, int>> cells; // row, column
     int row = kFirstRow;
     for (const Box& b : kBoxes) {
         for (const Typed& t : kTyped) {
             const QString typed = QString::fromLatin1(t.text);
             SCOPED_TRACE(std::string(b.name) + " \"" + t.text + "\"");
-            testsupport::putCell(row, kCol, QString::fromLatin1(b.coil ? "BOB" : "NA"));
+            // A rung the compiler takes: the contact in column 1, the coil in column 2.
+            const int col = b.coil ? 2 : 1;
+            testsupport::putRow(row, QString::fromLatin1(b.coil ? "VCC NA:I1 BOB" : "VCC NA WIRE BOB:Q1"));
             core::sheetView().SelRow = row;
-            core::sheetView().SelCol = kCol;
+            core::sheetView().SelCol = int16_t(col);
             core::sheetView().CellDialogOpen = true;
-            editor::ElementDialog& d = b.coil ? static_cast<editor::ElementDialog&>(FormInserisciBobine::Load())
-                                              : static_cast<editor::ElementDialog&>(FormInserisciContatti::Load());
-            ASSERT_FALSE(d.LoadFailed);
-            d.show();
-            d.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-            d.OptionTipo[size_t(b.kind)]->click();
+            // The dialog unloads itself at a taken OK: a test that finds it gone stops there.
+            const QPointer<editor::ElementDialog> d = b.coil ? static_cast<editor::ElementDialog*>(&FormInserisciBobine::Load())
+                                                             : static_cast<editor::ElementDialog*>(&FormInserisciContatti::Load());
+            ASSERT_FALSE(d->LoadFailed);
+            d->show();
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            d->OptionTipo[size_t(b.kind)]->click();
             for (size_t n = 0; n < b.subRanges.size(); ++n)
-                d.Slots[n].ComboTipoParametro->setCurrentIndex(b.subRanges[n]);
-            QLineEdit& box = *d.Slots[size_t(b.slot)].TextValoreParametro;
-            ASSERT_FALSE(box.isHidden());
-            testsupport::WindowInput input(d);
+                d->Slots[n].ComboTipoParametro->setCurrentIndex(b.subRanges[n]);
+            const QPointer<QLineEdit> box = d->Slots[size_t(b.slot)].TextValoreParametro;
+            ASSERT_FALSE(box->isHidden());
+            testsupport::WindowInput input(*d);
             for (size_t n = 0; n < b.subRanges.size(); ++n) {
-                if (!d.Slots[n].TextValoreParametro->isHidden())
-                    typeAndLeave(input, *d.Slots[n].TextValoreParametro, sheetNumber(kBefore));
+                if (!d->Slots[n].TextValoreParametro->isHidden())
+                    typeAndLeave(input, *d->Slots[n].TextValoreParametro, QString::number(kBefore));
             }
             const qsizetype seen = scripted->msgBoxPrompts().size();
 
-            typeAndLeave(input, box, typed);
-            const std::optional<Taken> taken = commaLocale ? t.comma : t.point;
+            typeAndLeave(input, *box, typed);
+            const std::optional<int> taken = commaLocale ? t.comma : t.point;
             if (taken) {
                 EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList());
-                EXPECT_EQ(d.ValorePar[size_t(b.slot)].value_or(-1), taken->value);
+                EXPECT_EQ(d->ValorePar[size_t(b.slot)].value_or(-1), *taken);
             } else {
                 EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList{refusal});
-                EXPECT_EQ(QApplication::focusWidget(), &box) << "the keyboard is not back in the refused box";
-                EXPECT_EQ(d.ValorePar[size_t(b.slot)].value_or(-1), kBefore);
+                EXPECT_EQ(QApplication::focusWidget(), box) << "the keyboard is not back in the refused box";
+                EXPECT_EQ(d->ValorePar[size_t(b.slot)].value_or(-1), kBefore);
                 // OK with the refused text still in the box writes nothing, and the keyboard
                 // goes back to the box once the message is answered.
-                const QString cell = cellText(row, kCol);
-                input.click(*d.TastoOk);
+                const QString cell = cellText(row, col);
+                const qsizetype beforeOk = scripted->msgBoxPrompts().size();
+                input.click(*d->TastoOk);
                 QCoreApplication::processEvents();
-                EXPECT_TRUE(d.isVisible());
-                EXPECT_EQ(cellText(row, kCol), cell);
-                EXPECT_EQ(scripted->msgBoxPrompts().last(), refusal);
-                EXPECT_EQ(QApplication::focusWidget(), &box);
+                ASSERT_TRUE(d && d->isVisible()) << "OK took a refused text";
+                EXPECT_EQ(cellText(row, col), cell);
+                // The press takes the keyboard from the box (its check) and the click runs OK's;
+                // a scripted answer, unlike a real box, lets the click through to OK.
+                const QStringList atOk = scripted->msgBoxPrompts().mid(beforeOk);
+                EXPECT_FALSE(atOk.isEmpty());
+                EXPECT_EQ(atOk, QStringList(atOk.size(), refusal));
+                EXPECT_EQ(QApplication::focusWidget(), box);
                 // Corrected by the user, as the box asks.
-                typeAndLeave(input, box, sheetNumber(kBefore));
+                typeAndLeave(input, *box, QString::number(kBefore));
             }
-            input.click(*d.TastoOk);
+            input.click(*d->TastoOk);
             QCoreApplication::processEvents();
-            EXPECT_FALSE(d.isVisible());
+            ASSERT_FALSE(d && d->isVisible()) << "OK refused the value";
 
-            // The sheet shows the number with the point, the cell holds it rounded.
-            const Taken stored = taken.value_or(Taken{kBefore, int32_t(kBefore)});
-            const double value = stored.value;
+            const int stored = taken.value_or(kBefore);
             const core::Sheet& s = core::sheet();
-            EXPECT_EQ(s.ValoreParametro_NRC0(b.slot, row, kCol), stored.stored);
-            EXPECT_TRUE(s.TestoParametriFunzioneLogica_RC(row, kCol).str().contains(QLatin1String(b.prefix) + sheetNumber(value)))
-                << s.TestoParametriFunzioneLogica_RC(row, kCol).str().toStdString();
-            expected << cellText(row, kCol);
+            EXPECT_EQ(s.ValoreParametro_NRC0(b.slot, row, col), stored);
+            EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(row, col).str().trimmed(),
+                      QString::fromLatin1(b.sheetText).arg(stored).trimmed());
+            expectedCells << cellText(row, col);
+            cells.emplace_back(row, col);
+            expectedStatements << QString::fromLatin1(b.statement).arg(stored);
             ++row;
         }
     }
+    // A cell of an older project whose text shows a fraction the cell never held opens as it is.
+    testsupport::putRow(row, QStringLiteral("VCC NA:I1 BOB:T2"));
+    testsupport::putParam(row, 2, 0, 104, 1, 0);
+    testsupport::putParam(row, 2, 1, 1, 0, 12);
+    testsupport::putParameterText(row, 2, QStringLiteral(" ( 100ms ,K12.5 )"));
+    expectedCells << cellText(row, 2);
+    cells.emplace_back(row, 2);
+    expectedStatements << QStringLiteral("TSet( 2, 1, 0, 12);");
+    ++row;
 
-    // The saved project, read into an emptied sheet, holds what each case stored.
+    // The saved project, read into an emptied sheet, holds what each case stored, and the
+    // program compiled from it the same numbers.
     core::project().ProjectFile = dir.file(QStringLiteral("plant.lxp"));
     ModuloFS::SaveFileLxp();
     load(core::project().ProjectFile);
     QStringList read;
-    for (int r = kFirstRow; r < row; ++r)
-        read << cellText(r, kCol);
-    EXPECT_EQ(read, expected);
+    for (const auto& [r, c] : cells)
+        read << cellText(r, c);
+    EXPECT_EQ(read, expectedCells);
+    ASSERT_TRUE(B_Compiler::Compile());
+    // The statements come column by column: compared as sets of lines.
+    QStringList compiled = compiledStatements();
+    compiled.sort();
+    expectedStatements.sort();
+    EXPECT_EQ(compiled, expectedStatements);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, DialogNumbers, ::testing::Values("it_IT", "de_DE", "fr_FR", "C"),
+INSTANTIATE_TEST_SUITE_P(Locales, DialogNumbers, ::testing::Values("it_IT", "de_DE", "fr_FR", "de_CH", "en_US", "C"),
                          [](const auto& info) { return std::string(info.param); });
 
 } // namespace
