@@ -72,4 +72,67 @@ void markTold()
 
 } // namespace exchange
 
+namespace commandwrites {
+namespace {
+struct Record {
+    CommandWrites writes;
+    int scopes = 0;
+};
+Record& record()
+{
+    return vb::programWide<Record>();
+}
+} // namespace
+
+void ended(const QByteArray& request, int registers, WriteEnd end)
+{
+    CommandWrites& w = record().writes;
+    ++w.sent;
+    // A resend of a write left unanswered: the controller holds it now, once.
+    const bool resend = !w.lastUnconfirmed.isEmpty() && request == w.lastUnconfirmed;
+    switch (end) {
+    case WriteEnd::Acknowledged:
+        w.acknowledged += registers;
+        if (resend) {
+            w.unconfirmed -= registers;
+            w.lastUnconfirmed.clear();
+        }
+        break;
+    case WriteEnd::Refused:
+        if (!resend)
+            w.refused += registers;
+        break;
+    case WriteEnd::Broadcast:
+    case WriteEnd::Unanswered:
+        if (!resend)
+            w.unconfirmed += registers;
+        w.lastUnconfirmed = request;
+        break;
+    }
+}
+
+CommandWrites current()
+{
+    return record().writes;
+}
+
+void clear()
+{
+    record().writes = CommandWrites{};
+}
+} // namespace commandwrites
+
+CommandScope::CommandScope()
+{
+    if (commandwrites::record().scopes++ == 0) {
+        commandwrites::clear();
+        exchange::clear();
+    }
+}
+
+CommandScope::~CommandScope()
+{
+    --commandwrites::record().scopes;
+}
+
 } // namespace comm

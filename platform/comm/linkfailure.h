@@ -4,6 +4,7 @@
 // on the controller, a line lost in the middle of a transfer never reads as a port that did not
 // open, and a silent controller on a working line keeps its own message. The wording is each
 // program's (its text table); the choice of wording is made here.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -76,5 +77,41 @@ std::optional<ExchangeFailure> lastFailure();
 bool failedBy(LinkFailure cause);
 void markTold();
 } // namespace exchange
+
+// What the command under way has written to the controller, as the Modbus master saw each write
+// request go out and end: every failure text of a command that writes is chosen from it, so none
+// says that nothing changed once a write went out, nor counts more than was acknowledged.
+struct CommandWrites {
+    int sent = 0;         // write requests that went to the line, broadcasts and resends included
+    int acknowledged = 0; // registers whose write the controller acknowledged
+    // Registers of writes that went out and got no valid answer, broadcasts included (no
+    // controller answers those): the controller may hold them.
+    int unconfirmed = 0;
+    int refused = 0; // registers of writes the controller refused: it holds none of them
+    QByteArray lastUnconfirmed; // the request of the last unconfirmed write, to tell its resend
+};
+
+// How a write request that went out ended.
+enum class WriteEnd { Acknowledged, Broadcast, Refused, Unanswered };
+
+namespace commandwrites {
+// The master's account of one write request of registers that went out.
+void ended(const QByteArray& request, int registers, WriteEnd end);
+CommandWrites current();
+// Forgets the writes of an earlier command.
+void clear();
+} // namespace commandwrites
+
+// One command's scope: the outermost starts a fresh record of writes and of the last exchange's
+// failure; a nested one (a step of a command that is itself a command) joins it.
+class CommandScope {
+public:
+    CommandScope();
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+    // The record of the command's writes so far.
+    CommandWrites writes() const { return commandwrites::current(); }
+};
 
 } // namespace comm

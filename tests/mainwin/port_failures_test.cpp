@@ -583,9 +583,9 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
             {"program_frame_in_flight",
              [] { plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{105344, 126975, true}); }},
             {"registers_unanswered",
-             [] { plclink::reportLinkFailureText(plclink::writeFailureMessage(comm::LinkFailure::NoAnswer, 1, 7)); }},
+             [] { plclink::reportLinkFailureText(LangText(plclink::kTextRegistersUnanswered).arg(1).arg(7)); }},
             {"write_unanswered",
-             [] { plclink::reportLinkFailureText(plclink::writeFailureMessage(comm::LinkFailure::NoAnswer, 0, 2)); }},
+             [] { plclink::reportLinkFailureText(LangText(plclink::kTextWriteUnanswered)); }},
         };
         for (const auto& b : boxes) {
             SCOPED_TRACE(std::string(b.file) + (language == 0 ? " (Italian)" : " (English)"));
@@ -644,29 +644,61 @@ TEST_F(PortFailureBoxes, AClockThatSentNothingSaysSo)
 // Commands that write, their line cut part-way: by the controller's side hanging up when a given
 // request reaches it (what the program sends after that never arrives, so the master's own count
 // of requests against the controller's shows a request sent after the cut), or by the port going
-// away between two requests of a command that opens it for each. Each says what it knows in the
-// interface's language only: nothing changed only where nothing was written.
-enum class Writer { Run, Stop, Clock, ValueWrite, ValueWrite32, ValueRead32, BackupSend, Detection };
+// away between two requests of a command that opens it for each; or the controller silent or
+// refusing from a given request on. Each says what it knows in the interface's language only:
+// nothing changed only where nothing was written, a count no higher than the controller's log
+// acknowledges, "in part" as a fact only where a write is known not carried out.
+enum class Writer {
+    Run, Stop, Clock, ValueWrite, ValueWrite32, ValueWriteHex32, ValueWriteLowChar, ValueWriteHighChar, ValueRead32,
+    BackupRead, BackupSend, Detection
+};
 // CarriedOut*: the controller stores the request's write and never answers it, then stays silent or
-// hangs up.
-enum class Cut { HangUpAt, VanishAfter, Silent, Refused, CarriedOutSilent, CarriedOutHangUp };
+// hangs up. RegisterRefused: the controller refuses every request touching the register the
+// command's request writes.
+enum class Cut { HangUpAt, VanishAfter, Silent, Refused, CarriedOutSilent, CarriedOutHangUp, RegisterRefused };
+
+// The detection's requests the cut falls on, found in a whole detection's log.
+enum DetectionRequest {
+    NameReadOn = -1,
+    NameReadOff = -2,
+    ReplyDelayBroadcast = -3,
+    SlaveSelectBroadcast = -4,
+    AfterFirmwareRead = -5,
+};
+
+// One sentence of a box: its text number and its numbers.
+struct Said {
+    int16_t text;
+    int first = -1;
+    int second = -1;
+};
 
 struct WriteCutCase {
     const char* name;
     Writer writer;
     Cut cut;
-    int request; // the command's request, from 0, the cut acts on (-1: the detection's name-read write)
-    // The box: its text number, with how far the command got when it names that.
-    int16_t text;
+    int request; // the command's request, from 0, the cut acts on (or a DetectionRequest)
+    // The box's sentences, one after the other.
+    std::vector<Said> box;
+    // Registers the controller's log shows acknowledged (-1: not looked at).
     int done = -1;
-    int total = -1;
-    // The sentence that follows how far it got, where a run was on its way.
-    int16_t inFlight = 0;
 };
 
 void PrintTo(const WriteCutCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+QString boxOf(const std::vector<Said>& box)
+{
+    QStringList sentences;
+    for (const Said& s : box) {
+        QString t = LangText(s.text);
+        if (s.first >= 0)
+            t = t.arg(QString::number(s.first), QString::number(s.second));
+        sentences << t;
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 class WriteCuts : public ProgramFolder, public ::testing::WithParamInterface<std::tuple<WriteCutCase, int>> {
@@ -696,8 +728,9 @@ protected:
         return n;
     }
 
-    // The cut at the command's request cutAt, the controller having taken before requests.
-    void cutAt(Cut cut, int before, int cutAt)
+    // The cut at the command's request cutAt, the controller having taken before requests;
+    // refusedRegister for RegisterRefused.
+    void cutAt(Cut cut, int before, int cutAt, int refusedRegister)
     {
         if (!sim) {
             sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
@@ -709,6 +742,7 @@ protected:
             case Cut::VanishAfter: f.vanishAfterRequest = before + cutAt; break;
             case Cut::Silent: f.silence = -1; break;
             case Cut::Refused: f.exceptionCount = -1; break;
+            case Cut::RegisterRefused: f.registerExceptions[refusedRegister] = 4; break;
             case Cut::CarriedOutSilent:
             case Cut::CarriedOutHangUp:
                 f.silentAfterRequest = before + cutAt;
@@ -730,6 +764,32 @@ protected:
         return n;
     }
 
+    // Where a request of the detection falls in a whole detection.
+    void findDetectionRequest(int which, int& at)
+    {
+        sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
+        ASSERT_TRUE(sim->started());
+        plclink::services().detectDevice();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        ASSERT_TRUE(plclink::detection().DeviceDetected) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+        using namespace plclink::ControllerRegisterMap;
+        const auto is = [which](const ctlsim::LogEntry& e) {
+            switch (which) {
+            case NameReadOn: return e.function == 6 && e.first == NameReadRegister && e.values == std::vector<uint16_t>{1};
+            case NameReadOff: return e.function == 6 && e.first == NameReadRegister && e.values == std::vector<uint16_t>{0};
+            case ReplyDelayBroadcast: return e.function == 6 && e.slave == 0 && e.first == ResponseDelayRegister;
+            case SlaveSelectBroadcast: return e.function == 6 && e.slave == 0 && e.first == SlaveSelectRegister;
+            case AfterFirmwareRead: return e.function == 3 && e.first == FirmwareVersionRegister;
+            }
+            return false;
+        };
+        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+        for (size_t i = 0; i < log.size() && at < 0; ++i)
+            if (is(log[i]))
+                at = int(i) + (which == AfterFirmwareRead ? 1 : 0);
+        ASSERT_GE(at, 0);
+    }
+
     int language = 0;
     MDIFormMain* main = nullptr;
     std::optional<testsupport::SimulatedController> sim;
@@ -742,19 +802,8 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     tables.SetOffLine();
     int at = c.request;
     if (c.writer == Writer::Detection && c.request < 0) {
-        // Where the name's requests fall in a whole detection.
-        sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
-        ASSERT_TRUE(sim->started());
-        plclink::services().detectDevice();
-        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
-        ASSERT_TRUE(plclink::detection().DeviceDetected) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
-        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
-        int nameOn = -1;
-        for (size_t i = 0; i < log.size() && nameOn < 0; ++i)
-            if (log[i].function == 6 && log[i].first == plclink::ControllerRegisterMap::NameReadRegister && log[i].values == std::vector<uint16_t>{1})
-                nameOn = int(i);
-        ASSERT_GE(nameOn, 0);
-        at = nameOn;
+        at = -1;
+        ASSERT_NO_FATAL_FAILURE(findDetectionRequest(c.request, at));
     } else if (c.writer != Writer::Detection) {
         plclink::DetectionResult& d = plclink::detection();
         d.DetectedModel = core::settings().PlcType;
@@ -764,40 +813,57 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         d.ModelMismatch = false;
         d.SlAdd = 1;
     }
+    const int clockBase = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
     const int receivedBefore = sim ? received() : 0;
-    ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at));
+    ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at, c.writer == Writer::Clock ? clockBase + at : 4000));
     const int32_t commandWord = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
     (*sim)->setReg(commandWord, 1); // running: Stop has a bit to clear
+    // 70000 in a 32-bit value: its low word alone would read 4464.
+    (*sim)->setReg(4000, 1);
+    (*sim)->setReg(4001, 4464);
     const int acknowledgedBefore = registersAcknowledged(c.writer);
 
     smrx::SMRX* master = &plclink::CommonSMRX();
     int32_t begunBefore = master->RequestsBegun();
     const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
+    const auto mode = [&tables](plclink::DisplayMode m) { return tables.DisplayModeNames[size_t(m)]; };
     switch (c.writer) {
     case Writer::Run: main->MenuRun_Click(); break;
     case Writer::Stop: main->MenuSTOP_Click(); break;
     case Writer::Clock: main->MenuOrologioPLC_Click(); break;
     case Writer::ValueWrite:
-        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)], 4000, 0,
-                                       QStringLiteral("1234")),
-                  QString());
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Unsigned), 4000, 0, QStringLiteral("1234")), QString());
         break;
     case Writer::ValueWrite32:
-        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)], 4000, 0,
-                                       QStringLiteral("700000")),
-                  QString());
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Signed32), 4000, 0, QStringLiteral("700000")), QString());
+        break;
+    case Writer::ValueWriteHex32:
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Hex32), 4000, 0, QStringLiteral("0x12345678")), QString());
+        break;
+    case Writer::ValueWriteLowChar:
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::LowCharHex), 4000, 0, QStringLiteral("Z")), QString());
+        break;
+    case Writer::ValueWriteHighChar:
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::HighChar), 4000, 0, QStringLiteral("Z")), QString());
         break;
     case Writer::ValueRead32:
-        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)], 4000, -1, QString()),
-                  QString());
+        // No number at all: neither the word that was read nor a 0 for the one that was not.
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Signed32), 4000, -1, QString()), QString());
         break;
+    case Writer::BackupRead:
     case Writer::BackupSend: {
         main->DataSave_Click();
         ASSERT_TRUE(FormDataSave::IsLoaded()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
         FormDataSave& form = *FormDataSave::instance();
+        master = &form.SMRX1;
+        if (c.writer == Writer::BackupRead) {
+            ASSERT_TRUE(form.cmdLeggiPLC->isEnabled());
+            begunBefore = master->RequestsBegun();
+            form.cmdLeggiPLC_Click();
+            break;
+        }
         readRestoredRegisters(form, dir, *scripted);
         ASSERT_EQ(form.BlockData.size(), size_t(kRestoredRegisters));
-        master = &form.SMRX1;
         begunBefore = master->RequestsBegun();
         form.cmdSendPLC_Click();
         break;
@@ -808,21 +874,14 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         break;
     }
 
-    QString want = LangText(c.text);
-    if (c.done >= 0)
-        want = want.arg(QString::number(c.done), QString::number(c.total));
-    if (c.inFlight)
-        want += QLatin1Char(' ') + LangText(c.inFlight);
-    if (c.writer == Writer::ValueWrite && c.cut == Cut::Refused)
-        want = LangText(2220) + QLatin1Char(' ') + LangText(2248);
     const QStringList shown = scripted->msgBoxPrompts().mid(boxesBefore);
     // Told once, in the interface's language only: never "nothing changed" once a write went
     // out, never the port's text for a port that opened earlier in the same command.
-    EXPECT_EQ(shown, QStringList{want});
-    if (c.cut == Cut::Refused) {
+    EXPECT_EQ(shown, QStringList{boxOf(c.box)});
+    if (c.cut == Cut::Refused || c.cut == Cut::RegisterRefused) {
         EXPECT_TRUE(logText().contains("Slave exception")) << "the master's own words are kept in the log";
     }
-    if (c.cut == Cut::Silent || c.cut == Cut::CarriedOutSilent) {
+    if ((c.cut == Cut::Silent || c.cut == Cut::CarriedOutSilent) && c.writer != Writer::Detection) {
         EXPECT_TRUE(logText().contains("No reply from the slave")) << "the master's own words are kept in the log";
     }
     if (c.cut == Cut::HangUpAt || c.cut == Cut::CarriedOutHangUp) {
@@ -833,12 +892,21 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     if (c.done >= 0) {
         EXPECT_EQ(registersAcknowledged(c.writer) - acknowledgedBefore, c.done);
     }
+    const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+    // A character mode whose read failed writes nothing.
+    if (c.writer == Writer::ValueWriteLowChar || c.writer == Writer::ValueWriteHighChar) {
+        if (c.cut == Cut::Silent) {
+            EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) { return e.function == 6; }));
+            EXPECT_EQ((*sim)->reg(4000), 1);
+        }
+    }
     // A write the controller carried out is never told as a command not carried out.
     if (c.cut == Cut::CarriedOutSilent || c.cut == Cut::CarriedOutHangUp) {
-        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
-            return e.function == 6 || e.function == 16 ? e.faults.join(QLatin1Char(',')).contains(QLatin1String("silent-after")) : false;
-        })) << "the cut fell on a write";
+        if (c.writer != Writer::ValueRead32) {
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
+                return e.function == 6 || e.function == 16 ? e.faults.join(QLatin1Char(',')).contains(QLatin1String("silent-after")) : false;
+            })) << "the cut fell on a write";
+        }
         if (c.writer == Writer::Stop) {
             EXPECT_EQ((*sim)->reg(commandWord), 0) << "the controller stopped";
         }
@@ -846,46 +914,110 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     EXPECT_FALSE(plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen());
 }
 
+using plclink::kTextAcknowledgedAndUnconfirmed;
+using plclink::kTextAcknowledgedOfTotal;
+using plclink::kTextCarriedOutInPart;
+using plclink::kTextCheckThePlc;
+using plclink::kTextInPartPerhapsWholly;
+using plclink::kTextLostAfterWrites;
+using plclink::kTextMayBeInPart;
+using plclink::kTextSilentAfterWrites;
+using plclink::kTextUnansweredMayBeWritten;
+
 const WriteCutCase kWriteCuts[] = {
-    // The read answered, the write reached the controller and its answer never came back.
-    {"RunCutUnderItsWrite", Writer::Run, Cut::HangUpAt, 1, plclink::kTextWriteCut},
-    {"StopCutUnderItsWrite", Writer::Stop, Cut::HangUpAt, 1, plclink::kTextWriteCut},
+    // Run and Stop write once: the read answered, the write reached the controller and its answer
+    // never came back.
+    {"RunCutUnderItsWrite", Writer::Run, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}},
+    {"StopCutUnderItsWrite", Writer::Stop, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}},
+    {"RunSilentAfterCarryingItOut", Writer::Run, Cut::CarriedOutSilent, 1, {{plclink::kTextWriteUnanswered}}},
+    {"StopSilentAfterCarryingItOut", Writer::Stop, Cut::CarriedOutSilent, 1, {{plclink::kTextWriteUnanswered}}},
     // The port gone between the read and the write: nothing was written.
-    {"RunPortGoneBeforeItsWrite", Writer::Run, Cut::VanishAfter, 0, plclink::kTextLineLost},
-    {"StopPortGoneBeforeItsWrite", Writer::Stop, Cut::VanishAfter, 0, plclink::kTextLineLost},
-    {"ClockCutAfterThreeRegisters", Writer::Clock, Cut::HangUpAt, 3, plclink::kTextRegistersCut, 3, 7},
-    {"ClockPortGoneAfterThreeRegisters", Writer::Clock, Cut::VanishAfter, 2, plclink::kTextRegistersCut, 3, 7},
-    {"ValueCutUnderItsWrite", Writer::ValueWrite, Cut::HangUpAt, 0, plclink::kTextWriteCut},
-    {"LongValueCutUnderItsSecondWord", Writer::ValueWrite32, Cut::HangUpAt, 1, plclink::kTextRegistersCut, 1, 2},
-    {"LongValuePortGoneAfterItsFirstWord", Writer::ValueWrite32, Cut::VanishAfter, 0, plclink::kTextRegistersCut, 1, 2},
-    // The identifier read, the reply delay written, the first run of the file sent unanswered.
-    {"BackupSendCutUnderItsFirstRun", Writer::BackupSend, Cut::HangUpAt, 2, plclink::kTextRegistersBrokenOff, 0,
-     kRestoredRegisters, plclink::kTextRunInFlight},
-    // The controller told to show its name, and the line cut before it was told to stop.
-    {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, -1, plclink::kTextWriteCut},
+    {"RunPortGoneBeforeItsWrite", Writer::Run, Cut::VanishAfter, 0, {{plclink::kTextLineLost}}},
+    {"StopPortGoneBeforeItsWrite", Writer::Stop, Cut::VanishAfter, 0, {{plclink::kTextLineLost}}},
+    // The clock's seven registers: cut at its first, after a middle one, at its last.
+    {"ClockCutUnderItsFirstRegister", Writer::Clock, Cut::HangUpAt, 0, {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"ClockHungUpAfterCarryingOutItsFirstRegister", Writer::Clock, Cut::CarriedOutHangUp, 0,
+     {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"ClockCutAfterOneRegister", Writer::Clock, Cut::HangUpAt, 1, {{plclink::kTextRegistersCut, 1, 7}}, 1},
+    {"ClockCutAfterThreeRegisters", Writer::Clock, Cut::HangUpAt, 3, {{plclink::kTextRegistersCut, 3, 7}}, 3},
+    {"ClockSilentAfterThreeRegisters", Writer::Clock, Cut::CarriedOutSilent, 3, {{plclink::kTextRegistersUnanswered, 3, 7}}, 3},
+    // Gone between two writes: nothing was on its way.
+    {"ClockPortGoneAfterThreeRegisters", Writer::Clock, Cut::VanishAfter, 2,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 3, 7}, {kTextCarriedOutInPart}}, 3},
+    // The last register on its way: the controller may hold the whole command.
+    {"ClockHungUpAfterCarryingOutItsLastRegister", Writer::Clock, Cut::CarriedOutHangUp, 6,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 6, 7}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 6},
+    {"ClockSilentAfterItsLastRegister", Writer::Clock, Cut::CarriedOutSilent, 6,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedOfTotal, 6, 7}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 6},
+    // Refused at its fourth register: the three written are named.
+    {"ClockRefusedAtItsFourthRegister", Writer::Clock, Cut::RegisterRefused, 3,
+     {{plclink::kTextAnswerRefused}, {kTextAcknowledgedOfTotal, 3, 7}, {kTextCarriedOutInPart}}, 3},
+    // The value write in its modes.
+    {"ValueCutUnderItsWrite", Writer::ValueWrite, Cut::HangUpAt, 0, {{plclink::kTextWriteCut}}},
+    {"ValueSilentAfterCarryingItOut", Writer::ValueWrite, Cut::CarriedOutSilent, 0, {{plclink::kTextWriteUnanswered}}},
+    {"LongValueCutUnderItsFirstWord", Writer::ValueWrite32, Cut::HangUpAt, 0, {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"LongValueHungUpAfterCarryingOutItsFirstWord", Writer::ValueWrite32, Cut::CarriedOutHangUp, 0,
+     {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"LongValuePortGoneAfterItsFirstWord", Writer::ValueWrite32, Cut::VanishAfter, 0,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextCarriedOutInPart}}, 1},
+    {"LongValueCutUnderItsSecondWord", Writer::ValueWrite32, Cut::HangUpAt, 1,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 1},
+    {"LongValueSilentAfterItsSecondWord", Writer::ValueWrite32, Cut::CarriedOutSilent, 1,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 1},
+    {"HexValueSilentAfterItsFirstWord", Writer::ValueWriteHex32, Cut::CarriedOutSilent, 0,
+     {{kTextSilentAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"HexValueSilentAfterItsSecondWord", Writer::ValueWriteHex32, Cut::CarriedOutSilent, 1,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 1},
+    // A character mode reads the register first: its write, and its read unanswered (nothing written).
+    {"CharValueSilentAfterItsWrite", Writer::ValueWriteLowChar, Cut::CarriedOutSilent, 1, {{plclink::kTextWriteUnanswered}}},
+    {"CharValueReadUnanswered", Writer::ValueWriteLowChar, Cut::Silent, 0,
+     {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextNoAnswer}}, 0},
+    {"HighCharValueReadUnanswered", Writer::ValueWriteHighChar, Cut::Silent, 0,
+     {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextNoAnswer}}, 0},
+    {"CharValueReadPortGone", Writer::ValueWriteLowChar, Cut::HangUpAt, 0,
+     {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextLineLost}}, 0},
+    // The row editor's 32-bit read: no number from half of it.
+    {"LongValueReadSecondReadSilent", Writer::ValueRead32, Cut::CarriedOutSilent, 1,
+     {{plclink::kTextValueNotRead}, {plclink::kTextNoAnswer}}},
+    {"LongValueReadSecondReadRefused", Writer::ValueRead32, Cut::RegisterRefused, 1,
+     {{plclink::kTextValueNotRead}, {plclink::kTextAnswerRefused}}},
+    {"LongValueReadBothReadsSilent", Writer::ValueRead32, Cut::Silent, 0, {{plclink::kTextValueNotRead}, {plclink::kTextNoAnswer}}},
+    {"LongValueReadPortGoneBetweenItsReads", Writer::ValueRead32, Cut::VanishAfter, 0,
+     {{plclink::kTextValueNotRead}, {plclink::kTextLineLost}}},
+    // The backup's read sets the reply delay first.
+    {"BackupReadHungUpAfterItsReplyDelay", Writer::BackupRead, Cut::CarriedOutHangUp, 0,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0},
+    {"BackupReadSilentAfterItsReplyDelay", Writer::BackupRead, Cut::CarriedOutSilent, 0,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0},
+    {"BackupReadCutUnderItsFirstRead", Writer::BackupRead, Cut::HangUpAt, 1,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 1},
+    // The backup's send: the identifier read, the reply delay written, then twenty runs of ten.
+    {"BackupSendCutUnderItsFirstRun", Writer::BackupSend, Cut::HangUpAt, 2,
+     {{plclink::kTextRegistersBrokenOff, 0, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 0},
+    {"BackupSendCutBetweenARunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 3,
+     {{plclink::kTextRegistersBrokenOff, 10, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 10},
+    {"BackupSendSilentAfterARun", Writer::BackupSend, Cut::CarriedOutSilent, 3,
+     {{plclink::kTextRegistersSendUnanswered, 10, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 10},
+    {"BackupSendCutBetweenItsLastRunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 21,
+     {{plclink::kTextRegistersBrokenOff, 190, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 190},
+    // The detection: its broadcasts of the reply delay and the slave select, its name read.
+    {"DetectionSilentAfterItsReplyDelay", Writer::Detection, Cut::CarriedOutSilent, ReplyDelayBroadcast,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+    {"DetectionSilentAfterItsSlaveSelect", Writer::Detection, Cut::CarriedOutSilent, SlaveSelectBroadcast,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+    {"DetectionCutAfterItsFirmwareRead", Writer::Detection, Cut::HangUpAt, AfterFirmwareRead,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+    {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, NameReadOn,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 3}, {kTextCheckThePlc}}, 0},
+    {"DetectionHungUpAfterItsLastWrite", Writer::Detection, Cut::CarriedOutHangUp, NameReadOff,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 3}, {kTextCheckThePlc}}, 1},
     // Cut before anything was written, at the first request: no other speed is tried.
-    {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, plclink::kTextLineLost},
-    // The write carried out and its reply lost, the controller silent from then on: it may have
-    // been carried out, never "not carried out".
-    {"StopSilentAfterCarryingItOut", Writer::Stop, Cut::CarriedOutSilent, 1, plclink::kTextWriteUnanswered},
-    {"ClockSilentAfterThreeRegisters", Writer::Clock, Cut::CarriedOutSilent, 3, plclink::kTextRegistersUnanswered, 3, 7},
-    {"LongValueHungUpAfterCarryingOutItsFirstWord", Writer::ValueWrite32, Cut::CarriedOutHangUp, 0, plclink::kTextWriteCut},
-    // Cut as the first write went out, nothing acknowledged: what may have happened, no count.
-    {"ClockCutUnderItsFirstRegister", Writer::Clock, Cut::HangUpAt, 0, plclink::kTextWriteCut},
-    {"LongValueCutUnderItsFirstWord", Writer::ValueWrite32, Cut::HangUpAt, 0, plclink::kTextWriteCut},
-    {"ClockCutAfterOneRegister", Writer::Clock, Cut::HangUpAt, 1, plclink::kTextRegistersCut, 1, 7},
-    // The identifier, the reply delay and a run acknowledged; the next run stored and its reply lost.
-    {"BackupSendCutBetweenARunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 3, plclink::kTextRegistersBrokenOff,
-     10, kRestoredRegisters, plclink::kTextRunInFlight},
-    {"BackupSendSilentAfterARun", Writer::BackupSend, Cut::CarriedOutSilent, 3, plclink::kTextRegistersSendUnanswered,
-     10, kRestoredRegisters, plclink::kTextRunInFlight},
-    // The row editor's 32-bit read, the port gone between its two reads: a lost line.
-    {"LongValueReadPortGoneBetweenItsReads", Writer::ValueRead32, Cut::VanishAfter, 0, plclink::kTextLineLost},
+    {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, {{plclink::kTextLineLost}}},
     // A silent controller, and one that refuses: the interface's language only.
-    {"RunControllerSilent", Writer::Run, Cut::Silent, 0, 2222},
-    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, plclink::kTextWriteUnanswered},
-    {"RunRefused", Writer::Run, Cut::Refused, 0, plclink::kTextAnswerRefused},
-    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, 2220},
+    {"RunControllerSilent", Writer::Run, Cut::Silent, 0, {{2222}}},
+    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, {{plclink::kTextWriteUnanswered}}},
+    {"RunRefused", Writer::Run, Cut::Refused, 0, {{plclink::kTextAnswerRefused}}},
+    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, {{2220}, {plclink::kTextAnswerRefused}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, WriteCuts, ::testing::Combine(::testing::ValuesIn(kWriteCuts), ::testing::Values(0, 1)),
