@@ -71,6 +71,8 @@ void useOwnDetection(int language)
 // backup restores.
 constexpr qsizetype kProgramBytes = 128 * 48 + 40;
 constexpr int kRestoredRegisters = 200;
+// The frame of a transfer the line is cut under.
+constexpr int kFrameCutUnder = 2;
 
 // The backup window reads a data file of kRestoredRegisters values from its start register on,
 // to send.
@@ -159,10 +161,7 @@ protected:
             ++loadersShown;
             loader->TimerStart->stop();
             if (fault == Fault::LineLost)
-                QObject::connect(loader->ProgressBar1, &QProgressBar::valueChanged, loader, [this, loader](int v) {
-                    if (loader->ProgressBar1->maximum() == 32767 && v >= 8000)
-                        loseTheLine();
-                });
+                loseTheLineByFault("hang-up-after-frame");
             loader->StartTransfer();
             loaderLabel = loader->Label1->text();
             if (fault == Fault::LineLost) {
@@ -216,6 +215,9 @@ protected:
         core::recordBuild(core::currentBuildInputs());
         if (fault == Fault::Silent)
             cfg.faults.silence = -1;
+        // A loader's line is cut as a frame reaches the controller: stored, its answer never sent.
+        if (fault == Fault::LineLost)
+            cfg.faults.hangUpAfterFrame = kFrameCutUnder;
         sim.emplace(cfg, kCom);
         ASSERT_TRUE(sim->started());
         idleDescriptors = sim->terminalDescriptors();
@@ -265,6 +267,19 @@ protected:
         lost.start();
         (*sim)->stop();
     }
+    // The clock of the loss starts as the controller hangs up by the fault named.
+    void loseTheLineByFault(const char* named)
+    {
+        lossWatch = std::make_unique<QTimer>();
+        QObject::connect(lossWatch.get(), &QTimer::timeout, [this, named] {
+            if (lost.isValid())
+                return;
+            for (const ctlsim::LogEntry& e : (*sim)->log())
+                if (e.faults.contains(QLatin1String(named)))
+                    lost.start();
+        });
+        lossWatch->start(1);
+    }
     // Loses the line once the controller has answered `answered` Modbus requests.
     void loseTheLineAfter(int answered)
     {
@@ -288,8 +303,11 @@ protected:
         switch (command) {
         case Command::Detection:
             projectOn("KR470A");
-            if (fault == Fault::LineLost)
-                loseTheLineAfter(2);
+            // Cut under its second read of the identifier, before it wrote anything.
+            if (fault == Fault::LineLost) {
+                (*sim)->changeFaults([](ctlsim::Faults& f) { f.hangUpAtRequest = 1; });
+                loseTheLineByFault("hangUp");
+            }
             plclink::services().detectDevice();
             break;
         case Command::SendController:
@@ -383,6 +401,12 @@ protected:
             switch (command) {
             case Command::DataTables: return LangText(400);
             case Command::BackupSend: return LangText(287) + QStringLiteral("\r\n") + LangText(2268);
+            // Its reply delay went out unanswered first: the controller may hold it.
+            case Command::BackupRead:
+                return QStringList{LangText(plclink::kTextSilentAfterWrites),
+                                   LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(0).arg(1),
+                                   LangText(plclink::kTextCheckThePlc)}
+                    .join(QLatin1Char(' '));
             case Command::Monitor: return QString(); // the page's banner, no box
             default: return LangText(287);
             }
@@ -391,16 +415,21 @@ protected:
         switch (command) {
         case Command::SendController:
         case Command::SendPanel:
-        case Command::MemoryCard: {
-            // The line cut under a frame may leave it stored unanswered: the box then says so.
-            const QString reached = LangText(2235).arg(doneIn(shown), QString::number(transferBytes()));
-            const QString inFlight = reached + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
-            return shown == inFlight ? inFlight : reached;
-        }
+        case Command::MemoryCard:
+            // The frame the line was cut under was stored and never answered: the box says that it
+            // may have been written, after the frames acknowledged before it.
+            return LangText(2235).arg(QString::number(kFrameCutUnder * 128), QString::number(transferBytes()))
+                   + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
         // The run the line was lost under had gone out.
         case Command::BackupSend:
             return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters)) + QLatin1Char(' ')
                    + LangText(plclink::kTextRunInFlight);
+        // Its reply delay was acknowledged before the line went.
+        case Command::BackupRead:
+            return QStringList{LangText(plclink::kTextLostAfterWrites),
+                               LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(1).arg(0),
+                               LangText(plclink::kTextCheckThePlc)}
+                .join(QLatin1Char(' '));
         default: return LangText(2234);
         }
     }

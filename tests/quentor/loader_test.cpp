@@ -605,6 +605,10 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         SCOPED_TRACE(testing::Message() << c.what << (c.language ? " (Italian)" : " (English)"));
         nextCase();
         ctlsim::Config cfg = fastMT640();
+        // The controller's side hangs up as a frame reaches it: stored, its answer never sent.
+        constexpr int kFrameCutUnder = 3;
+        if (c.fault == Fault::HungUp)
+            cfg.faults.hangUpAfterFrame = kFrameCutUnder;
         if (c.fault == Fault::Silent) {
             cfg.faults.ignoreSync = -1;
             // The tries this case runs out on purpose.
@@ -632,11 +636,17 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
                         sinceLost.start();
                         w.Com.setPortOpen(false);
                     });
-                if (c.fault == Fault::HungUp)
-                    whenProgressReaches(w, 1000, [&sim, &sinceLost] {
-                        sinceLost.start();
-                        sim->stop();
+                if (c.fault == Fault::HungUp) {
+                    auto* watch = new QTimer(&w);
+                    QObject::connect(watch, &QTimer::timeout, [&sim, &sinceLost] {
+                        if (sinceLost.isValid())
+                            return;
+                        for (const ctlsim::LogEntry& e : sim->log())
+                            if (e.faults.contains(QLatin1String("hang-up-after-frame")))
+                                sinceLost.start();
                     });
+                    watch->start(1);
+                }
             },
             [&](FormLoadH8S2134AF&) {
                 // The user reads the window a while before pressing its button.
@@ -682,14 +692,14 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         const QRegularExpressionMatch done = QRegularExpression(QStringLiteral("(\\d+)")).match(prompt);
         ASSERT_TRUE(done.hasMatch()) << prompt.toStdString();
         const qint64 bytes = done.captured(1).toLongLong();
-        // A port closed here stops the next frame before it goes; a line cut under a frame may
-        // leave it stored unanswered, and the box then says so.
+        // A port closed here stops the next frame before it goes; a line cut under a frame leaves
+        // it stored unanswered, and the box says so after the frames acknowledged before it.
         const QString reached = text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total));
-        const QString inFlight = reached + QLatin1Char(' ') + text(Text::FrameInFlight, c.language);
         if (c.fault == Fault::ClosedHere) {
             EXPECT_EQ(prompt, reached);
         } else {
-            EXPECT_TRUE(prompt == reached || prompt == inFlight) << prompt.toStdString();
+            EXPECT_EQ(bytes, kFrameCutUnder * 128);
+            EXPECT_EQ(prompt, reached + QLatin1Char(' ') + text(Text::FrameInFlight, c.language));
         }
         EXPECT_EQ(bytes % 128, 0);
         EXPECT_GT(bytes, 0);
