@@ -14,9 +14,10 @@ namespace plclink {
 comm::LinkFailureTexts linkFailureTexts(int16_t brokenOff)
 {
     const int16_t inFlight = brokenOff == kTextRegistersBrokenOff ? kTextRunInFlight : kTextFrameInFlight;
+    const bool program = brokenOff == kTextProgramBrokenOff;
     return {LangText(kTextPortUnavailable), LangText(kTextLineLost),     LangText(brokenOff),
             LangText(kTextNoAnswer),        LangText(kTextSpeedRefused), LangText(kTextReachAfterRefusal),
-            LangText(inFlight)};
+            LangText(inFlight),             program ? LangText(kTextBrokenOffAtLastFrame) : QString()};
 }
 
 QString linkFailureMessage(comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach, int16_t brokenOff)

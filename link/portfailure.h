@@ -33,6 +33,10 @@ inline constexpr int16_t kTextRegistersUnanswered = 2284;
 inline constexpr int16_t kTextRegistersSendUnanswered = 2285;
 // After how far a program transfer got, when a frame had gone out unanswered.
 inline constexpr int16_t kTextFrameInFlight = 2286;
+// A program transfer broken off by a lost line, and one the user stopped, while its last frame was
+// on its way: %1 of %2 bytes, and the controller may hold the whole program, or not.
+inline constexpr int16_t kTextBrokenOffAtLastFrame = 2226;
+inline constexpr int16_t kTextStoppedAtLastFrame = 2227;
 // After how far a send of backup registers got, when a run had gone out unanswered.
 inline constexpr int16_t kTextRunInFlight = 2287;
 // A program transfer the user stopped once the controller had been erased: %1 of %2 bytes.

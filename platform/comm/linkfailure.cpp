@@ -8,6 +8,8 @@ QString linkFailureText(LinkFailure cause, const LinkFailureTexts& texts, const 
                         const QString& speed)
 {
     const auto reached = [&](const QString& text) { return reachText(text, *reach, texts.inFlight); };
+    if (cause == LinkFailure::LineLost && reach)
+        return reachText(texts.transferBrokenOff, *reach, texts.inFlight, texts.brokenOffAtLast);
     switch (cause) {
     case LinkFailure::PortUnavailable: return texts.portUnavailable;
     case LinkFailure::NoAnswer: return texts.noAnswer;
@@ -24,9 +26,12 @@ QString linkFailureText(LinkFailure cause, const LinkFailureTexts& texts, const 
     return reach ? reached(texts.transferBrokenOff) : texts.lineLost;
 }
 
-QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight)
+QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight, const QString& atLast)
 {
     // Plain digits: the same in every language, and never a separator that reads as a decimal.
+    // An incomplete program is a fact only while some of it is known not to have gone out.
+    if (reach.inFlight && reach.lastInFlight && !atLast.isEmpty())
+        return atLast.arg(QString::number(reach.done), QString::number(reach.total));
     QString shown = text.arg(QString::number(reach.done), QString::number(reach.total));
     if (reach.inFlight && !inFlight.isEmpty())
         shown += QLatin1Char(' ') + inFlight;

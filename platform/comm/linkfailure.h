@@ -27,6 +27,8 @@ struct TransferReach {
     // A frame (or a run of registers) had gone out and its answer had not come: the controller
     // may hold more than done.
     bool inFlight = false;
+    // The frame in flight was the transfer's last: the controller may hold all of it.
+    bool lastInFlight = false;
 };
 
 // A program's wording of the causes.
@@ -47,11 +49,15 @@ struct LinkFailureTexts {
     QString reachAfterRefusal;
     // Said after how far a transfer got when a frame (or run) was in flight.
     QString inFlight;
+    // Instead of transferBrokenOff when the frame in flight was the last (%1 done, %2 total): the
+    // controller may hold the whole program, or not.
+    QString brokenOffAtLast;
 };
 
 // text (%1 done, %2 total) with the reach's numbers, and inFlight after it where the reach had
-// a frame or a run on its way.
-QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight);
+// a frame or a run on its way; atLast, where given, instead of both when that was the last one.
+QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight,
+                  const QString& atLast = QString());
 
 // The text of the cause. A line lost with a reach given is a transfer that broke off; a speed
 // refused names the speed when one is given, and how far the transfer got when reach is.

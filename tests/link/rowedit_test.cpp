@@ -626,12 +626,14 @@ TEST_F(RowEditor, AnUnacknowledgedWriteIsReported)
     // The write went out: the controller may have carried it out.
     EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(plclink::kTextWriteUnanswered)});
 
-    // A read-modify-write whose read goes unanswered writes nothing.
+    // A read-modify-write whose read goes unanswered writes nothing, and says so.
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
     sim->clearLog();
     w.ReadWriteDato(w.DisplayModeNames[7], 4000, 0, QStringLiteral("A"));
     EXPECT_TRUE(writes().empty());
-    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
+    EXPECT_EQ(scripted->msgBoxPrompts(), (QStringList{text(plclink::kTextWriteUnanswered),
+                                                      text(plclink::kTextReadBeforeWriteFailed) + QLatin1Char(' ')
+                                                          + text(plclink::kTextNoAnswer)}));
 }
 
 TEST_F(RowEditor, WriteButtonWritesTheBoxInTheChosenModeAndEnterPressesIt)

@@ -88,7 +88,9 @@ void readRestoredRegisters(FormDataSave& form, const testsupport::TempDir& dir, 
 }
 
 enum class Command { Detection, SendController, SendPanel, MemoryCard, BackupRead, BackupSend, Monitor, DataTables };
-enum class Fault { Held, LineLost, Silent };
+// A loader's line is lost under a frame in the middle of its transfer, or under its first or its
+// last frame.
+enum class Fault { Held, LineLost, Silent, LineLostUnderFirstFrame, LineLostUnderLastFrame };
 
 const char* nameOf(Command c)
 {
@@ -111,6 +113,8 @@ const char* nameOf(Fault f)
     case Fault::Held: return "PortHeldByAnotherProgram";
     case Fault::LineLost: return "LineLostInTheMiddle";
     case Fault::Silent: return "ControllerSilent";
+    case Fault::LineLostUnderFirstFrame: return "LineLostUnderTheFirstFrame";
+    case Fault::LineLostUnderLastFrame: return "LineLostUnderTheLastFrame";
     }
     return "";
 }
@@ -143,6 +147,11 @@ protected:
     {
         ProgramFolder::SetUp();
         std::tie(command, fault, language) = GetParam();
+        // Which frame a loader's line is lost under; a lost line otherwise.
+        if (fault == Fault::LineLostUnderFirstFrame || fault == Fault::LineLostUnderLastFrame) {
+            frameCut = fault;
+            fault = Fault::LineLost;
+        }
         main = &loadMainWindow();
         main->showNormal();
         main->resize(1200, 800);
@@ -160,8 +169,11 @@ protected:
             ASSERT_NE(loader, nullptr) << form.metaObject()->className();
             ++loadersShown;
             loader->TimerStart->stop();
-            if (fault == Fault::LineLost)
+            if (fault == Fault::LineLost) {
+                const int frame = frameCutUnder();
+                (*sim)->changeFaults([frame](ctlsim::Faults& f) { f.hangUpAfterFrame = frame; });
                 loseTheLineByFault("hang-up-after-frame");
+            }
             loader->StartTransfer();
             loaderLabel = loader->Label1->text();
             if (fault == Fault::LineLost) {
@@ -215,9 +227,6 @@ protected:
         core::recordBuild(core::currentBuildInputs());
         if (fault == Fault::Silent)
             cfg.faults.silence = -1;
-        // A loader's line is cut as a frame reaches the controller: stored, its answer never sent.
-        if (fault == Fault::LineLost)
-            cfg.faults.hangUpAfterFrame = kFrameCutUnder;
         sim.emplace(cfg, kCom);
         ASSERT_TRUE(sim->started());
         idleDescriptors = sim->terminalDescriptors();
@@ -410,15 +419,21 @@ protected:
             case Command::Monitor: return QString(); // the page's banner, no box
             default: return LangText(287);
             }
-        case Fault::LineLost: break;
+        case Fault::LineLost:
+        case Fault::LineLostUnderFirstFrame:
+        case Fault::LineLostUnderLastFrame: break;
         }
         switch (command) {
         case Command::SendController:
         case Command::SendPanel:
         case Command::MemoryCard:
             // The frame the line was cut under was stored and never answered: the box says that it
-            // may have been written, after the frames acknowledged before it.
-            return LangText(2235).arg(QString::number(kFrameCutUnder * 128), QString::number(transferBytes()))
+            // may have been written, after the frames acknowledged before it; the last one, that
+            // the controller may hold the whole program.
+            if (frameCut == Fault::LineLostUnderLastFrame)
+                return LangText(plclink::kTextBrokenOffAtLastFrame)
+                    .arg(QString::number(frameCutUnder() * 128), QString::number(transferBytes()));
+            return LangText(2235).arg(QString::number(frameCutUnder() * 128), QString::number(transferBytes()))
                    + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
         // The run the line was lost under had gone out.
         case Command::BackupSend:
@@ -431,6 +446,16 @@ protected:
                                LangText(plclink::kTextCheckThePlc)}
                 .join(QLatin1Char(' '));
         default: return LangText(2234);
+        }
+    }
+
+    // The frame of the transfer (from 0) the line is cut under, the controller storing it.
+    int frameCutUnder() const
+    {
+        switch (frameCut) {
+        case Fault::LineLostUnderFirstFrame: return 0;
+        case Fault::LineLostUnderLastFrame: return int((transferBytes() + 127) / 128) - 1;
+        default: return kFrameCutUnder;
         }
     }
 
@@ -450,6 +475,7 @@ protected:
 
     Command command = Command::Detection;
     Fault fault = Fault::Held;
+    Fault frameCut = Fault::LineLost;
     int language = 0;
     MDIFormMain* main = nullptr;
     std::optional<testsupport::SimulatedController> sim;
@@ -483,10 +509,17 @@ TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
         ASSERT_TRUE(lost.isValid()) << "the line was never lost: the command ended first";
         if (command == Command::SendController || command == Command::SendPanel || command == Command::MemoryCard
             || command == Command::BackupSend) {
-            // Whole frames or runs the controller acknowledged, some but not all.
+            // Whole frames or runs the controller acknowledged, some but not all; of a program,
+            // every frame before the one it was cut under, by the controller's own count.
             const qint64 done = doneIn(shown.value(0)).toLongLong();
-            EXPECT_GT(done, 0);
-            EXPECT_LT(done, command == Command::BackupSend ? kRestoredRegisters : transferBytes());
+            if (command == Command::BackupSend) {
+                EXPECT_GT(done, 0);
+                EXPECT_LT(done, kRestoredRegisters);
+            } else {
+                EXPECT_EQ(done, frameCutUnder() * 128);
+                ASSERT_FALSE((*sim)->transfers().empty());
+                EXPECT_EQ((*sim)->transfers().back().bytes, (frameCutUnder() + 1) * 128) << "the frame cut under was stored";
+            }
         }
     }
     if (!loaderLabel.isEmpty() && fault == Fault::LineLost) {
@@ -589,7 +622,7 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
     MDIFormMain& main = loadMainWindow();
     main.show();
     std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
-    for (const int language : {0, 1}) {
+    for (const int language : {0, 1, 2, 3}) {
         core::settings().LanguageIndex = int16_t(language);
         const struct {
             const char* file;
@@ -615,10 +648,38 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
              [] { plclink::reportLinkFailureText(LangText(plclink::kTextRegistersUnanswered).arg(1).arg(7)); }},
             {"write_unanswered",
              [] { plclink::reportLinkFailureText(LangText(plclink::kTextWriteUnanswered)); }},
+            {"detection_cut_after_its_writes",
+             [] {
+                 plclink::reportLinkFailureText(LangText(plclink::kTextLostAfterWrites) + QLatin1Char(' ')
+                                                + LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(1).arg(3)
+                                                + QLatin1Char(' ') + LangText(plclink::kTextCheckThePlc));
+             }},
+            {"clock_silent_after_its_last_register",
+             [] {
+                 plclink::reportLinkFailureText(
+                     QStringList{LangText(plclink::kTextSilentAfterWrites), LangText(plclink::kTextAcknowledgedOfTotal).arg(6).arg(7),
+                                 LangText(plclink::kTextUnansweredMayBeWritten), LangText(plclink::kTextInPartPerhapsWholly)}
+                         .join(QLatin1Char(' ')));
+             }},
+            {"clock_refused_at_its_fourth_register",
+             [] {
+                 plclink::reportLinkFailureText(
+                     QStringList{LangText(plclink::kTextAnswerRefused), LangText(plclink::kTextAcknowledgedOfTotal).arg(3).arg(7),
+                                 LangText(plclink::kTextCarriedOutInPart)}
+                         .join(QLatin1Char(' ')));
+             }},
+            {"value_not_read",
+             [] { plclink::reportLinkFailureText(LangText(plclink::kTextValueNotRead) + QLatin1Char(' ') + LangText(plclink::kTextNoAnswer)); }},
+            {"character_read_failed",
+             [] {
+                 plclink::reportLinkFailureText(LangText(plclink::kTextReadBeforeWriteFailed) + QLatin1Char(' ')
+                                                + LangText(plclink::kTextAnswerRefused));
+             }},
         };
         for (const auto& b : boxes) {
-            SCOPED_TRACE(std::string(b.file) + (language == 0 ? " (Italian)" : " (English)"));
-            const std::string file = std::string("port_failure_box_") + b.file + (language == 0 ? "_it.png" : "_en.png");
+            const char* const suffixes[] = {"_it", "_en", "_fr", "_de"};
+            SCOPED_TRACE(std::string(b.file) + suffixes[language]);
+            const std::string file = std::string("port_failure_box_") + b.file + suffixes[language] + ".png";
             const testsupport::ShownBox shown =
                 testsupport::answerMessageBoxOf(b.show, testsupport::screenshotPath(file.c_str()));
             EXPECT_FALSE(shown.text.isEmpty());
@@ -1066,6 +1127,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, PortFailures,
                                                               Command::MemoryCard, Command::BackupRead, Command::BackupSend,
                                                               Command::Monitor, Command::DataTables),
                                             ::testing::Values(Fault::Held, Fault::LineLost, Fault::Silent),
+                                            ::testing::Values(0, 1)),
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(Loaders, PortFailures,
+                         ::testing::Combine(::testing::Values(Command::SendController, Command::SendPanel, Command::MemoryCard),
+                                            ::testing::Values(Fault::LineLostUnderFirstFrame, Fault::LineLostUnderLastFrame),
                                             ::testing::Values(0, 1)),
                          caseName);
 

@@ -587,7 +587,7 @@ TEST_F(QuentorLoader, FastLinkCheck)
 TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
-    enum class Fault { Busy, ClosedHere, HungUp, Silent };
+    enum class Fault { Busy, ClosedHere, HungUp, HungUpAtLastBlock, Silent };
     struct Case {
         const char* what;
         Fault fault;
@@ -598,6 +598,8 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         {"closed under the wait", Fault::ClosedHere, 0},
         {"hung up by the controller's side", Fault::HungUp, 0},
         {"hung up by the controller's side", Fault::HungUp, 1},
+        {"hung up under the last block", Fault::HungUpAtLastBlock, 0},
+        {"hung up under the last block", Fault::HungUpAtLastBlock, 1},
         {"silent", Fault::Silent, 0},
         {"silent", Fault::Silent, 1},
     };
@@ -605,10 +607,8 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         SCOPED_TRACE(testing::Message() << c.what << (c.language ? " (Italian)" : " (English)"));
         nextCase();
         ctlsim::Config cfg = fastMT640();
-        // The controller's side hangs up as a frame reaches it: stored, its answer never sent.
         constexpr int kFrameCutUnder = 3;
-        if (c.fault == Fault::HungUp)
-            cfg.faults.hangUpAfterFrame = kFrameCutUnder;
+        const bool hungUp = c.fault == Fault::HungUp || c.fault == Fault::HungUpAtLastBlock;
         if (c.fault == Fault::Silent) {
             cfg.faults.ignoreSync = -1;
             // The tries this case runs out on purpose.
@@ -625,7 +625,27 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         modulo1().DownloaderLanguage = int16_t(c.language);
         box().answerMsgBox(dialogs::vbOK);
         sim->clearLog();
+        // The controller's side hangs up as a frame reaches it: stored, its answer never sent. The
+        // frames are counted across the images; the program image fills its area and stops at its
+        // end, the external flash image ends on a short frame.
+        const qint64 program = programFile(QLatin1String(kPrgFile)).size();
+        const qint64 external = programFile(QLatin1String(kPrgExtFile)).size();
+        ASSERT_EQ(program % 128, 0);
+        const int lastFrame = int(program / 128 + external / 128 + 1) - 1;
+        if (hungUp)
+            sim->changeFaults([&](ctlsim::Faults& f) { f.hangUpAfterFrame = c.fault == Fault::HungUp ? kFrameCutUnder : lastFrame; });
         QElapsedTimer sinceLost;
+        // The clock of the loss starts as the controller hangs up.
+        QTimer lossWatch;
+        QObject::connect(&lossWatch, &QTimer::timeout, [&sim, &sinceLost] {
+            if (sinceLost.isValid())
+                return;
+            for (const ctlsim::LogEntry& e : sim->log())
+                if (e.faults.contains(QLatin1String("hang-up-after-frame")))
+                    sinceLost.start();
+        });
+        if (hungUp)
+            lossWatch.start(1);
         size_t sentAtTheEnd = 0;
         const LoaderRun r = open(
             [&](FormLoadH8S2134AF& w, int phase) {
@@ -636,17 +656,7 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
                         sinceLost.start();
                         w.Com.setPortOpen(false);
                     });
-                if (c.fault == Fault::HungUp) {
-                    auto* watch = new QTimer(&w);
-                    QObject::connect(watch, &QTimer::timeout, [&sim, &sinceLost] {
-                        if (sinceLost.isValid())
-                            return;
-                        for (const ctlsim::LogEntry& e : sim->log())
-                            if (e.faults.contains(QLatin1String("hang-up-after-frame")))
-                                sinceLost.start();
-                    });
-                    watch->start(1);
-                }
+
             },
             [&](FormLoadH8S2134AF&) {
                 // The user reads the window a while before pressing its button.
@@ -697,12 +707,18 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         const QString reached = text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total));
         if (c.fault == Fault::ClosedHere) {
             EXPECT_EQ(prompt, reached);
-        } else {
+        } else if (c.fault == Fault::HungUp) {
             EXPECT_EQ(bytes, kFrameCutUnder * 128);
             EXPECT_EQ(prompt, reached + QLatin1Char(' ') + text(Text::FrameInFlight, c.language));
+        } else {
+            // Every block but the last acknowledged: the device may hold the whole program.
+            EXPECT_EQ(bytes, program + external / 128 * 128);
+            EXPECT_EQ(prompt, text(Text::TransferBrokenOffAtLast, c.language).arg(QString::number(bytes), QString::number(total)));
         }
-        EXPECT_EQ(bytes % 128, 0);
         EXPECT_GT(bytes, 0);
+        if (c.fault == Fault::HungUpAtLastBlock)
+            continue;
+        EXPECT_EQ(bytes % 128, 0);
         ASSERT_EQ(sim->transfers().size(), 1u);
         EXPECT_LE(bytes, qint64(sim->transfers()[0].bytes));
     }
