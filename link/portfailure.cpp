@@ -52,7 +52,11 @@ QString commandFailureText(int total, const QString& nothingWritten)
     const bool lost = failure && failure->cause == comm::LinkFailure::LineLost;
     const bool silent = failure && failure->cause == comm::LinkFailure::NoAnswer;
     const auto number = [](int n) { return QString::number(n); };
-    QStringList parts{lost ? LangText(kTextLostAfterWrites) : silent ? LangText(kTextSilentAfterWrites) : nothingWritten};
+    QString head = lost ? LangText(kTextLostAfterWrites) : silent ? LangText(kTextSilentAfterWrites) : nothingWritten;
+    // A sentence follows: a text that ends without its stop gets one (287 has none).
+    if (!head.isEmpty() && !QStringLiteral(".!?").contains(head.back()))
+        head += QLatin1Char('.');
+    QStringList parts{head};
     if (total <= 0) {
         parts << LangText(kTextAcknowledgedAndUnconfirmed).arg(number(w.acknowledged), number(w.unconfirmed))
               << LangText(kTextCheckThePlc);
