@@ -116,8 +116,6 @@ public:
     ~CommandScope();
     CommandScope(const CommandScope&) = delete;
     CommandScope& operator=(const CommandScope&) = delete;
-    // The record of the command's writes so far.
-    CommandWrites writes() const { return commandwrites::current(); }
 };
 
 } // namespace comm
