@@ -172,7 +172,11 @@ protected:
             if (fault == Fault::LineLost) {
                 const int frame = frameCutUnder();
                 (*sim)->changeFaults([frame](ctlsim::Faults& f) { f.hangUpAfterFrame = frame; });
-                loseTheLineByFault("hang-up-after-frame");
+                // The clock of the loss runs from the last acknowledgement before the frame the
+                // controller hangs up under (from the start for the first frame): a little before
+                // the cut itself.
+                lost.start();
+                QObject::connect(loader->ProgressBar1, &QProgressBar::valueChanged, loader, [this] { lost.start(); });
             }
             loader->StartTransfer();
             loaderLabel = loader->Label1->text();
@@ -276,19 +280,6 @@ protected:
         lost.start();
         (*sim)->stop();
     }
-    // The clock of the loss starts as the controller hangs up by the fault named.
-    void loseTheLineByFault(const char* named)
-    {
-        lossWatch = std::make_unique<QTimer>();
-        QObject::connect(lossWatch.get(), &QTimer::timeout, [this, named] {
-            if (lost.isValid())
-                return;
-            for (const ctlsim::LogEntry& e : (*sim)->log())
-                if (e.faults.contains(QLatin1String(named)))
-                    lost.start();
-        });
-        lossWatch->start(1);
-    }
     // Loses the line once the controller has answered `answered` Modbus requests.
     void loseTheLineAfter(int answered)
     {
@@ -312,10 +303,11 @@ protected:
         switch (command) {
         case Command::Detection:
             projectOn("KR470A");
-            // Cut under its second read of the identifier, before it wrote anything.
+            // Cut under its second read of the identifier, before it wrote anything; the clock of
+            // the loss runs from the start, a little before the cut.
             if (fault == Fault::LineLost) {
                 (*sim)->changeFaults([](ctlsim::Faults& f) { f.hangUpAtRequest = 1; });
-                loseTheLineByFault("hangUp");
+                lost.start();
             }
             plclink::services().detectDevice();
             break;
@@ -507,6 +499,12 @@ TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
     }
     if (fault == Fault::LineLost) {
         ASSERT_TRUE(lost.isValid()) << "the line was never lost: the command ended first";
+        if (loadersShown > 0 || command == Command::Detection) {
+            const QLatin1String hangUp(loadersShown > 0 ? "hang-up-after-frame" : "hangUp");
+            const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&hangUp](const ctlsim::LogEntry& e) { return e.faults.contains(hangUp); }))
+                << "the controller never hung up";
+        }
         if (command == Command::SendController || command == Command::SendPanel || command == Command::MemoryCard
             || command == Command::BackupSend) {
             // Whole frames or runs the controller acknowledged, some but not all; of a program,

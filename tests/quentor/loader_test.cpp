@@ -635,22 +635,15 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         if (hungUp)
             sim->changeFaults([&](ctlsim::Faults& f) { f.hangUpAfterFrame = c.fault == Fault::HungUp ? kFrameCutUnder : lastFrame; });
         QElapsedTimer sinceLost;
-        // The clock of the loss starts as the controller hangs up.
-        QTimer lossWatch;
-        QObject::connect(&lossWatch, &QTimer::timeout, [&sim, &sinceLost] {
-            if (sinceLost.isValid())
-                return;
-            for (const ctlsim::LogEntry& e : sim->log())
-                if (e.faults.contains(QLatin1String("hang-up-after-frame")))
-                    sinceLost.start();
-        });
-        if (hungUp)
-            lossWatch.start(1);
         size_t sentAtTheEnd = 0;
         const LoaderRun r = open(
             [&](FormLoadH8S2134AF& w, int phase) {
                 if (phase != 2)
                     return;
+                // The clock of the loss runs from the last acknowledgement before the frame the
+                // controller hangs up under: a little before the cut itself.
+                if (hungUp)
+                    QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&sinceLost] { sinceLost.start(); });
                 if (c.fault == Fault::ClosedHere)
                     whenProgressReaches(w, 1000, [&w, &sinceLost] {
                         sinceLost.start();
@@ -695,6 +688,12 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
             continue;
         }
         ASSERT_TRUE(sinceLost.isValid());
+        if (hungUp) {
+            const std::vector<ctlsim::LogEntry> log = sim->log();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
+                return e.faults.contains(QLatin1String("hang-up-after-frame"));
+            })) << "the controller never hung up";
+        }
         // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
         EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
         // How far it got: whole frames the controller acknowledged, of every image of the mode.
