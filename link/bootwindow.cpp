@@ -53,7 +53,8 @@ loader::LoaderProgram loaderProgram()
         return cause == comm::LinkFailure::LineLost || reach ? message : LangText(369);
     };
     p.stoppedByUser = [](const comm::TransferReach& reach) {
-        dialogs::current().MsgBox(comm::reachText(LangText(kTextStoppedByUser), reach, LangText(kTextFrameInFlight)),
+        dialogs::current().MsgBox(comm::reachText(LangText(kTextStoppedByUser), reach, LangText(kTextFrameInFlight),
+                                                   LangText(kTextStoppedAtLastFrame)),
                                   dialogs::vbOKOnly | dialogs::vbExclamation, LangText(kTextStoppedTitle));
     };
     return p;

@@ -26,12 +26,14 @@ public:
 
     bool open() const { return link_.master.PortOpen(); }
 
-    // Before the first block. Its answer is not looked at: a controller that ignores it still
-    // serves the blocks.
-    void writeReplyDelay() const
+    // Before the first block. Its answer is not looked at (a controller that ignores it still
+    // serves the blocks), but a line lost under it ends the transfer: false.
+    bool writeReplyDelay() const
     {
         DelayLoop(link_.delayCounts);
-        link_.master.WriteRegister(link_.slave, ControllerRegisterMap::ResponseDelayRegister, link_.replyDelayMs);
+        const int16_t result =
+            link_.master.WriteRegister(link_.slave, ControllerRegisterMap::ResponseDelayRegister, link_.replyDelayMs);
+        return smrx::linkFailureOf(result) != comm::LinkFailure::LineLost;
     }
 
     // A request tried at most twice, each try after the transmission delay; a line gone is not
@@ -93,7 +95,12 @@ BlockRead ReadBlocks(const BackupLink& link, int16_t start, int16_t count, int16
         result.masterResult = link.master.LastResult();
         return result;
     }
-    port.writeReplyDelay();
+    if (!port.writeReplyDelay()) {
+        result.failed = true;
+        result.errorText = link.master.ErrorText();
+        result.masterResult = link.master.LastResult();
+        return result;
+    }
     const int length = std::max<int>(1, blockLength);
     std::vector<int16_t> buffer(static_cast<size_t>(length));
     result.pairs.reserve(size_t(std::max<int>(0, count)));
@@ -122,9 +129,13 @@ bool WriteBlocks(const BackupLink& link, const DataPairs& pairs, QString* errorT
             *errorText = link.master.ErrorText();
         return false;
     }
-    port.writeReplyDelay();
     BlockRestore result;
-    writeRuns(port, link, pairs, result);
+    if (port.writeReplyDelay()) {
+        writeRuns(port, link, pairs, result);
+    } else {
+        result.failed = true;
+        result.errorText = link.master.ErrorText();
+    }
     if (result.failed && errorText)
         *errorText = result.errorText;
     return !result.failed;
@@ -147,7 +158,12 @@ BlockRestore RestoreBlocks(const BackupLink& link, const DataPairs& pairs, int32
         result.otherModel = id;
         return result;
     }
-    port.writeReplyDelay();
+    if (!port.writeReplyDelay()) {
+        result.failed = true;
+        result.errorText = link.master.ErrorText();
+        result.masterResult = link.master.LastResult();
+        return result;
+    }
     writeRuns(port, link, pairs, result);
     return result;
 }

@@ -158,6 +158,7 @@ bool FormAnalisiDispositivo::LeggiWord(int16_t slave, int16_t reg, int16_t& valu
     int16_t read = 0;
     if (!answered(port().ReadRegisters(slave, reg, 1, &read)))
         return false;
+    controllerAnswered_ = true;
     value = read;
     return true;
 }
@@ -221,6 +222,8 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
 
     const QString fallback = plclink::detectionFallbackSettings(settings.PlcType);
     {
+        // The run is a command of its own: what it writes is recorded for its failure's text.
+        const comm::CommandScope command;
         const ClosePortScope closeAtEnd;
         smrx::SMRX& master = port();
         master.setPortOpen(false);
@@ -234,7 +237,7 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         // A port another program holds says nothing about the controller: the device found
         // before stays, and the caller learns that no detection took place.
         d.PortUnavailable = !master.PortOpen();
-        nameReadLeftOn_ = false;
+        controllerAnswered_ = false;
         if (d.PortUnavailable) {
             plclink::reportLinkFailure(comm::LinkFailure::PortUnavailable);
         } else if (answersAtCurrentSpeed()) {
@@ -377,14 +380,12 @@ void FormAnalisiDispositivo::LeggiProgrammaCaricato()
     // The controller shows its name registers only while register 11 holds 1. The request for 1
     // may have been carried out though its answer was lost, so 0 follows it in every case: a
     // controller left at 1 would answer the name area instead of its own registers.
-    nameReadLeftOn_ = true;
     bool read = ScriviWord(slave, NameReadRegister, 1);
     for (int k = 0; read && k < plclink::kProgramNameWords / 10; ++k)
         read = LeggiMultiWord(slave, int16_t(ProgramNameRegisters + 10 * k), 10, words.data() + 10 * k, 10);
     // A name not read is no name: the previous controller's would pass for this one's.
     d.DetectedProgramName = read ? plclink::programNameFromWords(words) : QString();
-    if (ScriviWord(slave, NameReadRegister, 0))
-        nameReadLeftOn_ = false;
+    ScriviWord(slave, NameReadRegister, 0);
 }
 
 void FormAnalisiDispositivo::ReadPortProtocols(int16_t identifier, const std::array<int16_t, 3>& indexes)
@@ -412,13 +413,15 @@ void FormAnalisiDispositivo::DispNonPresente()
     d.DeviceInBootSoftware = false;
     d.DeviceRunsMainProgram = false;
     core::project().FastCableFlag = false;
-    // A lost line is told once, at the end of the run, by its own cause; under the name's
-    // requests it may have left the controller changed.
+    // A lost line is told once, at the end of the run, by its own cause. Once a controller had
+    // answered, what the run wrote to it is said too (never that nothing changed).
+    const auto told = [this](const QString& nothingWritten) {
+        return controllerAnswered_ ? plclink::commandFailureText(0, nothingWritten) : nothingWritten;
+    };
     if (lineLost()) {
         if (!comm::exchange::lastFailure()->told)
-            plclink::reportLinkFailureText(nameReadLeftOn_ ? plclink::writeFailureMessage(comm::LinkFailure::LineLost, 0, 1)
-                                                           : plclink::linkFailureMessage(comm::LinkFailure::LineLost));
+            plclink::reportLinkFailureText(told(plclink::linkFailureMessage(comm::LinkFailure::LineLost)));
         return;
     }
-    dialogs::current().MsgBox(LangText(287), dialogs::vbOKOnly | dialogs::vbCritical, LangText(288));
+    dialogs::current().MsgBox(told(LangText(287)), dialogs::vbOKOnly | dialogs::vbCritical, LangText(288));
 }

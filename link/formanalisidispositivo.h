@@ -77,9 +77,10 @@ private:
     // The port or the line went away under a request of this run (comm::exchange): nothing more
     // is asked, and the user is told so instead of that no controller answers.
     static bool lineLost();
-    // From the request that makes the controller show its name until the one that ends it is
-    // acknowledged: a line lost meanwhile may leave the controller showing its name area.
-    bool nameReadLeftOn_ = false;
+    // A controller answered in this run: from then on the run's writes (its reply delay and
+    // slave select, the name read) may be in it, and its failure says what its record holds.
+    // Broadcasts before any answer reached no controller that is known of.
+    bool controllerAnswered_ = false;
 
     // The value register 0 gave IdentifyDevice; the protocol indexes of registers 2 to 4.
     int16_t idRegister_ = 0;

@@ -275,6 +275,8 @@ void FormDataSave::cmdLeggiPLC_Click()
 {
     if (!chosenArea_)
         return;
+    // Its reply delay is written before the reads: a failure after it says what the record holds.
+    const comm::CommandScope command;
     plclink::BlockRead read;
     {
         CommandGuard busy{cmdLeggiPLC, cmdSendPLC, cmdSalvaFile, cmdReadFile};
@@ -287,7 +289,8 @@ void FormDataSave::cmdLeggiPLC_Click()
             FillGrid(int(BlockData.size()));
     }
     if (ReadFailed)
-        tell(plclink::lastFailureMessage(QStringLiteral("Backup read"), read.errorText, read.masterResult));
+        tell(plclink::commandFailureText(
+            0, plclink::lastFailureMessage(QStringLiteral("Backup read"), read.errorText, read.masterResult)));
 }
 
 void FormDataSave::cmdSendPLC_Click()
@@ -303,6 +306,7 @@ void FormDataSave::cmdSendPLC_Click()
     }
     // Only into a controller of the project's model: another one's memory lies elsewhere.
     const int32_t model = core::project().IdPlc;
+    const comm::CommandScope command;
     plclink::BlockRestore sent;
     {
         CommandGuard busy{cmdLeggiPLC, cmdSendPLC, cmdSalvaFile, cmdReadFile};
@@ -319,8 +323,10 @@ void FormDataSave::cmdSendPLC_Click()
         tell(comm::reachText(LangText(lost ? plclink::kTextRegistersBrokenOff : plclink::kTextRegistersSendUnanswered),
                              reach, LangText(plclink::kTextRunInFlight)));
     } else if (failure && failure->cause != comm::LinkFailure::NoAnswer) {
-        // A port that did not open, or a line lost before the first run, wrote nothing of the file.
-        tell(plclink::linkFailureMessage(failure->cause, std::nullopt, plclink::kTextRegistersBrokenOff));
+        // A port that did not open, or a line lost before the first run, wrote nothing of the file;
+        // the reply delay before it may have been written.
+        tell(plclink::commandFailureText(0, plclink::linkFailureMessage(failure->cause, std::nullopt,
+                                                                         plclink::kTextRegistersBrokenOff)));
     } else if (sent.failed) {
         // How far it got: the registers up to there hold the file's values, the rest their own.
         const QString reached = sent.written > 0

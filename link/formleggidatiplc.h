@@ -82,26 +82,22 @@ public:
     // One command of single-register requests (RUN, STOP, the clock, a value written or read):
     // once the port opened for one of them, a port that does not open for a later one went
     // away in the middle of the command. That is a lost line (comm::exchange), not a port that
-    // cannot be used, and the command reports it.
+    // cannot be used, and the command reports it. Its writes are recorded in its scope: a
+    // failure an earlier command left, or its writes, are not this one's.
     class OneCommand {
     public:
         explicit OneCommand(FormLeggiDatiPLC& w)
             : w_(w)
         {
-            // A failure an earlier command left is not this one's.
-            if (w_.commandDepth_++ == 0) {
+            if (w_.commandDepth_++ == 0)
                 w_.commandHadPort_ = false;
-                w_.commandWritesSent_ = 0;
-                comm::exchange::clear();
-            }
         }
         ~OneCommand() { --w_.commandDepth_; }
-        // Writes of the command that went to the line, acknowledged or not.
-        int writesSent() const { return w_.commandWritesSent_; }
         OneCommand(const OneCommand&) = delete;
         OneCommand& operator=(const OneCommand&) = delete;
 
     private:
+        comm::CommandScope scope_;
         FormLeggiDatiPLC& w_;
     };
     // The PC's clock into the seven clock registers of the project's model at slave ID_Plc,
@@ -295,14 +291,13 @@ private:
     int refreshHolds_ = 0;
     int commandDepth_ = 0;
     bool commandHadPort_ = false;
-    int commandWritesSent_ = 0;
     // The port for one single-register request, opened here when closed (openedHere). False,
     // with the port closed, when it cannot be used: reported as text 401 unless it went away in
     // the middle of a command.
     bool portForOneRequest(smrx::SMRX& port, bool& openedHere);
-    // A value write failed after written of its total registers were acknowledged (writesSent: writes
-    // that went to the line): why, in the interface's language (the port's own report aside).
-    void reportWriteFailure(int writesSent, int written, int total);
+    // A value write of total registers failed: why, and what the command's record holds, in the
+    // interface's language (the port's own report aside).
+    void reportWriteFailure(int total);
     // The tick's texts of the visible rows (the registers already read into RowCache).
     void buildRefreshTexts();
     // The row editor's controls inside frmUserData, and their places each time it opens.

@@ -113,7 +113,6 @@ bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t 
     bool openedHere = false;
     if (!portForOneRequest(port, openedHere))
         return false;
-    ++commandWritesSent_;
     LastRequestResult = port.WriteRegister(int16_t(AddSlave), *reg, *value);
     const bool written = LastRequestResult == smrx::ResultOk;
     if (openedHere)

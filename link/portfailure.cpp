@@ -5,6 +5,8 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/smrx/rtu.h"
 
+#include <QStringList>
+
 using Variabili_A::LangText;
 
 namespace plclink {
@@ -12,9 +14,10 @@ namespace plclink {
 comm::LinkFailureTexts linkFailureTexts(int16_t brokenOff)
 {
     const int16_t inFlight = brokenOff == kTextRegistersBrokenOff ? kTextRunInFlight : kTextFrameInFlight;
+    const bool program = brokenOff == kTextProgramBrokenOff;
     return {LangText(kTextPortUnavailable), LangText(kTextLineLost),     LangText(brokenOff),
             LangText(kTextNoAnswer),        LangText(kTextSpeedRefused), LangText(kTextReachAfterRefusal),
-            LangText(inFlight)};
+            LangText(inFlight),             program ? LangText(kTextBrokenOffAtLastFrame) : QString()};
 }
 
 QString linkFailureMessage(comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach, int16_t brokenOff)
@@ -38,30 +41,54 @@ bool writeMayHaveBeenCarriedOut(comm::LinkFailure cause)
     return cause == comm::LinkFailure::LineLost || cause == comm::LinkFailure::NoAnswer;
 }
 
-QString writeFailureMessage(comm::LinkFailure cause, int written, int total)
+QString commandFailureText(int total, const QString& nothingWritten)
 {
-    if (!writeMayHaveBeenCarriedOut(cause))
-        return linkFailureMessage(cause);
-    const bool lost = cause == comm::LinkFailure::LineLost;
-    // Nothing acknowledged: only what may have happened; a count only once something was.
-    if (written <= 0 || total <= 1)
-        return LangText(lost ? kTextWriteCut : kTextWriteUnanswered);
-    return LangText(lost ? kTextRegistersCut : kTextRegistersUnanswered).arg(QString::number(written), QString::number(total));
+    const comm::CommandWrites w = comm::commandwrites::current();
+    const bool acknowledged = w.acknowledged > 0;
+    const bool unconfirmed = w.unconfirmed > 0;
+    if (!acknowledged && !unconfirmed)
+        return nothingWritten;
+    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
+    const bool lost = failure && failure->cause == comm::LinkFailure::LineLost;
+    const bool silent = failure && failure->cause == comm::LinkFailure::NoAnswer;
+    const auto number = [](int n) { return QString::number(n); };
+    QString head = lost ? LangText(kTextLostAfterWrites) : silent ? LangText(kTextSilentAfterWrites) : nothingWritten;
+    // A sentence follows: a text that ends without its stop gets one (287 has none).
+    if (!head.isEmpty() && !QStringLiteral(".!?").contains(head.back()))
+        head += QLatin1Char('.');
+    QStringList parts{head};
+    if (total <= 0) {
+        parts << LangText(kTextAcknowledgedAndUnconfirmed).arg(number(w.acknowledged), number(w.unconfirmed))
+              << LangText(kTextCheckThePlc);
+        return parts.join(QLatin1Char(' '));
+    }
+    // A write refused, or one never sent, is one the controller does not hold.
+    const bool missing = w.refused > 0 || w.acknowledged + w.unconfirmed < total;
+    if (lost || silent) {
+        if (!acknowledged && !missing)
+            return LangText(lost ? kTextWriteCut : kTextWriteUnanswered);
+        if (acknowledged && unconfirmed && missing)
+            return LangText(lost ? kTextRegistersCut : kTextRegistersUnanswered).arg(number(w.acknowledged), number(total));
+    }
+    if (acknowledged)
+        parts << LangText(kTextAcknowledgedOfTotal).arg(number(w.acknowledged), number(total));
+    if (acknowledged && unconfirmed)
+        parts << LangText(kTextUnansweredMayBeWritten);
+    const int16_t outcome = acknowledged ? (missing ? kTextCarriedOutInPart : unconfirmed ? kTextInPartPerhapsWholly : kTextAllAcknowledged)
+                                         : (missing ? kTextMayBeInPart : kTextMayBeWhollyOrInPart);
+    parts << LangText(outcome);
+    return parts.join(QLatin1Char(' '));
 }
 
-bool reportWriteMayHaveBeenCarriedOut(int writesSent, int written, int total)
+void reportCommandFailure(int total, const QString& nothingWritten)
 {
-    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
-    if (writesSent <= 0 || !failure || !writeMayHaveBeenCarriedOut(failure->cause))
-        return false;
-    const QString text = writeFailureMessage(failure->cause, written, total);
-    if (failure->cause == comm::LinkFailure::LineLost) {
+    const QString text = commandFailureText(total, nothingWritten);
+    if (comm::exchange::failedBy(comm::LinkFailure::LineLost)) {
         reportLinkFailureText(text);
-    } else {
-        comm::exchange::markTold();
-        dialogs::current().MsgBox(text, dialogs::vbOKOnly | dialogs::vbExclamation);
+        return;
     }
-    return true;
+    comm::exchange::markTold();
+    dialogs::current().MsgBox(text, dialogs::vbOKOnly | dialogs::vbExclamation);
 }
 
 void logMasterWords(const QString& what, const QString& detail)

@@ -33,6 +33,10 @@ inline constexpr int16_t kTextRegistersUnanswered = 2284;
 inline constexpr int16_t kTextRegistersSendUnanswered = 2285;
 // After how far a program transfer got, when a frame had gone out unanswered.
 inline constexpr int16_t kTextFrameInFlight = 2286;
+// A program transfer broken off by a lost line, and one the user stopped, while its last frame was
+// on its way: %1 of %2 bytes, and the controller may hold the whole program, or not.
+inline constexpr int16_t kTextBrokenOffAtLastFrame = 2226;
+inline constexpr int16_t kTextStoppedAtLastFrame = 2227;
 // After how far a send of backup registers got, when a run had gone out unanswered.
 inline constexpr int16_t kTextRunInFlight = 2287;
 // A program transfer the user stopped once the controller had been erased: %1 of %2 bytes.
@@ -68,17 +72,45 @@ void reportLinkFailure(comm::LinkFailure cause, const std::optional<comm::Transf
                        int16_t brokenOff = kTextProgramBrokenOff);
 void reportLinkFailureText(const QString& text);
 
-// Whether a command whose write had gone out, failing by cause, may have been carried out: the
-// line lost, or the controller silent, after the write left. Such a failure is told by
-// writeFailureMessage; no other text may say that nothing changed.
+// Whether a failure by cause after a write went out may have left it carried out: the line lost,
+// or the controller silent, after the write left.
 bool writeMayHaveBeenCarriedOut(comm::LinkFailure cause);
-// What a command that writes says when its exchange failed by cause after written of total
-// registers had been acknowledged, and its next write may have gone out: a lost line or a silent
-// controller never says that nothing changed. Other causes keep their own text.
-QString writeFailureMessage(comm::LinkFailure cause, int written, int total);
-// Tells the last exchange's failure by writeFailureMessage when a write of the command had gone
-// out (writesSent) and the failure may have carried it out; false, telling nothing, otherwise.
-bool reportWriteMayHaveBeenCarriedOut(int writesSent, int written, int total);
+
+// The texts a command failure is put together from once the command's record holds a write.
+// The line lost, or the controller silent, after the command had begun writing.
+inline constexpr int16_t kTextLostAfterWrites = 2255;
+inline constexpr int16_t kTextSilentAfterWrites = 2256;
+// %1 registers acknowledged of the %2 the command writes.
+inline constexpr int16_t kTextAcknowledgedOfTotal = 2241;
+// Of writes the user did not count (the detection's, the backup read's): %1 acknowledged, %2
+// sent with no acknowledgement (a broadcast never has one).
+inline constexpr int16_t kTextAcknowledgedAndUnconfirmed = 2242;
+// The write left without an answer may have been carried out too.
+inline constexpr int16_t kTextUnansweredMayBeWritten = 2254;
+// How much of the command the controller holds: in part (a write known not carried out);
+// perhaps wholly or in part; perhaps in part; in part, perhaps wholly; every write acknowledged;
+// and of writes the user did not count, that the controller may have been changed.
+inline constexpr int16_t kTextCarriedOutInPart = 2243;
+inline constexpr int16_t kTextMayBeWhollyOrInPart = 2251;
+inline constexpr int16_t kTextMayBeInPart = 2252;
+inline constexpr int16_t kTextInPartPerhapsWholly = 2257;
+inline constexpr int16_t kTextAllAcknowledged = 2258;
+inline constexpr int16_t kTextCheckThePlc = 2253;
+// The row editor's read failed: no value is shown (the cause follows).
+inline constexpr int16_t kTextValueNotRead = 2224;
+// A character mode's read before its write failed: nothing was written (the cause follows).
+inline constexpr int16_t kTextReadBeforeWriteFailed = 2225;
+
+// What a failed command says, chosen from its record of writes (comm::CommandScope) and the last
+// exchange's cause: nothingWritten, the command's own text, where the record holds no write that
+// the controller may hold; else how far it got. total: the registers the whole command writes, or 0
+// for writes the user did not ask to count (the detection's, the backup read's reply delay).
+// "Nothing changed" is never said once a write went out, a count never exceeds what was
+// acknowledged, and "in part" is a fact only where a write is known not carried out.
+QString commandFailureText(int total, const QString& nothingWritten);
+// The text in a box: the port's critical box for a lost line, an exclamation otherwise; the last
+// exchange's failure is marked as told.
+void reportCommandFailure(int total, const QString& nothingWritten);
 
 // Why the last exchange failed, in the interface's language: its cause, or else what the master's
 // last result (smrx::ResultCode) was: an answer the controller refused or spoiled, a request the

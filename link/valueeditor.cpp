@@ -253,8 +253,10 @@ int charCode(QChar c)
     return int(uint8_t(vb::cp1252Byte(c)));
 }
 
-// The register's value as the mode shows it, read through read; empty where it cannot be read.
-QString readValue(DisplayMode m, int32_t reg, const std::function<bool(int32_t, int16_t&)>& read)
+// The register's value as the mode shows it, read through read: empty for a mode that shows none
+// (or a 32-bit value whose second register does not exist), nothing where a read failed. A word
+// not read is no part of a value: half a 32-bit value would show another than the controller holds.
+std::optional<QString> readValue(DisplayMode m, int32_t reg, const std::function<bool(int32_t, int16_t&)>& read)
 {
     int16_t v = 0;
     switch (m) {
@@ -264,31 +266,28 @@ QString readValue(DisplayMode m, int32_t reg, const std::function<bool(int32_t, 
     default:
         break;
     }
-    // Half a 32-bit value read would show another value than the controller holds.
     if (twoRegisters(m) && !registersExist(m, reg))
         return QString();
     switch (m) {
     case DisplayMode::Signed32: {
         int16_t low = 0;
         int16_t high = 0;
-        if (!read(reg + 1, low))
-            low = 0;
-        if (!read(reg, high))
-            high = 0;
+        if (!read(reg + 1, low) || !read(reg, high))
+            return std::nullopt;
         return QString::number(int64_t(high) * 65536 + uint16_t(low));
     }
     case DisplayMode::Hex32: {
         int16_t high = 0;
         int16_t low = 0;
         if (!read(reg, high) || !read(reg + 1, low))
-            return QString();
+            return std::nullopt;
         return QStringLiteral("0x") + plclink::Hex4(high) + plclink::Hex4(low);
     }
     default:
         break;
     }
     if (!read(reg, v))
-        return QString();
+        return std::nullopt;
     switch (m) {
     case DisplayMode::Unsigned:
     case DisplayMode::Scaled:
@@ -335,19 +334,22 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Its reads and writes are one command: a port that opened for one of them and is gone at the
     // next was lost under the command, not a port that cannot be opened.
     const OneCommand command(*this);
-    // A line lost under a read is told once (nothing was written yet); true when it was.
-    const auto toldLostLine = [&] {
-        const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
-        if (portReported() || !failure || failure->cause != comm::LinkFailure::LineLost || failure->told)
-            return false;
-        plclink::reportLinkFailure(comm::LinkFailure::LineLost);
-        return true;
+    // A read that failed, told once with its cause after what it means (first), unless the
+    // port's own report told it.
+    const auto tellReadFailed = [&](int16_t first) {
+        if (portReported())
+            return;
+        const QString why = plclink::lastFailureMessage(
+            QStringLiteral("Value read"), plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString(),
+            LastRequestResult);
+        plclink::reportCommandFailure(0, Variabili_A::LangText(first) + QLatin1Char(' ') + why);
     };
 
     if (readFlag == -1) {
-        const QString shown = readValue(m, reg, read);
-        // What was read before the line went is not the value.
-        return toldLostLine() ? QString() : shown;
+        const std::optional<QString> shown = readValue(m, reg, read);
+        if (!shown)
+            tellReadFailed(plclink::kTextValueNotRead);
+        return shown.value_or(QString());
     }
 
     // Writing: the words to send in order, or the refusal's text. Nothing is sent unless every
@@ -437,8 +439,9 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
             break;
         }
         int16_t word = 0;
+        // The other byte is the register's own: without it nothing is written.
         if (!read(reg, word)) {
-            toldLostLine();
+            tellReadFailed(plclink::kTextReadBeforeWriteFailed);
             return QString();
         }
         const int code = charCode(t[0]);
@@ -483,15 +486,12 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
     if (core::project().SerialSettings.isEmpty())
         return QString();
-    int written = 0;
     for (const auto& [r, value] : words) {
-        if (WriteWordModBus(value, r, slave)) {
-            ++written;
+        if (WriteWordModBus(value, r, slave))
             continue;
-        }
         // The port report already told the user; any other failure is told here.
         if (!portReported())
-            reportWriteFailure(command.writesSent(), written, int(words.size()));
+            reportWriteFailure(int(words.size()));
         break;
     }
     return QString();
@@ -517,16 +517,13 @@ void FormLeggiDatiPLC::cmdWriteDato_Click()
     cmdQuitUserDataForm->setEnabled(true);
 }
 
-void FormLeggiDatiPLC::reportWriteFailure(int writesSent, int written, int total)
+void FormLeggiDatiPLC::reportWriteFailure(int total)
 {
     // The master's own words are English whatever the interface's language: the log has them.
     const QString why = plclink::lastFailureMessage(
         QStringLiteral("Value write"), plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString(),
         LastRequestResult);
-    if (plclink::reportWriteMayHaveBeenCarriedOut(writesSent, written, total))
-        return;
-    if (comm::exchange::failedBy(comm::LinkFailure::LineLost))
-        plclink::reportLinkFailureText(why);
-    else
-        dialogs::current().MsgBox(Variabili_A::LangText(2220) + QLatin1Char(' ') + why, dialogs::vbOKOnly);
+    plclink::reportCommandFailure(total, comm::exchange::failedBy(comm::LinkFailure::LineLost)
+                                             ? why
+                                             : Variabili_A::LangText(2220) + QLatin1Char(' ') + why);
 }

@@ -269,10 +269,10 @@ private:
     // RUN and STOP detect only when no detection result is held; false when none was found.
     bool detectWhenNoneHeld();
     void runStopCommand(bool run);
-    // Why the command failed (comm::exchange) in the interface's language, unless the port was
-    // reported since portReportsBefore; the master's own text goes to the log. writesSent: writes of
-    // the command that went out, after written of total registers were acknowledged.
-    void reportCommandNotCarriedOut(int portReportsBefore, int writesSent, int written, int total);
+    // Why the command failed (comm::exchange) in the interface's language, with what its record of
+    // writes holds of the total registers it writes, unless the port was reported since
+    // portReportsBefore; the master's own text goes to the log.
+    void reportCommandNotCarriedOut(int portReportsBefore, int total);
 
     // The sheet window as the monitor draws and labels it.
     std::unique_ptr<monitor::SheetGridView> sheetPage_;

@@ -80,7 +80,7 @@ bool MDIFormMain::detectWhenNoneHeld()
     return !found.PortUnavailable && found.DeviceDetected;
 }
 
-void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, int writesSent, int written, int total)
+void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, int total)
 {
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     // A port that could not be opened was reported already (text 401).
@@ -90,15 +90,8 @@ void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, int writesSe
     const QString why = plclink::lastFailureMessage(
         QStringLiteral("PLC command"), plclink::CommonSMRXLoaded() ? plclink::CommonSMRX().ErrorText() : QString(),
         tables.LastRequestResult);
-    if (plclink::reportWriteMayHaveBeenCarriedOut(writesSent, written, total))
-        return;
-    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
-    if (failure && failure->cause == comm::LinkFailure::LineLost) {
-        plclink::reportLinkFailureText(why);
-        return;
-    }
-    // A silent controller that was sent no write did not carry the command out; a refusal says so.
-    dialogs::current().MsgBox(failure ? LangText(2222) : why, dialogs::vbOKOnly | dialogs::vbExclamation);
+    // A silent controller that was sent no write did not carry the command out.
+    plclink::reportCommandFailure(total, comm::exchange::failedBy(comm::LinkFailure::NoAnswer) ? LangText(2222) : why);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -274,7 +267,7 @@ void MDIFormMain::runStopCommand(bool run)
         const bool done = tables.ReadWordmbs(reg, kCommandSlave, word)
             && FormLeggiDatiPLC::Load().WriteWordModBus(plclink::commandWordAfter(word, run), reg, kCommandSlave);
         if (!done)
-            reportCommandNotCarriedOut(reports, command.writesSent(), 0, 1);
+            reportCommandNotCarriedOut(reports, 1);
     }
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
@@ -291,9 +284,8 @@ void MDIFormMain::MenuOrologioPLC_Click()
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     const int reports = tables.PortReports;
     const FormLeggiDatiPLC::OneCommand command(tables);
-    int written = 0;
-    if (!tables.SinkOrologioPLC(kCommandSlave, &written))
-        reportCommandNotCarriedOut(reports, command.writesSent(), written, FormLeggiDatiPLC::clockRegisters);
+    if (!tables.SinkOrologioPLC(kCommandSlave))
+        reportCommandNotCarriedOut(reports, FormLeggiDatiPLC::clockRegisters);
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
 }

@@ -54,7 +54,7 @@ loader::LoaderProgram quentorProgram()
         const comm::LinkFailureTexts texts{text(Text::SerialPortBusy),    text(Text::LineLost),
                                            text(Text::TransferBrokenOff), text(Text::ConnectionFail),
                                            text(Text::SpeedRefused),      text(Text::ReachAfterRefusal),
-                                           text(Text::FrameInFlight)};
+                                           text(Text::FrameInFlight),     text(Text::TransferBrokenOffAtLast)};
         comm::exchange::markTold();
         dialogs::current().MsgBox(comm::linkFailureText(cause, texts, reach, speed), dialogs::vbOKOnly,
                                   text(Text::ErrorMessageTitle));
@@ -62,8 +62,9 @@ loader::LoaderProgram quentorProgram()
         return text(Text::LoaderStopped);
     };
     p.stoppedByUser = [](const comm::TransferReach& reach) {
-        dialogs::current().MsgBox(comm::reachText(text(Text::StoppedByUser), reach, text(Text::FrameInFlight)),
-                                  dialogs::vbOKOnly, text(Text::StoppedTitle));
+        dialogs::current().MsgBox(
+            comm::reachText(text(Text::StoppedByUser), reach, text(Text::FrameInFlight), text(Text::StoppedByUserAtLast)),
+            dialogs::vbOKOnly, text(Text::StoppedTitle));
     };
     return p;
 }

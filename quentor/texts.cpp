@@ -74,6 +74,16 @@ constexpr Pair kTexts[] = {
     {Text::FrameInFlight, "The block that was being sent may have been written too.",
      "Anche il blocco in corso di invio potrebbe essere stato scritto."},
     {Text::StoppedTitle, "Download stopped", "Scaricamento interrotto"},
+    {Text::TransferBrokenOffAtLast,
+     "Download broken off: the serial line was lost after %1 of %2 bytes, while the last block was being sent. The device may "
+     "hold the whole program, but that is not sure: download it again.",
+     "Scaricamento interrotto: la linea seriale si è persa dopo %1 byte su %2, mentre l'ultimo blocco era in corso di invio. Il "
+     "dispositivo potrebbe contenere il programma intero, ma non è certo: ripetere lo scaricamento."},
+    {Text::StoppedByUserAtLast,
+     "Download stopped at the user's request after %1 of %2 bytes, while the last block was being sent. The device may hold "
+     "the whole program, but that is not sure: download it again.",
+     "Scaricamento interrotto su richiesta dell'utente dopo %1 byte su %2, mentre l'ultimo blocco era in corso di invio. Il "
+     "dispositivo potrebbe contenere il programma intero, ma non è certo: ripetere lo scaricamento."},
 };
 
 } // namespace

@@ -58,6 +58,9 @@ enum class Text {
     // After how far it got, when a frame had gone out unanswered; the title of the user's stop.
     FrameInFlight,
     StoppedTitle,
+    // Instead of TransferBrokenOff and StoppedByUser when the frame on its way was the last.
+    TransferBrokenOffAtLast,
+    StoppedByUserAtLast,
 };
 
 // The text in language 0 (English) or 1 (Italian); any other language reads as English.

@@ -284,7 +284,14 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
                 if (sends >= policy_.frameSends)
                     return {BootOutcome::FrameNotAcknowledged, {}};
                 com_.setInBufferCount(0);
-                send(frame);
+                try {
+                    send(frame);
+                } catch (const vb::Error&) {
+                    // The port failing right after the driver took the frame: it may have
+                    // reached the controller and been stored.
+                    frameUnanswered_ = com_.outputHanded();
+                    throw;
+                }
                 ++sends;
                 ++frameSends_;
                 frameUnanswered_ = true;

@@ -4,6 +4,7 @@
 // on the controller, a line lost in the middle of a transfer never reads as a port that did not
 // open, and a silent controller on a working line keeps its own message. The wording is each
 // program's (its text table); the choice of wording is made here.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -26,6 +27,8 @@ struct TransferReach {
     // A frame (or a run of registers) had gone out and its answer had not come: the controller
     // may hold more than done.
     bool inFlight = false;
+    // The frame in flight was the transfer's last: the controller may hold all of it.
+    bool lastInFlight = false;
 };
 
 // A program's wording of the causes.
@@ -46,11 +49,15 @@ struct LinkFailureTexts {
     QString reachAfterRefusal;
     // Said after how far a transfer got when a frame (or run) was in flight.
     QString inFlight;
+    // Instead of transferBrokenOff when the frame in flight was the last (%1 done, %2 total): the
+    // controller may hold the whole program, or not.
+    QString brokenOffAtLast;
 };
 
 // text (%1 done, %2 total) with the reach's numbers, and inFlight after it where the reach had
-// a frame or a run on its way.
-QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight);
+// a frame or a run on its way; atLast, where given, instead of both when that was the last one.
+QString reachText(const QString& text, const TransferReach& reach, const QString& inFlight,
+                  const QString& atLast = QString());
 
 // The text of the cause. A line lost with a reach given is a transfer that broke off; a speed
 // refused names the speed when one is given, and how far the transfer got when reach is.
@@ -76,5 +83,39 @@ std::optional<ExchangeFailure> lastFailure();
 bool failedBy(LinkFailure cause);
 void markTold();
 } // namespace exchange
+
+// What the command under way has written to the controller, as the Modbus master saw each write
+// request go out and end: every failure text of a command that writes is chosen from it, so none
+// says that nothing changed once a write went out, nor counts more than was acknowledged.
+struct CommandWrites {
+    int sent = 0;         // write requests that went to the line, broadcasts and resends included
+    int acknowledged = 0; // registers whose write the controller acknowledged
+    // Registers of writes that went out and got no valid answer, broadcasts included (no
+    // controller answers those): the controller may hold them.
+    int unconfirmed = 0;
+    int refused = 0; // registers of writes the controller refused: it holds none of them
+    QByteArray lastUnconfirmed; // the request of the last unconfirmed write, to tell its resend
+};
+
+// How a write request that went out ended.
+enum class WriteEnd { Acknowledged, Broadcast, Refused, Unanswered };
+
+namespace commandwrites {
+// The master's account of one write request of registers that went out.
+void ended(const QByteArray& request, int registers, WriteEnd end);
+CommandWrites current();
+// Forgets the writes of an earlier command.
+void clear();
+} // namespace commandwrites
+
+// One command's scope: the outermost starts a fresh record of writes and of the last exchange's
+// failure; a nested one (a step of a command that is itself a command) joins it.
+class CommandScope {
+public:
+    CommandScope();
+    ~CommandScope();
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+};
 
 } // namespace comm

@@ -354,6 +354,7 @@ void MSComm::setOutput(const QString& text)
 
 void MSComm::setOutput(const QByteArray& bytes)
 {
+    outputHanded_ = false;
     if (!PortOpen())
         fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
     if (lineLost()) {
@@ -364,6 +365,7 @@ void MSComm::setOutput(const QByteArray& bytes)
         vb::DoEvents();
         fail(ErrWriteFailed, lost_);
     }
+    outputHanded_ = true;
     if (port_->write(bytes) != bytes.size())
         fail(ErrWriteFailed, QStringLiteral("Write failed: %1").arg(port_->errorString()));
     // Hand the bytes to the driver now: callers poll for the answer without an event loop.

@@ -86,6 +86,9 @@ public:
     // Output of a string (character codes 0..255, one byte each; 380 otherwise) or of bytes.
     void setOutput(const QString& text);
     void setOutput(const QByteArray& bytes);
+    // The last setOutput handed its bytes to the driver, whether or not it then failed: the
+    // other end may have received them.
+    bool outputHanded() const { return outputHanded_; }
 
     // Waits at most ms for more input to arrive; true when some arrived. For callers that
     // block with a time-out instead of polling. Both waits process window events every
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<QSerialPort> port_; // the device, from the opening until closed or lost
     std::unique_ptr<QTimer> lineWatch_;
     QString lost_;
+    bool outputHanded_ = false;
     qint32 appliedBaud_ = 0;
     int commPort_ = 1;
     QString settings_ = QStringLiteral("9600,n,8,1");

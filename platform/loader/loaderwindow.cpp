@@ -199,6 +199,7 @@ void LoaderDialog::setTransferBytes(qint64 total)
     imagesDone_ = 0;
     imagePart_ = 0;
     frameInFlight_ = false;
+    lastFrameInFlight_ = false;
 }
 
 comm::BootResult LoaderDialog::sendCountedImage(const QByteArray& image, uint32_t start)
@@ -211,8 +212,16 @@ comm::BootResult LoaderDialog::sendCountedImage(const QByteArray& image, uint32_
     else
         imagePart_ = acknowledged;
     // A frame sent and its answer never taken may have been stored: its acknowledgement is not
-    // counted.
+    // counted. Where it was the last frame of the last image, the controller may hold it all.
     frameInFlight_ = !r.ok() && protocol_->frameUnanswered();
+    const comm::BootPolicy& policy = protocol_->policy();
+    const bool fill = image.size() % comm::kBootFrameData != 0 || policy.endsOnShortFrame;
+    qint64 frames = image.size() / comm::kBootFrameData + (fill ? 1 : 0);
+    // The transfer ends before the frame at the end address.
+    if (policy.endAddress > start)
+        frames = std::min<qint64>(frames, (policy.endAddress - start + comm::kBootFrameData - 1) / comm::kBootFrameData);
+    lastFrameInFlight_ = frameInFlight_ && protocol_->framesAcknowledged() + 1 == frames
+                         && imagesDone_ + image.size() >= transferBytes_;
     return r;
 }
 

@@ -137,7 +137,7 @@ protected:
     // Bytes of the images the controller acknowledged so far.
     qint64 bytesAcknowledged() const { return imagesDone_ + imagePart_; }
     // How far the transfer got, with the frame that was on its way when it broke off.
-    comm::TransferReach reached() const { return {bytesAcknowledged(), transferBytes_, frameInFlight_}; }
+    comm::TransferReach reached() const { return {bytesAcknowledged(), transferBytes_, frameInFlight_, lastFrameInFlight_}; }
 
     std::unique_ptr<comm::BootLoaderProtocol> protocol_;
     bool succeeded_ = false;
@@ -151,6 +151,7 @@ private:
     qint64 imagesDone_ = 0;
     qint64 imagePart_ = 0;
     bool frameInFlight_ = false;
+    bool lastFrameInFlight_ = false;
 };
 
 // The form base of a loader window: the program-wide instance of forms::Form over the shared

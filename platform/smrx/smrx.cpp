@@ -211,7 +211,25 @@ int16_t SMRX::codeOfWaitEnd() const
     return ResultOk;
 }
 
+// Every write that reached the line goes into the command's record with how it ended.
 int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
+{
+    requestWentOut_ = false;
+    const int16_t code = exchangeFrames(request, values);
+    const uint8_t function = static_cast<uint8_t>(request.at(1));
+    if (requestWentOut_ && (function == 6 || function == 16)) {
+        const int registers = function == 6 ? 1 : (static_cast<uint8_t>(request.at(4)) << 8) | static_cast<uint8_t>(request.at(5));
+        // An exception answer is the controller's refusal; any other failure after the request
+        // left (silence, a lost line, a spoilt answer, an abort) leaves it perhaps carried out.
+        const comm::WriteEnd end = code == ResultOk ? (request.at(0) == 0 ? comm::WriteEnd::Broadcast : comm::WriteEnd::Acknowledged)
+                                   : code >= ExIllegalFunction && code <= ExGatewayTarget ? comm::WriteEnd::Refused
+                                                                                          : comm::WriteEnd::Unanswered;
+        comm::commandwrites::ended(request, registers, end);
+    }
+    return code;
+}
+
+int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* values)
 {
     if (!PortOpen())
         return finish(ErrPortNotOpen);
@@ -232,6 +250,7 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
         if (const int16_t code = waitLineIdle())
             return finish(code);
         com_->setOutput(request);
+        requestWentOut_ = true;
         const int sendMs = static_cast<int>((charUs * request.size()) / 1000) + 1;
         // In slices: bytes a dead line never takes are not waited for as a slow line's.
         const QDeadlineTimer sendDeadline(sendMs + replyTimeoutMs_);
@@ -250,6 +269,7 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
         }
     } catch (const vb::Error& e) {
         // The port was open: whatever the control raises now is the port or the line failing.
+        requestWentOut_ = com_->outputHanded();
         return lineLost(e.description());
     }
     // The request is on the wire for its own length; the reply time-out runs from its end.

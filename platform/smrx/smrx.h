@@ -100,6 +100,7 @@ private:
     int16_t lineLostOr(int16_t code);
     int16_t read(uint8_t function, int16_t slave, int16_t first, int16_t count, int16_t* data);
     int16_t transact(const QByteArray& request, std::vector<uint16_t>* values);
+    int16_t exchangeFrames(const QByteArray& request, std::vector<uint16_t>* values);
     int16_t finish(int16_t code);
     int16_t waitLineIdle();
     int16_t codeOfWaitEnd() const;
@@ -114,6 +115,7 @@ private:
     int16_t lastResult_ = 0;
     int32_t openings_ = 0;
     int32_t requestsBegun_ = 0;
+    bool requestWentOut_ = false;
     QString errorText_;
     QElapsedTimer lineIdleSince_;
 };

@@ -206,8 +206,11 @@ TEST_F(DataSave, ASecondBlockFailingTwiceLeavesNothingToSaveOrSend)
     form.cmdLeggiPLC_Click();
 
     EXPECT_EQ(requests(), (std::vector<std::string>{"fn6 s1 r12 =0", "fn4 s1 r4000 n15", "fn4 s1 r4015 n5", "fn4 s1 r4015 n5"}));
-    // In the interface's language; the master's own words are in the log.
-    EXPECT_EQ(prompts(), QStringList{LangText(2248)});
+    // In the interface's language, with the reply delay it wrote first; the master's own words are
+    // in the log.
+    EXPECT_EQ(prompts(), QStringList{LangText(2248) + QLatin1Char(' ')
+                                     + LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(1).arg(0) + QLatin1Char(' ')
+                                     + LangText(plclink::kTextCheckThePlc)});
     EXPECT_TRUE(dir.read(QStringLiteral("LogErr.txt")).contains(smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure).toLatin1()));
     EXPECT_TRUE(form.ReadFailed);
     EXPECT_TRUE(form.BlockData.empty());

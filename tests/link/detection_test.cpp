@@ -5,6 +5,7 @@
 #include "link/detection_rules.h"
 #include "link/formanalisidispositivo.h"
 #include "link/link_services.h"
+#include "link/portfailure.h"
 
 #include "core/c_file.h"
 #include "core/texts.h"
@@ -343,7 +344,11 @@ TEST_P(WhatItRuns, IdentifierModelAndPath)
     EXPECT_EQ(d.DeviceDetected, c.detected);
     EXPECT_EQ(d.DetectedModel, QString::fromLatin1(c.detectedModel));
     if (!c.detected) {
-        ASSERT_EQ(scripted->msgBoxPrompts(), QStringList{text(287)});
+        // Its broadcasts of the reply delay and the slave select went out after the controller
+        // first answered: they are named.
+        ASSERT_EQ(scripted->msgBoxPrompts(),
+                  QStringList{text(287) + QStringLiteral(". ") + text(plclink::kTextAcknowledgedAndUnconfirmed).arg(0).arg(2)
+                              + QLatin1Char(' ') + text(plclink::kTextCheckThePlc)});
         EXPECT_FALSE(d.DeviceInBootSoftware);
         EXPECT_FALSE(d.DeviceRunsMainProgram);
         return;

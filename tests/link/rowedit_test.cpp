@@ -8,6 +8,8 @@
 #include "link/valueeditor.h"
 
 #include "core/texts.h"
+#include "platform/dialogs/qtdialogs.h"
+#include "platform/forms/graphicbutton.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "tests/link/fixture.h"
@@ -627,12 +629,14 @@ TEST_F(RowEditor, AnUnacknowledgedWriteIsReported)
     // The write went out: the controller may have carried it out.
     EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(plclink::kTextWriteUnanswered)});
 
-    // A read-modify-write whose read goes unanswered writes nothing.
+    // A read-modify-write whose read goes unanswered writes nothing, and says so.
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
     sim->clearLog();
     w.ReadWriteDato(w.DisplayModeNames[7], 4000, 0, QStringLiteral("A"));
     EXPECT_TRUE(writes().empty());
-    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
+    EXPECT_EQ(scripted->msgBoxPrompts(), (QStringList{text(plclink::kTextWriteUnanswered),
+                                                      text(plclink::kTextReadBeforeWriteFailed) + QLatin1Char(' ')
+                                                          + text(plclink::kTextNoAnswer)}));
 }
 
 TEST_F(RowEditor, WriteButtonWritesTheBoxInTheChosenModeAndEnterPressesIt)
@@ -995,6 +999,58 @@ TEST_F(RowEditor, A16BitBinaryValueShowsWholeInEachLanguage)
         w.cmdQuitUserDataForm_Click();
         FormLeggiDatiPLC::Unload();
     }
+}
+
+// A row of a signed 32-bit value holding 70000 (1 and 4464), opened by its row button as the
+// user presses it, with the controller silent on the second read, refusing it, or silent on both:
+// no number is shown (neither the low word alone nor a 0 for the word not read), and a box says
+// the value was not read and why, in Italian and in English.
+TEST_F(RowEditor, ALongValueNotReadWholeShowsNoNumberAndSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ctlsim::Faults&, int)> fault; // given the requests the controller took
+        int16_t cause;
+    };
+    const Case cases[] = {
+        {"second_read_silent", [](ctlsim::Faults& f, int before) { f.silentAfterRequest = before + 1; }, plclink::kTextNoAnswer},
+        {"second_read_refused", [](ctlsim::Faults& f, int) { f.registerExceptions[4000] = 2; }, plclink::kTextAnswerRefused},
+        {"both_reads_silent", [](ctlsim::Faults& f, int) { f.silence = -1; }, plclink::kTextNoAnswer},
+    };
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    for (const int16_t language : {int16_t(0), int16_t(1)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language == 0 ? " (Italian)" : " (English)"));
+            core::settings().LanguageIndex = language;
+            FormLeggiDatiPLC& w = window(kSystem);
+            exec(w, QStringLiteral("UPDATE TabSistema SET AbilitaModifica = 63, TabellaAll = '', IDWord = 4000, "
+                                   "Visualizzazione = ? WHERE IndiceOrdinamento = 1"),
+                 {w.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)]});
+            sim->changeFaults([](ctlsim::Faults& f) { f = ctlsim::Faults{}; });
+            sim->setReg(4000, 1);
+            sim->setReg(4001, 4464);
+            int before = 0;
+            for (const ctlsim::LogEntry& e : sim->log())
+                before += e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer != ctlsim::LogEntry::Answer::BadFrame;
+            sim->changeFaults([&](ctlsim::Faults& f) { c.fault(f, before); });
+            forms::GraphicButton* button = w.cmdEditDatabase[size_t(1 - w.FirstVisibleRow)];
+            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+                [button] {
+                    QTest::mousePress(button, Qt::LeftButton);
+                    QTest::mouseRelease(button, Qt::LeftButton);
+                },
+                QStringLiteral(LADRIX_SCREENSHOT_DIR "/rowedit-long-value-not-read-%1-%2.png")
+                    .arg(QLatin1String(c.name), language == 0 ? QStringLiteral("it") : QStringLiteral("en")));
+            EXPECT_EQ(shown.text, text(plclink::kTextValueNotRead) + QLatin1Char(' ') + text(c.cause));
+            EXPECT_EQ(shown.clipped, "");
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(w.frmUserData->isHidden());
+            EXPECT_EQ(w.txtbox1->text(), QString());
+            w.cmdQuitUserDataForm_Click();
+            FormLeggiDatiPLC::Unload();
+        }
+    }
+    dialogs::exchange(std::move(kept));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
 #include "link/formmemorycard.h"
+#include "link/portfailure.h"
 #include "mainwin/formtreeview.h"
 #include "platform/smrx/smrx.h"
 #include "platform/vb/record.h"
@@ -636,9 +637,11 @@ TEST_F(LiveCommands, AFailedClockWriteEndsTheCommand)
     ASSERT_EQ(w.size(), 3) << w.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(w[0].startsWith(QStringLiteral("2075=")));
     EXPECT_TRUE(w[2].startsWith(QStringLiteral("2077="))) << "refused; nothing after it";
-    // The controller answered with a refusal: said so in the interface's language, its own words
-    // in the log.
-    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(2248)});
+    // The controller answered with a refusal: said so in the interface's language with the two
+    // registers it wrote before, its own words in the log.
+    EXPECT_EQ(scripted->msgBoxPrompts(),
+              QStringList{LangText(2248) + QLatin1Char(' ') + LangText(plclink::kTextAcknowledgedOfTotal).arg(2).arg(7)
+                          + QLatin1Char(' ') + LangText(plclink::kTextCarriedOutInPart)});
     EXPECT_TRUE(logText().contains("Slave exception 4")) << logText().toStdString();
 }
 

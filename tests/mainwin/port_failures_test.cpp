@@ -71,6 +71,8 @@ void useOwnDetection(int language)
 // backup restores.
 constexpr qsizetype kProgramBytes = 128 * 48 + 40;
 constexpr int kRestoredRegisters = 200;
+// The frame of a transfer the line is cut under.
+constexpr int kFrameCutUnder = 2;
 
 // The backup window reads a data file of kRestoredRegisters values from its start register on,
 // to send.
@@ -86,7 +88,9 @@ void readRestoredRegisters(FormDataSave& form, const testsupport::TempDir& dir, 
 }
 
 enum class Command { Detection, SendController, SendPanel, MemoryCard, BackupRead, BackupSend, Monitor, DataTables };
-enum class Fault { Held, LineLost, Silent };
+// A loader's line is lost under a frame in the middle of its transfer, or under its first or its
+// last frame.
+enum class Fault { Held, LineLost, Silent, LineLostUnderFirstFrame, LineLostUnderLastFrame };
 
 const char* nameOf(Command c)
 {
@@ -109,6 +113,8 @@ const char* nameOf(Fault f)
     case Fault::Held: return "PortHeldByAnotherProgram";
     case Fault::LineLost: return "LineLostInTheMiddle";
     case Fault::Silent: return "ControllerSilent";
+    case Fault::LineLostUnderFirstFrame: return "LineLostUnderTheFirstFrame";
+    case Fault::LineLostUnderLastFrame: return "LineLostUnderTheLastFrame";
     }
     return "";
 }
@@ -141,6 +147,11 @@ protected:
     {
         ProgramFolder::SetUp();
         std::tie(command, fault, language) = GetParam();
+        // Which frame a loader's line is lost under; a lost line otherwise.
+        if (fault == Fault::LineLostUnderFirstFrame || fault == Fault::LineLostUnderLastFrame) {
+            frameCut = fault;
+            fault = Fault::LineLost;
+        }
         main = &loadMainWindow();
         main->showNormal();
         main->resize(1200, 800);
@@ -158,11 +169,15 @@ protected:
             ASSERT_NE(loader, nullptr) << form.metaObject()->className();
             ++loadersShown;
             loader->TimerStart->stop();
-            if (fault == Fault::LineLost)
-                QObject::connect(loader->ProgressBar1, &QProgressBar::valueChanged, loader, [this, loader](int v) {
-                    if (loader->ProgressBar1->maximum() == 32767 && v >= 8000)
-                        loseTheLine();
-                });
+            if (fault == Fault::LineLost) {
+                const int frame = frameCutUnder();
+                (*sim)->changeFaults([frame](ctlsim::Faults& f) { f.hangUpAfterFrame = frame; });
+                // The clock of the loss runs from the last acknowledgement before the frame the
+                // controller hangs up under (from the start for the first frame): a little before
+                // the cut itself.
+                lost.start();
+                QObject::connect(loader->ProgressBar1, &QProgressBar::valueChanged, loader, [this] { lost.start(); });
+            }
             loader->StartTransfer();
             loaderLabel = loader->Label1->text();
             if (fault == Fault::LineLost) {
@@ -288,8 +303,12 @@ protected:
         switch (command) {
         case Command::Detection:
             projectOn("KR470A");
-            if (fault == Fault::LineLost)
-                loseTheLineAfter(2);
+            // Cut under its second read of the identifier, before it wrote anything; the clock of
+            // the loss runs from the start, a little before the cut.
+            if (fault == Fault::LineLost) {
+                (*sim)->changeFaults([](ctlsim::Faults& f) { f.hangUpAtRequest = 1; });
+                lost.start();
+            }
             plclink::services().detectDevice();
             break;
         case Command::SendController:
@@ -383,25 +402,52 @@ protected:
             switch (command) {
             case Command::DataTables: return LangText(400);
             case Command::BackupSend: return LangText(287) + QStringLiteral("\r\n") + LangText(2268);
+            // Its reply delay went out unanswered first: the controller may hold it.
+            case Command::BackupRead:
+                return QStringList{LangText(plclink::kTextSilentAfterWrites),
+                                   LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(0).arg(1),
+                                   LangText(plclink::kTextCheckThePlc)}
+                    .join(QLatin1Char(' '));
             case Command::Monitor: return QString(); // the page's banner, no box
             default: return LangText(287);
             }
-        case Fault::LineLost: break;
+        case Fault::LineLost:
+        case Fault::LineLostUnderFirstFrame:
+        case Fault::LineLostUnderLastFrame: break;
         }
         switch (command) {
         case Command::SendController:
         case Command::SendPanel:
-        case Command::MemoryCard: {
-            // The line cut under a frame may leave it stored unanswered: the box then says so.
-            const QString reached = LangText(2235).arg(doneIn(shown), QString::number(transferBytes()));
-            const QString inFlight = reached + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
-            return shown == inFlight ? inFlight : reached;
-        }
+        case Command::MemoryCard:
+            // The frame the line was cut under was stored and never answered: the box says that it
+            // may have been written, after the frames acknowledged before it; the last one, that
+            // the controller may hold the whole program.
+            if (frameCut == Fault::LineLostUnderLastFrame)
+                return LangText(plclink::kTextBrokenOffAtLastFrame)
+                    .arg(QString::number(frameCutUnder() * 128), QString::number(transferBytes()));
+            return LangText(2235).arg(QString::number(frameCutUnder() * 128), QString::number(transferBytes()))
+                   + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
         // The run the line was lost under had gone out.
         case Command::BackupSend:
             return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters)) + QLatin1Char(' ')
                    + LangText(plclink::kTextRunInFlight);
+        // Its reply delay was acknowledged before the line went.
+        case Command::BackupRead:
+            return QStringList{LangText(plclink::kTextLostAfterWrites),
+                               LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(1).arg(0),
+                               LangText(plclink::kTextCheckThePlc)}
+                .join(QLatin1Char(' '));
         default: return LangText(2234);
+        }
+    }
+
+    // The frame of the transfer (from 0) the line is cut under, the controller storing it.
+    int frameCutUnder() const
+    {
+        switch (frameCut) {
+        case Fault::LineLostUnderFirstFrame: return 0;
+        case Fault::LineLostUnderLastFrame: return int((transferBytes() + 127) / 128) - 1;
+        default: return kFrameCutUnder;
         }
     }
 
@@ -421,6 +467,7 @@ protected:
 
     Command command = Command::Detection;
     Fault fault = Fault::Held;
+    Fault frameCut = Fault::LineLost;
     int language = 0;
     MDIFormMain* main = nullptr;
     std::optional<testsupport::SimulatedController> sim;
@@ -452,12 +499,25 @@ TEST_P(PortFailures, SaysItsCauseSendsNothingMoreAndLeavesNothingRunning)
     }
     if (fault == Fault::LineLost) {
         ASSERT_TRUE(lost.isValid()) << "the line was never lost: the command ended first";
+        if (loadersShown > 0 || command == Command::Detection) {
+            const QLatin1String hangUp(loadersShown > 0 ? "hang-up-after-frame" : "hangUp");
+            const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&hangUp](const ctlsim::LogEntry& e) { return e.faults.contains(hangUp); }))
+                << "the controller never hung up";
+        }
         if (command == Command::SendController || command == Command::SendPanel || command == Command::MemoryCard
             || command == Command::BackupSend) {
-            // Whole frames or runs the controller acknowledged, some but not all.
+            // Whole frames or runs the controller acknowledged, some but not all; of a program,
+            // every frame before the one it was cut under, by the controller's own count.
             const qint64 done = doneIn(shown.value(0)).toLongLong();
-            EXPECT_GT(done, 0);
-            EXPECT_LT(done, command == Command::BackupSend ? kRestoredRegisters : transferBytes());
+            if (command == Command::BackupSend) {
+                EXPECT_GT(done, 0);
+                EXPECT_LT(done, kRestoredRegisters);
+            } else {
+                EXPECT_EQ(done, frameCutUnder() * 128);
+                ASSERT_FALSE((*sim)->transfers().empty());
+                EXPECT_EQ((*sim)->transfers().back().bytes, (frameCutUnder() + 1) * 128) << "the frame cut under was stored";
+            }
         }
     }
     if (!loaderLabel.isEmpty() && fault == Fault::LineLost) {
@@ -560,7 +620,7 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
     MDIFormMain& main = loadMainWindow();
     main.show();
     std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
-    for (const int language : {0, 1}) {
+    for (const int language : {0, 1, 2, 3}) {
         core::settings().LanguageIndex = int16_t(language);
         const struct {
             const char* file;
@@ -583,13 +643,41 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
             {"program_frame_in_flight",
              [] { plclink::reportLinkFailure(comm::LinkFailure::LineLost, comm::TransferReach{105344, 126975, true}); }},
             {"registers_unanswered",
-             [] { plclink::reportLinkFailureText(plclink::writeFailureMessage(comm::LinkFailure::NoAnswer, 1, 7)); }},
+             [] { plclink::reportLinkFailureText(LangText(plclink::kTextRegistersUnanswered).arg(1).arg(7)); }},
             {"write_unanswered",
-             [] { plclink::reportLinkFailureText(plclink::writeFailureMessage(comm::LinkFailure::NoAnswer, 0, 2)); }},
+             [] { plclink::reportLinkFailureText(LangText(plclink::kTextWriteUnanswered)); }},
+            {"detection_cut_after_its_writes",
+             [] {
+                 plclink::reportLinkFailureText(LangText(plclink::kTextLostAfterWrites) + QLatin1Char(' ')
+                                                + LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(1).arg(3)
+                                                + QLatin1Char(' ') + LangText(plclink::kTextCheckThePlc));
+             }},
+            {"clock_silent_after_its_last_register",
+             [] {
+                 plclink::reportLinkFailureText(
+                     QStringList{LangText(plclink::kTextSilentAfterWrites), LangText(plclink::kTextAcknowledgedOfTotal).arg(6).arg(7),
+                                 LangText(plclink::kTextUnansweredMayBeWritten), LangText(plclink::kTextInPartPerhapsWholly)}
+                         .join(QLatin1Char(' ')));
+             }},
+            {"clock_refused_at_its_fourth_register",
+             [] {
+                 plclink::reportLinkFailureText(
+                     QStringList{LangText(plclink::kTextAnswerRefused), LangText(plclink::kTextAcknowledgedOfTotal).arg(3).arg(7),
+                                 LangText(plclink::kTextCarriedOutInPart)}
+                         .join(QLatin1Char(' ')));
+             }},
+            {"value_not_read",
+             [] { plclink::reportLinkFailureText(LangText(plclink::kTextValueNotRead) + QLatin1Char(' ') + LangText(plclink::kTextNoAnswer)); }},
+            {"character_read_failed",
+             [] {
+                 plclink::reportLinkFailureText(LangText(plclink::kTextReadBeforeWriteFailed) + QLatin1Char(' ')
+                                                + LangText(plclink::kTextAnswerRefused));
+             }},
         };
         for (const auto& b : boxes) {
-            SCOPED_TRACE(std::string(b.file) + (language == 0 ? " (Italian)" : " (English)"));
-            const std::string file = std::string("port_failure_box_") + b.file + (language == 0 ? "_it.png" : "_en.png");
+            const char* const suffixes[] = {"_it", "_en", "_fr", "_de"};
+            SCOPED_TRACE(std::string(b.file) + suffixes[language]);
+            const std::string file = std::string("port_failure_box_") + b.file + suffixes[language] + ".png";
             const testsupport::ShownBox shown =
                 testsupport::answerMessageBoxOf(b.show, testsupport::screenshotPath(file.c_str()));
             EXPECT_FALSE(shown.text.isEmpty());
@@ -644,29 +732,61 @@ TEST_F(PortFailureBoxes, AClockThatSentNothingSaysSo)
 // Commands that write, their line cut part-way: by the controller's side hanging up when a given
 // request reaches it (what the program sends after that never arrives, so the master's own count
 // of requests against the controller's shows a request sent after the cut), or by the port going
-// away between two requests of a command that opens it for each. Each says what it knows in the
-// interface's language only: nothing changed only where nothing was written.
-enum class Writer { Run, Stop, Clock, ValueWrite, ValueWrite32, ValueRead32, BackupSend, Detection };
+// away between two requests of a command that opens it for each; or the controller silent or
+// refusing from a given request on. Each says what it knows in the interface's language only:
+// nothing changed only where nothing was written, a count no higher than the controller's log
+// acknowledges, "in part" as a fact only where a write is known not carried out.
+enum class Writer {
+    Run, Stop, Clock, ValueWrite, ValueWrite32, ValueWriteHex32, ValueWriteLowChar, ValueWriteHighChar, ValueRead32,
+    BackupRead, BackupSend, Detection
+};
 // CarriedOut*: the controller stores the request's write and never answers it, then stays silent or
-// hangs up.
-enum class Cut { HangUpAt, VanishAfter, Silent, Refused, CarriedOutSilent, CarriedOutHangUp };
+// hangs up. RegisterRefused: the controller refuses every request touching the register the
+// command's request writes.
+enum class Cut { HangUpAt, VanishAfter, Silent, Refused, CarriedOutSilent, CarriedOutHangUp, RegisterRefused };
+
+// The detection's requests the cut falls on, found in a whole detection's log.
+enum DetectionRequest {
+    NameReadOn = -1,
+    NameReadOff = -2,
+    ReplyDelayBroadcast = -3,
+    SlaveSelectBroadcast = -4,
+    AfterFirmwareRead = -5,
+};
+
+// One sentence of a box: its text number and its numbers.
+struct Said {
+    int16_t text;
+    int first = -1;
+    int second = -1;
+};
 
 struct WriteCutCase {
     const char* name;
     Writer writer;
     Cut cut;
-    int request; // the command's request, from 0, the cut acts on (-1: the detection's name-read write)
-    // The box: its text number, with how far the command got when it names that.
-    int16_t text;
+    int request; // the command's request, from 0, the cut acts on (or a DetectionRequest)
+    // The box's sentences, one after the other.
+    std::vector<Said> box;
+    // Registers the controller's log shows acknowledged (-1: not looked at).
     int done = -1;
-    int total = -1;
-    // The sentence that follows how far it got, where a run was on its way.
-    int16_t inFlight = 0;
 };
 
 void PrintTo(const WriteCutCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+QString boxOf(const std::vector<Said>& box)
+{
+    QStringList sentences;
+    for (const Said& s : box) {
+        QString t = LangText(s.text);
+        if (s.first >= 0)
+            t = t.arg(QString::number(s.first), QString::number(s.second));
+        sentences << t;
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 class WriteCuts : public ProgramFolder, public ::testing::WithParamInterface<std::tuple<WriteCutCase, int>> {
@@ -696,8 +816,9 @@ protected:
         return n;
     }
 
-    // The cut at the command's request cutAt, the controller having taken before requests.
-    void cutAt(Cut cut, int before, int cutAt)
+    // The cut at the command's request cutAt, the controller having taken before requests;
+    // refusedRegister for RegisterRefused.
+    void cutAt(Cut cut, int before, int cutAt, int refusedRegister)
     {
         if (!sim) {
             sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
@@ -709,6 +830,7 @@ protected:
             case Cut::VanishAfter: f.vanishAfterRequest = before + cutAt; break;
             case Cut::Silent: f.silence = -1; break;
             case Cut::Refused: f.exceptionCount = -1; break;
+            case Cut::RegisterRefused: f.registerExceptions[refusedRegister] = 4; break;
             case Cut::CarriedOutSilent:
             case Cut::CarriedOutHangUp:
                 f.silentAfterRequest = before + cutAt;
@@ -730,6 +852,32 @@ protected:
         return n;
     }
 
+    // Where a request of the detection falls in a whole detection.
+    void findDetectionRequest(int which, int& at)
+    {
+        sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
+        ASSERT_TRUE(sim->started());
+        plclink::services().detectDevice();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        ASSERT_TRUE(plclink::detection().DeviceDetected) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+        using namespace plclink::ControllerRegisterMap;
+        const auto is = [which](const ctlsim::LogEntry& e) {
+            switch (which) {
+            case NameReadOn: return e.function == 6 && e.first == NameReadRegister && e.values == std::vector<uint16_t>{1};
+            case NameReadOff: return e.function == 6 && e.first == NameReadRegister && e.values == std::vector<uint16_t>{0};
+            case ReplyDelayBroadcast: return e.function == 6 && e.slave == 0 && e.first == ResponseDelayRegister;
+            case SlaveSelectBroadcast: return e.function == 6 && e.slave == 0 && e.first == SlaveSelectRegister;
+            case AfterFirmwareRead: return e.function == 3 && e.first == FirmwareVersionRegister;
+            }
+            return false;
+        };
+        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+        for (size_t i = 0; i < log.size() && at < 0; ++i)
+            if (is(log[i]))
+                at = int(i) + (which == AfterFirmwareRead ? 1 : 0);
+        ASSERT_GE(at, 0);
+    }
+
     int language = 0;
     MDIFormMain* main = nullptr;
     std::optional<testsupport::SimulatedController> sim;
@@ -742,19 +890,8 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     tables.SetOffLine();
     int at = c.request;
     if (c.writer == Writer::Detection && c.request < 0) {
-        // Where the name's requests fall in a whole detection.
-        sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
-        ASSERT_TRUE(sim->started());
-        plclink::services().detectDevice();
-        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
-        ASSERT_TRUE(plclink::detection().DeviceDetected) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
-        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
-        int nameOn = -1;
-        for (size_t i = 0; i < log.size() && nameOn < 0; ++i)
-            if (log[i].function == 6 && log[i].first == plclink::ControllerRegisterMap::NameReadRegister && log[i].values == std::vector<uint16_t>{1})
-                nameOn = int(i);
-        ASSERT_GE(nameOn, 0);
-        at = nameOn;
+        at = -1;
+        ASSERT_NO_FATAL_FAILURE(findDetectionRequest(c.request, at));
     } else if (c.writer != Writer::Detection) {
         plclink::DetectionResult& d = plclink::detection();
         d.DetectedModel = core::settings().PlcType;
@@ -764,40 +901,57 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         d.ModelMismatch = false;
         d.SlAdd = 1;
     }
+    const int clockBase = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
     const int receivedBefore = sim ? received() : 0;
-    ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at));
+    ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at, c.writer == Writer::Clock ? clockBase + at : 4000));
     const int32_t commandWord = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
     (*sim)->setReg(commandWord, 1); // running: Stop has a bit to clear
+    // 70000 in a 32-bit value: its low word alone would read 4464.
+    (*sim)->setReg(4000, 1);
+    (*sim)->setReg(4001, 4464);
     const int acknowledgedBefore = registersAcknowledged(c.writer);
 
     smrx::SMRX* master = &plclink::CommonSMRX();
     int32_t begunBefore = master->RequestsBegun();
     const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
+    const auto mode = [&tables](plclink::DisplayMode m) { return tables.DisplayModeNames[size_t(m)]; };
     switch (c.writer) {
     case Writer::Run: main->MenuRun_Click(); break;
     case Writer::Stop: main->MenuSTOP_Click(); break;
     case Writer::Clock: main->MenuOrologioPLC_Click(); break;
     case Writer::ValueWrite:
-        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)], 4000, 0,
-                                       QStringLiteral("1234")),
-                  QString());
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Unsigned), 4000, 0, QStringLiteral("1234")), QString());
         break;
     case Writer::ValueWrite32:
-        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)], 4000, 0,
-                                       QStringLiteral("700000")),
-                  QString());
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Signed32), 4000, 0, QStringLiteral("700000")), QString());
+        break;
+    case Writer::ValueWriteHex32:
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Hex32), 4000, 0, QStringLiteral("0x12345678")), QString());
+        break;
+    case Writer::ValueWriteLowChar:
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::LowCharHex), 4000, 0, QStringLiteral("Z")), QString());
+        break;
+    case Writer::ValueWriteHighChar:
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::HighChar), 4000, 0, QStringLiteral("Z")), QString());
         break;
     case Writer::ValueRead32:
-        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(plclink::DisplayMode::Signed32)], 4000, -1, QString()),
-                  QString());
+        // No number at all: neither the word that was read nor a 0 for the one that was not.
+        EXPECT_EQ(tables.ReadWriteDato(mode(plclink::DisplayMode::Signed32), 4000, -1, QString()), QString());
         break;
+    case Writer::BackupRead:
     case Writer::BackupSend: {
         main->DataSave_Click();
         ASSERT_TRUE(FormDataSave::IsLoaded()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
         FormDataSave& form = *FormDataSave::instance();
+        master = &form.SMRX1;
+        if (c.writer == Writer::BackupRead) {
+            ASSERT_TRUE(form.cmdLeggiPLC->isEnabled());
+            begunBefore = master->RequestsBegun();
+            form.cmdLeggiPLC_Click();
+            break;
+        }
         readRestoredRegisters(form, dir, *scripted);
         ASSERT_EQ(form.BlockData.size(), size_t(kRestoredRegisters));
-        master = &form.SMRX1;
         begunBefore = master->RequestsBegun();
         form.cmdSendPLC_Click();
         break;
@@ -808,21 +962,14 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         break;
     }
 
-    QString want = LangText(c.text);
-    if (c.done >= 0)
-        want = want.arg(QString::number(c.done), QString::number(c.total));
-    if (c.inFlight)
-        want += QLatin1Char(' ') + LangText(c.inFlight);
-    if (c.writer == Writer::ValueWrite && c.cut == Cut::Refused)
-        want = LangText(2220) + QLatin1Char(' ') + LangText(2248);
     const QStringList shown = scripted->msgBoxPrompts().mid(boxesBefore);
     // Told once, in the interface's language only: never "nothing changed" once a write went
     // out, never the port's text for a port that opened earlier in the same command.
-    EXPECT_EQ(shown, QStringList{want});
-    if (c.cut == Cut::Refused) {
+    EXPECT_EQ(shown, QStringList{boxOf(c.box)});
+    if (c.cut == Cut::Refused || c.cut == Cut::RegisterRefused) {
         EXPECT_TRUE(logText().contains("Slave exception")) << "the master's own words are kept in the log";
     }
-    if (c.cut == Cut::Silent || c.cut == Cut::CarriedOutSilent) {
+    if ((c.cut == Cut::Silent || c.cut == Cut::CarriedOutSilent) && c.writer != Writer::Detection) {
         EXPECT_TRUE(logText().contains("No reply from the slave")) << "the master's own words are kept in the log";
     }
     if (c.cut == Cut::HangUpAt || c.cut == Cut::CarriedOutHangUp) {
@@ -833,12 +980,21 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     if (c.done >= 0) {
         EXPECT_EQ(registersAcknowledged(c.writer) - acknowledgedBefore, c.done);
     }
+    const std::vector<ctlsim::LogEntry> log = (*sim)->log();
+    // A character mode whose read failed writes nothing.
+    if (c.writer == Writer::ValueWriteLowChar || c.writer == Writer::ValueWriteHighChar) {
+        if (c.cut == Cut::Silent) {
+            EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) { return e.function == 6; }));
+            EXPECT_EQ((*sim)->reg(4000), 1);
+        }
+    }
     // A write the controller carried out is never told as a command not carried out.
     if (c.cut == Cut::CarriedOutSilent || c.cut == Cut::CarriedOutHangUp) {
-        const std::vector<ctlsim::LogEntry> log = (*sim)->log();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
-            return e.function == 6 || e.function == 16 ? e.faults.join(QLatin1Char(',')).contains(QLatin1String("silent-after")) : false;
-        })) << "the cut fell on a write";
+        if (c.writer != Writer::ValueRead32) {
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
+                return e.function == 6 || e.function == 16 ? e.faults.join(QLatin1Char(',')).contains(QLatin1String("silent-after")) : false;
+            })) << "the cut fell on a write";
+        }
         if (c.writer == Writer::Stop) {
             EXPECT_EQ((*sim)->reg(commandWord), 0) << "the controller stopped";
         }
@@ -846,46 +1002,110 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     EXPECT_FALSE(plclink::CommonSMRXLoaded() && plclink::CommonSMRX().PortOpen());
 }
 
+using plclink::kTextAcknowledgedAndUnconfirmed;
+using plclink::kTextAcknowledgedOfTotal;
+using plclink::kTextCarriedOutInPart;
+using plclink::kTextCheckThePlc;
+using plclink::kTextInPartPerhapsWholly;
+using plclink::kTextLostAfterWrites;
+using plclink::kTextMayBeInPart;
+using plclink::kTextSilentAfterWrites;
+using plclink::kTextUnansweredMayBeWritten;
+
 const WriteCutCase kWriteCuts[] = {
-    // The read answered, the write reached the controller and its answer never came back.
-    {"RunCutUnderItsWrite", Writer::Run, Cut::HangUpAt, 1, plclink::kTextWriteCut},
-    {"StopCutUnderItsWrite", Writer::Stop, Cut::HangUpAt, 1, plclink::kTextWriteCut},
+    // Run and Stop write once: the read answered, the write reached the controller and its answer
+    // never came back.
+    {"RunCutUnderItsWrite", Writer::Run, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}},
+    {"StopCutUnderItsWrite", Writer::Stop, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}},
+    {"RunSilentAfterCarryingItOut", Writer::Run, Cut::CarriedOutSilent, 1, {{plclink::kTextWriteUnanswered}}},
+    {"StopSilentAfterCarryingItOut", Writer::Stop, Cut::CarriedOutSilent, 1, {{plclink::kTextWriteUnanswered}}},
     // The port gone between the read and the write: nothing was written.
-    {"RunPortGoneBeforeItsWrite", Writer::Run, Cut::VanishAfter, 0, plclink::kTextLineLost},
-    {"StopPortGoneBeforeItsWrite", Writer::Stop, Cut::VanishAfter, 0, plclink::kTextLineLost},
-    {"ClockCutAfterThreeRegisters", Writer::Clock, Cut::HangUpAt, 3, plclink::kTextRegistersCut, 3, 7},
-    {"ClockPortGoneAfterThreeRegisters", Writer::Clock, Cut::VanishAfter, 2, plclink::kTextRegistersCut, 3, 7},
-    {"ValueCutUnderItsWrite", Writer::ValueWrite, Cut::HangUpAt, 0, plclink::kTextWriteCut},
-    {"LongValueCutUnderItsSecondWord", Writer::ValueWrite32, Cut::HangUpAt, 1, plclink::kTextRegistersCut, 1, 2},
-    {"LongValuePortGoneAfterItsFirstWord", Writer::ValueWrite32, Cut::VanishAfter, 0, plclink::kTextRegistersCut, 1, 2},
-    // The identifier read, the reply delay written, the first run of the file sent unanswered.
-    {"BackupSendCutUnderItsFirstRun", Writer::BackupSend, Cut::HangUpAt, 2, plclink::kTextRegistersBrokenOff, 0,
-     kRestoredRegisters, plclink::kTextRunInFlight},
-    // The controller told to show its name, and the line cut before it was told to stop.
-    {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, -1, plclink::kTextWriteCut},
+    {"RunPortGoneBeforeItsWrite", Writer::Run, Cut::VanishAfter, 0, {{plclink::kTextLineLost}}},
+    {"StopPortGoneBeforeItsWrite", Writer::Stop, Cut::VanishAfter, 0, {{plclink::kTextLineLost}}},
+    // The clock's seven registers: cut at its first, after a middle one, at its last.
+    {"ClockCutUnderItsFirstRegister", Writer::Clock, Cut::HangUpAt, 0, {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"ClockHungUpAfterCarryingOutItsFirstRegister", Writer::Clock, Cut::CarriedOutHangUp, 0,
+     {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"ClockCutAfterOneRegister", Writer::Clock, Cut::HangUpAt, 1, {{plclink::kTextRegistersCut, 1, 7}}, 1},
+    {"ClockCutAfterThreeRegisters", Writer::Clock, Cut::HangUpAt, 3, {{plclink::kTextRegistersCut, 3, 7}}, 3},
+    {"ClockSilentAfterThreeRegisters", Writer::Clock, Cut::CarriedOutSilent, 3, {{plclink::kTextRegistersUnanswered, 3, 7}}, 3},
+    // Gone between two writes: nothing was on its way.
+    {"ClockPortGoneAfterThreeRegisters", Writer::Clock, Cut::VanishAfter, 2,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 3, 7}, {kTextCarriedOutInPart}}, 3},
+    // The last register on its way: the controller may hold the whole command.
+    {"ClockHungUpAfterCarryingOutItsLastRegister", Writer::Clock, Cut::CarriedOutHangUp, 6,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 6, 7}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 6},
+    {"ClockSilentAfterItsLastRegister", Writer::Clock, Cut::CarriedOutSilent, 6,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedOfTotal, 6, 7}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 6},
+    // Refused at its fourth register: the three written are named.
+    {"ClockRefusedAtItsFourthRegister", Writer::Clock, Cut::RegisterRefused, 3,
+     {{plclink::kTextAnswerRefused}, {kTextAcknowledgedOfTotal, 3, 7}, {kTextCarriedOutInPart}}, 3},
+    // The value write in its modes.
+    {"ValueCutUnderItsWrite", Writer::ValueWrite, Cut::HangUpAt, 0, {{plclink::kTextWriteCut}}},
+    {"ValueSilentAfterCarryingItOut", Writer::ValueWrite, Cut::CarriedOutSilent, 0, {{plclink::kTextWriteUnanswered}}},
+    {"LongValueCutUnderItsFirstWord", Writer::ValueWrite32, Cut::HangUpAt, 0, {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"LongValueHungUpAfterCarryingOutItsFirstWord", Writer::ValueWrite32, Cut::CarriedOutHangUp, 0,
+     {{kTextLostAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"LongValuePortGoneAfterItsFirstWord", Writer::ValueWrite32, Cut::VanishAfter, 0,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextCarriedOutInPart}}, 1},
+    {"LongValueCutUnderItsSecondWord", Writer::ValueWrite32, Cut::HangUpAt, 1,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 1},
+    {"LongValueSilentAfterItsSecondWord", Writer::ValueWrite32, Cut::CarriedOutSilent, 1,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 1},
+    {"HexValueSilentAfterItsFirstWord", Writer::ValueWriteHex32, Cut::CarriedOutSilent, 0,
+     {{kTextSilentAfterWrites}, {kTextMayBeInPart}}, 0},
+    {"HexValueSilentAfterItsSecondWord", Writer::ValueWriteHex32, Cut::CarriedOutSilent, 1,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedOfTotal, 1, 2}, {kTextUnansweredMayBeWritten}, {kTextInPartPerhapsWholly}}, 1},
+    // A character mode reads the register first: its write, and its read unanswered (nothing written).
+    {"CharValueSilentAfterItsWrite", Writer::ValueWriteLowChar, Cut::CarriedOutSilent, 1, {{plclink::kTextWriteUnanswered}}},
+    {"CharValueReadUnanswered", Writer::ValueWriteLowChar, Cut::Silent, 0,
+     {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextNoAnswer}}, 0},
+    {"HighCharValueReadUnanswered", Writer::ValueWriteHighChar, Cut::Silent, 0,
+     {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextNoAnswer}}, 0},
+    {"CharValueReadPortGone", Writer::ValueWriteLowChar, Cut::HangUpAt, 0,
+     {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextLineLost}}, 0},
+    // The row editor's 32-bit read: no number from half of it.
+    {"LongValueReadSecondReadSilent", Writer::ValueRead32, Cut::CarriedOutSilent, 1,
+     {{plclink::kTextValueNotRead}, {plclink::kTextNoAnswer}}},
+    {"LongValueReadSecondReadRefused", Writer::ValueRead32, Cut::RegisterRefused, 1,
+     {{plclink::kTextValueNotRead}, {plclink::kTextAnswerRefused}}},
+    {"LongValueReadBothReadsSilent", Writer::ValueRead32, Cut::Silent, 0, {{plclink::kTextValueNotRead}, {plclink::kTextNoAnswer}}},
+    {"LongValueReadPortGoneBetweenItsReads", Writer::ValueRead32, Cut::VanishAfter, 0,
+     {{plclink::kTextValueNotRead}, {plclink::kTextLineLost}}},
+    // The backup's read sets the reply delay first.
+    {"BackupReadHungUpAfterItsReplyDelay", Writer::BackupRead, Cut::CarriedOutHangUp, 0,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0},
+    {"BackupReadSilentAfterItsReplyDelay", Writer::BackupRead, Cut::CarriedOutSilent, 0,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0},
+    {"BackupReadCutUnderItsFirstRead", Writer::BackupRead, Cut::HangUpAt, 1,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 1},
+    // The backup's send: the identifier read, the reply delay written, then twenty runs of ten.
+    {"BackupSendCutUnderItsFirstRun", Writer::BackupSend, Cut::HangUpAt, 2,
+     {{plclink::kTextRegistersBrokenOff, 0, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 0},
+    {"BackupSendCutBetweenARunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 3,
+     {{plclink::kTextRegistersBrokenOff, 10, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 10},
+    {"BackupSendSilentAfterARun", Writer::BackupSend, Cut::CarriedOutSilent, 3,
+     {{plclink::kTextRegistersSendUnanswered, 10, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 10},
+    {"BackupSendCutBetweenItsLastRunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 21,
+     {{plclink::kTextRegistersBrokenOff, 190, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 190},
+    // The detection: its broadcasts of the reply delay and the slave select, its name read.
+    {"DetectionSilentAfterItsReplyDelay", Writer::Detection, Cut::CarriedOutSilent, ReplyDelayBroadcast,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+    {"DetectionSilentAfterItsSlaveSelect", Writer::Detection, Cut::CarriedOutSilent, SlaveSelectBroadcast,
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+    {"DetectionCutAfterItsFirmwareRead", Writer::Detection, Cut::HangUpAt, AfterFirmwareRead,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+    {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, NameReadOn,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 3}, {kTextCheckThePlc}}, 0},
+    {"DetectionHungUpAfterItsLastWrite", Writer::Detection, Cut::CarriedOutHangUp, NameReadOff,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 3}, {kTextCheckThePlc}}, 1},
     // Cut before anything was written, at the first request: no other speed is tried.
-    {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, plclink::kTextLineLost},
-    // The write carried out and its reply lost, the controller silent from then on: it may have
-    // been carried out, never "not carried out".
-    {"StopSilentAfterCarryingItOut", Writer::Stop, Cut::CarriedOutSilent, 1, plclink::kTextWriteUnanswered},
-    {"ClockSilentAfterThreeRegisters", Writer::Clock, Cut::CarriedOutSilent, 3, plclink::kTextRegistersUnanswered, 3, 7},
-    {"LongValueHungUpAfterCarryingOutItsFirstWord", Writer::ValueWrite32, Cut::CarriedOutHangUp, 0, plclink::kTextWriteCut},
-    // Cut as the first write went out, nothing acknowledged: what may have happened, no count.
-    {"ClockCutUnderItsFirstRegister", Writer::Clock, Cut::HangUpAt, 0, plclink::kTextWriteCut},
-    {"LongValueCutUnderItsFirstWord", Writer::ValueWrite32, Cut::HangUpAt, 0, plclink::kTextWriteCut},
-    {"ClockCutAfterOneRegister", Writer::Clock, Cut::HangUpAt, 1, plclink::kTextRegistersCut, 1, 7},
-    // The identifier, the reply delay and a run acknowledged; the next run stored and its reply lost.
-    {"BackupSendCutBetweenARunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 3, plclink::kTextRegistersBrokenOff,
-     10, kRestoredRegisters, plclink::kTextRunInFlight},
-    {"BackupSendSilentAfterARun", Writer::BackupSend, Cut::CarriedOutSilent, 3, plclink::kTextRegistersSendUnanswered,
-     10, kRestoredRegisters, plclink::kTextRunInFlight},
-    // The row editor's 32-bit read, the port gone between its two reads: a lost line.
-    {"LongValueReadPortGoneBetweenItsReads", Writer::ValueRead32, Cut::VanishAfter, 0, plclink::kTextLineLost},
+    {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, {{plclink::kTextLineLost}}},
     // A silent controller, and one that refuses: the interface's language only.
-    {"RunControllerSilent", Writer::Run, Cut::Silent, 0, 2222},
-    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, plclink::kTextWriteUnanswered},
-    {"RunRefused", Writer::Run, Cut::Refused, 0, plclink::kTextAnswerRefused},
-    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, 2220},
+    {"RunControllerSilent", Writer::Run, Cut::Silent, 0, {{2222}}},
+    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, {{plclink::kTextWriteUnanswered}}},
+    {"RunRefused", Writer::Run, Cut::Refused, 0, {{plclink::kTextAnswerRefused}}},
+    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, {{2220}, {plclink::kTextAnswerRefused}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, WriteCuts, ::testing::Combine(::testing::ValuesIn(kWriteCuts), ::testing::Values(0, 1)),
@@ -905,6 +1125,12 @@ INSTANTIATE_TEST_SUITE_P(Commands, PortFailures,
                                                               Command::MemoryCard, Command::BackupRead, Command::BackupSend,
                                                               Command::Monitor, Command::DataTables),
                                             ::testing::Values(Fault::Held, Fault::LineLost, Fault::Silent),
+                                            ::testing::Values(0, 1)),
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(Loaders, PortFailures,
+                         ::testing::Combine(::testing::Values(Command::SendController, Command::SendPanel, Command::MemoryCard),
+                                            ::testing::Values(Fault::LineLostUnderFirstFrame, Fault::LineLostUnderLastFrame),
                                             ::testing::Values(0, 1)),
                          caseName);
 

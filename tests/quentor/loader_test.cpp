@@ -587,7 +587,7 @@ TEST_F(QuentorLoader, FastLinkCheck)
 TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
 {
     const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
-    enum class Fault { Busy, ClosedHere, HungUp, Silent };
+    enum class Fault { Busy, ClosedHere, HungUp, HungUpAtLastBlock, Silent };
     struct Case {
         const char* what;
         Fault fault;
@@ -598,6 +598,8 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         {"closed under the wait", Fault::ClosedHere, 0},
         {"hung up by the controller's side", Fault::HungUp, 0},
         {"hung up by the controller's side", Fault::HungUp, 1},
+        {"hung up under the last block", Fault::HungUpAtLastBlock, 0},
+        {"hung up under the last block", Fault::HungUpAtLastBlock, 1},
         {"silent", Fault::Silent, 0},
         {"silent", Fault::Silent, 1},
     };
@@ -605,6 +607,8 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         SCOPED_TRACE(testing::Message() << c.what << (c.language ? " (Italian)" : " (English)"));
         nextCase();
         ctlsim::Config cfg = fastMT640();
+        constexpr int kFrameCutUnder = 3;
+        const bool hungUp = c.fault == Fault::HungUp || c.fault == Fault::HungUpAtLastBlock;
         if (c.fault == Fault::Silent) {
             cfg.faults.ignoreSync = -1;
             // The tries this case runs out on purpose.
@@ -621,22 +625,31 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         modulo1().DownloaderLanguage = int16_t(c.language);
         box().answerMsgBox(dialogs::vbOK);
         sim->clearLog();
+        // The controller's side hangs up as a frame reaches it: stored, its answer never sent. The
+        // frames are counted across the images; the program image fills its area and stops at its
+        // end, the external flash image ends on a short frame.
+        const qint64 program = programFile(QLatin1String(kPrgFile)).size();
+        const qint64 external = programFile(QLatin1String(kPrgExtFile)).size();
+        ASSERT_EQ(program % 128, 0);
+        const int lastFrame = int(program / 128 + external / 128 + 1) - 1;
+        if (hungUp)
+            sim->changeFaults([&](ctlsim::Faults& f) { f.hangUpAfterFrame = c.fault == Fault::HungUp ? kFrameCutUnder : lastFrame; });
         QElapsedTimer sinceLost;
         size_t sentAtTheEnd = 0;
         const LoaderRun r = open(
             [&](FormLoadH8S2134AF& w, int phase) {
                 if (phase != 2)
                     return;
+                // The clock of the loss runs from the last acknowledgement before the frame the
+                // controller hangs up under: a little before the cut itself.
+                if (hungUp)
+                    QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, &w, [&sinceLost] { sinceLost.start(); });
                 if (c.fault == Fault::ClosedHere)
                     whenProgressReaches(w, 1000, [&w, &sinceLost] {
                         sinceLost.start();
                         w.Com.setPortOpen(false);
                     });
-                if (c.fault == Fault::HungUp)
-                    whenProgressReaches(w, 1000, [&sim, &sinceLost] {
-                        sinceLost.start();
-                        sim->stop();
-                    });
+
             },
             [&](FormLoadH8S2134AF&) {
                 // The user reads the window a while before pressing its button.
@@ -675,6 +688,12 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
             continue;
         }
         ASSERT_TRUE(sinceLost.isValid());
+        if (hungUp) {
+            const std::vector<ctlsim::LogEntry> log = sim->log();
+            EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const ctlsim::LogEntry& e) {
+                return e.faults.contains(QLatin1String("hang-up-after-frame"));
+            })) << "the controller never hung up";
+        }
         // Ten sends of a frame with a loaded machine's wait each would take ten seconds.
         EXPECT_LT(sinceLost.elapsed(), 5 * testsupport::kLoadedAnswerMs);
         // How far it got: whole frames the controller acknowledged, of every image of the mode.
@@ -682,17 +701,23 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         const QRegularExpressionMatch done = QRegularExpression(QStringLiteral("(\\d+)")).match(prompt);
         ASSERT_TRUE(done.hasMatch()) << prompt.toStdString();
         const qint64 bytes = done.captured(1).toLongLong();
-        // A port closed here stops the next frame before it goes; a line cut under a frame may
-        // leave it stored unanswered, and the box then says so.
+        // A port closed here stops the next frame before it goes; a line cut under a frame leaves
+        // it stored unanswered, and the box says so after the frames acknowledged before it.
         const QString reached = text(Text::TransferBrokenOff, c.language).arg(QString::number(bytes), QString::number(total));
-        const QString inFlight = reached + QLatin1Char(' ') + text(Text::FrameInFlight, c.language);
         if (c.fault == Fault::ClosedHere) {
             EXPECT_EQ(prompt, reached);
+        } else if (c.fault == Fault::HungUp) {
+            EXPECT_EQ(bytes, kFrameCutUnder * 128);
+            EXPECT_EQ(prompt, reached + QLatin1Char(' ') + text(Text::FrameInFlight, c.language));
         } else {
-            EXPECT_TRUE(prompt == reached || prompt == inFlight) << prompt.toStdString();
+            // Every block but the last acknowledged: the device may hold the whole program.
+            EXPECT_EQ(bytes, program + external / 128 * 128);
+            EXPECT_EQ(prompt, text(Text::TransferBrokenOffAtLast, c.language).arg(QString::number(bytes), QString::number(total)));
         }
-        EXPECT_EQ(bytes % 128, 0);
         EXPECT_GT(bytes, 0);
+        if (c.fault == Fault::HungUpAtLastBlock)
+            continue;
+        EXPECT_EQ(bytes % 128, 0);
         ASSERT_EQ(sim->transfers().size(), 1u);
         EXPECT_LE(bytes, qint64(sim->transfers()[0].bytes));
     }

@@ -76,6 +76,44 @@ TEST_F(SmrxLink, BroadcastIsExecutedWithoutAReply)
     EXPECT_EQ(sim->stats().replies, repliesBefore + 1);
 }
 
+// What a command wrote, as the master records each write that reached the line: acknowledged,
+// broadcast (never answered), refused, or left unanswered and then acknowledged when sent again;
+// one that never went out is no write; the next command starts afresh.
+TEST_F(SmrxLink, EveryWriteThatWentOutIsRecordedWithHowItEnded)
+{
+    open();
+    {
+        const comm::CommandScope command;
+        ASSERT_EQ(m.WriteRegister(3, 2000, 1), 0);
+        ASSERT_EQ(m.WriteRegister(0, 9, 1), 0);
+        ctlsim::Faults f;
+        f.registerExceptions[2001] = 2;
+        sim->setFaults(f);
+        EXPECT_EQ(m.WriteRegister(3, 2001, 5), ExIllegalDataAddress);
+        f = {};
+        f.silence = 1;
+        sim->setFaults(f);
+        const int16_t block[3] = {10, -1, 300};
+        EXPECT_EQ(m.WriteRegisters(3, 1500, 3, block), ErrTimeout);
+        comm::CommandWrites w = comm::commandwrites::current();
+        EXPECT_EQ(w.sent, 4);
+        EXPECT_EQ(w.acknowledged, 1);
+        EXPECT_EQ(w.unconfirmed, 1 + 3);
+        EXPECT_EQ(w.refused, 1);
+        // Sent again and acknowledged: the controller holds it, once.
+        ASSERT_EQ(m.WriteRegisters(3, 1500, 3, block), 0);
+        EXPECT_EQ(m.WriteRegister(300, 2002, 1), ErrBadArgument);
+        w = comm::commandwrites::current();
+        EXPECT_EQ(w.sent, 5);
+        EXPECT_EQ(w.acknowledged, 1 + 3);
+        EXPECT_EQ(w.unconfirmed, 1);
+        EXPECT_EQ(w.refused, 1);
+        EXPECT_EQ(sim->reg(2001), 0) << "the refused write was not carried out";
+    }
+    const comm::CommandScope next;
+    EXPECT_EQ(comm::commandwrites::current().sent, 0);
+}
+
 struct FaultCase {
     const char* name;
     void (*inject)(ctlsim::Faults&);

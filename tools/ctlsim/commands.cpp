@@ -59,6 +59,7 @@ const std::vector<FaultSetting>& settings()
         {{"silent-from-frame", "n", "Fall silent from the n-th frame received (from 0) until the restart (-1 off)."}, Kind::Number, &Faults::silentFromFrame, kFrame},
         {{"silent-after", "n", "Carry out the n-th Modbus request (from 0) without answering it, then answer nothing (-1 off)."}, Kind::Number, &Faults::silentAfterRequest, kFrame},
         {{"hang-up-after-carry-out", nullptr, "With --silent-after, hang up the line after carrying the request out instead."}, Kind::Switch, nullptr, {}, &Faults::hangUpAfterCarryOut},
+        {{"hang-up-after-frame", "n", "Store the n-th frame received (from 0) without answering it, then hang up the line (-1 off)."}, Kind::Number, &Faults::hangUpAfterFrame, kFrame},
         {{"stale-ack", "n", "Hold the n-th frame's answer (from 0) back until the next frame comes, then send it ahead of that frame's own (-1 off)."}, Kind::Number, &Faults::staleAckFrame, kFrame},
     };
     return table;

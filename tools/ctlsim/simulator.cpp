@@ -1333,6 +1333,12 @@ void Simulator::handleFrames()
                 e->count = rec.frames;
         }
         lastAddress_ = address;
+        if (number == faults_.hangUpAfterFrame) {
+            notePhaseFault("hang-up-after-frame");
+            hangUpNow_ = true;
+            in_.clear();
+            return;
+        }
         if (faults_.withholdAcks != 0) {
             if (faults_.withholdAcks > 0)
                 --faults_.withholdAcks;

@@ -71,6 +71,9 @@ struct Faults {
     // that then falls silent; with hangUpAfterCarryOut it hangs up its side of the line instead.
     int silentAfterRequest = -1;
     bool hangUpAfterCarryOut = false;
+    // The n-th frame received (from 0; -1 = off) is stored and left unanswered, and the simulator
+    // hangs up its side of the line: a cable pulled out while the frame's answer was due.
+    int hangUpAfterFrame = -1;
 };
 
 inline constexpr int kStaleAckGapMs = 100;
