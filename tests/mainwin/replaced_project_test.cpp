@@ -339,6 +339,27 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
+// An ordinary session: an edit backed up, another, then Save. The save brings the session's own
+// backup in line with the file, so the next open has nothing to ask about.
+TEST_F(ReplacedProject, ASavedSessionLeavesNothingToOfferAtTheNextOpen)
+{
+    core::settings().AutoSaveSeconds = 3;
+    openPlant();
+    addContacts({16});
+    for (int i = 0; i < 3; ++i)
+        main->Timer1_Timer();
+    ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("plant.bkp_lxp"))));
+    addContacts({17});
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), dir.read(QStringLiteral("plant.lxp")));
+    const size_t calls = scripted->calls().size();
+    openPlant();
+    EXPECT_EQ(scripted->calls().size(), calls + 1) << "the open dialog only";
+    EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 // The data of the first record of a type in a saved project file, read from the file's own
 // records; "(none)" when it has none.
 QByteArray savedRecord(const QByteArray& file, int wanted)
