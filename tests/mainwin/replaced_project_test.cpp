@@ -5,6 +5,9 @@
 
 #include "core/block_files.h"
 #include "core/build_inputs.h"
+#include "platform/dialogs/qtdialogs.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/windowinput.h"
 
@@ -830,6 +833,49 @@ TEST_F(CrashedRunAheadOfTheClock, TheCrashsBackupIsOfferedAndKept)
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(aside.front()), crashBackup);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// The backup boxes as the user sees them in each language: the question at the open about a
+// backup older by the dates, and the word after a Save As that set another run's backup aside.
+// Every text fits.
+TEST_F(ReplacedProject, TheBackupBoxesFitInEachLanguage)
+{
+    ageFile(QStringLiteral("plant.lxp"), -600);
+    const char* const languages[] = {"ita", "eng", "frn", "ted"};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(languages[language]);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        dir.write(QStringLiteral("plant.bkp_lxp"), "a crash's backup");
+        scripted->answerFile(plant());
+        scripted->answerMsgBox(dialogs::vbNo);
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+        const dialogs::ScriptedDialogs::Call offer = scripted->calls().back();
+        ASSERT_TRUE(offer.prompt.contains(LangText(944).section(QLatin1Char(' '), 0, 1))) << offer.prompt.toStdString();
+
+        const QString other = QStringLiteral("other%1").arg(language);
+        dir.write(other + QStringLiteral(".bkp_lxp"), "another run's backup");
+        scripted->answerFile(dir.file(other));
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+        const dialogs::ScriptedDialogs::Call told = scripted->calls().back();
+        ASSERT_TRUE(told.prompt.startsWith(LangText(945).section(QLatin1Char(' '), 0, 2))) << told.prompt.toStdString();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+        for (const auto& [box, name] : {std::pair{offer, "backup_offer"}, std::pair{told, "backup_set_aside"}}) {
+            const std::string file = std::string(name) + "_" + languages[language] + ".png";
+            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
+            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
+            EXPECT_EQ(shown.clipped, "") << file;
+        }
+        dialogs::exchange(std::move(kept));
+        openPlant(); // the next language's backup is the plant's again
+    }
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
 // A save that cannot write says why, writes nothing and leaves the project modified; a folder of
