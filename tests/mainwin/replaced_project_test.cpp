@@ -363,6 +363,27 @@ TEST_F(ReplacedProject, ASavedSessionLeavesNothingToOfferAtTheNextOpen)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
+// Yes at the open's question, and the backup cannot be read as a project: the plant stays open,
+// and its first auto-save sets the backup aside byte for byte before it writes its own.
+TEST_F(ReplacedProject, ABackupThatCannotBeRecoveredIsSetAsideByTheAutoSave)
+{
+    core::settings().AutoSaveSeconds = 3;
+    const QByteArray damaged = "not a project, and yet a user's bytes";
+    dir.write(QStringLiteral("plant.bkp_lxp"), damaged);
+    scripted->answerMsgBox(dialogs::vbYes);
+    scripted->answerMsgBox(dialogs::vbOK); // it could not be opened
+    openPlant();
+    ASSERT_EQ(scripted->calls().back().prompt.left(20), LangText(901).left(20));
+    addContacts({16});
+    for (int i = 0; i < 3; ++i)
+        main->Timer1_Timer();
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(dir.read(aside.front()), damaged);
+    EXPECT_NE(dir.read(QStringLiteral("plant.bkp_lxp")), damaged);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 // The data of the first record of a type in a saved project file, read from the file's own
 // records; "(none)" when it has none.
 QByteArray savedRecord(const QByteArray& file, int wanted)
