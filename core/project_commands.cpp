@@ -24,6 +24,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -44,8 +45,11 @@ constexpr int16_t TextNotCreated = 905;
 constexpr int16_t TextFilesLeftBehind = 919;
 constexpr int16_t TextReplaceExisting = 995;
 constexpr int16_t TextReplaceOther = 920;
-constexpr int16_t TextNewerBackup = 960;
+constexpr int16_t TextDifferingBackup = 960;
 constexpr int16_t TextBackupNotSetAside = 961;
+constexpr int16_t TextBackupIsNewer = 943;
+constexpr int16_t TextBackupIsOlder = 944;
+constexpr int16_t TextBackupSetAside = 945;
 constexpr int16_t TextRecoverYes = 967;
 constexpr int16_t TextRecoverNo = 968;
 constexpr int16_t TextRecoverNow = 969;
@@ -259,6 +263,17 @@ void startBackupAfresh()
     core::project().NameUnconfirmed = false;
 }
 
+// Another project takes the place of the open one: nothing of the earlier project's backups and
+// model files is its own.
+void startAnotherProject()
+{
+    core::ProjectState& p = core::project();
+    startBackupAfresh();
+    p.HeldBackup.clear();
+    p.OwnBackup.clear();
+    p.LeftModelFiles.clear();
+}
+
 // The command now replaces the project: changes the user dropped at its question go with it.
 void dropChanges(Question q)
 {
@@ -310,8 +325,7 @@ void finish(bool showLoaded)
     core::project().DownloadMode = core::DownloadIdle;
     core::project().ProjectUntitled = false;
     core::project().NewProject = false;
-    startBackupAfresh();
-    core::project().HeldBackup.clear();
+    startAnotherProject();
     showCaption();
 }
 
@@ -392,8 +406,9 @@ void startModelFiles(ModuloFS::ReplacedFiles& replaced)
 
 // The project's editable files go from the old model's folder into the selected model's, under
 // the new model's names: whatever another project left there must never be built or saved as
-// this one's. A file the old folder lacks starts from the new model's template. Gives the files
-// the new model has no use for; they stay behind in the old folder.
+// this one's. A file the old model has no use for stays behind in its folder, and is the
+// project's again at a later change to a model that uses it: a template starts only a file the
+// project has nowhere. Gives the files left behind by this change.
 QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& oldType, const QString& oldUserFileName)
 {
     const QString& newType = core::settings().PlcType;
@@ -401,27 +416,34 @@ QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& ol
     const QString oldFolder = core::isPlainFileName(oldType) ? ModuloFS::ModelFolderOf(oldType) : QString();
     if (oldFolder == newFolder)
         return {};
+    std::map<int, QString>& left = core::project().LeftModelFiles;
     const std::vector<ModelFile> oldFiles = oldFolder.isEmpty() ? std::vector<ModelFile>{} : editableModelFiles(oldType, oldUserFileName);
     const std::vector<ModelFile> newFiles = editableModelFiles(newType, model().PlcFileExtension);
-    auto oldFileOf = [&](ModelFileRole role) -> QString {
-        for (const ModelFile& f : oldFiles)
-            if (f.role == role)
-                return shell::joinPath(oldFolder, f.name);
-        return QString();
+    auto projectsFileOf = [&](ModelFileRole role) -> QString {
+        for (const ModelFile& f : oldFiles) {
+            const QString path = shell::joinPath(oldFolder, f.name);
+            if (f.role == role && QFileInfo(path).isFile())
+                return path;
+        }
+        const auto earlier = left.find(int(role));
+        return earlier != left.end() && QFileInfo(earlier->second).isFile() ? earlier->second : QString();
     };
     for (const ModelFile& file : newFiles) {
-        const QString source = oldFileOf(file.role);
-        if (!source.isEmpty() && QFileInfo(source).isFile())
+        const QString source = projectsFileOf(file.role);
+        if (!source.isEmpty())
             replaced.replaceFile(shell::joinPath(newFolder, file.name), vb::readWholeFile(source));
         else
             startFromTemplate(replaced, newFolder, file, QStringLiteral("MenuTipoPLC_Click"));
+        left.erase(int(file.role));
     }
     QStringList leftBehind;
     for (const ModelFile& file : oldFiles) {
         const bool used = std::any_of(newFiles.begin(), newFiles.end(), [&](const ModelFile& f) { return f.role == file.role; });
         const QString path = shell::joinPath(oldFolder, file.name);
-        if (!used && QFileInfo(path).isFile())
+        if (!used && QFileInfo(path).isFile()) {
+            left[int(file.role)] = path;
             leftBehind << QDir::toNativeSeparators(path);
+        }
     }
     return leftBehind;
 }
@@ -519,56 +541,144 @@ QString setAsideName(const QString& backup, const QDateTime& written)
     return name;
 }
 
-} // namespace
+// How the user learns of a backup found different from the project.
+enum class BackupCheck {
+    Ask,  // an open or a recovery: recover it now, or set it aside
+    Tell, // a save: set aside, and the user told where
+    Log,  // the auto-save: set aside, and logged
+};
 
-// The project just opened has a backup newer than its file and different from it: work a crash
-// or a power cut kept from the file. The user is asked before anything can write over it (the
-// auto-save writes only after an edit): Yes recovers it as "Recupera backup" does; No sets it
-// aside under a name of its own, so the auto-save starts a new backup beside it.
-void OfferNewerBackup()
+QByteArray bytesOrEmpty(const QString& file)
 {
-    core::project().BackupOfferPending = false;
-    const QString project = core::project().ProjectFile;
-    const QString backup = ModuloFS::AutoSaveBackupName(project);
-    if (backup.isEmpty())
-        return;
-    const QFileInfo backupInfo(shell::resolvePath(backup));
-    const QFileInfo projectInfo(shell::resolvePath(project));
-    if (!backupInfo.isFile() || backupInfo.lastModified() <= projectInfo.lastModified())
-        return;
     try {
-        if (vb::readWholeFile(backupInfo.filePath()) == vb::readWholeFile(projectInfo.filePath()))
-            return;
+        return QFileInfo(file).isFile() ? vb::readWholeFile(file) : QByteArray();
     } catch (const vb::Error& e) {
-        // A backup that cannot be read is no work to offer; the auto-save's next write tells.
-        logError(QStringLiteral("MenuLoadFileLxp_Click.Backup: "), e);
-        return;
+        logError(QStringLiteral("Backup: "), e);
+        return QByteArray();
     }
-    const QDateTime written = backupInfo.lastModified();
-    const QString aside = setAsideName(backup, written);
-    const QString question = text(TextNewerBackup).arg(core::ShownProjectFile(backup), QLocale::system().toString(written, QLocale::ShortFormat))
-        + kNewLine + kNewLine + text(TextRecoverNow) + kNewLine
+}
+
+// The question about a backup that differs from the file the project was read from, which of
+// the two is newer by the files' times only as information: a clock ahead or behind (another
+// computer's, a stick's local time) must not hide a crash's work.
+QString backupQuestion(const QString& backup, const QString& readFrom, const QString& aside)
+{
+    const QLocale locale = QLocale::system();
+    const QFileInfo backupInfo(shell::resolvePath(backup));
+    const QFileInfo readInfo(shell::resolvePath(readFrom));
+    QString question = text(TextDifferingBackup)
+                           .arg(core::ShownProjectFile(backup), locale.toString(backupInfo.lastModified(), QLocale::ShortFormat),
+                                core::ShownProjectFile(readFrom));
+    if (readInfo.isFile())
+        question += QLatin1Char(' ')
+            + text(backupInfo.lastModified() > readInfo.lastModified() ? TextBackupIsNewer : TextBackupIsOlder)
+                  .arg(locale.toString(readInfo.lastModified(), QLocale::ShortFormat));
+    return question + kNewLine + kNewLine + text(TextRecoverNow) + kNewLine
         + text(TextRecoverYes).arg(core::ShownProjectFile(backupProjectName(backup))) + kNewLine
         + text(TextRecoverNo).arg(core::ShownProjectFile(aside), menuCaption(text(TextRecoverBackupMenu)));
-    if (dialogs::current().MsgBox(question, dialogs::vbYesNo | dialogs::vbQuestion, text(114)) == dialogs::vbYes) {
-        C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Recupera ") + backup);
-        std::optional<Snapshot> snapshot;
+}
+
+void recoverBackup(const QString& backup);
+
+// Makes the backup of the project's name the auto-save's own before its first write there: a
+// backup that differs from readFrom (the file the project was read from or saved to) holds work
+// no file keeps, and is offered, or set aside under a name of its own. One that cannot be set
+// aside is held: the auto-save leaves it while this project is open.
+void claimBackup(const QString& readFrom, BackupCheck how)
+{
+    core::ProjectState& p = core::project();
+    const QString backup = ModuloFS::AutoSaveBackupName(p.ProjectFile);
+    if (backup.isEmpty() || backup == p.OwnBackup || backup == p.HeldBackup)
+        return;
+    const QFileInfo backupInfo(shell::resolvePath(backup));
+    const QFileInfo readInfo(shell::resolvePath(readFrom));
+    if (backupInfo.isFile()) {
+        QByteArray kept;
         try {
-            snapshot.emplace();
-            readBackup(backup, *snapshot);
+            kept = vb::readWholeFile(backupInfo.filePath());
         } catch (const vb::Error& e) {
-            openFailed(snapshot, e, QStringLiteral("Menubackup_Click: "));
+            // A backup that cannot be read is no work to offer; the auto-save's next write tells.
+            logError(QStringLiteral("MenuLoadFileLxp_Click.Backup: "), e);
+            p.OwnBackup = backup;
+            return;
         }
+        if (kept != bytesOrEmpty(readInfo.filePath())) {
+            const QString aside = setAsideName(backup, backupInfo.lastModified());
+            if (how == BackupCheck::Ask
+                && dialogs::current().MsgBox(backupQuestion(backup, readFrom, aside), dialogs::vbYesNo | dialogs::vbQuestion,
+                                             text(114))
+                    == dialogs::vbYes) {
+                recoverBackup(backup);
+                return;
+            }
+            if (!QFile::rename(backupInfo.filePath(), shell::resolvePath(aside))) {
+                p.HeldBackup = backup;
+                const QString told = text(TextBackupNotSetAside).arg(core::ShownProjectFile(backup), core::ShownProjectFile(aside));
+                C_File::LogLine(QStringLiteral("Backup: ") + told);
+                if (how != BackupCheck::Log)
+                    dialogs::current().MsgBox(told, dialogs::vbOKOnly | dialogs::vbExclamation, text(114));
+                return;
+            }
+            C_File::LogLine(QStringLiteral("Backup conservato come ") + aside);
+            if (how == BackupCheck::Tell)
+                dialogs::current().MsgBox(text(TextBackupSetAside)
+                                              .arg(core::ShownProjectFile(backup), core::ShownProjectFile(aside),
+                                                   menuCaption(text(TextRecoverBackupMenu))),
+                                          dialogs::vbOKOnly | dialogs::vbInformation, text(114));
+        }
+    }
+    p.OwnBackup = backup;
+}
+
+// Yes at the question: the backup opens as "Recupera backup" opens it.
+void recoverBackup(const QString& backup)
+{
+    C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Recupera ") + backup);
+    std::optional<Snapshot> snapshot;
+    try {
+        snapshot.emplace();
+        readBackup(backup, *snapshot);
+    } catch (const vb::Error& e) {
+        openFailed(snapshot, e, QStringLiteral("Menubackup_Click: "));
         return;
     }
-    if (QFile::rename(backupInfo.filePath(), shell::resolvePath(aside))) {
-        C_File::LogLine(QStringLiteral("MenuLoadFileLxp_Click() Backup conservato come ") + aside);
+    // The recovered project's own backup (a crash after an earlier recovery) is asked about too.
+    claimBackup(backup, BackupCheck::Ask);
+}
+
+// A save wrote the project's file: a backup of its name that differs is another run's work, set
+// aside; the run's own backup holds nothing the file lacks, and is brought in line with it so
+// that the next open has nothing to offer.
+void savedUnder(const QString& file)
+{
+    claimBackup(file, BackupCheck::Tell);
+    const core::ProjectState& p = core::project();
+    const QString backup = ModuloFS::AutoSaveBackupName(file);
+    if (backup.isEmpty() || backup != p.OwnBackup || !QFileInfo(shell::resolvePath(backup)).isFile())
         return;
+    try {
+        const QByteArray saved = vb::readWholeFile(shell::resolvePath(file));
+        if (vb::readWholeFile(shell::resolvePath(backup)) != saved)
+            vb::writeFileAtomically(shell::resolvePath(backup), saved);
+    } catch (const vb::Error& e) {
+        // The project is saved; a backup left as it was is only asked about at the next open.
+        logError(QStringLiteral("Backup: "), e);
     }
-    // It stays where it is, and the auto-save leaves it there while this project is open.
-    core::project().HeldBackup = backup;
-    dialogs::current().MsgBox(text(TextBackupNotSetAside).arg(core::ShownProjectFile(backup), core::ShownProjectFile(aside)),
-                              dialogs::vbOKOnly | dialogs::vbExclamation, text(114));
+}
+
+} // namespace
+
+void OfferBackup()
+{
+    core::project().BackupOfferPending = false;
+    claimBackup(core::project().ProjectFile, BackupCheck::Ask);
+}
+
+bool ClaimAutoSaveBackup()
+{
+    claimBackup(core::project().ProjectFile, BackupCheck::Log);
+    const QString backup = ModuloFS::AutoSaveBackupName(core::project().ProjectFile);
+    return !backup.isEmpty() && backup == core::project().OwnBackup;
 }
 
 void MenuLoadFileLxp_Click()
@@ -612,7 +722,7 @@ void MenuLoadFileLxp_Click()
         if (fromCommandLine)
             core::project().BackupOfferPending = true;
         else
-            OfferNewerBackup();
+            OfferBackup();
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {
@@ -685,8 +795,7 @@ void MenuLoadFileOld_Click()
         core::project().DownloadMode = core::DownloadIdle;
         core::project().ProjectUntitled = false;
         core::project().NewProject = false;
-        startBackupAfresh();
-        core::project().HeldBackup.clear();
+        startAnotherProject();
         ui().rebuildProjectTree();
         ui().setDataTableOffLine();
         showCaption();
@@ -720,6 +829,9 @@ void MenuBackup_Click()
         readBackup(fileName, *snapshot);
         C_File::LogLine(QStringLiteral("MenuBackup_Click() Fine"));
         deleteUserTable.done();
+        // The recovered project is a project like any other: its own backup, a crash's after an
+        // earlier recovery, is asked about before the auto-save could write over it.
+        claimBackup(fileName, BackupCheck::Ask);
     } catch (const Cancelled&) {
         C_File::LogLine(QStringLiteral("Premuto Cancel"));
     } catch (const vb::Error& e) {
@@ -767,8 +879,7 @@ void MenuNew_Click()
         core::project().ProjectUntitled = true;
         core::project().SheetModified = false;
         core::project().NewProject = true;
-        startBackupAfresh();
-        core::project().HeldBackup.clear();
+        startAnotherProject();
         m.SilentPlcSetup = true;
         ui().applyModelSilently();
         ui().rebuildProjectTree();
@@ -803,6 +914,7 @@ bool SaveToProjectFile(const QString& logPrefix)
         core::project().SheetModified = false;
         startBackupAfresh();
         showCaption();
+        savedUnder(core::project().ProjectFile);
         return true;
     } catch (const vb::Error& e) {
         // Nothing was saved: the project stays modified, and the user is told.
@@ -860,6 +972,7 @@ void MenuSaveFileAs_Click()
     startBackupAfresh();
     showCaption();
     ui().rebuildProjectTree();
+    savedUnder(p.ProjectFile);
 }
 
 void MenuTipoPLC_Click()

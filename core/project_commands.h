@@ -21,15 +21,21 @@ void MenuSaveFileAs_Click();
 // before it replaces an existing file of its name. False when nothing was written.
 bool SaveToProjectFile(const QString& logPrefix);
 void MenuBackup_Click();
-// When the open project's auto-save backup is newer than its file and differs from it (work a
-// crash kept from the file), asks whether to recover it; No sets it aside under a name of its
-// own that the recover command still lists. The open command asks this itself, except for the
-// project of the command line: the main window asks once it is shown.
-void OfferNewerBackup();
+// Before the auto-save may write the backup of the project's name (after an open, a recovery,
+// Save As, or a New saved), a backup of that name that differs from the file the project was read
+// from holds work no file keeps (a crash's, whatever the files' times say). The open asks whether
+// to recover it; No sets it aside under a name of its own that the recover command still lists.
+// The open command asks this itself, except for the project of the command line: the main window
+// asks once it is shown.
+void OfferBackup();
+// The auto-save's own check, for a name no command checked: a backup that differs from the
+// project's file is set aside, logged only (the auto-save is silent). True when the auto-save
+// may write the backup.
+bool ClaimAutoSaveBackup();
 // Selects the chosen model and carries the project's editable files (user C file, DefVar.h,
 // messaggi.s20 between panels) from the old model's folder into the new one's; a file the new
-// model has no use for stays behind, and the user is told its path. Cancelled or failed, every
-// model folder stays byte for byte.
+// model has no use for stays behind, and the user is told its path; a later change to a model
+// that uses it again brings it back. Cancelled or failed, every model folder stays byte for byte.
 void MenuTipoPLC_Click();
 
 } // namespace ProjectCommands

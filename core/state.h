@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
 
 namespace core {
 
@@ -81,11 +82,19 @@ struct ProjectState {
     // The project was recovered from a backup under a name of its own, which may be another
     // file of the user's: the first Save asks before it replaces that file.
     bool NameUnconfirmed = false;
-    // A newer backup found at the open that could not be set aside: the auto-save leaves it.
+    // A backup found different from the project that could not be set aside: the auto-save
+    // leaves it.
     QString HeldBackup;
-    // The project of the command line was opened: its newer backup is offered once the main
-    // window is shown.
+    // The backup name the auto-save may write: since the project took its name, that backup was
+    // found absent, equal to the project's file, or set aside (never another run's work).
+    QString OwnBackup;
+    // The project of the command line was opened: a backup that differs from it is offered once
+    // the main window is shown.
     bool BackupOfferPending = false;
+    // The files a change of controller type left in the previous model's folder, by what they
+    // hold (user code, variables, messages): a later change to a model that uses them again
+    // brings them back instead of starting them from its templates.
+    std::map<int, QString> LeftModelFiles;
     int16_t BuildState = 0;
     BuildInputs BuiltFrom; // of the last build that succeeded
     int16_t DownloadMode = 0;

@@ -200,7 +200,7 @@ void MDIFormMain::Form_Load()
     showMaximized();
     placeChildren();
     if (core::project().BackupOfferPending)
-        ProjectCommands::OfferNewerBackup();
+        ProjectCommands::OfferBackup();
 }
 
 void MDIFormMain::Form_QueryUnload(int& Cancel, int)
@@ -610,9 +610,13 @@ void MDIFormMain::Timer1_Timer()
     if (backup.isEmpty() || kept.startsWith(QLatin1Char('A')) || plclink::services().loaderWindowOpen())
         return;
     // Nothing new since the project was opened, saved, recovered or last backed up: the backup
-    // may hold edits a crash kept from the file, and a rewrite would lose them. A backup the
-    // user was told about at the open and that could not be moved aside stays as it is.
+    // may hold edits a crash kept from the file, and a rewrite would lose them. A backup that
+    // could not be moved aside stays as it is.
     if (core::project().EditsSinceBackup == 0 || backup == core::project().HeldBackup)
+        return;
+    // The first write of a name: another run's backup there is set aside, however the project
+    // got its name.
+    if (backup != core::project().OwnBackup && !ProjectCommands::ClaimAutoSaveBackup())
         return;
     const QString stem = kept.left(kept.size() - 4);
     core::project().ProjectFile = backup;

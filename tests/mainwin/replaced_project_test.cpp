@@ -5,6 +5,9 @@
 
 #include "core/block_files.h"
 #include "core/build_inputs.h"
+#include "platform/dialogs/qtdialogs.h"
+#include "tests/support/clipping.h"
+#include "tests/support/pageshots.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/windowinput.h"
 
@@ -115,7 +118,7 @@ protected:
         ASSERT_EQ(core::project().ProjectFile, plant());
     }
 
-    // The file's modification time moved seconds into the past.
+    // The file's modification time moved seconds into the past (ahead for a negative number).
     void ageFile(const QString& name, int seconds)
     {
         QFile f(dir.file(name));
@@ -284,9 +287,11 @@ TEST_F(ReplacedProject, SendAndExportAskForACompileAfterACellEdit)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
-// The auto-save keeps a backup until there is something new to keep: opening a project, even one
-// the reader marks modified because it was read in part, replaces no backup; an edit is backed
-// up at the next interval, and recovering that backup brings the edit back.
+// The auto-save writes a backup only when there is something new to keep: opening a project,
+// even one the reader marks modified because it was read in part, writes none; an edit is backed
+// up at the next interval, and recovering that backup brings the edit back. A backup that
+// differs from its project is offered at the open whatever the files' dates: one older than its
+// project is asked about too, and No keeps it aside byte for byte.
 TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
 {
     core::settings().AutoSaveSeconds = 3;
@@ -294,13 +299,19 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
         for (int i = 0; i < 3 * n; ++i)
             main->Timer1_Timer();
     };
-    // Backups older than their projects: nothing is offered at the open, and nothing replaces them.
+    const auto keptAside = [this](const QString& stem) {
+        return QDir(dir.path()).entryList({stem + QStringLiteral(" *.bkp_lxp")}, QDir::Files);
+    };
     const QByteArray kept = "a backup older than its project";
     dir.write(QStringLiteral("plant.bkp_lxp"), kept);
     ageFile(QStringLiteral("plant.bkp_lxp"), 3600);
+    scripted->answerMsgBox(dialogs::vbNo);
     openPlant();
+    EXPECT_TRUE(scripted->calls().back().prompt.startsWith(LangText(960).section(QLatin1Char(' '), 0, 2)));
     intervals(2);
-    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), kept);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("plant.bkp_lxp"))));
+    ASSERT_EQ(keptAside(QStringLiteral("plant")).size(), 1);
+    EXPECT_EQ(dir.read(keptAside(QStringLiteral("plant")).front()), kept);
 
     const QByteArray whole = dir.read(QStringLiteral("plant.lxp"));
     dir.write(QStringLiteral("cut.lxp"), whole.left(whole.size() - 3));
@@ -308,23 +319,123 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
     ageFile(QStringLiteral("cut.bkp_lxp"), 3600);
     scripted->answerFile(dir.file(QStringLiteral("cut.lxp")));
     scripted->answerMsgBox(dialogs::vbOK); // the file was read in part
+    scripted->answerMsgBox(dialogs::vbNo); // its backup differs
     main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
     ASSERT_EQ(scripted->pendingAnswers(), 0);
     ASSERT_TRUE(core::project().SheetModified) << "the reader no longer marks a file read in part";
     intervals(2);
-    EXPECT_EQ(dir.read(QStringLiteral("cut.bkp_lxp")), kept);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("cut.bkp_lxp"))));
 
     clickCell(16, 0);
     key(Qt::Key_F2);
     ASSERT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
     intervals(1);
-    EXPECT_NE(dir.read(QStringLiteral("cut.bkp_lxp")), kept);
+    ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("cut.bkp_lxp"))));
+    ASSERT_EQ(keptAside(QStringLiteral("cut")).size(), 1);
+    EXPECT_EQ(dir.read(keptAside(QStringLiteral("cut")).front()), kept);
     scripted->answerMsgBox(dialogs::vbYes); // the changes go: the backup holds them
     scripted->answerFile(dir.file(QStringLiteral("cut.bkp_lxp")));
     main->MenuItem(QStringLiteral("MenuBackup"))->trigger();
     EXPECT_EQ(scripted->pendingAnswers(), 0);
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("cut_bkp.lxp")));
     EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// An ordinary session: an edit backed up, another, then Save. The save brings the session's own
+// backup in line with the file, so the next open has nothing to ask about.
+TEST_F(ReplacedProject, ASavedSessionLeavesNothingToOfferAtTheNextOpen)
+{
+    core::settings().AutoSaveSeconds = 3;
+    openPlant();
+    addContacts({16});
+    for (int i = 0; i < 3; ++i)
+        main->Timer1_Timer();
+    ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("plant.bkp_lxp"))));
+    addContacts({17});
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), dir.read(QStringLiteral("plant.lxp")));
+    const size_t calls = scripted->calls().size();
+    openPlant();
+    EXPECT_EQ(scripted->calls().size(), calls + 1) << "the open dialog only";
+    EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// Yes at the open's question, and the backup cannot be read as a project: the plant stays open,
+// and its first auto-save sets the backup aside byte for byte before it writes its own.
+TEST_F(ReplacedProject, ABackupThatCannotBeRecoveredIsSetAsideByTheAutoSave)
+{
+    core::settings().AutoSaveSeconds = 3;
+    const QByteArray damaged = "not a project, and yet a user's bytes";
+    dir.write(QStringLiteral("plant.bkp_lxp"), damaged);
+    scripted->answerMsgBox(dialogs::vbYes);
+    scripted->answerMsgBox(dialogs::vbOK); // it could not be opened
+    openPlant();
+    ASSERT_EQ(scripted->calls().back().prompt.left(20), LangText(901).left(20));
+    addContacts({16});
+    for (int i = 0; i < 3; ++i)
+        main->Timer1_Timer();
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(dir.read(aside.front()), damaged);
+    EXPECT_NE(dir.read(QStringLiteral("plant.bkp_lxp")), damaged);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The data of the first record of a type in a saved project file, read from the file's own
+// records; "(none)" when it has none.
+QByteArray savedRecord(const QByteArray& file, int wanted)
+{
+    qsizetype at = 13; // the magic
+    while (at + 7 <= file.size() && file[at] == '#') {
+        const int type = int16_t(uint8_t(file[at + 1]) | (uint8_t(file[at + 2]) << 8));
+        const qsizetype length = qsizetype(uint8_t(file[at + 3])) | qsizetype(uint8_t(file[at + 4])) << 8
+            | qsizetype(uint8_t(file[at + 5])) << 16 | qsizetype(uint8_t(file[at + 6])) << 24;
+        if (type == wanted)
+            return file.mid(at + 7, length);
+        at += 7 + length;
+    }
+    return QByteArray("(none)");
+}
+
+// A panel's message table stays in the panel's folder through a change to a controller that has
+// none, and is the project's again when the type goes back: in the folder and in the saved
+// project, never the template's.
+TEST_F(ReplacedProject, APanelsMessagesComeBackWithItsType)
+{
+    answerModelDialog(QStringLiteral("MT560"));
+    main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    const QString messages = QStringLiteral("Vostek/MT560/messaggi.s20");
+    const QByteArray own = "; messaggi dell'impianto\r\nAllarme1:\tDC.B\t'Pompa ferma'\r\n";
+    ASSERT_NE(dir.read(messages), own);
+    dir.write(messages, own); // as the user's editor left it
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    scripted->answerFile(dir.file(QStringLiteral("panel.lxp")));
+    main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+    ASSERT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), own);
+
+    answerModelDialog(QStringLiteral("KR480x1"));
+    scripted->answerMsgBox(dialogs::vbOK); // the file stays behind
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    EXPECT_TRUE(scripted->calls().back().prompt.startsWith(LangText(919)));
+    EXPECT_TRUE(scripted->calls().back().prompt.endsWith(QStringLiteral("messaggi.s20")));
+    EXPECT_EQ(dir.read(messages), own);
+
+    answerModelDialog(QStringLiteral("MT560"));
+    const size_t calls = scripted->calls().size();
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    EXPECT_EQ(scripted->calls().size(), calls);
+    EXPECT_EQ(dir.read(messages), own) << "the template took the place of the user's messages";
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), own);
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
@@ -490,12 +601,15 @@ TEST_F(ReplacedProject, AnOpenRightAfterANewAppliesTheOpenedProjectsModel)
 // offered at the next open of the project, before anything can write over its backup.
 class CrashedRun : public ReplacedProject {
 protected:
+    // How long before this run's edits the project file is dated.
+    virtual int projectAge() const { return 600; }
+
     void SetUp() override
     {
         ReplacedProject::SetUp();
         ASSERT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("Ladrix.ini")))) << "not a fresh installation";
         // The project was saved a while before this run's edits.
-        ageFile(QStringLiteral("plant.lxp"), 600);
+        ageFile(QStringLiteral("plant.lxp"), projectAge());
         openPlant();
         addContacts({16, 17});
         // Nothing stored: the auto-save runs at its start interval, a minute, the first time
@@ -507,24 +621,47 @@ protected:
     }
     // The program is gone without a save or an exit (killed, a power cut); it starts again
     // with the project on its command line, the question at the open answered so.
-    void startAgainOnThePlant(int answer)
+    void startAgainOnThePlant(int answer) { startAgainOnThePlant({answer}); }
+    // The same, the questions that follow (a recovered project's own backup) answered too.
+    void startAgainOnThePlant(std::initializer_list<int> answers)
+    {
+        const QString shownTime = QLocale::system().toString(QFileInfo(dir.file(QStringLiteral("plant.bkp_lxp"))).lastModified(),
+                                                             QLocale::ShortFormat);
+        startAgain({plant()}, answers);
+        ASSERT_FALSE(boxes().calls().empty());
+        const dialogs::ScriptedDialogs::Call& asked = boxes().calls().front();
+        expectBackupQuestion(asked, QStringLiteral("plant.bkp_lxp"), QStringLiteral("plant.lxp"));
+        EXPECT_TRUE(asked.prompt.contains(shownTime)) << "and its time: " << asked.prompt.toStdString();
+    }
+    // The program started again with this command line, every question at its start answered.
+    void startAgain(const QStringList& commandLine, std::initializer_list<int> answers)
     {
         newProcess();
-        A_Main::SetCommandLine({plant()});
-        boxes().answerMsgBox(answer);
+        A_Main::SetCommandLine(commandLine);
+        for (const int answer : answers)
+            boxes().answerMsgBox(answer);
         startUp();
         ASSERT_TRUE(MDIFormMain::IsLoaded());
         forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
         takeWindow();
-        ASSERT_EQ(boxes().pendingAnswers(), 0) << "no question at the open";
-        const dialogs::ScriptedDialogs::Call& asked = boxes().calls().front();
+        ASSERT_EQ(boxes().pendingAnswers(), 0) << "fewer questions at the start than answers";
+    }
+    // The question about a backup that differs from the file the project was read from.
+    void expectBackupQuestion(const dialogs::ScriptedDialogs::Call& asked, const QString& backup, const QString& readFrom)
+    {
         EXPECT_EQ(asked.kind, QStringLiteral("MsgBox"));
         EXPECT_EQ(asked.title, LangText(114));
         EXPECT_TRUE(asked.prompt.startsWith(LangText(960).section(QLatin1Char(' '), 0, 2))) << asked.prompt.toStdString();
-        EXPECT_TRUE(asked.prompt.contains(dir.file(QStringLiteral("plant.bkp_lxp")))) << "the box names the backup";
-        EXPECT_TRUE(asked.prompt.contains(QLocale::system().toString(
-            QFileInfo(dir.file(QStringLiteral("plant.bkp_lxp"))).lastModified(), QLocale::ShortFormat)))
-            << "and its time: " << asked.prompt.toStdString();
+        EXPECT_TRUE(asked.prompt.contains(dir.file(backup) + QLatin1Char(','))) << "the box names the backup: " << asked.prompt.toStdString();
+        EXPECT_TRUE(asked.prompt.contains(dir.file(readFrom) + QLatin1Char(' '))) << "and the file read: " << asked.prompt.toStdString();
+    }
+    // The backups set aside since the set-up.
+    QStringList setAside() const
+    {
+        QStringList added = backups();
+        for (const QString& b : backupsBefore)
+            added.removeOne(b);
+        return added;
     }
     // The boxes of the run started again.
     dialogs::ScriptedDialogs& boxes() { return **nextRun; }
@@ -586,13 +723,180 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
     EXPECT_EQ(rowWords(18), QString());
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 
-    // Opened once more, the plant asks nothing: its new backup holds only what was seen.
+    // Opened once more, the plant offers its backup again: it holds the edits that went at the
+    // recovery. No sets it aside too, beside the first, and both stay byte for byte. The recovered
+    // project is unmodified: no save question.
+    const QByteArray dropped = dir.read(QStringLiteral("plant.bkp_lxp"));
+    ASSERT_FALSE(core::project().SheetModified);
     boxes().answerFile(plant());
-    boxes().answerMsgBox(dialogs::vbNo); // the recovered project is not saved
+    boxes().answerMsgBox(dialogs::vbNo);
     const size_t asked = boxes().calls().size();
     main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
     ASSERT_EQ(boxes().pendingAnswers(), 0);
-    EXPECT_EQ(boxes().calls().size(), asked + 2) << "the save question and the open dialog only";
+    ASSERT_EQ(boxes().calls().size(), asked + 2) << "the open dialog and the backup's question";
+    expectBackupQuestion(boxes().calls().back(), QStringLiteral("plant.bkp_lxp"), QStringLiteral("plant.lxp"));
+    const QStringList aside = setAside();
+    ASSERT_EQ(aside.size(), 2) << aside.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(aside.contains(kept));
+    for (const QString& b : aside)
+        EXPECT_EQ(dir.read(b), b == kept ? crashBackup : dropped) << b.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("plant.bkp_lxp"))));
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// A crash after a recovery: at the next open of the plant its backup is offered, then the
+// recovered project's own backup, and the second crash's work comes back. Nothing is written
+// over either backup.
+TEST_F(CrashedRun, ASecondCrashAfterARecoveryIsOfferedAtTheNextOpen)
+{
+    startAgainOnThePlant(dialogs::vbYes);
+    ASSERT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp.lxp")));
+    addContacts({18});
+    ASSERT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
+    const QByteArray secondCrash = dir.read(QStringLiteral("plant_bkp.bkp_lxp"));
+
+    startAgainOnThePlant({dialogs::vbYes, dialogs::vbYes});
+    ASSERT_EQ(boxes().calls().size(), 2u);
+    expectBackupQuestion(boxes().calls()[1], QStringLiteral("plant_bkp.bkp_lxp"), QStringLiteral("plant.bkp_lxp"));
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp_bkp.lxp")));
+    EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(rowWords(18), QStringLiteral("VCC NA:? WIRE")) << "the second crash's work";
+
+    addContacts({19});
+    EXPECT_GT(ticksUntilChanged(QStringLiteral("plant_bkp_bkp.bkp_lxp"), 130), 0);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
+    EXPECT_EQ(dir.read(QStringLiteral("plant_bkp.bkp_lxp")), secondCrash);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// The same crash, and the first crash's backup recovered with File > Recupera backup: the
+// recovered project's own backup, newer, is asked about; No keeps it aside byte for byte while
+// the auto-save starts a new one.
+TEST_F(CrashedRun, ASecondCrashAfterARecoveryIsOfferedWhenRecoverBackupOpensTheFirst)
+{
+    startAgainOnThePlant(dialogs::vbYes);
+    addContacts({18});
+    ASSERT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
+    const QByteArray secondCrash = dir.read(QStringLiteral("plant_bkp.bkp_lxp"));
+
+    startAgain({}, {});
+    boxes().answerFile(dir.file(QStringLiteral("plant.bkp_lxp")));
+    boxes().answerMsgBox(dialogs::vbNo);
+    main->MenuItem(QStringLiteral("MenuBackup"))->trigger();
+    ASSERT_EQ(boxes().pendingAnswers(), 0) << "nothing asked about the recovered project's own backup";
+    expectBackupQuestion(boxes().calls().back(), QStringLiteral("plant_bkp.bkp_lxp"), QStringLiteral("plant.bkp_lxp"));
+    EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp.lxp")));
+    EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
+    EXPECT_EQ(rowWords(18), QString()) << "the first crash's project";
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("plant_bkp *.bkp_lxp")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dir.read(aside.front()), secondCrash);
+
+    addContacts({19});
+    EXPECT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
+    EXPECT_EQ(dir.read(aside.front()), secondCrash);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// Another project saved under the crashed project's name: the crash's backup of that name is set
+// aside and the user told where, before the auto-save starts a backup of its own there.
+TEST_F(CrashedRun, SaveAsOntoACrashedProjectsNameKeepsItsBackup)
+{
+    startAgain({}, {});
+    answerModelDialog(QStringLiteral("KR310"));
+    main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR310"));
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    addContacts({16});
+    boxes().answerFile(plant());
+    boxes().answerMsgBox(dialogs::vbYes); // plant.lxp is replaced
+    boxes().answerMsgBox(dialogs::vbOK);
+    const size_t calls = boxes().calls().size();
+    main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+    ASSERT_EQ(boxes().pendingAnswers(), 0) << "the crash's backup went unmentioned";
+    ASSERT_EQ(boxes().calls().size(), calls + 3);
+    EXPECT_EQ(boxes().calls()[calls + 1].prompt, LangText(920) + QStringLiteral("\r\n") + plant());
+    const QStringList aside = setAside();
+    ASSERT_EQ(aside.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dir.read(aside.front()), crashBackup);
+    const QString told = boxes().calls().back().prompt;
+    EXPECT_TRUE(told.startsWith(LangText(945).section(QLatin1Char(' '), 0, 2))) << told.toStdString();
+    EXPECT_TRUE(told.contains(dir.file(QStringLiteral("plant.bkp_lxp"))) && told.contains(dir.file(aside.front())))
+        << told.toStdString();
+
+    addContacts({17});
+    EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
+    EXPECT_EQ(dir.read(aside.front()), crashBackup);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// The project file dated ten minutes ahead of this computer's clock (copied with its time from a
+// computer whose clock runs ahead): the crash's backup, older by the dates, is offered all the
+// same, the dates told only as information; No keeps it where "Recupera backup" lists it.
+class CrashedRunAheadOfTheClock : public CrashedRun {
+protected:
+    int projectAge() const override { return -600; }
+};
+
+TEST_F(CrashedRunAheadOfTheClock, TheCrashsBackupIsOfferedAndKept)
+{
+    const QDateTime projectDate = QFileInfo(plant()).lastModified();
+    ASSERT_GT(projectDate, QFileInfo(dir.file(QStringLiteral("plant.bkp_lxp"))).lastModified());
+    startAgainOnThePlant(dialogs::vbNo);
+    const QString asked = boxes().calls().front().prompt;
+    EXPECT_TRUE(asked.contains(LangText(944).arg(QLocale::system().toString(projectDate, QLocale::ShortFormat)))) << asked.toStdString();
+    const QStringList aside = setAside();
+    ASSERT_EQ(aside.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dir.read(aside.front()), crashBackup);
+
+    addContacts({18});
+    EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
+    EXPECT_EQ(dir.read(aside.front()), crashBackup);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// The backup boxes as the user sees them in each language: the question at the open about a
+// backup older by the dates, and the word after a Save As that set another run's backup aside.
+// Every text fits.
+TEST_F(ReplacedProject, TheBackupBoxesFitInEachLanguage)
+{
+    ageFile(QStringLiteral("plant.lxp"), -600);
+    const char* const languages[] = {"ita", "eng", "frn", "ted"};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(languages[language]);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        dir.write(QStringLiteral("plant.bkp_lxp"), "a crash's backup");
+        scripted->answerFile(plant());
+        scripted->answerMsgBox(dialogs::vbNo);
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+        const dialogs::ScriptedDialogs::Call offer = scripted->calls().back();
+        ASSERT_TRUE(offer.prompt.contains(LangText(944).section(QLatin1Char(' '), 0, 1))) << offer.prompt.toStdString();
+
+        const QString other = QStringLiteral("other%1").arg(language);
+        dir.write(other + QStringLiteral(".bkp_lxp"), "another run's backup");
+        scripted->answerFile(dir.file(other));
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+        const dialogs::ScriptedDialogs::Call told = scripted->calls().back();
+        ASSERT_TRUE(told.prompt.startsWith(LangText(945).section(QLatin1Char(' '), 0, 2))) << told.prompt.toStdString();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+        for (const auto& [box, name] : {std::pair{offer, "backup_offer"}, std::pair{told, "backup_set_aside"}}) {
+            const std::string file = std::string(name) + "_" + languages[language] + ".png";
+            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
+            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
+            EXPECT_EQ(shown.clipped, "") << file;
+        }
+        dialogs::exchange(std::move(kept));
+        openPlant(); // the next language's backup is the plant's again
+    }
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
 // A save that cannot write says why, writes nothing and leaves the project modified; a folder of

@@ -1047,10 +1047,11 @@ TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
-// Out of space, Save and Save As onto the project keep its file byte for byte, show text 831 and
-// log the failure; the project stays modified. The file is smaller than Qt's write buffer,
-// where a failed write used to show only at the commit's flush and went unseen.
-TEST_F(ProjectCommandsTest, SavingOntoAFullDiskKeepsTheProjectFileAndSaysSo)
+// Stopped by a file-size limit (the disk has room), Save and Save As onto the project keep its
+// file byte for byte, show text 831 and log the failure; the project stays modified. The file is
+// smaller than Qt's write buffer, where a failed write used to show only at the commit's flush
+// and went unseen.
+TEST_F(ProjectCommandsTest, SavingPastAFileSizeLimitKeepsTheProjectFileAndSaysSo)
 {
     // Some rungs, so the project is well larger than the user table it embeds (whose working
     // copy and its journal must still fit).

@@ -625,10 +625,11 @@ TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("blocker/plant.lxp")));
 }
 
-// A project of many rows goes to the file in pieces as it is made. When the disk fills after
-// some of them went out, the earlier file stays byte for byte, nothing is left beside it, and
-// the user sees text 831; with room, the file holds exactly what the writer makes.
-TEST_F(ProjectFormat, ALargeSaveThatRunsOutOfSpaceKeepsTheEarlierFile)
+// A project of many rows goes to the file in pieces as it is made. When a file-size limit stops
+// the write after some of them went out (no full disk: the disk has room), the earlier file stays
+// byte for byte, nothing is left beside it, and the user sees text 831, the system's failure;
+// with room, the file holds exactly what the writer makes.
+TEST_F(ProjectFormat, ALargeSaveStoppedByAFileSizeLimitKeepsTheEarlierFile)
 {
     core::Sheet& s = core::sheet();
     ASSERT_GE(s.SheetRows, 400);
@@ -657,6 +658,44 @@ TEST_F(ProjectFormat, ALargeSaveThatRunsOutOfSpaceKeepsTheEarlierFile)
     EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("plant*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("plant.lxp")});
+}
+
+// A large save onto a disk that fills while the pieces go out: the box says the disk is full
+// (text 966) although the failed write gave its room back, the earlier file stays byte for byte,
+// and nothing is left beside it.
+TEST_F(ProjectFormat, ALargeSaveOntoAFullDiskSaysTheDiskIsFull)
+{
+    const QString disk = dir.file(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString plant = disk + QStringLiteral("/plant.lxp");
+    constexpr qint64 diskBytes = 1280 * 1024; // more than a megabyte free once the write failed
+    core::Sheet& s = core::sheet();
+    ASSERT_GE(s.SheetRows, 400);
+    for (int row = 0; row < 400; ++row)
+        for (int col = 0; col < core::SheetColumns; ++col)
+            s.IndiceBitMapCella_RC(row, col) = core::WIRE;
+    ASSERT_GT(ModuloFS::BuildProjectFile().size(), diskBytes);
+    core::project().ProjectFile = plant;
+    const std::optional<QByteArray> outcome = testsupport::runOnASmallDisk(disk, diskBytes, [&] {
+        const QByteArray earlier = "an earlier project file";
+        vb::writeFileAtomically(plant, earlier);
+        scripted->answerMsgBox(dialogs::vbOK);
+        QByteArray report;
+        try {
+            ModuloFS::SaveFileLxp();
+            report = "saved";
+        } catch (const vb::Error& e) {
+            report = (ModuloFS::IsWriteRefused(e) ? "refused|" : "other|")
+                + (scripted->calls().empty() ? QByteArray() : scripted->calls().back().prompt.toUtf8());
+        }
+        return report + (vb::readWholeFile(plant) == earlier ? "|kept|" : "|changed|")
+            + QDir(disk).entryList(QDir::Files | QDir::Hidden).join(',').toUtf8();
+    });
+    ASSERT_TRUE(outcome.has_value());
+    if (*outcome == testsupport::kNoSmallDisk)
+        GTEST_SKIP() << "this machine mounts no disk for a test";
+    EXPECT_EQ(QString::fromUtf8(*outcome),
+              QStringLiteral("refused|") + Variabili_A::LangText(966).arg(core::ShownProjectFile(plant)) + QStringLiteral("|kept|plant.lxp"));
 }
 
 // Two screenfuls that would pass the row limit stop at it.

@@ -1,7 +1,12 @@
 #include "tests/support/sizelimit.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -23,9 +28,10 @@ void writeAll(int fd, const QByteArray& bytes)
     }
 }
 
-} // namespace
+// Prepares the child; false: the child reports refused instead of running the body.
+using ChildSetUp = std::function<bool()>;
 
-std::optional<QByteArray> runUnderFileSizeLimit(qint64 limitBytes, const std::function<QByteArray()>& body)
+std::optional<QByteArray> runInChild(const ChildSetUp& setUp, const QByteArray& refused, const std::function<QByteArray()>& body)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -39,13 +45,10 @@ std::optional<QByteArray> runUnderFileSizeLimit(qint64 limitBytes, const std::fu
     }
     if (child == 0) {
         ::close(channel[0]);
-        // A write past the limit then fails with EFBIG instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = rlim_t(limitBytes);
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            _exit(2);
+        if (!setUp()) {
+            writeAll(channel[1], refused);
+            _exit(0);
+        }
         int code = 0;
         try {
             writeAll(channel[1], body());
@@ -78,6 +81,61 @@ std::optional<QByteArray> runUnderFileSizeLimit(qint64 limitBytes, const std::fu
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return report;
+}
+
+bool writeProcFile(const char* path, const QByteArray& text)
+{
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == ssize_t(text.size());
+    ::close(fd);
+    return written;
+}
+
+// A mount namespace of the child's own; without privileges, inside a user namespace where the
+// child is root.
+bool ownMountNamespace()
+{
+    if (::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0)
+        return true;
+    const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
+    const QByteArray gid = QByteArray::number(qulonglong(::getegid()));
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        return false;
+    writeProcFile("/proc/self/setgroups", "deny");
+    return writeProcFile("/proc/self/uid_map", "0 " + uid + " 1") && writeProcFile("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
+} // namespace
+
+std::optional<QByteArray> runUnderFileSizeLimit(qint64 limitBytes, const std::function<QByteArray()>& body)
+{
+    return runInChild(
+        [limitBytes] {
+            // A write past the limit then fails with EFBIG instead of ending the process.
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = rlim_t(limitBytes);
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(2);
+            return true;
+        },
+        QByteArray(), body);
+}
+
+std::optional<QByteArray> runOnASmallDisk(const QString& folder, qint64 diskBytes, const std::function<QByteArray()>& body)
+{
+    const QByteArray target = QFile::encodeName(folder);
+    const QByteArray options = "size=" + QByteArray::number(diskBytes) + ",mode=0777";
+    return runInChild(
+        [&] {
+            // Private, so that the disk shows nowhere outside the child.
+            return ownMountNamespace() && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+                && ::mount("tmpfs", target.constData(), "tmpfs", 0, options.constData()) == 0;
+        },
+        QByteArray(kNoSmallDisk), body);
 }
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 #include "tests/support/tempdir.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,47 @@ TEST(AtomicFiles, AWriteOutOfSpaceRaisesAndKeepsTheOldFile)
             EXPECT_EQ(dir.read(QStringLiteral("data.bin")), old);
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+    }
+}
+
+// On a disk that is really full, the writer names the failure 61 ("Disk full"), which the save's
+// box tells as a full disk; a file-size limit is another failure (75, above). The old file stays
+// byte for byte and nothing is left beside it.
+TEST(AtomicFiles, AWriteOntoAFullDiskRaisesDiskFull)
+{
+    TempDir dir;
+    const QString disk = dir.file(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString path = disk + QStringLiteral("/data.bin");
+    const QByteArray old(3000, 'o');
+    for (const qsizetype size : {qsizetype(1000), qsizetype(400000)}) {
+        SCOPED_TRACE(size);
+        const std::optional<QByteArray> outcome = testsupport::runOnASmallDisk(disk, 256 * 1024, [&] {
+            vb::writeFileAtomically(path, old);
+            QByteArray report;
+            try {
+                // The disk full first, so that even a small write finds no room.
+                QFile filler(disk + QStringLiteral("/filler"));
+                if (size < 100000 && filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                    const QByteArray block(4096, 'f');
+                    while (filler.write(block) == block.size()) {
+                    }
+                    filler.close();
+                }
+                vb::writeFileAtomically(path, QByteArray(size, 'n'));
+                report = "written";
+            } catch (const vb::Error& e) {
+                report = QByteArray::number(e.number());
+            }
+            QFile::remove(disk + QStringLiteral("/filler"));
+            QFile kept(path);
+            const bool same = kept.open(QIODevice::ReadOnly) && kept.readAll() == old;
+            return report + (same ? " kept " : " changed ") + QDir(disk).entryList(QDir::Files | QDir::Hidden).join(',').toUtf8();
+        });
+        ASSERT_TRUE(outcome.has_value());
+        if (*outcome == testsupport::kNoSmallDisk)
+            GTEST_SKIP() << "this machine mounts no disk for a test";
+        EXPECT_EQ(QString::fromUtf8(*outcome), QStringLiteral("61 kept data.bin"));
     }
 }
 
