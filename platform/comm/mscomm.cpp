@@ -356,14 +356,8 @@ void MSComm::setOutput(const QByteArray& bytes)
 {
     if (!PortOpen())
         fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
-    if (lineLost()) {
-        // Failed at once, a caller's next request would follow at once: a window whose timer
-        // runs its requests every 10 ms would keep a core busy. One slice asleep keeps it idle;
-        // windows repaint after it, as after any wait's slice.
-        QThread::msleep(kWaitSliceMs);
-        vb::DoEvents();
+    if (lineLost())
         fail(ErrWriteFailed, lost_);
-    }
     if (port_->write(bytes) != bytes.size())
         fail(ErrWriteFailed, QStringLiteral("Write failed: %1").arg(port_->errorString()));
     // Hand the bytes to the driver now: callers poll for the answer without an event loop.

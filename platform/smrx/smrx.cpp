@@ -220,7 +220,9 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
     const comm::PortClaim claim(com_->CommPort(), com_.get());
     if (!claim)
         return finish(ErrPortBusy);
-    const comm::InputHold hold;
+    std::optional<comm::InputHold> hold;
+    if (holdsInput_)
+        hold.emplace();
     if (com_->abortFlag().isSet())
         return finish(ErrAborted);
     ++requestsBegun_;
