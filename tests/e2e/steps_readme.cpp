@@ -61,9 +61,10 @@ QString caption(const QString& text)
     return QString(text).remove(QLatin1Char('&'));
 }
 
-// Longest a click's outcome may take: a click made while a request waits is held until the
-// request has ended, a loaded machine's second included.
-constexpr int kClickOutcomeMs = 5000;
+// Longest a click's outcome may take: a click made while the monitor's tick waits on a request is
+// held until the tick has ended, and on a loaded machine a tick whose answers come late retries
+// its reads (seen once: over 5 s).
+constexpr int kClickOutcomeMs = 15000;
 
 // Time for what the window system queued to arrive and be handled.
 void settle()
