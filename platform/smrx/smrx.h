@@ -8,7 +8,7 @@
 // Requests are made from the GUI thread and yield to the event loop while they wait, so
 // windows repaint and their timers run in the middle of a request; the user's input is held
 // until the request has ended (comm::InputHold):
-//   A window whose waits the user must be able to end (a Leave button, the window's close) has
+// - A window whose waits the user must be able to end (a Leave button, the window's close) has
 //   its requests take no hold (setHoldsInput(false)): its handlers then run inside the wait, and
 //   it keeps them from starting another exchange on the line itself.
 // - A request made while another exchange is in flight on the same COM port number (a
