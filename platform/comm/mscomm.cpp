@@ -357,14 +357,8 @@ void MSComm::setOutput(const QByteArray& bytes)
     outputHanded_ = false;
     if (!PortOpen())
         fail(ErrPortNotOpen, QStringLiteral("Operation valid only when the port is open"));
-    if (lineLost()) {
-        // Failed at once, a caller's next request would follow at once: a window whose timer
-        // runs its requests every 10 ms would keep a core busy. One slice asleep keeps it idle;
-        // windows repaint after it, as after any wait's slice.
-        QThread::msleep(kWaitSliceMs);
-        vb::DoEvents();
+    if (lineLost())
         fail(ErrWriteFailed, lost_);
-    }
     outputHanded_ = true;
     if (port_->write(bytes) != bytes.size())
         fail(ErrWriteFailed, QStringLiteral("Write failed: %1").arg(port_->errorString()));

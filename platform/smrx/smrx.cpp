@@ -238,7 +238,9 @@ int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* v
     const comm::PortClaim claim(com_->CommPort(), com_.get());
     if (!claim)
         return finish(ErrPortBusy);
-    const comm::InputHold hold;
+    std::optional<comm::InputHold> hold;
+    if (holdsInput_)
+        hold.emplace();
     if (com_->abortFlag().isSet())
         return finish(ErrAborted);
     ++requestsBegun_;

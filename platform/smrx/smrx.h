@@ -8,6 +8,9 @@
 // Requests are made from the GUI thread and yield to the event loop while they wait, so
 // windows repaint and their timers run in the middle of a request; the user's input is held
 // until the request has ended (comm::InputHold):
+// - A window whose waits the user must be able to end (a Leave button, the window's close) has
+//   its requests take no hold (setHoldsInput(false)): its handlers then run inside the wait, and
+//   it keeps them from starting another exchange on the line itself.
 // - A request made while another exchange is in flight on the same COM port number (a
 //   monitor's timer tick during a read, through this master or any other object on that
 //   number, or a comm::PortClaim held by another owner) returns ErrPortBusy (28) at once and
@@ -89,6 +92,10 @@ public:
     // Speed the port object was last set to (0 while closed).
     int32_t appliedBaudRate() const;
 
+    // Whether the requests hold the user's input while they wait (see above); true from the start.
+    bool holdsInput() const { return holdsInput_; }
+    void setHoldsInput(bool hold) { holdsInput_ = hold; }
+
     // The flag that aborts the requests (see above); each master starts with a flag of its own.
     comm::AbortFlag abortFlag() const;
     void setAbortFlag(const comm::AbortFlag& flag);
@@ -111,6 +118,7 @@ private:
     QString settings_;
     int32_t replyTimeoutMs_ = 1000;
     int32_t auxTimeoutMs_ = 0;
+    bool holdsInput_ = true;
     int16_t lastError_ = 0;
     int16_t lastResult_ = 0;
     int32_t openings_ = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 
 using namespace compilertest;
 
@@ -391,20 +392,29 @@ TEST_F(FakeToolTest, EndingsOfTheToolRuns)
         std::function<void()> arrange;
         int cause;
         int runsExpected;
+        // Only the case that runs the tool out shortens its time: on a loaded machine a tool that
+        // ends at once may still take a second to start.
+        const char* toolTimeout = nullptr;
     };
     const Case cases[] = {
         {"MissingTool", [&] { QFile::remove(root.file(QStringLiteral("Vostek/EXE/xlink"))); }, 2003, 3},
         {"ToolCannotWork", [&] { action("EXE-icch83", "exit 2\n"); }, 2007, 1},
-        {"TimeOut", [&] { action("EXE-icch83", "exec sleep 30\n"); }, 2001, 1},
+        {"TimeOut", [&] { action("EXE-icch83", "exec sleep 30\n"); }, 2001, 1, "1"},
     };
-    testsupport::ScopedEnv timeout("LADRIX_TOOL_TIMEOUT", QStringLiteral("1"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const testsupport::ScopedEnv timeout("LADRIX_TOOL_TIMEOUT", c.toolTimeout ? std::optional(QString::fromLatin1(c.toolTimeout))
+                                                                                  : std::nullopt);
         c.arrange();
         clearRuns();
         dialogs->answerMsgBox(dialogs::vbOK);
         B_Compiler::Build();
-        EXPECT_EQ(runs().size(), c.runsExpected) << runs().join(QLatin1Char('\n')).toStdString();
+        // A tool stopped at its time-out before its shell came to write its line leaves none; no
+        // later tool runs either way.
+        if (c.toolTimeout)
+            EXPECT_LE(runs().size(), c.runsExpected) << runs().join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_EQ(runs().size(), c.runsExpected) << runs().join(QLatin1Char('\n')).toStdString();
         ASSERT_FALSE(boxes().empty());
         EXPECT_TRUE(boxes().back().first.startsWith(T(31) + QStringLiteral("\r\n") + T(c.cause))) << boxes().back().first.toStdString();
         EXPECT_EQ(boxes().back().second, T(2));

@@ -61,6 +61,11 @@ QString caption(const QString& text)
     return QString(text).remove(QLatin1Char('&'));
 }
 
+// Longest a click's outcome may take: a click made while the monitor's tick waits on a request is
+// held until the tick has ended, and on a loaded machine a tick whose answers come late retries
+// its reads (seen once: over 5 s).
+constexpr int kClickOutcomeMs = 15000;
+
 // Time for what the window system queued to arrive and be handled.
 void settle()
 {
@@ -442,7 +447,7 @@ void Scenario::readmeRunWatchAndStop()
     QWidget& magnifier = toolbarButton(main, QStringLiteral("Debug"));
     EXPECT_EQ(str(hoveredName(magnifier)), "Online monitor");
     clickAt(magnifier, magnifier.rect().center());
-    ASSERT_TRUE(FormDebug::IsLoaded()) << "the magnifier did not start the monitor";
+    ASSERT_TRUE(QTest::qWaitFor([] { return FormDebug::IsLoaded(); }, kClickOutcomeMs)) << "the magnifier did not start the monitor";
 
     ASSERT_EQ(plc->command(QStringLiteral("set %1 1").arg(kInputs)), QStringList{QStringLiteral("ok")});
     EXPECT_TRUE(QTest::qWaitFor([] { return marked(kRungRow, 1); }, 5000)) << "I1 did not close on the sheet";
@@ -457,10 +462,11 @@ void Scenario::readmeRunWatchAndStop()
             enabledMenus << caption(a->text());
     EXPECT_EQ(enabledMenus, QStringList()) << "menus enabled while the monitor runs";
 
-    // The user's second click comes after the button's guard time.
+    // The user's second click comes after the button's guard time. Made while a request of the
+    // monitor waits, it is held until the request has ended, and then ends the monitor.
     ASSERT_TRUE(QTest::qWaitFor([&main] { return !main.PressButtonBusy; }, 3000));
     clickAt(magnifier, magnifier.rect().center());
-    ASSERT_FALSE(FormDebug::IsLoaded()) << "the magnifier did not end the monitor";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !FormDebug::IsLoaded(); }, kClickOutcomeMs)) << "the magnifier did not end the monitor";
     chooseMenu(main, QStringLiteral("PLC"), QStringLiteral("Stop"));
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(plc->get(kCommandWord) & 1, 0) << "Stop did not reach the controller";
@@ -470,7 +476,8 @@ void Scenario::readmeRunWatchAndStop()
     const int outputs = tableRow(g, QStringLiteral("Outputs Q1-Q16"));
     ASSERT_GT(outputs, 0) << "the data table has no row \"Outputs Q1-Q16\"";
     doubleClickAt(*g.viewport(), g.visualRect(g.model()->index(1, 0)).center());
-    EXPECT_FALSE(tables.OfflineFlag) << "the double click left the data table off-line";
+    EXPECT_TRUE(QTest::qWaitFor([&tables] { return !tables.OfflineFlag; }, kClickOutcomeMs))
+        << "the double click left the data table off-line";
     EXPECT_TRUE(QTest::qWaitFor([&] { return g.TextMatrix(outputs, 1) == QLatin1String("0000000000000001b"); }, 5000))
         << "the row \"Outputs Q1-Q16\" shows " << str(g.TextMatrix(outputs, 1));
     shot(4, main, QStringLiteral("readme-table"));

@@ -566,6 +566,69 @@ TEST_F(Calibration, ClosingWithThePortOpenAndNoTickClosesThePortItself)
     EXPECT_TRUE(link.log.empty());
 }
 
+// ESCI clicked while a request of the tick waits (a silent controller): nothing more of that tick
+// goes out, and the port closes at once.
+TEST_F(Calibration, LeavingWhileATickWaitsSendsNothingMoreOfTheTick)
+{
+    FormTara& form = entered();
+    form.KeyActionTar_Click(3);
+    link.duringRequest = [&] {
+        if (link.log.size() == 3) // the read of 64, after the point and the step
+            form.KeyEscTar_Click();
+    };
+    form.TimerTaratura_Timer();
+    EXPECT_EQ(link.requests(), (std::vector<Req>{wr1(60), wr1(61), rd(64)}));
+    EXPECT_FALSE(link.open);
+    EXPECT_FALSE(form.TimerTaratura.isActive());
+    EXPECT_TRUE(form.KeyEnterTar->isEnabled());
+    EXPECT_TRUE(state().StopCalibration);
+}
+
+// The window closed while the access code's write waits: the entry ends there, no tick starts,
+// the port closes, and the window goes at the first retry.
+TEST_F(Calibration, ClosingWhileTheEntryWaitsEndsTheEntry)
+{
+    FormTara& form = open();
+    bool closed = false;
+    link.duringRequest = [&] {
+        if (!closed) {
+            closed = true;
+            EXPECT_FALSE(FormTara::Unload(forms::vbFormControlMenu));
+        }
+    };
+    form.KeyEnterTar_Click();
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(link.requests(), std::vector<Req>{wr(63)});
+    EXPECT_FALSE(link.open);
+    EXPECT_FALSE(form.TimerTaratura.isActive());
+    EXPECT_FALSE(form.KeyEscTar->isEnabled());
+    form.TimerClose_Timer();
+    EXPECT_FALSE(FormTara::IsLoaded());
+}
+
+// ENTRA clicked while the last tick of the leaving still talks: that tick ends as it would, and
+// the entry follows it, on the port opened anew.
+TEST_F(Calibration, EnteringWhileTheLeavingTickTalksFollowsItsEnd)
+{
+    FormTara& form = entered();
+    form.KeyEscTar_Click();
+    bool clicked = false;
+    link.duringRequest = [&] {
+        if (!clicked) {
+            clicked = true;
+            form.KeyEnterTar_Click();
+        }
+    };
+    form.TimerTaratura_Timer();
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(link.requests(), (std::vector<Req>{wr1(60), rd(64), rd(65), rd(66), rd(67), wr(63)}));
+    EXPECT_TRUE(link.open);
+    EXPECT_EQ(form.TimerTaratura.interval(), 100);
+    EXPECT_TRUE(form.TimerTaratura.isActive());
+    EXPECT_TRUE(form.KeyEscTar->isEnabled());
+    EXPECT_EQ(state().AccessCode, smrx::calibrationAccessCode());
+}
+
 // Entering again before the last tick of the leaving uses the port still open.
 TEST_F(Calibration, EnteringAgainWhileLeavingKeepsThePortAndTicks)
 {

@@ -2,7 +2,8 @@
 // controller's side of the line closes while the program polls. The program costs the machine no
 // more than it would with a silent controller, keeps what a failed cycle shows, repaints, and
 // takes STOP COMMUNICATION and ESCI at once; a controller found behind the same port after a new
-// start gets that start's requests only.
+// start gets that start's requests only. And a controller fallen silent under the calibration
+// window: the user leaves it, or closes it, within a second.
 #include "platform/smrx/accesscodes.h"
 #include "testtools/frame/formtara.h"
 #include "testtools/frame/lamp.h"
@@ -15,8 +16,13 @@
 #include "tests/testtools/simlog.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <string>
 
 namespace testtoolstest {
@@ -37,28 +43,46 @@ void PrintTo(const LostLineCase& c, std::ostream* os)
     *os << c.name;
 }
 
+const LostLineCase kPrograms[] = {
+    {"MT560", "MT560", &testtools::mt560MonitorModel, &testtools::mt560CalibrationModel, 96},
+    {"KR480", "KR480x1", &testtools::kr480MonitorModel, &testtools::kr480CalibrationModel},
+    {"KR310", "KR310", &testtools::kr310MonitorModel, &testtools::kr310CalibrationModel},
+    {"KR470", "KR470A", &testtools::kr470MonitorModel, &testtools::kr470CalibrationModel},
+    {"KR470_102", "KR470A", &testtools::kr470v102MonitorModel, &testtools::kr470v102CalibrationModel},
+    {"RCQ900", "RCQ900", &testtools::rcq900MonitorModel, &testtools::rcq900CalibrationModel},
+    {"QKR303", "QKR303", &testtools::qkr303MonitorModel, &testtools::qkr303CalibrationModel},
+};
+
 // A share of a core over the window, in CPU time. Unloaded a dead line costs 1 to 4 %, as a
 // silent controller about 1 %, the spin it mends two-thirds of a core or more; the margin is for a
 // loaded machine, where the same work takes more CPU time.
 constexpr int kWindowMs = 2000;
 constexpr double kCpuShare = 0.15;
+// A calibration window on a dead line against the same window on a silent controller, measured
+// one after the other: unloaded and beside busy loops 1 to 3 % against 1 to 2 %, the dead device
+// kept open 70 % of a core or more.
+constexpr double kTimesSilent = 2;
+constexpr double kOverSilent = 0.03;
 
-class LostLine : public CalibrationProgram, public ::testing::WithParamInterface<LostLineCase> {
+// One program on its simulated controller, the monitor's reply time-out a loaded machine's.
+class ProgramOnSimulator : public CalibrationProgram {
 protected:
-    LostLine()
+    explicit ProgramOnSimulator(const LostLineCase& c)
+        : case_(c)
     {
-        testtools::setMonitorModel(GetParam().monitor());
-        testtools::setCalibrationModel(GetParam().calibration());
+        testtools::setMonitorModel(c.monitor());
+        testtools::setCalibrationModel(c.calibration());
         FormMain::startReplyTimeoutMs() = testsupport::kLoadedAnswerMs;
     }
-    ~LostLine() override { FormMain::startReplyTimeoutMs() = 100; }
+    ~ProgramOnSimulator() override { FormMain::startReplyTimeoutMs() = 100; }
 
-    static ctlsim::Config config()
+    static ctlsim::Config config(const LostLineCase& c)
     {
-        ctlsim::Config cfg = testsupport::pacedConfig(GetParam().controller);
+        ctlsim::Config cfg = testsupport::pacedConfig(c.controller);
         cfg.accessCode = smrx::calibrationAccessCode();
         return cfg;
     }
+    ctlsim::Config config() const { return config(case_); }
 
     static bool ownMaster() { return testtools::monitorModel().rtuLink; }
 
@@ -69,6 +93,15 @@ protected:
         while (!done() && !deadline.hasExpired())
             testsupport::runEventLoop(10);
         return done();
+    }
+
+    // Requests the controller heard and left unanswered.
+    static int silences(ctlsim::Simulator& sim)
+    {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : sim.log())
+            n += e.answer == ctlsim::LogEntry::Answer::Silence;
+        return n;
     }
 
     int modbusRequests(ctlsim::Simulator& sim) const
@@ -93,7 +126,16 @@ protected:
     // Requests the program put on the line.
     static int requestsSent(FormMain& main) { return ownMaster() ? main.Master.sends() : main.SMRX1.RequestsBegun(); }
 
+    const LostLineCase case_;
     std::optional<testsupport::SimulatedController> sim{std::in_place, config(), kPort};
+};
+
+class LostLine : public ProgramOnSimulator, public ::testing::WithParamInterface<LostLineCase> {
+protected:
+    LostLine()
+        : ProgramOnSimulator(GetParam())
+    {
+    }
 };
 
 TEST_P(LostLine, TheMonitorKeepsItsFailedCycleAndStopsAtOnce)
@@ -159,8 +201,8 @@ TEST_P(LostLine, ARequestThatCouldNotGoIsNotKeptForTheNextLine)
 }
 
 // The calibration window entered and ticking when the line goes (for the MT560, while the copy to
-// the expansion flash has its 5000 ms): it costs no core, the program repaints, and ESCI takes
-// effect at the next tick, which closes the port.
+// the expansion flash has its 5000 ms): it costs no more than on a silent controller, the program
+// repaints, and ESCI closes the port at once.
 TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
 {
     FormMain& main = stoppedMonitor();
@@ -179,8 +221,13 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
             EXPECT_EQ(writesTo(**sim, 60).back(), point);
         }
 
+        // The same window on a silent controller first, side by side on the same machine.
+        (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+        ASSERT_TRUE(until([&] { return silences(**sim) > 0; }));
+        const double silent = testsupport::threadCpuShareOverEventLoop(kWindowMs);
         (*sim)->stop();
-        EXPECT_LT(testsupport::threadCpuShareOverEventLoop(kWindowMs), kCpuShare);
+        const double lost = testsupport::threadCpuShareOverEventLoop(kWindowMs);
+        EXPECT_LT(lost, kTimesSilent * silent + kOverSilent) << "a silent controller's window costs " << silent;
         {
             testsupport::PaintCounter window;
             testsupport::runEventLoop(500);
@@ -198,17 +245,132 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
     EXPECT_TRUE(shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, LostLine,
-    ::testing::Values(
-        LostLineCase{"MT560", "MT560", &testtools::mt560MonitorModel, &testtools::mt560CalibrationModel, 96},
-        LostLineCase{"KR480", "KR480x1", &testtools::kr480MonitorModel, &testtools::kr480CalibrationModel},
-        LostLineCase{"KR310", "KR310", &testtools::kr310MonitorModel, &testtools::kr310CalibrationModel},
-        LostLineCase{"KR470", "KR470A", &testtools::kr470MonitorModel, &testtools::kr470CalibrationModel},
-        LostLineCase{"KR470_102", "KR470A", &testtools::kr470v102MonitorModel, &testtools::kr470v102CalibrationModel},
-        LostLineCase{"RCQ900", "RCQ900", &testtools::rcq900MonitorModel, &testtools::rcq900CalibrationModel},
-        LostLineCase{"QKR303", "QKR303", &testtools::qkr303MonitorModel, &testtools::qkr303CalibrationModel}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, LostLine, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A silent controller under the calibration window ------------------------------------------
+
+enum class Leave { Esci, Close };
+
+class SilentController : public ProgramOnSimulator,
+                         public ::testing::WithParamInterface<std::tuple<LostLineCase, Leave>> {
+protected:
+    SilentController()
+        : ProgramOnSimulator(std::get<0>(GetParam()))
+    {
+    }
+};
+
+// The controller falls silent under the calibration window: the MT560 once it has carried out the
+// copy to the expansion flash, whose answers the window waits 5000 ms for, the others with the
+// monitor's reply time-out. Every request of a tick then waits its time out: a tick is a minute on
+// the MT560, twelve seconds on the others. The user clicks ESCI DA TARATURA, or closes the window
+// through the window system, while a request waits: the wait ends, nothing more of the tick goes
+// out, the port closes, and it is all done within a second. Nothing goes out after it.
+TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
+{
+    const Leave leave = std::get<1>(GetParam());
+    FormMain& main = stoppedMonitor();
+    bool shown = false;
+    forms::setModalHookForTests([&](QWidget& w) {
+        shown = true;
+        QPointer<FormTara> form = &static_cast<FormTara&>(w);
+        form->show();
+        testsupport::WindowInput input(*form);
+        input.click(*form->KeyEnterTar);
+        ASSERT_TRUE(until([&] { return writesTo(**sim, 60).size() >= 3; }));
+
+        // The test acts from a timer: a tick's waits run timers, and the test's own loop comes
+        // round only between two ticks.
+        QTimer watch;
+        watch.setInterval(1);
+        std::function<void()> step;
+        QObject::connect(&watch, &QTimer::timeout, [&] { step(); });
+        auto fallSilent = [&] { (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; }); };
+        const int point = case_.executePoint;
+        bool silent = point < 0;
+        if (silent) {
+            fallSilent();
+        } else {
+            input.click(*form->KeyTipoTar.at(size_t(point)));
+            input.click(*form->KeyActionTar[1]);
+        }
+
+        // A request of a tick waits for its answer: the user leaves.
+        std::optional<int16_t> pointExecuted;
+        QElapsedTimer sinceLeaving;
+        int sentBeforeLeaving = 0;
+        std::optional<qint64> leftAfterMs;
+        int sentAtClose = 0;
+        size_t heardAtClose = 0;
+        step = [&] {
+            if (!silent) {
+                if (wrote(**sim, 61, 1)) {
+                    fallSilent();
+                    silent = true;
+                    pointExecuted = writesTo(**sim, 60).back();
+                }
+                return;
+            }
+            if (!sinceLeaving.isValid()) {
+                if (silences(**sim) == 0)
+                    return;
+                sentBeforeLeaving = requestsSent(main);
+                sinceLeaving.start();
+                if (leave == Leave::Esci)
+                    input.click(*form->KeyEscTar);
+                else
+                    input.close();
+                return;
+            }
+            const bool gone = leave == Leave::Esci ? form && form->KeyEnterTar->isEnabled() && !form->KeyEscTar->isEnabled()
+                                                   : !form;
+            if (gone && !main.link().PortOpen()) {
+                leftAfterMs = sinceLeaving.elapsed();
+                sentAtClose = requestsSent(main);
+                heardAtClose = (*sim)->log().size();
+                watch.stop();
+            }
+        };
+        watch.start();
+        // On a silent controller a tick that did not let the user go lasts up to a minute.
+        until([&] { return leftAfterMs.has_value(); }, 90000);
+        watch.stop();
+        EXPECT_TRUE(leftAfterMs.has_value());
+        if (point >= 0) {
+            EXPECT_EQ(pointExecuted, point);
+        }
+        if (leftAfterMs) {
+            EXPECT_LT(*leftAfterMs, 1000);
+            // The request waiting when the user left, and at most the one that began as the click
+            // came on a machine too busy to take it before: never the rest of the tick.
+            EXPECT_LE(sentAtClose - sentBeforeLeaving, 1);
+            testsupport::runEventLoop(300);
+            EXPECT_EQ(requestsSent(main), sentAtClose) << "a request after the port closed";
+            EXPECT_EQ((*sim)->log().size(), heardAtClose) << "the controller heard a request after the port closed";
+        }
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+
+        // A run that failed: the controller answers again, so that the window ends its tick.
+        (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+        if (form) {
+            form->KeyEscTar_Click();
+            until([&] { return !main.link().PortOpen(); }, 30000);
+            EXPECT_TRUE(FormTara::Unload(forms::vbFormControlMenu));
+        }
+    });
+    main.MenuTaratura->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(FormTara::IsLoaded());
+    EXPECT_FALSE(main.link().PortOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SilentController,
+                         ::testing::Combine(::testing::ValuesIn(kPrograms), ::testing::Values(Leave::Esci, Leave::Close)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                 + (std::get<1>(info.param) == Leave::Esci ? "_Esci" : "_Close");
+                         });
 
 } // namespace
 } // namespace testtoolstest

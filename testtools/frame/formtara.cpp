@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
+#include <utility>
 
 namespace testtools {
 namespace {
@@ -329,6 +330,11 @@ void FormTara::KeyEnterTar_Click()
 {
     testtools::FrameState& s = frameState();
     KeyEnterTar->setEnabled(false);
+    if (talking()) {
+        // The tick of the leaving still talks on the line: the entry follows its end.
+        enterAfterTalk_ = true;
+        return;
+    }
     const int16_t code = smrx::calibrationAccessCode();
     s.AccessCode = code;
     TextPasswordTar->setText(testtools::kCodeHeld);
@@ -358,7 +364,11 @@ void FormTara::KeyEnterTar_Click()
     int32_t first = testtools::kAccessRegister;
     int16_t count = 1;
     const int16_t word = code;
-    if (!Module1::WriteRegisters(first, count, &word) && calibrationModel().failedAccessWriteAbandonsEntry) {
+    beginTalk(entering_);
+    const bool written = Module1::WriteRegisters(first, count, &word);
+    if (!endTalk(entering_))
+        return;
+    if (!written && calibrationModel().failedAccessWriteAbandonsEntry) {
         abandonEntry();
         return;
     }
@@ -400,7 +410,9 @@ void FormTara::KeyEscTar_Click()
     s.AccessCode = 0;
     TextPasswordTar->setText(QStringLiteral("0"));
     TextInfo->clear();
-    KeyEnterTar->setEnabled(true);
+    // While the window talks, the entry comes back once the request waiting has ended.
+    KeyEnterTar->setEnabled(!talking());
+    enterAfterTalk_ = false;
     KeyEscTar->setEnabled(false);
     for (Button* b : KeyActionTar)
         b->setEnabled(false);
@@ -414,6 +426,13 @@ void FormTara::KeyEscTar_Click()
     s.StopCalibration = vb::True;
     setVariantOptionsEnabled(true);
     showNoValue();
+    // A user who leaves does not wait for a silent controller: the request waiting ends now and
+    // nothing more of its tick goes out.
+    if (talking()) {
+        leftWhileTalking_ = true;
+        if (testtools::LinkTarget* target = testtools::linkTarget())
+            target->link().abandonRequests();
+    }
 }
 
 void FormTara::KeyActionTar_Click(int Index)
@@ -480,12 +499,50 @@ void FormTara::KeyTipoTar_Click(int Index)
     }
 }
 
+// The requests of a tick or of the entry take the user's input as it comes: ESCI and the window's
+// close must be able to end their waits.
+void FormTara::beginTalk(bool& phase)
+{
+    phase = true;
+    leftWhileTalking_ = false;
+    if (testtools::LinkTarget* target = testtools::linkTarget())
+        target->link().setHoldsInput(false);
+}
+
+// False when the user left meanwhile: the port is closed and the calibration is out.
+bool FormTara::endTalk(bool& phase)
+{
+    phase = false;
+    testtools::LinkTarget* target = testtools::linkTarget();
+    if (target)
+        target->link().setHoldsInput(true);
+    const bool left = std::exchange(leftWhileTalking_, false);
+    if (left) {
+        frameState().StopCalibration = vb::True;
+        TimerTaratura.stop();
+        if (target) {
+            target->link().setPortOpen(false);
+            target->link().resumeRequests();
+        }
+        KeyEnterTar->setEnabled(frameState().AccessCode == 0);
+    }
+    if (std::exchange(enterAfterTalk_, false))
+        KeyEnterTar_Click();
+    return !left;
+}
+
 void FormTara::TimerTaratura_Timer()
 {
-    if (inTick_)
+    if (talking())
         return;
     TimerTaratura.stop();
-    inTick_ = true;
+    beginTalk(inTick_);
+    runTick();
+    endTalk(inTick_);
+}
+
+void FormTara::runTick()
+{
     testtools::FrameState& s = frameState();
     const testtools::CalibrationModel& model = calibrationModel();
 
@@ -497,6 +554,8 @@ void FormTara::TimerTaratura_Timer()
     s.CalibrationAction = 0;
     testtools::show(TextAzioneTar, QStringLiteral("0"));
     Module1::WriteSingleRegister(testtools::kPointRegister, point);
+    if (leftWhileTalking_)
+        return;
     // A point chosen while that write waited: nothing goes out after the point it replaced.
     if (s.CalibrationType == point) {
         if (action != 0) {
@@ -511,19 +570,23 @@ void FormTara::TimerTaratura_Timer()
     }
 
     for (size_t i = 0; i < model.liveRegisters.size() && i < ValoreTar.size(); ++i) {
+        if (leftWhileTalking_)
+            return;
         int32_t reg = model.liveRegisters[i];
         int16_t count = 1;
         int16_t value = 0;
         const bool ok = Module1::ReadRegisters(reg, count, &value);
-        testtools::show(ValoreTar[i], ok ? QString::number(value) : testtools::kNoValue);
+        if (!leftWhileTalking_)
+            testtools::show(ValoreTar[i], ok ? QString::number(value) : testtools::kNoValue);
     }
+    if (leftWhileTalking_)
+        return;
 
     const int16_t code = smrx::calibrationAccessCode();
     if (s.AccessCode == 0 || s.AccessCode != code) {
         s.StopCalibration = vb::True;
         if (testtools::LinkTarget* target = testtools::linkTarget())
             target->link().setPortOpen(false);
-        inTick_ = false;
         return;
     }
     TimerTaratura.setInterval(testtools::kNextTickMs);
@@ -536,6 +599,8 @@ void FormTara::TimerTaratura_Timer()
         int32_t reg = registers[i];
         int16_t count = 1;
         int16_t value = 0;
+        if (leftWhileTalking_)
+            return;
         if (Module1::ReadRegisters(reg, count, &value)) {
             words[registers[i]] = value;
             s.CalibrationStatusWords[i] = value;
@@ -543,7 +608,6 @@ void FormTara::TimerTaratura_Timer()
     }
     if (!s.StopCalibration)
         ShowCalibrationStatus(words);
-    inTick_ = false;
 }
 
 void FormTara::ShowCalibrationStatus(const std::map<int, int16_t>& words)
@@ -562,7 +626,7 @@ void FormTara::Form_Unload(int& Cancel)
     testtools::LinkTarget* target = testtools::linkTarget();
     if (!target || !target->link().PortOpen())
         return;
-    if (!TimerTaratura.isActive() && !inTick_) {
+    if (!TimerTaratura.isActive() && !talking()) {
         // No tick is left to close the port: waiting for one would retry for ever.
         KeyEscTar_Click();
         target->link().setPortOpen(false);

@@ -58,6 +58,8 @@ public:
     // The variant whose points and status words apply: the option chosen, or the only one.
     const testtools::CalibrationVariant& variant() const;
     bool tickRunning() const { return inTick_; }
+    // A tick or the entry's write is talking to the controller.
+    bool talking() const { return inTick_ || entering_; }
 
     Button* KeyEnterTar = nullptr;
     Button* KeyEscTar = nullptr;
@@ -87,5 +89,14 @@ private:
     void buildVariantOptions();
     void placeActionButtons();
     void setVariantOptionsEnabled(bool enabled);
+    void runTick();
+    void beginTalk(bool& phase);
+    bool endTalk(bool& phase);
     bool inTick_ = false;
+    bool entering_ = false;
+    // The user left (ESCI, the window's close) while the window talked: the request waiting was
+    // abandoned and nothing more of that tick or entry goes out.
+    bool leftWhileTalking_ = false;
+    // An entry clicked while the leaving tick still talked: carried out once that tick has ended.
+    bool enterAfterTalk_ = false;
 };

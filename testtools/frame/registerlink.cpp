@@ -49,4 +49,19 @@ int16_t SmrxLink::WriteRegisters(int16_t slave, int16_t first, int16_t count, co
     return master_.WriteRegisters(slave, first, count, data);
 }
 
+void SmrxLink::setHoldsInput(bool hold)
+{
+    master_.setHoldsInput(hold);
+}
+
+void SmrxLink::abandonRequests()
+{
+    master_.abortFlag().set();
+}
+
+void SmrxLink::resumeRequests()
+{
+    master_.abortFlag().clear();
+}
+
 } // namespace testtools

@@ -31,6 +31,15 @@ public:
     // DTR and RTS on at the next opening, as the calibration opens the port (a master that has
     // no such lines ignores it).
     virtual void raiseHandshakeLines() {}
+
+    // Whether the user's input waits for the end of each request (true) or runs inside its wait,
+    // where a Leave button or the window's close can end it. A master that never holds input
+    // ignores it.
+    virtual void setHoldsInput(bool) {}
+    // Ends the wait in flight within a slice and fails every request at once, unsent, until
+    // resumeRequests(). A master that the window's own leaving already stops ignores both.
+    virtual void abandonRequests() {}
+    virtual void resumeRequests() {}
 };
 
 class SmrxLink : public RegisterLink {
@@ -48,6 +57,9 @@ public:
     int16_t ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data) override;
     int16_t WriteRegister(int16_t slave, int16_t reg, int16_t value) override;
     int16_t WriteRegisters(int16_t slave, int16_t first, int16_t count, const int16_t* data) override;
+    void setHoldsInput(bool hold) override;
+    void abandonRequests() override;
+    void resumeRequests() override;
 
 private:
     smrx::SMRX& master_;
