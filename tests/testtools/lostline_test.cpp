@@ -221,13 +221,41 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
             EXPECT_EQ(writesTo(**sim, 60).back(), point);
         }
 
-        // The same window on a silent controller first, side by side on the same machine.
+        // The same window on a silent controller first, side by side on the same machine. Measured
+        // from a timer, which fires inside a tick's waits too: a silent tick lasts up to a minute
+        // (the MT560's), and the test's own loop comes round only between two ticks.
         (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
-        ASSERT_TRUE(until([&] { return silences(**sim) > 0; }));
-        const double silent = testsupport::threadCpuShareOverEventLoop(kWindowMs);
-        (*sim)->stop();
-        const double lost = testsupport::threadCpuShareOverEventLoop(kWindowMs);
-        EXPECT_LT(lost, kTimesSilent * silent + kOverSilent) << "a silent controller's window costs " << silent;
+        QElapsedTimer wall;
+        double cpuAtStart = 0;
+        const auto restart = [&] {
+            cpuAtStart = testsupport::threadCpuSeconds();
+            wall.start();
+        };
+        const auto share = [&] {
+            return (testsupport::threadCpuSeconds() - cpuAtStart) / (double(std::max<qint64>(wall.elapsed(), 1)) / 1000.0);
+        };
+        std::optional<double> silent;
+        std::optional<double> lost;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!wall.isValid()) {
+                if (silences(**sim) > 0)
+                    restart();
+            } else if (!silent) {
+                if (wall.elapsed() >= kWindowMs) {
+                    silent = share();
+                    (*sim)->stop();
+                    restart();
+                }
+            } else if (!lost && wall.elapsed() >= kWindowMs) {
+                lost = share();
+                watch.stop();
+            }
+        });
+        watch.start();
+        ASSERT_TRUE(until([&] { return lost.has_value(); }, 30000));
+        EXPECT_LT(*lost, kTimesSilent * *silent + kOverSilent) << "a silent controller's window costs " << *silent;
         {
             testsupport::PaintCounter window;
             testsupport::runEventLoop(500);
