@@ -12,6 +12,7 @@
 #include "platform/comm/inputhold.h"
 #include "platform/dialogs/qtdialogs.h"
 #include "platform/grid/flexgrid.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
@@ -36,15 +37,7 @@ namespace {
 
 constexpr int kCom = 4;
 
-// Lets the event loop run until done() holds, at most ms.
-bool until(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(5);
-    return done();
-}
+using testsupport::until;
 
 // Input while the line is busy, as the window system brings it: the pointer moves onto the
 // toolbar's STOP, presses and releases while a request of a detection waits on a line at 2400

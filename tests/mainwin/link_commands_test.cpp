@@ -17,6 +17,7 @@
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 #include "tests/support/builtimages.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scopedenv.h"
@@ -650,15 +651,7 @@ TEST_F(LiveCommands, AFailedClockWriteEndsTheCommand)
 // Each request for a detection runs one: a caller never goes on with a result made for another
 // address, or for a controller no longer behind the port.
 
-// Lets the event loop run until done() holds, at most ms.
-bool until(const std::function<bool()>& done, int ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(5);
-    return done();
-}
+using testsupport::until;
 
 // A KR480-x1 at slave 2 and an MT560 at slave 3 on one line, an MT560 project. The user steps the
 // address list to 3 with the keyboard, waits for the detection's window to close, then presses
