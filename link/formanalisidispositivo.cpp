@@ -202,6 +202,9 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
     core::ProjectState& project = core::project();
     plclink::DetectionResult& d = plclink::detection();
 
+    // Whatever this run finds, the controller held before is no longer the one addressed: only
+    // an answer at the address asked below holds one again.
+    plclink::releaseHeldController();
     const plclink::DetectionAddress address = plclink::detectionAddress(plclink::linkUi().addressListText(), settings.MultiPlcMode);
     if (address.refused) {
         // No controller answers for an address the list does not show: nothing is sent, and
@@ -270,6 +273,10 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
             d.DeviceDetected = false;
             DispNonPresente();
         }
+        // A port another program (or the monitor) holds asked nothing: what was found before
+        // stays shown, but no request may go by it.
+        if (!d.PortUnavailable && d.DeviceDetected)
+            plclink::holdDetectedController();
     }
     TimerQuit->start();
 }

@@ -189,7 +189,7 @@ void FormLeggiDatiPLC::SetOffLine()
 
 void FormLeggiDatiPLC::SetOnLine()
 {
-    if (plclink::CommonSMRX().PortOpen() || !plclink::detection().DeviceDetected)
+    if (plclink::CommonSMRX().PortOpen() || !plclink::heldSlave())
         return;
     OfflineFlag = false;
     TablesReady = false;
@@ -242,7 +242,7 @@ void FormLeggiDatiPLC::SetOnLine()
 void FormLeggiDatiPLC::mfgPrinc_DblClick(int)
 {
     const plclink::DetectionResult& found = plclink::detection();
-    if (!found.DeviceDetected || found.ModelMismatch || !found.DeviceRunsMainProgram) {
+    if (!plclink::heldSlave() || found.ModelMismatch || !found.DeviceRunsMainProgram) {
         const bool bootOnly = found.DeviceInBootSoftware && !found.DeviceRunsMainProgram;
         const RefreshHold hold(*this);
         dialogs::current().MsgBox(Variabili_A::LangText(bootOnly ? 667 : 391), dialogs::vbOKOnly);

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
+#include "link/detection_rules.h"
 #include "link/link_services.h"
 #include "link/plccommands.h"
 #include "platform/dialogs/dialogs.h"
@@ -57,7 +58,11 @@ bool FormLeggiDatiPLC::MbRead(int32_t WordAdd, int16_t Num, std::vector<int16_t>
         return false;
     smrx::SMRX& port = plclink::CommonSMRX();
     for (int attempt = 1; attempt <= 6; ++attempt) {
-        const int16_t result = port.ReadRegisters(plclink::detection().SlAdd, *first, Num, RegData.data());
+        // The list may show another address by now: nothing goes to a controller not detected.
+        const std::optional<int16_t> slave = plclink::heldSlave();
+        if (!slave)
+            return false;
+        const int16_t result = port.ReadRegisters(*slave, *first, Num, RegData.data());
         if (result == smrx::ResultOk)
             return true;
         // Gone under the request, or not back when reopened: asking again sends nothing.
@@ -99,6 +104,17 @@ bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& R
     if (openedHere)
         port.setPortOpen(false);
     return read;
+}
+
+FormLeggiDatiPLC::HeldModel FormLeggiDatiPLC::CheckHeldModel(int32_t slave)
+{
+    int16_t id = 0;
+    if (!ReadWordmbs(plclink::ControllerRegisterMap::DeviceIdRegister, slave, id))
+        return HeldModel::NotRead;
+    if (plclink::isHeldModel(id))
+        return HeldModel::Same;
+    plclink::releaseHeldController();
+    return HeldModel::Other;
 }
 
 bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave)
@@ -154,7 +170,7 @@ bool FormLeggiDatiPLC::SinkOrologioPLC(int32_t ID_Plc, int* written)
     if (written)
         *written = 0;
     const int32_t base = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
-    if (!plclink::detection().DeviceDetected || base < 0)
+    if (!plclink::heldSlave() || base < 0)
         return true;
     const OneCommand command(*this);
     // One reading: a command given across a minute or midnight sets one consistent time.

@@ -1,5 +1,9 @@
 #include "link/link_services.h"
 
+#include "core/state.h"
+#include "link/detection_rules.h"
+#include "link/link_ui.h"
+
 #include "link/formanalisidispositivo.h"
 #include "link/formleggidatiplc.h"
 #include "link/formloadh8s2134a.h"
@@ -36,6 +40,41 @@ void setServices(LinkServices* s)
 DetectionResult& detection()
 {
     return vb::programWide<DetectionResult>();
+}
+
+std::optional<int16_t> heldSlave()
+{
+    const DetectionResult& d = detection();
+    if (!d.Held || !d.DeviceDetected || d.DetectedModel.isEmpty())
+        return std::nullopt;
+    const bool multi = core::settings().MultiPlcMode;
+    if (multi != d.HeldMultiPlcMode)
+        return std::nullopt;
+    // A text typed or chosen since is another address, whether or not it was confirmed.
+    if (multi && linkUi().addressListText() != d.HeldAddressText)
+        return std::nullopt;
+    return d.SlAdd;
+}
+
+void releaseHeldController()
+{
+    DetectionResult& d = detection();
+    d.Held = false;
+    d.HeldAddressText.clear();
+}
+
+void holdDetectedController()
+{
+    DetectionResult& d = detection();
+    d.Held = true;
+    d.HeldMultiPlcMode = core::settings().MultiPlcMode;
+    d.HeldAddressText = d.HeldMultiPlcMode ? linkUi().addressListText() : QString();
+}
+
+bool isHeldModel(int16_t deviceIdRegister)
+{
+    const int16_t id = runsBootSoftware(deviceIdRegister) ? bootSoftwareId(deviceIdRegister) : deviceIdRegister;
+    return id == detection().DeviceIdPlc;
 }
 
 bool dataTablesEnabled()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace plclink {
 
@@ -37,9 +38,14 @@ struct DetectionResult {
     int16_t DeviceBootVersion = 0;
     std::array<QString, 3> DeviceProtocolSer;
     std::array<QString, 3> DevicePortLabelSer;
-    // The Modbus slave address the data tables and the monitor talk to; 255 (single-controller
-    // mode) until a detection has settled it.
+    // The Modbus slave address the last detection asked; 255 in single-controller mode. Requests
+    // take their slave from heldSlave(), never from here.
     int16_t SlAdd = 255;
+    // The detection that answered at SlAdd holds it: set by the detection alone, with the
+    // list's text and the serial mode it answered for.
+    bool Held = false;
+    bool HeldMultiPlcMode = false;
+    QString HeldAddressText;
     // The detected controller's identifier differs from the project's (set by the project tree).
     bool ModelMismatch = false;
     // The last detection could not open the port (another program holds it): it found nothing
@@ -48,6 +54,18 @@ struct DetectionResult {
 };
 
 DetectionResult& detection();
+
+// The slave of the controller every request goes to: the one a detection answered at, while
+// the address list shows the text it answered for (in multi-controller mode) and the serial
+// mode is the same; nothing when no controller is held.
+std::optional<int16_t> heldSlave();
+// Anything that changes the address, or a detection that could not ask there: no controller
+// is held until a detection answers again. What the detection found stays for the tree.
+void releaseHeldController();
+// The detection answered at SlAdd, at the address the list shows now.
+void holdDetectedController();
+// The identifier register's word (register 0) is the controller that was detected.
+bool isHeldModel(int16_t deviceIdRegister);
 
 // The data-table window as a whole, for the monitor, which locks it while it runs: false when
 // the window is not loaded.

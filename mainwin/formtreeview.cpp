@@ -83,8 +83,18 @@ bool FormTreeView::event(QEvent* event)
 bool FormTreeView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TreeView1->viewport()) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            TreeView1_DblClick();
+        if (event->type() == QEvent::MouseButtonPress) {
+            // The window system sends a double click's second press before the double click
+            // itself: what the first click did is kept for it.
+            firstClickDetected_ = clickDetected_;
+            clickDetected_ = false;
+            inDoubleClick_ = false;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            // One double click is one detection: its first click may have run it already, and
+            // the release that ends it is no click of its own.
+            inDoubleClick_ = true;
+            if (!firstClickDetected_)
+                TreeView1_DblClick();
         } else if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
             const double tpp = forms::screenTwipsPerPixel();
@@ -241,7 +251,10 @@ void FormTreeView::TreeView1_NodeClick(QTreeWidgetItem* node)
     if (monitorRuns || !main)
         return;
     if (key == QLatin1String("ConnPLC")) {
-        detectAndRebuild();
+        if (!inDoubleClick_) {
+            detectAndRebuild();
+            clickDetected_ = true;
+        }
         return;
     }
     if (key == QLatin1String("F") || parentKey == QLatin1String("F") || parentKey == QLatin1String("L")

@@ -816,8 +816,10 @@ void MDIFormMain::buildMenus()
 void MDIFormMain::onMenuTriggered()
 {
     const auto it = handlers_.find(qobject_cast<QAction*>(sender()));
-    if (it != handlers_.end() && !refusedDuringBuild(it->first->objectName()))
-        (this->*(it->second))();
+    if (it == handlers_.end() || refusedDuringBuild(it->first->objectName()))
+        return;
+    const TypedAddressScope taken(*this);
+    (this->*(it->second))();
 }
 
 void MDIFormMain::buildToolbar()
@@ -878,8 +880,39 @@ void MDIFormMain::buildToolbar()
 
 void MDIFormMain::onToolbarTriggered()
 {
-    if (auto* a = qobject_cast<QAction*>(sender()))
+    if (auto* a = qobject_cast<QAction*>(sender())) {
+        const TypedAddressScope taken(*this);
         ToolbarMDI_ButtonClick(a->objectName());
+    }
+}
+
+MDIFormMain::TypedAddressScope::TypedAddressScope(MDIFormMain& main)
+    : main_(main)
+{
+    main_.takeTypedAddress();
+}
+
+MDIFormMain::TypedAddressScope::~TypedAddressScope()
+{
+    main_.addressTakenUnanswered_ = false;
+}
+
+void MDIFormMain::takeTypedAddress()
+{
+    addressTakenUnanswered_ = false;
+    if (!ComboID || !ComboID->isEnabled() || !core::settings().MultiPlcMode)
+        return;
+    const QString typed = ComboID->currentText();
+    if (typed == ComboID->itemText(ComboID->currentIndex()))
+        return;
+    // As the list's own focus-out: a number of the list is chosen, anything else is left for
+    // the command's own detection to judge.
+    const int index = ComboID->findText(typed);
+    if (index < 0)
+        return;
+    ComboID->setCurrentIndex(index);
+    ComboID_Click();
+    addressTakenUnanswered_ = !plclink::heldSlave();
 }
 
 void MDIFormMain::buildStatusBar()

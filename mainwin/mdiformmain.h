@@ -226,6 +226,8 @@ public:
     bool mainButtonEnabled(const QString& key) const override;
     bool menuEnabled(const QString& name) const override;
     void setMenuEnabled(const QString& name, bool enabled) override;
+    bool addressListEnabled() const override;
+    void setAddressListEnabled(bool enabled) override;
     // (setMainToolbarButtonEnabled, variableWindowLoaded, updateVariables and
     // unloadVariableWindow answer the monitor too.)
     void setVariableWindowEnabled(bool enabled) override;
@@ -268,6 +270,22 @@ private:
     bool buildFitsDevice();
     // RUN and STOP detect only when no detection result is held; false when none was found.
     bool detectWhenNoneHeld();
+    // A number typed in the address list and not confirmed is taken, as the list's focus-out
+    // takes it, before a toolbar button or a menu command acts: the toolbar takes no focus.
+    void takeTypedAddress();
+    class TypedAddressScope {
+    public:
+        explicit TypedAddressScope(MDIFormMain& main);
+        ~TypedAddressScope();
+        TypedAddressScope(const TypedAddressScope&) = delete;
+        TypedAddressScope& operator=(const TypedAddressScope&) = delete;
+
+    private:
+        MDIFormMain& main_;
+    };
+    // The address taken for this command was just asked and nothing answered: the command's
+    // own detection would only ask it again.
+    bool addressTakenUnanswered_ = false;
     void runStopCommand(bool run);
     // Why the command failed (comm::exchange) in the interface's language, with what its record of
     // writes holds of the total registers it writes, unless the port was reported since

@@ -34,8 +34,8 @@ void reportNotStarted(const QString& what, const QString& reason)
 
 void MDIFormMain::StartTestProgram()
 {
-    plclink::DetectionResult& found = plclink::detection();
-    if (found.DetectedModel.isEmpty()) {
+    const plclink::DetectionResult& found = plclink::detection();
+    if (!plclink::heldSlave()) {
         if (!detectWhenNoneHeld())
             return;
         setDataTableOffLine();

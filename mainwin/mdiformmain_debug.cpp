@@ -5,6 +5,7 @@
 #include "monitor/formdebug.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QTimer>
 
@@ -56,6 +57,17 @@ void MDIFormMain::setMenuEnabled(const QString& name, bool enabled)
 {
     if (QMenu* menu = Menu(name))
         menu->menuAction()->setEnabled(enabled);
+}
+
+bool MDIFormMain::addressListEnabled() const
+{
+    return ComboID && ComboID->isEnabled();
+}
+
+void MDIFormMain::setAddressListEnabled(bool enabled)
+{
+    if (ComboID)
+        ComboID->setEnabled(enabled);
 }
 
 void MDIFormMain::setVariableWindowEnabled(bool enabled)

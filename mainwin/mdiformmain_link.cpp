@@ -27,8 +27,8 @@ using Variabili_A::LangText;
 
 namespace {
 
-// Slave address of RUN, STOP and the clock in both serial modes.
-constexpr int32_t kCommandSlave = 255;
+// No controller detected: the clock was not set.
+constexpr int16_t kTextClockWithoutDetection = 2211;
 
 // The build was made for an MT560 with its expansion part, and the panel found has none; and
 // the other way round.
@@ -70,14 +70,15 @@ bool MDIFormMain::ensureModelChosen()
 
 bool MDIFormMain::detectWhenNoneHeld()
 {
-    plclink::DetectionResult& found = plclink::detection();
-    if (!found.DetectedModel.isEmpty())
+    if (plclink::heldSlave())
         return true;
+    if (addressTakenUnanswered_)
+        return false;
     setDataTableOffLine();
     plclink::services().detectDevice();
     // The tree works out whether the controller found is the project's model.
     rebuildProjectTree();
-    return !found.PortUnavailable && found.DeviceDetected;
+    return plclink::heldSlave().has_value();
 }
 
 void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, int total)
@@ -258,16 +259,22 @@ void MDIFormMain::runStopCommand(bool run)
         return;
     }
     const int32_t reg = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
-    if (reg >= 0) {
+    const std::optional<int16_t> slave = plclink::heldSlave();
+    if (reg >= 0 && slave) {
         FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
         const int reports = tables.PortReports;
         int16_t word = 0;
         const FormLeggiDatiPLC::OneCommand command(tables);
-        // A failed read never leads to a write.
-        const bool done = tables.ReadWordmbs(reg, kCommandSlave, word)
-            && FormLeggiDatiPLC::Load().WriteWordModBus(plclink::commandWordAfter(word, run), reg, kCommandSlave);
-        if (!done)
-            reportCommandNotCarriedOut(reports, 1);
+        const FormLeggiDatiPLC::HeldModel model = tables.CheckHeldModel(*slave);
+        if (model == FormLeggiDatiPLC::HeldModel::Other) {
+            dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
+        } else {
+            // A failed read never leads to a write.
+            const bool done = model == FormLeggiDatiPLC::HeldModel::Same && tables.ReadWordmbs(reg, *slave, word)
+                && FormLeggiDatiPLC::Load().WriteWordModBus(plclink::commandWordAfter(word, run), reg, *slave);
+            if (!done)
+                reportCommandNotCarriedOut(reports, 1);
+        }
     }
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
@@ -275,17 +282,30 @@ void MDIFormMain::runStopCommand(bool run)
 
 void MDIFormMain::MenuOrologioPLC_Click()
 {
+    // A model without a clock has nothing to set.
+    if (plclink::controllerRegistersOf(core::settings().PlcType).clockBase < 0)
+        return;
+    const std::optional<int16_t> slave = plclink::heldSlave();
+    if (!slave) {
+        dialogs::current().MsgBox(LangText(kTextClockWithoutDetection), dialogs::vbOKOnly | dialogs::vbExclamation);
+        return;
+    }
     // The clock registers are the project's model's: in another type they are other registers.
-    const plclink::DetectionResult& found = plclink::detection();
-    if (found.DeviceDetected && found.ModelMismatch) {
+    if (plclink::detection().ModelMismatch) {
         dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
         return;
     }
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     const int reports = tables.PortReports;
     const FormLeggiDatiPLC::OneCommand command(tables);
-    if (!tables.SinkOrologioPLC(kCommandSlave))
-        reportCommandNotCarriedOut(reports, FormLeggiDatiPLC::clockRegisters);
+    switch (tables.CheckHeldModel(*slave)) {
+    case FormLeggiDatiPLC::HeldModel::Same:
+        if (!tables.SinkOrologioPLC(*slave))
+            reportCommandNotCarriedOut(reports, FormLeggiDatiPLC::clockRegisters);
+        break;
+    case FormLeggiDatiPLC::HeldModel::Other: dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly); break;
+    case FormLeggiDatiPLC::HeldModel::NotRead: reportCommandNotCarriedOut(reports, FormLeggiDatiPLC::clockRegisters); break;
+    }
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();
 }

@@ -248,8 +248,13 @@ bool FormDebug::MbInputRead(int32_t WordAdd, int16_t Num, int16_t* RegData)
     constexpr int kAttempts = 6;
     bool reopenFailed = false;
     for (int attempt = 0;; ++attempt) {
-        const int16_t slave = plclink::detection().SlAdd;
-        const int16_t status = reader().ReadInputRegisters(slave, reg, Num, RegData);
+        // No controller held (a detection ran elsewhere and found none): nothing is asked.
+        const std::optional<int16_t> slave = plclink::heldSlave();
+        if (!slave) {
+            lastReadError_ = smrx::ErrBadArgument;
+            return false;
+        }
+        const int16_t status = reader().ReadInputRegisters(*slave, reg, Num, RegData);
         if (status == smrx::ResultOk) {
             lastReadError_ = 0;
             return true;
@@ -859,7 +864,7 @@ bool FormDebug::CheckConnectedPLC()
         }
     }
     const plclink::DetectionResult& d = plclink::detection();
-    if (!d.DeviceDetected || d.ModelMismatch || !d.DeviceRunsMainProgram) {
+    if (!plclink::heldSlave() || d.ModelMismatch || !d.DeviceRunsMainProgram) {
         const int16_t text = !d.DeviceRunsMainProgram && d.DeviceInBootSoftware ? 667 : 391;
         dialogs::current().MsgBox(Variabili_A::LangText(text), dialogs::vbOKOnly);
         return false;
@@ -1002,6 +1007,9 @@ void FormDebug::lockProgram()
             ui.setMenuEnabled(QLatin1String(name), false);
             lockedMenus_ << QLatin1String(name);
         }
+    lockedAddressList_ = ui.addressListEnabled();
+    if (lockedAddressList_)
+        ui.setAddressListEnabled(false);
     lockedDataTable_ = false;
     if (plclink::dataTablesEnabled()) {
         plclink::setDataTablesEnabled(false);
@@ -1026,6 +1034,9 @@ void FormDebug::unlockProgram()
     for (const QString& name : lockedMenus_)
         ui.setMenuEnabled(name, true);
     lockedMenus_.clear();
+    if (lockedAddressList_)
+        ui.setAddressListEnabled(true);
+    lockedAddressList_ = false;
     if (lockedDataTable_)
         plclink::setDataTablesEnabled(true);
     lockedDataTable_ = false;

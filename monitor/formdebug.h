@@ -217,4 +217,5 @@ private:
     QStringList lockedMenus_;
     std::vector<QPointer<QAction>> lockedSheetButtons_;
     bool lockedDataTable_ = false;
+    bool lockedAddressList_ = false;
 };

@@ -33,6 +33,17 @@ void MonitorUi::setMainToolbarButtonEnabled(const QString&, bool)
     missing("setMainToolbarButtonEnabled");
 }
 
+bool MonitorUi::addressListEnabled() const
+{
+    missing("addressListEnabled");
+    return false;
+}
+
+void MonitorUi::setAddressListEnabled(bool)
+{
+    missing("setAddressListEnabled");
+}
+
 bool MonitorUi::menuEnabled(const QString&) const
 {
     missing("menuEnabled");

@@ -22,6 +22,10 @@ public:
     // The main window's top-level menus by name ("mnuFile", "MenuPorta", ...).
     virtual bool menuEnabled(const QString& name) const;
     virtual void setMenuEnabled(const QString& name, bool enabled);
+    // The Modbus address list: a change there while the monitor holds the port would address a
+    // controller no detection could ask.
+    virtual bool addressListEnabled() const;
+    virtual void setAddressListEnabled(bool enabled);
     // The variable window: whether it is loaded, its update button (which loads it), its
     // Enabled state, hiding and unloading it.
     virtual bool variableWindowLoaded() const;

@@ -43,6 +43,7 @@ protected:
         d.DeviceDetected = true;
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
+        plclink::holdDetectedController();
     }
 
     // The Modbus requests the controller received since the log was last cleared.

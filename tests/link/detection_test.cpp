@@ -43,6 +43,7 @@ void previousDetection()
     d.DeviceRegister5 = 8;
     d.DeviceProtocolSer = {QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3")};
     d.DevicePortLabelSer = {QStringLiteral("L1"), QStringLiteral("L2"), QStringLiteral("L3")};
+    plclink::holdDetectedController();
     core::project().FastCableFlag = true;
 }
 

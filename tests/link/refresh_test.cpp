@@ -68,6 +68,7 @@ protected:
         d.DeviceDetected = true;
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
+        plclink::holdDetectedController();
     }
     void TearDown() override
     {

@@ -70,6 +70,7 @@ protected:
         d.DeviceDetected = true;
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
+        plclink::holdDetectedController();
     }
 
     // The window off-line on a tab, as a serial link was set up before.

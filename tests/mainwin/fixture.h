@@ -144,6 +144,7 @@ protected:
         d.DeviceDetected = true;
         d.DeviceIdPlc = int16_t(core::project().IdPlc);
         d.ModelMismatch = mismatch;
+        plclink::holdDetectedController();
     }
 
     // The text n in the given language, looked up as the program does.

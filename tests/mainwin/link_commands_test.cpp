@@ -603,26 +603,46 @@ TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
     vb::setNowForTests({});
 }
 
+// A model without a clock has nothing to set; with no controller detected (a fresh start, or a
+// detection since that found nothing) the clock says so and writes nothing.
 TEST_F(LiveCommands, ClockWritesNothingWithoutClockOrDetection)
 {
+    enum class Before { Detected, Nothing, DetectionFoundNothing };
     struct Case {
         const char* model;
-        bool detected;
+        Before before;
+        QStringList boxes;
     };
-    for (const Case& c : {Case{"JB700", true}, Case{"KR470A", false}}) {
+    FormAnalisiDispositivo::timing().replyTimeoutMs = 40;
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    for (const Case& c : {Case{"JB700", Before::Detected, {}}, Case{"KR470A", Before::Nothing, {LangText(2211)}},
+                          Case{"KR470A", Before::DetectionFoundNothing, {LangText(287), LangText(2211)}}}) {
         SCOPED_TRACE(c.model);
         project(c.model);
         startController(c.model);
-        if (c.detected)
+        plclink::detection() = plclink::DetectionResult();
+        const int before = int(scripted->msgBoxPrompts().size());
+        if (c.before != Before::Nothing)
             holdDetection();
-        else
-            plclink::detection() = plclink::DetectionResult();
+        if (c.before == Before::DetectionFoundNothing) {
+            // The controller stops answering, and the tree's detection finds nothing.
+            (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+            FormTreeView::Load().TreeView1_DblClick();
+            ASSERT_FALSE(plclink::detection().DeviceDetected);
+            (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = 0; });
+            (*sim)->clearLog();
+        }
 
         main->MenuOrologioPLC_Click();
 
-        EXPECT_EQ(requests(), 0);
-        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+        EXPECT_EQ(requests(), 0) << writes().join(QLatin1Char(' ')).toStdString();
+        QStringList shown = scripted->msgBoxPrompts().mid(before);
+        // The detection's box ends with its own cause.
+        if (!shown.isEmpty() && c.before == Before::DetectionFoundNothing)
+            shown.front() = shown.front().left(LangText(287).size());
+        EXPECT_EQ(shown, c.boxes);
         sim.reset();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !FormAnalisiDispositivo::IsLoaded(); }, 5000));
     }
 }
 

@@ -47,6 +47,7 @@ protected:
         d.DeviceIdPlc = int16_t(core::project().IdPlc);
         d.ModelMismatch = false;
         d.DetectedProgramName = programName;
+        plclink::holdDetectedController();
     }
 
     // A click of the user on the button.

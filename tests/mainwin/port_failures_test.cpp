@@ -262,6 +262,7 @@ protected:
         d.ModelMismatch = false;
         d.SlAdd = 1;
         d.DetectedProgramName = QStringLiteral("PUMPS") + B_Compiler::ProgramChecksum();
+        plclink::holdDetectedController();
     }
 
     int modbusRequests()
@@ -724,6 +725,7 @@ TEST_F(PortFailureBoxes, AClockThatSentNothingSaysSo)
     d.DetectedModel = core::settings().PlcType;
     d.DeviceDetected = true;
     d.SlAdd = 1;
+    plclink::holdDetectedController();
     core::project().SerialSettings.clear();
     main.MenuOrologioPLC_Click();
     EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(plclink::kTextRequestNotSent)});
@@ -900,6 +902,7 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         d.DeviceIdPlc = int16_t(core::project().IdPlc);
         d.ModelMismatch = false;
         d.SlAdd = 1;
+        plclink::holdDetectedController();
     }
     const int clockBase = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
     const int receivedBefore = sim ? received() : 0;

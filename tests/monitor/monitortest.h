@@ -69,6 +69,8 @@ public:
     void setMainToolbarButtonEnabled(const QString& key, bool enabled) override { enabled ? (void)disabled.remove(key) : (void)disabled.insert(key); }
     bool menuEnabled(const QString& name) const override { return !disabled.contains(name); }
     void setMenuEnabled(const QString& name, bool enabled) override { setMainToolbarButtonEnabled(name, enabled); }
+    bool addressListEnabled() const override { return !disabled.contains(QStringLiteral("ComboID")); }
+    void setAddressListEnabled(bool enabled) override { setMainToolbarButtonEnabled(QStringLiteral("ComboID"), enabled); }
     bool variableWindowLoaded() const override { return variablesLoaded; }
     void updateVariables() override
     {
@@ -156,7 +158,12 @@ protected:
         monitor::PollTimer::setFiresForTests(false);
         monitor::setPageView(&view);
         monitor::setMonitorUi(&ui);
-        plclink::detection().SlAdd = 255;
+        // A controller detected, the one every read goes to.
+        plclink::DetectionResult& d = plclink::detection();
+        d.SlAdd = 255;
+        d.DetectedModel = core::settings().PlcType;
+        d.DeviceDetected = true;
+        plclink::holdDetectedController();
         form = &FormDebug::Load();
         form->setRegisterReader(&reader);
     }
