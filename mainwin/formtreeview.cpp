@@ -84,16 +84,15 @@ bool FormTreeView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == TreeView1->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            // The window system sends a double click's second press before the double click
-            // itself: what the first click did is kept for it.
-            firstClickDetected_ = clickDetected_;
+            // A double click's second press comes as the double click itself: a press starts
+            // a new gesture.
             clickDetected_ = false;
             inDoubleClick_ = false;
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             // One double click is one detection: its first click may have run it already, and
             // the release that ends it is no click of its own.
             inDoubleClick_ = true;
-            if (!firstClickDetected_)
+            if (!clickDetected_)
                 TreeView1_DblClick();
         } else if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);

@@ -75,10 +75,9 @@ private:
 
     std::array<QIcon, 19> pictures_; // by number
     int nodeCount_ = 0;
-    // The last click ran a detection, the click before the last press did, and the release
-    // to come ends a double click.
+    // The click of the gesture under way ran a detection, and the release to come ends a
+    // double click.
     bool clickDetected_ = false;
-    bool firstClickDetected_ = false;
     bool inDoubleClick_ = false;
     QPointer<QWidget> frame_;
     bool placing_ = false;

@@ -20,6 +20,7 @@
 #include "tests/support/eventwait.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/recordinglauncher.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
@@ -36,6 +37,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QLocale>
 #include <algorithm>
+#include <set>
 
 namespace mainwintest {
 namespace {
@@ -797,6 +799,212 @@ TEST_F(LiveCommands, TheClockRefusesAControllerOfAnotherType)
     EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(303), LangText(303)}));
     EXPECT_EQ(requests(), 0) << writes().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A request reaches only the controller the address list shows, detected there: several
+// controllers on one line, a KR480-x1 project.
+
+class OneLine : public LiveCommands {
+protected:
+    // A KR480-x1 at 2, an MT560 at 3 and a second KR480-x1 at 4, each with RUN set.
+    void startLine()
+    {
+        project("KR480x1");
+        core::settings().MultiPlcMode = true;
+        main->setFrameMbVisible(true);
+        ASSERT_NO_FATAL_FAILURE(startController("KR480x1", [](ctlsim::Config& cfg) {
+            cfg.slave = 2;
+            ctlsim::Config mt560 = testsupport::modelConfig("MT560");
+            mt560.slave = 3;
+            cfg.neighbours.push_back(mt560);
+            ctlsim::Config second = testsupport::modelConfig("KR480x1");
+            second.slave = 4;
+            cfg.neighbours.push_back(second);
+        }));
+        (*sim)->setReg(1000, 1);
+        (*sim)->neighbour(0).setReg(1000, 1);
+        (*sim)->neighbour(1).setReg(1000, 1);
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    }
+
+    // The user chooses the address in the list (as its popup does): the list's own detection.
+    void choose(const QString& text)
+    {
+        const int index = main->ComboID->findText(text);
+        if (index >= 0)
+            main->ComboID->setCurrentIndex(index);
+        else
+            main->ComboID->setEditText(text);
+        main->ComboID_Click();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); })) << "the detection's window closes";
+    }
+
+    // The slaves the line was asked since its log was last cleared, broadcasts (0) left out.
+    std::set<int> slavesAsked()
+    {
+        std::set<int> slaves;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.slave != 0)
+                slaves.insert(e.slave);
+        return slaves;
+    }
+    // RUN of the controller at each slave.
+    std::vector<int> runBits() { return {(*sim)->reg(1000), (*sim)->neighbour(0).reg(1000), (*sim)->neighbour(1).reg(1000)}; }
+
+    QStringList newBoxes(int before) { return scripted->msgBoxPrompts().mid(before); }
+};
+
+// A detection at an address where nothing answers: STOP, RUN and the test-program button detect
+// there again and act on no controller; the KR480-x1 found before at 2 keeps running.
+TEST_F(OneLine, AfterADetectionThatFoundNothingNoCommandReachesTheControllerFoundBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    testsupport::RecordingLauncher launcher;
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("2")));
+    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
+    // Nobody answers at 25, however long it is waited for: each speed's wait kept short.
+    FormAnalisiDispositivo::timing().replyTimeoutMs = 150;
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("25")));
+    ASSERT_FALSE(plclink::detection().DeviceDetected);
+    (*sim)->clearLog();
+    const int before = int(scripted->msgBoxPrompts().size());
+
+    for (const char* button : {"Stop", "Start", "StartPLC"})
+        main->ToolbarButton(QString::fromLatin1(button))->trigger();
+
+    EXPECT_EQ(slavesAsked(), std::set<int>{25});
+    EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1})) << "a controller was started or stopped";
+    EXPECT_TRUE(launcher.starts.empty()) << launcher.starts.front().program.toStdString();
+    const QStringList boxes = newBoxes(before);
+    EXPECT_EQ(boxes.size(), 3) << boxes.join(QLatin1Char('|')).toStdString();
+    for (const QString& box : boxes)
+        EXPECT_TRUE(box.startsWith(LangText(287))) << box.toStdString();
+}
+
+// The list emptied (no address: text 2210) after the MT560 at 3 was detected: the row editor
+// neither reads nor writes, and says that no controller is detected.
+TEST_F(OneLine, ARefusedAddressLeavesTheRowEditorNoController)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("3")));
+    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("MT560"));
+    main->ComboID->setEditText(QString());
+    FormTreeView::Load().TreeView1_DblClick();
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    (*sim)->clearLog();
+    const int before = int(scripted->msgBoxPrompts().size());
+    ASSERT_EQ(scripted->msgBoxPrompts().mid(before - 1), QStringList{LangText(2210)});
+
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    const QString mode = tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)];
+    EXPECT_EQ(tables.ReadWriteDato(mode, 4000, -1, QString()), QString());
+    EXPECT_EQ(tables.ReadWriteDato(mode, 4000, 0, QStringLiteral("7")), QString());
+
+    EXPECT_EQ(requests(), 0) << "asked slave " << (slavesAsked().empty() ? 0 : *slavesAsked().begin());
+    EXPECT_EQ((*sim)->neighbour(0).reg(4000), 0);
+    EXPECT_EQ(newBoxes(before), QStringList({LangText(391), LangText(391)}));
+}
+
+// The KR480-x1 at 4 detected; the user types 2 in the list and clicks the toolbar's STOP (which
+// takes no focus): the address typed is taken, the KR480-x1 at 2 is detected and stopped, the
+// one at 4 keeps running. Then 3 typed and the monitor button: the MT560 is detected there and
+// refused, and nothing is monitored.
+TEST_F(OneLine, AnAddressTypedAndNotConfirmedIsTheOneTheToolbarsCommandsGoTo)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("4")));
+    ASSERT_EQ(plclink::detection().SlAdd, 4);
+    (*sim)->clearLog();
+    main->ComboID->setEditText(QStringLiteral("2")); // typed, no Enter, the focus still there
+
+    main->ToolbarButton(QStringLiteral("Stop"))->trigger();
+
+    EXPECT_EQ(runBits(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(slavesAsked(), std::set<int>{2});
+    EXPECT_EQ(main->ComboID->currentText(), QStringLiteral("2"));
+
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    (*sim)->clearLog();
+    const int before = int(scripted->msgBoxPrompts().size());
+    main->ComboID->setEditText(QStringLiteral("3"));
+    QAction* monitor = main->ToolbarButton(QStringLiteral("Debug"));
+    monitor->trigger();
+
+    EXPECT_FALSE(FormDebug::IsLoaded());
+    EXPECT_FALSE(monitor->isChecked());
+    EXPECT_EQ(newBoxes(before), QStringList{LangText(391)});
+    EXPECT_EQ(slavesAsked(), std::set<int>{3});
+    for (const ctlsim::LogEntry& e : (*sim)->log())
+        EXPECT_NE(e.function, 4) << "a monitor read reached slave " << e.slave;
+}
+
+// Single-controller mode, a KR480-x1 detected, an MT560 put on the line in its place: the clock
+// and RUN read its identifier, refuse it (303) and write nothing into it.
+TEST_F(LiveCommands, AControllerExchangedBehindThePortIsRefusedBeforeAnyWrite)
+{
+    project("KR480x1");
+    startController("KR480x1");
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormTreeView::Load().TreeView1_DblClick();
+    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    sim.reset();
+    startController("MT560");
+
+    main->MenuItem(QStringLiteral("MenuOrologioPLC"))->trigger();
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(303)});
+    EXPECT_TRUE(writes().isEmpty()) << writes().join(QLatin1Char(' ')).toStdString();
+    main->MenuItem(QStringLiteral("MenuRun"))->trigger();
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(303), LangText(303)}));
+    for (const QString& w : writes()) {
+        const int reg = w.section(QLatin1Char('='), 0, 0).toInt();
+        EXPECT_LT(reg, 1000) << "the MT560's " << w.toStdString() << " overwritten";
+    }
+    EXPECT_EQ((*sim)->reg(1000), 0);
+}
+
+// One double click of the user on the tree's connection: one detection (each writes register 9
+// once in single-controller mode).
+TEST_F(LiveCommands, OneDoubleClickOnTheConnectionRunsOneDetection)
+{
+    project("KR480x1");
+    startController("KR480x1");
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    main->showNormal();
+    main->resize(1200, 800);
+    FormTreeView& tree = FormTreeView::Load();
+    tree.SetTreeView();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QWidget* viewport = tree.TreeView1->viewport();
+    const QPoint at = tree.TreeView1->visualItemRect(tree.NodeByKey(QStringLiteral("ConnPLC"))).center();
+    const auto selections = [this] {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            n += e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && e.first == 9;
+        return n;
+    };
+    testsupport::WindowInput input(*main);
+    input.moveTo(*viewport, at);
+    input.press();
+    input.release();
+    input.press();
+    input.release();
+
+    ASSERT_TRUE(until([&] { return selections() >= 1; }));
+    // Whatever else the gesture asks for comes once the events are in; the window's close ends it.
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    QTest::qWait(testsupport::kLoadedAnswerMs);
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+
+    EXPECT_EQ(selections(), 1);
+    EXPECT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
 }
 
 // The firmware update of a KR480-x1 whose Prg0.bin runs past the firmware area of its 64 KB

@@ -854,10 +854,10 @@ TEST_F(MainWindow, TheConnectionNodeAndADoubleClickDetectUnlessTheMonitorRuns)
     EXPECT_EQ(link.detections, 2);
 
     // A double click below the last node, as the window system sends it: its second press comes
-    // before the double click.
+    // as the double click.
     const QPoint below(5, viewport->height() - 3);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
-                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, below, viewport->mapToGlobal(below), Qt::LeftButton,
                           type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &event);

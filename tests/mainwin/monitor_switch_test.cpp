@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 
 namespace mainwintest {
@@ -398,6 +399,28 @@ TEST_F(Monitoring, TheSymbolViewOnADarkSheetShowsTheSameLiveState)
     const QImage live = shot("monitor-live-symbolic-dark.png");
     EXPECT_GT(testsupport::pixelsNear(live, cellOnShot(kNa), QColor(Qt::yellow), 30), 20);
     EXPECT_GT(testsupport::pixelsNear(live, cellOnShot(kNa), QColor(Qt::cyan), 30), 100);
+}
+
+// While the monitor holds the port the address list takes no choice: another address would be
+// a controller no detection could ask. It comes back with the end of monitoring.
+TEST_F(Monitoring, TheAddressListIsDisabledWhileTheMonitorRuns)
+{
+    main->setFrameMbVisible(true);
+    main->showNormal();
+    main->resize(1200, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(main->ComboID->isEnabled());
+
+    start();
+    ASSERT_TRUE(FormDebug::IsLoaded());
+    EXPECT_FALSE(main->ComboID->isEnabled());
+    const QImage window = main->grab().toImage();
+    EXPECT_TRUE(testsupport::saveScreenshot(window, "monitor-address-list-disabled.png"));
+
+    main->TimerPressButton_Timer(); // past the button's guard
+    click();
+    EXPECT_FALSE(FormDebug::IsLoaded());
+    EXPECT_TRUE(main->ComboID->isEnabled());
 }
 
 TEST_F(Monitoring, ASilentControllerWashesThePageUntilItAnswers)
