@@ -239,7 +239,7 @@ TEST_P(TypedDelay, OnlyAWholeNumberTypedInFullReachesTheControllers)
     plclink::setServices(nullptr); // the link's own detection
     FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
     FormAnalisiDispositivo::timing().quitMs = 10;
-    main.ComboID->setEditText(QStringLiteral("3"));
+    main.ComboID->setCurrentIndex(main.ComboID->findText(QStringLiteral("3")));
     if (!c.taken)
         scripted->answerMsgBox(dialogs::vbOK);
 

@@ -15,6 +15,7 @@
 #include "tests/support/simcontroller.h"
 
 #include <QAction>
+#include <optional>
 
 namespace mainwintest {
 namespace {
@@ -61,7 +62,7 @@ protected:
             t << (QStringLiteral("start ") + s.program + QLatin1Char(' ') + s.arguments.join(QLatin1Char('|'))).trimmed();
         for (const auto& o : launcher.opens)
             t << QStringLiteral("open ") + o.target;
-        for (const ctlsim::LogEntry& e : controller->log())
+        for (const ctlsim::LogEntry& e : (*controller)->log())
             if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && !e.values.empty())
                 t << QStringLiteral("write %1=%2").arg(e.first).arg(e.values[0]);
         return t.replaceInStrings(dir.path(), QStringLiteral("{root}"));
@@ -73,13 +74,13 @@ protected:
         modals.clear();
         launcher.starts.clear();
         launcher.opens.clear();
-        controller->clearLog();
+        (*controller)->clearLog();
     }
     // A message box's first line as trace() shows it.
     static QString box(int16_t text) { return QStringLiteral("box ") + Variabili_A::LangText(text); }
 
     MDIFormMain* main = nullptr;
-    testsupport::SimulatedController controller{testsupport::pacedConfig("JB700"), 3};
+    std::optional<testsupport::SimulatedController> controller{std::in_place, testsupport::pacedConfig("JB700"), 3};
     testsupport::RecordingLauncher launcher;
     QStringList modals;
     size_t callsSeen = 0;
@@ -105,6 +106,11 @@ TEST_P(Dispatch, EachKeyRunsItsCommand)
     ScopedEnv editor("LADRIX_EDITOR", dir.file(QStringLiteral("no-editor")));
     install(QStringLiteral("testkr470"));
     holdDetection();
+    // The controller on the line is of the project's model: RUN and STOP ask its identifier
+    // before they write.
+    controller.reset();
+    controller.emplace(testsupport::pacedConfig("KR470A"), 3);
+    plclink::detection().DeviceIdPlc = int16_t(ctlsim::findModel(QStringLiteral("KR470A"))->id);
     // A contact to undo, on a project that asks nothing.
     FormSheet::Load().SelezionaCasella_Click(2 * 18);
     int16_t f2 = editor::vbKeyF2;
