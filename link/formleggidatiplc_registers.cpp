@@ -108,6 +108,11 @@ bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& R
 
 FormLeggiDatiPLC::HeldModel FormLeggiDatiPLC::CheckHeldModel(int32_t slave)
 {
+    // Without serial settings a write sends nothing, and so does its check.
+    if (core::project().SerialSettings.isEmpty()) {
+        LastRequestResult = smrx::ErrBadArgument;
+        return HeldModel::NotRead;
+    }
     int16_t id = 0;
     if (!ReadWordmbs(plclink::ControllerRegisterMap::DeviceIdRegister, slave, id))
         return HeldModel::NotRead;

@@ -905,8 +905,16 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         plclink::holdDetectedController();
     }
     const int clockBase = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
+    const int refusedRegister = c.writer == Writer::Clock ? clockBase + at : 4000;
+    // A command that writes asks the controller's identifier before its first write: one
+    // request more before the write a case names (a character mode's own read comes first).
+    const bool charMode = c.writer == Writer::ValueWriteLowChar || c.writer == Writer::ValueWriteHighChar;
+    const bool checksModel = c.writer == Writer::Run || c.writer == Writer::Stop || c.writer == Writer::Clock
+        || c.writer == Writer::ValueWrite || c.writer == Writer::ValueWrite32 || c.writer == Writer::ValueWriteHex32;
+    if (checksModel || (charMode && at >= 1))
+        ++at;
     const int receivedBefore = sim ? received() : 0;
-    ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at, c.writer == Writer::Clock ? clockBase + at : 4000));
+    ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at, refusedRegister));
     const int32_t commandWord = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
     (*sim)->setReg(commandWord, 1); // running: Stop has a bit to clear
     // 70000 in a 32-bit value: its low word alone would read 4464.
@@ -1106,9 +1114,11 @@ const WriteCutCase kWriteCuts[] = {
     {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, {{plclink::kTextLineLost}}},
     // A silent controller, and one that refuses: the interface's language only.
     {"RunControllerSilent", Writer::Run, Cut::Silent, 0, {{2222}}},
-    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, {{plclink::kTextWriteUnanswered}}},
+    // The value write asks the controller's identifier first: unanswered or refused, nothing is
+    // written.
+    {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextNoAnswer}}},
     {"RunRefused", Writer::Run, Cut::Refused, 0, {{plclink::kTextAnswerRefused}}},
-    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, {{2220}, {plclink::kTextAnswerRefused}}},
+    {"ValueRefused", Writer::ValueWrite, Cut::Refused, 0, {{plclink::kTextReadBeforeWriteFailed}, {plclink::kTextAnswerRefused}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, WriteCuts, ::testing::Combine(::testing::ValuesIn(kWriteCuts), ::testing::Values(0, 1)),
