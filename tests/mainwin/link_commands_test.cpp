@@ -967,6 +967,47 @@ TEST_F(LiveCommands, AControllerExchangedBehindThePortIsRefusedBeforeAnyWrite)
     EXPECT_EQ((*sim)->reg(1000), 0);
 }
 
+// A detection while another program (a test program) holds the port asked nothing: the tree
+// keeps what it showed, but STOP, once the port is free, detects before it writes.
+TEST_F(LiveCommands, APortHeldByAnotherProgramLeavesNoControllerHeld)
+{
+    project("KR480x1");
+    startController("KR480x1");
+    (*sim)->setReg(1000, 1);
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    FormTreeView& tree = FormTreeView::Load();
+    tree.TreeView1_DblClick();
+    ASSERT_TRUE(plclink::detection().DeviceDetected);
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    {
+        smrx::SMRX holder;
+        holder.setCommPort(kCom);
+        holder.setSettings(QStringLiteral("19200,n,8,1"));
+        holder.setPortOpen(true);
+        ASSERT_TRUE(holder.PortOpen());
+        tree.TreeView1_DblClick();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    }
+    ASSERT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(401)});
+    (*sim)->clearLog();
+
+    main->MenuItem(QStringLiteral("MenuSTOP"))->trigger();
+
+    int selected = -1, written = -1, i = 0;
+    for (const ctlsim::LogEntry& e : (*sim)->log()) {
+        if (e.function == 6 && e.first == 9 && selected < 0)
+            selected = i;
+        if (e.function == 6 && e.first == 1000)
+            written = i;
+        ++i;
+    }
+    EXPECT_GE(selected, 0) << "no detection before the write";
+    EXPECT_GT(written, selected);
+    EXPECT_EQ((*sim)->reg(1000), 0);
+    EXPECT_EQ(scripted->msgBoxPrompts().size(), 1);
+}
+
 // One double click of the user on the tree's connection: one detection (each writes register 9
 // once in single-controller mode).
 TEST_F(LiveCommands, OneDoubleClickOnTheConnectionRunsOneDetection)
