@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
+#include "link/link_services.h"
 #include "link/portfailure.h"
 #include "link/refreshcycle.h"
 #include "platform/comm/portwait.h"
@@ -114,6 +115,12 @@ void FormLeggiDatiPLC::TmrRefresh_Timer()
     for (const plclink::RefreshRequest& request : plclink::RefreshRequests(registers)) {
         if (refreshReadHook)
             refreshReadHook();
+        // Another address in the list (typed, not confirmed yet): the controller polled is no
+        // longer the one shown, and the table goes off-line as the list's choice would take it.
+        if (!plclink::heldSlave()) {
+            SetOffLine();
+            return;
+        }
         std::vector<int16_t> words;
         if (!MbRead(request.first, request.count, words)) {
             // Taken off-line while the request waited: that path has reported already.

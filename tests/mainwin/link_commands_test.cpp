@@ -940,6 +940,25 @@ TEST_F(OneLine, AnAddressTypedAndNotConfirmedIsTheOneTheToolbarsCommandsGoTo)
         EXPECT_NE(e.function, 4) << "a monitor read reached slave " << e.slave;
 }
 
+// The data table on line at the KR480-x1 at 2; the user types 3 in the list: the table stops
+// polling and goes off-line, with nothing sent to 3 and no box.
+TEST_F(OneLine, AnAddressTypedWhileTheDataTablePollsTakesItOffLine)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("2")));
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.mfgPrinc_DblClick(0);
+    ASSERT_FALSE(tables.OfflineFlag) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(until([this] { return requests() >= 3; })) << "no poll";
+
+    main->ComboID->setEditText(QStringLiteral("3"));
+
+    ASSERT_TRUE(until([&tables] { return tables.OfflineFlag; }));
+    EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
+    EXPECT_EQ(slavesAsked(), std::set<int>{2});
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+}
+
 // Single-controller mode, a KR480-x1 detected, an MT560 put on the line in its place: the clock
 // and RUN read its identifier, refuse it (303) and write nothing into it.
 TEST_F(LiveCommands, AControllerExchangedBehindThePortIsRefusedBeforeAnyWrite)
