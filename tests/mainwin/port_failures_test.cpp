@@ -648,6 +648,7 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
         qsizetype boxesAtTheButton = -1;
         comm::BootOutcome outcome = comm::BootOutcome::Ok;
         int sends = 0;
+        int requestsAtTheEnd = -1;
         forms::setModalHookForTests([&](QWidget& form) {
             auto* loader = qobject_cast<loader::LoaderDialog*>(&form);
             ASSERT_NE(loader, nullptr);
@@ -674,9 +675,14 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
                 loader->Command1_Click();
             }
             loader->WaitForEndAndUnload();
+            // The controller stays in its loader, deaf to Modbus, as one left with half a program.
+            (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+            requestsAtTheEnd = modbusRequests();
         });
         main->MenuInvia_Click();
         forms::setModalHookForTests({});
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        EXPECT_EQ(modbusRequests(), requestsAtTheEnd) << "Send detected again after a transfer that ended part-way";
 
         EXPECT_EQ(outcome, whileResending ? comm::BootOutcome::Aborted : comm::BootOutcome::FrameNotAcknowledged);
         if (whileResending) {
@@ -695,7 +701,6 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
                                         + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
         EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList{want});
         EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
-        EXPECT_FALSE(FormAnalisiDispositivo::IsLoaded());
     }
     EXPECT_EQ(loadersShown, 2);
 }
