@@ -777,6 +777,26 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
                  plclink::reportLinkFailureText(LangText(plclink::kTextReadBeforeWriteFailed) + QLatin1Char(' ')
                                                 + LangText(plclink::kTextAnswerRefused));
              }},
+            // The loaders' stop boxes: a controller fallen silent, the user's stop at the last
+            // frame, the memory card's.
+            {"transfer_ended_frame_in_flight",
+             [] { plclink::loaderProgram().brokenOff(comm::TransferReach{3072, 6184, true}); }},
+            {"transfer_ended_at_last_frame",
+             [] { plclink::loaderProgram().brokenOff(comm::TransferReach{6144, 6184, true, true}); }},
+            {"transfer_stopped_at_last_frame",
+             [] { plclink::loaderProgram().stoppedByUser(comm::TransferReach{6144, 6184, true, true}); }},
+            {"memory_card_stopped_frame_in_flight",
+             [] {
+                 core::project().MemoryCardFlag = true;
+                 plclink::loaderProgram().stoppedByUser(comm::TransferReach{256, 131072, true});
+                 core::project().MemoryCardFlag = false;
+             }},
+            {"memory_card_ended_at_last_frame",
+             [] {
+                 core::project().MemoryCardFlag = true;
+                 plclink::loaderProgram().brokenOff(comm::TransferReach{130944, 131072, true, true});
+                 core::project().MemoryCardFlag = false;
+             }},
         };
         for (const auto& b : boxes) {
             const char* const suffixes[] = {"_it", "_en", "_fr", "_de"};
@@ -1251,6 +1271,8 @@ const WriteCutCase kWriteCuts[] = {
      Around::TablesOnLine},
     {"ClockCutAfterThreeRegistersWithTheTablesOnLine", Writer::Clock, Cut::HangUpAt, 3,
      {{plclink::kTextRegistersCut, 3, 7}}, 3, Around::TablesOnLine},
+    {"ValueCutUnderItsWriteWithTheTablesOnLine", Writer::ValueWrite, Cut::HangUpAt, 0, {{plclink::kTextWriteCut}}, -1,
+     Around::TablesOnLine},
     // A silent controller, and one that refuses: the interface's language only.
     {"RunControllerSilent", Writer::Run, Cut::Silent, 0, {{2222}}},
     {"ValueControllerSilent", Writer::ValueWrite, Cut::Silent, 0, {{plclink::kTextWriteUnanswered}}},
