@@ -39,6 +39,33 @@ QString bootFailureText(comm::BootOutcome outcome, const QString& files)
     return {};
 }
 
+namespace {
+
+// The memory card window's transfer writes the card: its texts speak of the card.
+bool toMemoryCard()
+{
+    return core::project().MemoryCardFlag;
+}
+
+comm::LinkFailureTexts transferTexts()
+{
+    comm::LinkFailureTexts texts = linkFailureTexts();
+    if (toMemoryCard()) {
+        texts.transferBrokenOff = LangText(kTextCardBrokenOff);
+        texts.reachAfterRefusal = LangText(kTextCardEndedAfter);
+        texts.brokenOffAtLast = LangText(kTextCardEndedAtLastFrame);
+    }
+    return texts;
+}
+
+void tellReach(int16_t text, int16_t atLast, const comm::TransferReach& reach)
+{
+    dialogs::current().MsgBox(comm::reachText(LangText(text), reach, LangText(kTextFrameInFlight), LangText(atLast)),
+                              dialogs::vbOKOnly | dialogs::vbExclamation, LangText(kTextStoppedTitle));
+}
+
+} // namespace
+
 loader::LoaderProgram loaderProgram()
 {
     loader::LoaderProgram p;
@@ -46,16 +73,23 @@ loader::LoaderProgram loaderProgram()
     p.unusableFile = [](const QString& name) { return LangText(2233) + name; };
     p.failure = bootFailureText;
     p.portFailure = [](comm::LinkFailure cause, const std::optional<comm::TransferReach>& reach, const QString& speed) {
-        const QString message = comm::linkFailureText(cause, linkFailureTexts(), reach, speed);
+        const QString message = comm::linkFailureText(cause, transferTexts(), reach, speed);
         reportLinkFailureText(message);
         // A port that did not open changed nothing: the box said why. A lost line, or a speed
         // refused past the erase, leaves its reckoning on show until the button.
         return cause == comm::LinkFailure::LineLost || reach ? message : LangText(369);
     };
     p.stoppedByUser = [](const comm::TransferReach& reach) {
-        dialogs::current().MsgBox(comm::reachText(LangText(kTextStoppedByUser), reach, LangText(kTextFrameInFlight),
-                                                   LangText(kTextStoppedAtLastFrame)),
-                                  dialogs::vbOKOnly | dialogs::vbExclamation, LangText(kTextStoppedTitle));
+        if (toMemoryCard())
+            tellReach(kTextCardStoppedByUser, kTextCardEndedAtLastFrame, reach);
+        else
+            tellReach(kTextStoppedByUser, kTextStoppedAtLastFrame, reach);
+    };
+    p.brokenOff = [](const comm::TransferReach& reach) {
+        if (toMemoryCard())
+            tellReach(kTextCardEndedAfter, kTextCardEndedAtLastFrame, reach);
+        else
+            tellReach(kTextReachAfterRefusal, kTextEndedAtLastFrame, reach);
     };
     return p;
 }

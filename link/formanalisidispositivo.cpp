@@ -158,7 +158,6 @@ bool FormAnalisiDispositivo::LeggiWord(int16_t slave, int16_t reg, int16_t& valu
     int16_t read = 0;
     if (!answered(port().ReadRegisters(slave, reg, 1, &read)))
         return false;
-    controllerAnswered_ = true;
     value = read;
     return true;
 }
@@ -240,7 +239,6 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         // A port another program holds says nothing about the controller: the device found
         // before stays, and the caller learns that no detection took place.
         d.PortUnavailable = !master.PortOpen();
-        controllerAnswered_ = false;
         if (d.PortUnavailable) {
             plclink::reportLinkFailure(comm::LinkFailure::PortUnavailable);
         } else if (answersAtCurrentSpeed()) {
@@ -420,11 +418,10 @@ void FormAnalisiDispositivo::DispNonPresente()
     d.DeviceInBootSoftware = false;
     d.DeviceRunsMainProgram = false;
     core::project().FastCableFlag = false;
-    // A lost line is told once, at the end of the run, by its own cause. Once a controller had
-    // answered, what the run wrote to it is said too (never that nothing changed).
-    const auto told = [this](const QString& nothingWritten) {
-        return controllerAnswered_ ? plclink::commandFailureText(0, nothingWritten) : nothingWritten;
-    };
+    // A lost line is told once, at the end of the run, by its own cause, with what the run wrote
+    // (never that nothing changed): a broadcast that went out reached every controller on the
+    // line, whether one had answered yet or not.
+    const auto told = [](const QString& nothingWritten) { return plclink::commandFailureText(0, nothingWritten); };
     if (lineLost()) {
         if (!comm::exchange::lastFailure()->told)
             plclink::reportLinkFailureText(told(plclink::linkFailureMessage(comm::LinkFailure::LineLost)));

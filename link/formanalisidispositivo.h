@@ -77,11 +77,6 @@ private:
     // The port or the line went away under a request of this run (comm::exchange): nothing more
     // is asked, and the user is told so instead of that no controller answers.
     static bool lineLost();
-    // A controller answered in this run: from then on the run's writes (its reply delay and
-    // slave select, the name read) may be in it, and its failure says what its record holds.
-    // Broadcasts before any answer reached no controller that is known of.
-    bool controllerAnswered_ = false;
-
     // The value register 0 gave IdentifyDevice; the protocol indexes of registers 2 to 4.
     int16_t idRegister_ = 0;
     std::array<int16_t, 3> protocolIndexes_{};

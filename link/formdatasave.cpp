@@ -328,12 +328,14 @@ void FormDataSave::cmdSendPLC_Click()
         tell(plclink::commandFailureText(0, plclink::linkFailureMessage(failure->cause, std::nullopt,
                                                                          plclink::kTextRegistersBrokenOff)));
     } else if (sent.failed) {
+        const QString why = plclink::lastFailureMessage(QStringLiteral("Backup send"), sent.errorText, sent.masterResult);
         // How far it got: the registers up to there hold the file's values, the rest their own.
-        const QString reached = sent.written > 0
-                                    ? LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress))
-                                    : LangText(TextSendStoppedNothingWritten);
-        tell(plclink::lastFailureMessage(QStringLiteral("Backup send"), sent.errorText, sent.masterResult)
-             + QStringLiteral("\r\n") + reached);
+        // Before its first run the record tells what went out: the reply delay it writes first
+        // may be held, so "no register written" stands only where nothing went out at all.
+        if (sent.written > 0)
+            tell(why + QStringLiteral("\r\n") + LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress)));
+        else
+            tell(plclink::commandFailureText(0, why + QStringLiteral("\r\n") + LangText(TextSendStoppedNothingWritten), why));
     }
 }
 

@@ -41,7 +41,7 @@ bool writeMayHaveBeenCarriedOut(comm::LinkFailure cause)
     return cause == comm::LinkFailure::LineLost || cause == comm::LinkFailure::NoAnswer;
 }
 
-QString commandFailureText(int total, const QString& nothingWritten)
+QString commandFailureText(int total, const QString& nothingWritten, const QString& why)
 {
     const comm::CommandWrites w = comm::commandwrites::current();
     const bool acknowledged = w.acknowledged > 0;
@@ -52,7 +52,10 @@ QString commandFailureText(int total, const QString& nothingWritten)
     const bool lost = failure && failure->cause == comm::LinkFailure::LineLost;
     const bool silent = failure && failure->cause == comm::LinkFailure::NoAnswer;
     const auto number = [](int n) { return QString::number(n); };
-    QString head = lost ? LangText(kTextLostAfterWrites) : silent ? LangText(kTextSilentAfterWrites) : nothingWritten;
+    QString head = lost     ? LangText(kTextLostAfterWrites)
+                   : silent ? LangText(kTextSilentAfterWrites)
+                   : why.isEmpty() ? nothingWritten
+                                   : why;
     // A sentence follows: a text that ends without its stop gets one (287 has none).
     if (!head.isEmpty() && !QStringLiteral(".!?").contains(head.back()))
         head += QLatin1Char('.');

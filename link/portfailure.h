@@ -37,6 +37,16 @@ inline constexpr int16_t kTextFrameInFlight = 2286;
 // on its way: %1 of %2 bytes, and the controller may hold the whole program, or not.
 inline constexpr int16_t kTextBrokenOffAtLastFrame = 2226;
 inline constexpr int16_t kTextStoppedAtLastFrame = 2227;
+// A program transfer the controller stopped answering, or refused, while its last frame was on its
+// way: %1 of %2 bytes, and the controller may hold the whole program, or not.
+inline constexpr int16_t kTextEndedAtLastFrame = 2237;
+// The memory card's image transfer, broken off: by a lost line, by the user, by anything else,
+// and by anything while its last frame was on its way (%1 of %2 bytes each): the card, not the
+// controller's program, holds what went.
+inline constexpr int16_t kTextCardBrokenOff = 2238;
+inline constexpr int16_t kTextCardStoppedByUser = 2239;
+inline constexpr int16_t kTextCardEndedAfter = 2249;
+inline constexpr int16_t kTextCardEndedAtLastFrame = 2259;
 // After how far a send of backup registers got, when a run had gone out unanswered.
 inline constexpr int16_t kTextRunInFlight = 2287;
 // A program transfer the user stopped once the controller had been erased: %1 of %2 bytes.
@@ -107,7 +117,9 @@ inline constexpr int16_t kTextReadBeforeWriteFailed = 2225;
 // for writes the user did not ask to count (the detection's, the backup read's reply delay).
 // "Nothing changed" is never said once a write went out, a count never exceeds what was
 // acknowledged, and "in part" is a fact only where a write is known not carried out.
-QString commandFailureText(int total, const QString& nothingWritten);
+// A command whose own text says that nothing was written gives why, the cause alone, for the
+// head once a write went out.
+QString commandFailureText(int total, const QString& nothingWritten, const QString& why = QString());
 // The text in a box: the port's critical box for a lost line, an exclamation otherwise; the last
 // exchange's failure is marked as told.
 void reportCommandFailure(int total, const QString& nothingWritten);

@@ -540,4 +540,8 @@ void FormLeggiDatiPLC::reportWriteFailure(int total)
     plclink::reportCommandFailure(total, comm::exchange::failedBy(comm::LinkFailure::LineLost)
                                              ? why
                                              : Variabili_A::LangText(2220) + QLatin1Char(' ') + why);
+    // The box said the line was lost: the window goes off line with it rather than say so again,
+    // as nothing changed, at its next refresh.
+    if (comm::exchange::failedBy(comm::LinkFailure::LineLost) && !OfflineFlag)
+        SetOffLine();
 }

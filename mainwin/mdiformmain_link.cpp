@@ -93,6 +93,10 @@ void MDIFormMain::reportCommandNotCarriedOut(int portReportsBefore, int total)
         tables.LastRequestResult);
     // A silent controller that was sent no write did not carry the command out.
     plclink::reportCommandFailure(total, comm::exchange::failedBy(comm::LinkFailure::NoAnswer) ? LangText(2222) : why);
+    // The box said the line was lost and what the command left: the data tables go off line with
+    // it, rather than find the line gone on their next refresh and say it again as nothing changed.
+    if (comm::exchange::failedBy(comm::LinkFailure::LineLost) && !tables.OfflineFlag)
+        tables.SetOffLine();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,9 +149,11 @@ void MDIFormMain::MenuInvia_Click()
     TrasferisciBinSuPlc();
 
     // A failure of the transfer was told with what the controller was left holding; asking it
-    // again would only tell it a second time.
+    // again would only tell it a second time. A transfer that ended part-way, by whatever cause,
+    // left a controller that may still be in its loader: "no controller found" would only speak
+    // over the box that said what it holds.
     const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
-    if (project.MemoryCardFlag || (failure && failure->told))
+    if (project.MemoryCardFlag || (failure && failure->told) || loader::lastTransferLeftIncomplete())
         return;
     plclink::services().detectDevice();
     if (found.DeviceDetected)

@@ -66,6 +66,11 @@ loader::LoaderProgram quentorProgram()
             comm::reachText(text(Text::StoppedByUser), reach, text(Text::FrameInFlight), text(Text::StoppedByUserAtLast)),
             dialogs::vbOKOnly, text(Text::StoppedTitle));
     };
+    p.brokenOff = [](const comm::TransferReach& reach) {
+        dialogs::current().MsgBox(
+            comm::reachText(text(Text::ReachAfterRefusal), reach, text(Text::FrameInFlight), text(Text::BrokenOffAtLast)),
+            dialogs::vbOKOnly, text(Text::ErrorMessageTitle));
+    };
     return p;
 }
 

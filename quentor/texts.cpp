@@ -84,6 +84,11 @@ constexpr Pair kTexts[] = {
      "the whole program, but that is not sure: download it again.",
      "Scaricamento interrotto su richiesta dell'utente dopo %1 byte su %2, mentre l'ultimo blocco era in corso di invio. Il "
      "dispositivo potrebbe contenere il programma intero, ma non è certo: ripetere lo scaricamento."},
+    {Text::BrokenOffAtLast,
+     "Download broken off after %1 of %2 bytes, while the last block was being sent. The device may hold the whole "
+     "program, but that is not sure: download it again.",
+     "Scaricamento interrotto dopo %1 byte su %2, mentre l'ultimo blocco era in corso di invio. Il dispositivo potrebbe "
+     "contenere il programma intero, ma non è certo: ripetere lo scaricamento."},
 };
 
 } // namespace

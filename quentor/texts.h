@@ -61,6 +61,9 @@ enum class Text {
     // Instead of TransferBrokenOff and StoppedByUser when the frame on its way was the last.
     TransferBrokenOffAtLast,
     StoppedByUserAtLast,
+    // The device stopped answering, or refused a block, once erased: %1 of %2 bytes, the last
+    // block on its way (ReachAfterRefusal says it for any other block).
+    BrokenOffAtLast,
 };
 
 // The text in language 0 (English) or 1 (Italian); any other language reads as English.

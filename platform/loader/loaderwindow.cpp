@@ -3,6 +3,7 @@
 #include "platform/comm/portwait.h"
 #include "platform/forms/windowfunctions.h"
 #include "platform/vb/err.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/runtime.h"
 
 #include <QFileInfo>
@@ -15,6 +16,21 @@
 #include <algorithm>
 
 namespace loader {
+
+namespace {
+struct LastTransfer {
+    bool incomplete = false;
+};
+LastTransfer& lastTransfer()
+{
+    return vb::programWide<LastTransfer>();
+}
+} // namespace
+
+bool lastTransferLeftIncomplete()
+{
+    return lastTransfer().incomplete;
+}
 
 LoaderDialog::LoaderDialog(QWidget* parent)
     : QDialog(parent)
@@ -61,6 +77,7 @@ void LoaderDialog::reject()
 void LoaderDialog::startAtLoad(int closeMs)
 {
     isOpen = true;
+    lastTransfer().incomplete = false;
     Timeresci->setInterval(closeMs);
     TimerStart->start();
 }
@@ -173,12 +190,24 @@ bool LoaderDialog::portFailed(comm::LinkFailure cause, const QString& speed)
     std::optional<comm::TransferReach> reach;
     // After the 0x55 the controller may have erased its memory: whatever it holds now is
     // incomplete, however little of the images went.
-    if (cause != comm::LinkFailure::PortUnavailable && protocol_ && protocol_->eraseSends() > 0)
+    if (cause != comm::LinkFailure::PortUnavailable && erased())
         reach = reached();
     lastOutcome_ = comm::BootOutcome::PortError;
     comm::exchange::failed(cause, reach);
     showStatus(program_.portFailure(cause, reach, speed));
+    if (reach)
+        reachTold();
     return false;
+}
+
+bool LoaderDialog::erased() const
+{
+    return protocol_ && protocol_->eraseSends() > 0;
+}
+
+void LoaderDialog::reachTold()
+{
+    lastTransfer().incomplete = true;
 }
 
 QString LoaderDialog::speedOf(const QString& settings)
@@ -233,9 +262,15 @@ bool LoaderDialog::finishPhase(const comm::BootResult& r, const QString& files)
     // The port had opened: whatever failed on it since is the port or the line going away.
     if (r.outcome == comm::BootOutcome::PortError)
         return portFailed(comm::LinkFailure::LineLost);
-    // Stopped once the controller may have erased its memory: the user learns what it holds.
-    if (r.outcome == comm::BootOutcome::Aborted && protocol_ && protocol_->eraseSends() > 0 && program_.stoppedByUser)
-        program_.stoppedByUser(reached());
+    // Ended once the controller may have erased its memory, by the user or by the controller: the
+    // user learns what it holds. The status line keeps the stop, or the failure, until the button.
+    if (erased()) {
+        const auto& tell = r.outcome == comm::BootOutcome::Aborted ? program_.stoppedByUser : program_.brokenOff;
+        if (tell) {
+            tell(reached());
+            reachTold();
+        }
+    }
     if (r.outcome != comm::BootOutcome::Aborted)
         showStatus(program_.failure(r.outcome, files));
     return false;
@@ -257,6 +292,7 @@ bool LoaderDialog::synchronise(const std::function<void()>& openPort, const QStr
 {
     protocol_.reset();
     comm::exchange::clear();
+    lastTransfer().incomplete = false;
     try {
         openPort();
     } catch (const vb::Error& e) {

@@ -45,7 +45,15 @@ struct LoaderProgram {
     // The user stopped the transfer once the controller had begun to take it: shows how far it
     // got and that the controller holds an incomplete program. The status line keeps the stop.
     std::function<void(const comm::TransferReach& reach)> stoppedByUser;
+    // A phase failed on its own (the controller stopped answering, or refused a frame) once the
+    // controller had begun to take the transfer: shows how far it got, as stoppedByUser does.
+    std::function<void(const comm::TransferReach& reach)> brokenOff;
 };
+
+// Whether the last transfer of any loader window ended before its end once the controller had
+// begun to take it, with how far it got told: what would follow a whole transfer (a detection)
+// would only speak over that box.
+bool lastTransferLeftIncomplete();
 
 // The stop: the button writes pressed() into the status line, and any of accepted there stops
 // the transfer at its next wait.
@@ -123,6 +131,10 @@ protected:
     bool finishPhase(const comm::BootResult& r, const QString& files);
     // The cause recorded (comm::exchange) and shown; speed names a speed the port refused.
     bool portFailed(comm::LinkFailure cause, const QString& speed = QString());
+    // Once the controller may have erased its memory, how far the transfer got is told whatever
+    // ended it; told says whether it was.
+    bool erased() const;
+    void reachTold();
     // A speed the port will not take (or a settings text it cannot read), told apart from a
     // port or line that failed; cause is what any other error of the port stands for.
     static comm::LinkFailure portErrorCause(const vb::Error& e, comm::LinkFailure cause);

@@ -302,7 +302,11 @@ TEST_F(LoaderTest, FaultsOfTheLine)
         ctlsim::Config cfg = testsupport::modelConfig("KR470A");
         c.fault(cfg.faults);
         startController(cfg);
+        const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
         FormLoadH8S2134A& form = run(4);
+        // A failure once the erase had gone out says how far the transfer got.
+        const bool erased = form.protocol() && form.protocol()->eraseSends() > 0;
+        EXPECT_EQ(scripted->msgBoxPrompts().size() - boxesBefore, c.text != 0 && erased ? 1 : 0);
         if (c.text == 0) {
             ASSERT_TRUE(form.succeeded()) << form.Label1->text().toStdString();
             EXPECT_TRUE((*sim)->memory().left(image.size()) == image);
@@ -318,7 +322,7 @@ TEST_F(LoaderTest, FaultsOfTheLine)
         finish(form);
         sim.reset();
     }
-    EXPECT_TRUE(scripted->calls().empty());
+    EXPECT_EQ(scripted->calls().size(), scripted->msgBoxPrompts().size()) << "nothing but the boxes of the failures";
 }
 
 TEST_F(LoaderTest, UnansweredSynchronisationEndsAfter101Tries)

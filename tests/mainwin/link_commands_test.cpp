@@ -5,6 +5,7 @@
 
 #include "compiler/b_compiler.h"
 #include "core/build_inputs.h"
+#include "link/bootwindow.h"
 #include "link/commonsmrx.h"
 #include "link/detection_rules.h"
 #include "link/formanalisidispositivo.h"
@@ -13,6 +14,7 @@
 #include "link/formmemorycard.h"
 #include "link/portfailure.h"
 #include "mainwin/formtreeview.h"
+#include "platform/comm/memorymap.h"
 #include "platform/smrx/smrx.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
@@ -36,6 +38,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 #include <set>
 
@@ -1096,6 +1099,41 @@ TEST_F(LiveCommands, AFirmwarePastItsAreaIsRefusedAndTheControllerKeepsItsMemory
     EXPECT_TRUE((*sim)->memory().isEmpty());
     EXPECT_TRUE((*sim)->kernel().isEmpty());
     EXPECT_TRUE(dir.read(QStringLiteral("Vostek/Comm/Prg0.bin")) == image) << "no header was written on a refused copy";
+}
+
+// The firmware update into a controller that takes five frames and falls silent at the sixth:
+// once the loader has sent it ten times and given up, one box says how far the update got and
+// that the frame left unanswered may be written; the window then waits for its button.
+TEST_F(LiveCommands, AFirmwareUpdateIntoAControllerFallenSilentSaysHowFarItGot)
+{
+    project("KR470A");
+    dir.write(QStringLiteral("Vostek/Comm/kernel_firm_H82134.bin"), testsupport::madeUpBytes(40, 1));
+    const memorymap::MemoryMap& layout = plclink::modelLinksLayout64() ? memorymap::kController64 : memorymap::kController32;
+    dir.write(QStringLiteral("Vostek/Comm/Prg0.bin"), testsupport::builtFirmware(layout, 2));
+    core::project().DownloadMode = 1; // as the last firmware update left it: no build now
+    // The frame's sends, each with a short wait: the waits this case runs out on purpose.
+    FormLoadH8S2134A::timing().boot.frameAnswerMs = 150;
+    startController("KR470A", [](ctlsim::Config& cfg) { cfg.faults.silentFromFrame = 5; });
+    qsizetype boxesAtTheButton = -1;
+    runLoaders([&](FormLoadH8S2134A& loader) {
+        EXPECT_EQ(loader.lastOutcome(), comm::BootOutcome::FrameNotAcknowledged);
+        EXPECT_EQ(loader.Label1->text(), LangText(2232));
+        boxesAtTheButton = scripted->msgBoxPrompts().size();
+    });
+
+    main->MenuItem(QStringLiteral("MenuAggiornaVersioneFirmware"))->trigger();
+
+    EXPECT_EQ(loaders, QStringList{QStringLiteral("FormLoadH8S2134A 1")});
+    const QStringList shown = scripted->msgBoxPrompts();
+    EXPECT_EQ(boxesAtTheButton, 2) << "the box comes as the loader gives up";
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown[0], LangText(310));
+    const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("640\\D+(\\d+)")).match(shown[1]);
+    ASSERT_TRUE(total.hasMatch()) << shown[1].toStdString();
+    EXPECT_EQ(shown[1], LangText(plclink::kTextReachAfterRefusal).arg(QStringLiteral("640"), total.captured(1)) + QLatin1Char(' ')
+                            + LangText(plclink::kTextFrameInFlight));
+    ASSERT_FALSE((*sim)->transfers().empty());
+    EXPECT_EQ((*sim)->transfers().back().bytes, 640u) << "the controller's own count";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "link/formloadh8s2134a.h"
 #include "link/formloadh8s2134af_1ad.h"
 #include "link/formmemorycard.h"
+#include "link/link_ui.h"
 #include "link/plccommands.h"
 #include "link/portfailure.h"
 #include "platform/loader/loaderwindow.h"
@@ -90,7 +91,12 @@ void readRestoredRegisters(FormDataSave& form, const testsupport::TempDir& dir, 
 enum class Command { Detection, SendController, SendPanel, MemoryCard, BackupRead, BackupSend, Monitor, DataTables };
 // A loader's line is lost under a frame in the middle of its transfer, or under its first or its
 // last frame.
-enum class Fault { Held, LineLost, Silent, LineLostUnderFirstFrame, LineLostUnderLastFrame };
+enum class Fault {
+    Held, LineLost, Silent, LineLostUnderFirstFrame, LineLostUnderLastFrame,
+    // The controller takes the frames before one (its first, one in the middle, its last) and
+    // falls silent as that one reaches it.
+    SilentFromFirstFrame, SilentFromMiddleFrame, SilentFromLastFrame
+};
 
 const char* nameOf(Command c)
 {
@@ -115,6 +121,9 @@ const char* nameOf(Fault f)
     case Fault::Silent: return "ControllerSilent";
     case Fault::LineLostUnderFirstFrame: return "LineLostUnderTheFirstFrame";
     case Fault::LineLostUnderLastFrame: return "LineLostUnderTheLastFrame";
+    case Fault::SilentFromFirstFrame: return "SilentFromTheFirstFrame";
+    case Fault::SilentFromMiddleFrame: return "SilentFromAMiddleFrame";
+    case Fault::SilentFromLastFrame: return "SilentFromTheLastFrame";
     }
     return "";
 }
@@ -414,20 +423,26 @@ protected:
             }
         case Fault::LineLost:
         case Fault::LineLostUnderFirstFrame:
-        case Fault::LineLostUnderLastFrame: break;
+        case Fault::LineLostUnderLastFrame:
+        case Fault::SilentFromFirstFrame:
+        case Fault::SilentFromMiddleFrame:
+        case Fault::SilentFromLastFrame: break;
         }
         switch (command) {
         case Command::SendController:
         case Command::SendPanel:
-        case Command::MemoryCard:
+        case Command::MemoryCard: {
             // The frame the line was cut under was stored and never answered: the box says that it
             // may have been written, after the frames acknowledged before it; the last one, that
-            // the controller may hold the whole program.
+            // the controller may hold the whole program. The memory card's image went to the card.
+            const bool card = command == Command::MemoryCard;
             if (frameCut == Fault::LineLostUnderLastFrame)
-                return LangText(plclink::kTextBrokenOffAtLastFrame)
+                return LangText(card ? plclink::kTextCardEndedAtLastFrame : plclink::kTextBrokenOffAtLastFrame)
                     .arg(QString::number(frameCutUnder() * 128), QString::number(transferBytes()));
-            return LangText(2235).arg(QString::number(frameCutUnder() * 128), QString::number(transferBytes()))
+            return LangText(card ? plclink::kTextCardBrokenOff : plclink::kTextProgramBrokenOff)
+                       .arg(QString::number(frameCutUnder() * 128), QString::number(transferBytes()))
                    + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
+        }
         // The run the line was lost under had gone out.
         case Command::BackupSend:
             return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters)) + QLatin1Char(' ')
@@ -612,6 +627,95 @@ INSTANTIATE_TEST_SUITE_P(Send, PortTakenAfterSendsDetection,
                                             ::testing::Values(Fault::LineLost), ::testing::Values(0, 1)),
                          sendCaseName);
 
+// Send into a controller that falls silent as a frame reaches it, stopped by the user while the
+// loader sends that frame again or once the loader gave up: one box says how far the transfer got
+// and that the frame left unanswered may be written (at the last frame, that the controller may
+// hold the whole program); Send's detection afterwards does not speak over it.
+class SendIntoAControllerFallenSilent : public PortFailures {};
+
+TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
+{
+    const int frames = int((kProgramBytes + 127) / 128);
+    const int frame = fault == Fault::SilentFromFirstFrame ? 0 : fault == Fault::SilentFromMiddleFrame ? frames / 2 : frames - 1;
+    const bool last = frame == frames - 1;
+    // The frame's sends, each with a short wait: the waits this case runs out on purpose.
+    FormLoadH8S2134A::timing().boot.frameAnswerMs = 150;
+    for (const bool whileResending : {true, false}) {
+        SCOPED_TRACE(whileResending ? "stopped while the frame is sent again" : "stopped once the loader gave up");
+        ASSERT_NO_FATAL_FAILURE(projectOn("KR470A"));
+        writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), testsupport::madeUpBytes(300, 1));
+        writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(kProgramBytes, 2));
+        const qsizetype before = scripted->msgBoxPrompts().size();
+        qsizetype boxesAtTheButton = -1;
+        comm::BootOutcome outcome = comm::BootOutcome::Ok;
+        int sends = 0;
+        int requestsAtTheEnd = -1;
+        forms::setModalHookForTests([&](QWidget& form) {
+            auto* loader = qobject_cast<loader::LoaderDialog*>(&form);
+            ASSERT_NE(loader, nullptr);
+            ++loadersShown;
+            loader->TimerStart->stop();
+            (*sim)->changeFaults([frame](ctlsim::Faults& f) { f.silentFromFrame = frame; });
+            // The user presses the button once the frame has gone out a second time.
+            QTimer press;
+            QObject::connect(&press, &QTimer::timeout, loader, [&press, loader, frame] {
+                if (loader->protocol() && loader->protocol()->frameSends() >= frame + 2) {
+                    press.stop();
+                    loader->Command1_Click();
+                }
+            });
+            if (whileResending)
+                press.start(5);
+            loader->StartTransfer();
+            press.stop();
+            outcome = loader->lastOutcome();
+            sends = loader->protocol() ? loader->protocol()->frameSends() : 0;
+            boxesAtTheButton = scripted->msgBoxPrompts().size() - before;
+            if (!whileResending) {
+                EXPECT_EQ(loader->Label1->text(), LangText(2232)) << "the window says the controller stopped confirming";
+                loader->Command1_Click();
+            }
+            loader->WaitForEndAndUnload();
+            // The controller stays in its loader, deaf to Modbus, as one left with half a program.
+            (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+            requestsAtTheEnd = modbusRequests();
+        });
+        main->MenuInvia_Click();
+        forms::setModalHookForTests({});
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        EXPECT_EQ(modbusRequests(), requestsAtTheEnd) << "Send detected again after a transfer that ended part-way";
+
+        EXPECT_EQ(outcome, whileResending ? comm::BootOutcome::Aborted : comm::BootOutcome::FrameNotAcknowledged);
+        if (whileResending) {
+            EXPECT_LT(sends, frame + 10) << "the stop came after the loader gave up";
+        } else {
+            EXPECT_EQ(sends, frame + 10);
+            EXPECT_EQ(boxesAtTheButton, 1) << "the box comes as the loader gives up";
+        }
+        // The controller's own count: every frame before the one it fell silent at.
+        const std::vector<ctlsim::TransferRecord> transfers = (*sim)->transfers();
+        EXPECT_EQ(transfers.empty() ? 0 : qint64(transfers.back().bytes), qint64(frame) * 128);
+        const QString done = QString::number(qint64(frame) * 128);
+        const QString total = QString::number(kProgramBytes);
+        const QString want = last ? LangText(whileResending ? plclink::kTextStoppedAtLastFrame : plclink::kTextEndedAtLastFrame).arg(done, total)
+                                  : LangText(whileResending ? plclink::kTextStoppedByUser : plclink::kTextReachAfterRefusal).arg(done, total)
+                                        + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList{want});
+        EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+    }
+    EXPECT_EQ(loadersShown, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Send, SendIntoAControllerFallenSilent,
+                         ::testing::Combine(::testing::Values(Command::SendController),
+                                            ::testing::Values(Fault::SilentFromFirstFrame, Fault::SilentFromMiddleFrame,
+                                                              Fault::SilentFromLastFrame),
+                                            ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<Param>& info) {
+                             return std::string(nameOf(std::get<1>(info.param)))
+                                    + (std::get<2>(info.param) == 0 ? "_Italian" : "_English");
+                         });
+
 // The boxes of the causes as the program shows them, in both languages: every text whole, saved
 // to be looked at.
 class PortFailureBoxes : public ProgramFolder {};
@@ -673,6 +777,26 @@ TEST_F(PortFailureBoxes, ShowTheirWholeTextInBothLanguages)
              [] {
                  plclink::reportLinkFailureText(LangText(plclink::kTextReadBeforeWriteFailed) + QLatin1Char(' ')
                                                 + LangText(plclink::kTextAnswerRefused));
+             }},
+            // The loaders' stop boxes: a controller fallen silent, the user's stop at the last
+            // frame, the memory card's.
+            {"transfer_ended_frame_in_flight",
+             [] { plclink::loaderProgram().brokenOff(comm::TransferReach{3072, 6184, true}); }},
+            {"transfer_ended_at_last_frame",
+             [] { plclink::loaderProgram().brokenOff(comm::TransferReach{6144, 6184, true, true}); }},
+            {"transfer_stopped_at_last_frame",
+             [] { plclink::loaderProgram().stoppedByUser(comm::TransferReach{6144, 6184, true, true}); }},
+            {"memory_card_stopped_frame_in_flight",
+             [] {
+                 core::project().MemoryCardFlag = true;
+                 plclink::loaderProgram().stoppedByUser(comm::TransferReach{256, 131072, true});
+                 core::project().MemoryCardFlag = false;
+             }},
+            {"memory_card_ended_at_last_frame",
+             [] {
+                 core::project().MemoryCardFlag = true;
+                 plclink::loaderProgram().brokenOff(comm::TransferReach{130944, 131072, true, true});
+                 core::project().MemoryCardFlag = false;
              }},
         };
         for (const auto& b : boxes) {
@@ -763,6 +887,10 @@ struct Said {
     int second = -1;
 };
 
+// What stands around the command: the data tables on line, reading the controller on the same
+// port; the detection set for several controllers on one line (its broadcasts first).
+enum class Around { Nothing, TablesOnLine, SeveralControllers };
+
 struct WriteCutCase {
     const char* name;
     Writer writer;
@@ -772,6 +900,7 @@ struct WriteCutCase {
     std::vector<Said> box;
     // Registers the controller's log shows acknowledged (-1: not looked at).
     int done = -1;
+    Around around = Around::Nothing;
 };
 
 void PrintTo(const WriteCutCase& c, std::ostream* os)
@@ -832,7 +961,10 @@ protected:
             case Cut::VanishAfter: f.vanishAfterRequest = before + cutAt; break;
             case Cut::Silent: f.silence = -1; break;
             case Cut::Refused: f.exceptionCount = -1; break;
-            case Cut::RegisterRefused: f.registerExceptions[refusedRegister] = 4; break;
+            case Cut::RegisterRefused:
+                if (refusedRegister >= 0)
+                    f.registerExceptions[refusedRegister] = 4;
+                break;
             case Cut::CarriedOutSilent:
             case Cut::CarriedOutHangUp:
                 f.silentAfterRequest = before + cutAt;
@@ -904,8 +1036,23 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         d.SlAdd = 1;
         plclink::holdDetectedController();
     }
+    if (c.around == Around::SeveralControllers) {
+        core::settings().MultiPlcMode = true;
+        plclink::linkUi().setAddressListText(QStringLiteral("1"));
+    }
+    if (c.around == Around::TablesOnLine) {
+        if (!sim) {
+            sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
+            ASSERT_TRUE(sim->started());
+        }
+        tables.SetOnLine();
+        ASSERT_FALSE(tables.OfflineFlag);
+        // Its refresh comes back once the command has ended (not between the command's requests,
+        // where the cut is counted).
+        tables.TmrRefresh->stop();
+    }
     const int clockBase = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
-    const int refusedRegister = c.writer == Writer::Clock ? clockBase + at : 4000;
+    int refusedRegister = c.writer == Writer::Clock ? clockBase + at : 4000;
     // A command that writes asks the controller's identifier before its first write: one
     // request more before the write a case names (a character mode's own read comes first).
     const bool charMode = c.writer == Writer::ValueWriteLowChar || c.writer == Writer::ValueWriteHighChar;
@@ -914,6 +1061,9 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
     if (checksModel || (charMode && at >= 1))
         ++at;
     const int receivedBefore = sim ? received() : 0;
+    // The backup's first run is refused by the register it starts at, once the window shows it.
+    if (c.writer == Writer::BackupSend)
+        refusedRegister = -1;
     ASSERT_NO_FATAL_FAILURE(cutAt(c.cut, receivedBefore, at, refusedRegister));
     const int32_t commandWord = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
     (*sim)->setReg(commandWord, 1); // running: Stop has a bit to clear
@@ -963,6 +1113,10 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         }
         readRestoredRegisters(form, dir, *scripted);
         ASSERT_EQ(form.BlockData.size(), size_t(kRestoredRegisters));
+        if (c.cut == Cut::RegisterRefused) {
+            const int first = form.txtAddInizio->text().toInt();
+            (*sim)->changeFaults([first](ctlsim::Faults& f) { f.registerExceptions[first] = 4; });
+        }
         begunBefore = master->RequestsBegun();
         form.cmdSendPLC_Click();
         break;
@@ -971,6 +1125,11 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         plclink::services().detectDevice();
         ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
         break;
+    }
+    if (c.around == Around::TablesOnLine) {
+        // The user goes on reading the tables: their refresh meets the line the command lost.
+        tables.TmrRefresh->start();
+        EXPECT_TRUE(until([&tables] { return tables.OfflineFlag; }));
     }
 
     const QStringList shown = scripted->msgBoxPrompts().mid(boxesBefore);
@@ -1112,6 +1271,20 @@ const WriteCutCase kWriteCuts[] = {
      {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 3}, {kTextCheckThePlc}}, 1},
     // Cut before anything was written, at the first request: no other speed is tried.
     {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, {{plclink::kTextLineLost}}},
+    // For several controllers the reply delay is broadcast first: every controller on the line
+    // takes it, though none answers a broadcast.
+    {"SeveralControllersDetectionCutAfterItsFirstBroadcast", Writer::Detection, Cut::HangUpAt, 1,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0, Around::SeveralControllers},
+    // The backup's first run refused after its reply delay was acknowledged: that write is named.
+    {"BackupSendRefusedAtItsFirstRun", Writer::BackupSend, Cut::RegisterRefused, 0,
+     {{plclink::kTextAnswerRefused}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 0},
+    // With the data tables on line the command's own box tells the lost line, once.
+    {"RunCutUnderItsWriteWithTheTablesOnLine", Writer::Run, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}, -1,
+     Around::TablesOnLine},
+    {"ClockCutAfterThreeRegistersWithTheTablesOnLine", Writer::Clock, Cut::HangUpAt, 3,
+     {{plclink::kTextRegistersCut, 3, 7}}, 3, Around::TablesOnLine},
+    {"ValueCutUnderItsWriteWithTheTablesOnLine", Writer::ValueWrite, Cut::HangUpAt, 0, {{plclink::kTextWriteCut}}, -1,
+     Around::TablesOnLine},
     // A silent controller, and one that refuses: the interface's language only.
     {"RunControllerSilent", Writer::Run, Cut::Silent, 0, {{2222}}},
     // The value write asks the controller's identifier first: unanswered or refused, nothing is

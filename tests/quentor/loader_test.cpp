@@ -47,6 +47,7 @@ struct LoaderRun {
     QString button;
     qint64 ms = 0;
     int frameSends = 0;
+    bool erased = false; // the erase had gone out: the device may have lost its program
     std::vector<int> frameProgress; // progress values while images were sent
     bool closedByItself = false;    // unloaded without the button
 };
@@ -157,8 +158,10 @@ protected:
         r.button = form.Command1->text();
         if (atEnd)
             atEnd(form);
-        if (form.protocol())
+        if (form.protocol()) {
             r.frameSends = form.protocol()->frameSends();
+            r.erased = form.protocol()->eraseSends() > 0;
+        }
         r.closedByItself = form.IsAborted();
         if (!r.closedByItself)
             form.Command1_Click();
@@ -413,7 +416,8 @@ TEST_P(QuentorLoaderFaults, EachEndsWithItsTextInTime)
     }
     EXPECT_GE(r.ms, c.minMs);
     EXPECT_LE(r.ms, c.maxMs);
-    EXPECT_TRUE(box().unexpected().empty());
+    // A failure once the erase had gone out says how far the download got.
+    EXPECT_EQ(box().unexpected().size(), !r.succeeded && r.erased ? 1u : 0u);
     EXPECT_EQ(sim.terminalDescriptors(), idle);
 }
 
@@ -720,6 +724,82 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         EXPECT_EQ(bytes % 128, 0);
         ASSERT_EQ(sim->transfers().size(), 1u);
         EXPECT_LE(bytes, qint64(sim->transfers()[0].bytes));
+    }
+}
+
+// A device that takes the blocks before one (the first, one in the middle, the last) and falls
+// silent as that one reaches it, stopped by the user while the block is sent again or once the
+// loader gave up: one box says how far the download got and that the block left unanswered may be
+// written (at the last block, that the device may hold the whole program). In English and in
+// Italian.
+TEST_F(QuentorLoader, FallenSilentAtABlockTellsHowFarItGot)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    enum class Block { First, Middle, Last };
+    for (const Block block : {Block::First, Block::Middle, Block::Last}) {
+        for (const bool whileResending : {true, false}) {
+            for (const int language : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "block " << int(block) << (whileResending ? ", sent again" : ", given up")
+                                                << (language ? " (Italian)" : " (English)"));
+                nextCase();
+                // The block's ten sends, each with a short wait: the waits this case runs out on purpose.
+                FormLoadH8S2134AF::timing().boot.frameAnswerMs = 100;
+                SimulatedController sim(fastMT640(), kCom);
+                FormMain& form = prepared(file, 13, 1);
+                modulo1().DownloaderLanguage = int16_t(language);
+                // The frames are counted across the images: the program image fills its area, the
+                // external flash image ends on a short frame.
+                const qint64 program = programFile(QLatin1String(kPrgFile)).size();
+                const qint64 external = programFile(QLatin1String(kPrgExtFile)).size();
+                const int programFrames = int(program / 128);
+                const int lastFrame = programFrames + int(external / 128);
+                const int frame = block == Block::First ? 0 : block == Block::Middle ? lastFrame / 2 : lastFrame;
+                // The frame's place in its own image, whose sends the protocol counts.
+                const int inImage = frame < programFrames ? frame : frame - programFrames;
+                sim->changeFaults([frame](ctlsim::Faults& f) { f.silentFromFrame = frame; });
+                box().answerMsgBox(dialogs::vbOK);
+                qsizetype boxesAtTheButton = -1;
+                const LoaderRun r = open(
+                    [&](FormLoadH8S2134AF& w, int phase) {
+                        if (!whileResending || phase != (frame < programFrames ? 2 : 3))
+                            return;
+                        // The user presses the button once the block has gone out a second time.
+                        auto* press = new QTimer(&w);
+                        QObject::connect(press, &QTimer::timeout, &w, [press, &w, inImage] {
+                            if (w.protocol() && w.protocol()->frameSends() >= inImage + 2) {
+                                press->stop();
+                                w.Command1_Click();
+                            }
+                        });
+                        press->start(5);
+                    },
+                    [&](FormLoadH8S2134AF&) { boxesAtTheButton = box().msgBoxPrompts().size(); });
+                EXPECT_FALSE(r.succeeded);
+                EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
+                if (whileResending) {
+                    EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
+                    EXPECT_LT(r.frameSends, inImage + 10) << "the stop came after the loader gave up";
+                } else {
+                    EXPECT_EQ(r.outcome, comm::BootOutcome::FrameNotAcknowledged);
+                    EXPECT_EQ(r.frameSends, inImage + 10);
+                    EXPECT_EQ(r.label, text(Text::ProgrammingError, language));
+                    EXPECT_FALSE(r.closedByItself); // the window waits for its button
+                    EXPECT_EQ(boxesAtTheButton, 1) << "the box comes as the loader gives up";
+                }
+                const qint64 total = program + external;
+                const qint64 done = frame < programFrames ? qint64(frame) * 128 : program + qint64(inImage) * 128;
+                const QString n = QString::number(done);
+                const QString of = QString::number(total);
+                QString want;
+                if (block == Block::Last)
+                    want = text(whileResending ? Text::StoppedByUserAtLast : Text::BrokenOffAtLast, language).arg(n, of);
+                else
+                    want = text(whileResending ? Text::StoppedByUser : Text::ReachAfterRefusal, language).arg(n, of)
+                           + QLatin1Char(' ') + text(Text::FrameInFlight, language);
+                EXPECT_EQ(box().msgBoxPrompts(), QStringList{want});
+                EXPECT_TRUE(box().unexpected().empty());
+            }
+        }
     }
 }
 
