@@ -16,6 +16,7 @@
 #include "platform/shell/paths.h"
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
+#include "platform/vb/runtime.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -54,6 +55,10 @@ constexpr int16_t TextRecoverYes = 967;
 constexpr int16_t TextRecoverNo = 968;
 constexpr int16_t TextRecoverNow = 969;
 constexpr int16_t TextRecoverBackupMenu = 783;
+constexpr int16_t TextProjectChangedOnDisk = 947;
+constexpr int16_t TextModelFileFound = 948;
+constexpr int16_t TextModelFileUse = 949;
+constexpr int16_t TextModelFileSetAside = 950;
 
 core::ProjectUi& ui() { return core::projectUi(); }
 core::AppState& app() { return core::app(); }
@@ -404,11 +409,53 @@ void startModelFiles(ModuloFS::ReplacedFiles& replaced)
         startFromTemplate(replaced, folder, file, QStringLiteral("MenuNew_Click"));
 }
 
+// A free name beside a model file for its bytes set aside: messaggi 2026-12-16 10-20-00.s20.
+QString setAsideModelFileName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = shell::joinPath(info.path(), info.completeBaseName()) + QLatin1Char(' ')
+        + vb::Now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    QString name = stem + suffix;
+    for (int n = 2; n < 100 && QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+    return name;
+}
+
+// The new model's folder holds a file of this role that the project does not carry: it may be
+// this project's, left there by a change of type of an earlier run (box 919 said so), or
+// another project's. The user chooses; by default the project takes it. A file the template
+// replaces is first copied aside under the name the question gave. True: the found file is the
+// project's now (nothing to start from a template).
+bool foundFileKept(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file)
+{
+    const QString path = shell::joinPath(folder, file.name);
+    const QString templatePath = shell::joinPath(folder, file.templateName);
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QByteArray found = vb::readWholeFile(path);
+    if (!QFileInfo(templatePath).isFile() || vb::readWholeFile(templatePath) == found)
+        return true;
+    const QString aside = setAsideModelFileName(path);
+    const int answer = dialogs::current().MsgBox(text(TextModelFileFound).arg(QDir::toNativeSeparators(path)) + kNewLine + kNewLine
+                                                     + text(TextModelFileUse) + kNewLine
+                                                     + text(TextModelFileSetAside).arg(QDir::toNativeSeparators(aside)),
+                                                 dialogs::vbYesNo | dialogs::vbQuestion, text(114));
+    if (answer != dialogs::vbNo)
+        return true;
+    // Removed again should the change of type fail and put the found file back.
+    replaced.keep(aside);
+    vb::writeFileAtomically(aside, found);
+    C_File::LogLine(QStringLiteral("MenuTipoPLC_Click() conservato ") + path + QStringLiteral(" come ") + aside);
+    return false;
+}
+
 // The project's editable files go from the old model's folder into the selected model's, under
 // the new model's names: whatever another project left there must never be built or saved as
 // this one's. A file the old model has no use for stays behind in its folder, and is the
-// project's again at a later change to a model that uses it: a template starts only a file the
-// project has nowhere. Gives the files left behind by this change.
+// project's again at a later change to a model that uses it, in this run or, found in that
+// folder, in a later one: a template starts only a file the user chose not to take, or one that
+// is nowhere. Gives the files left behind by this change.
 QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& oldType, const QString& oldUserFileName)
 {
     const QString& newType = core::settings().PlcType;
@@ -432,7 +479,7 @@ QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& ol
         const QString source = projectsFileOf(file.role);
         if (!source.isEmpty())
             replaced.replaceFile(shell::joinPath(newFolder, file.name), vb::readWholeFile(source));
-        else
+        else if (!foundFileKept(replaced, newFolder, file))
             startFromTemplate(replaced, newFolder, file, QStringLiteral("MenuTipoPLC_Click"));
         left.erase(int(file.role));
     }
