@@ -18,6 +18,7 @@
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -260,6 +261,28 @@ Question saveQuestion()
     return Question::Stop;
 }
 
+// The SHA-256 of a file as it is on disk; empty when there is none or it cannot be read.
+QByteArray digestOf(const QString& file)
+{
+    const QString path = shell::resolvePath(file);
+    if (!QFileInfo(path).isFile())
+        return QByteArray();
+    try {
+        return QCryptographicHash::hash(vb::readWholeFile(path), QCryptographicHash::Sha256);
+    } catch (const vb::Error& e) {
+        logError(QStringLiteral("Digest: "), e);
+        return QByteArray();
+    }
+}
+
+// The project file is as this run read or saved it: the next Save replaces it unasked.
+void noteDiskFile(const QString& file)
+{
+    core::ProjectState& p = core::project();
+    p.DiskFile = shell::resolvePath(file);
+    p.DiskFileDigest = digestOf(file);
+}
+
 // The project is as it was opened or saved: the auto-save has nothing new to keep, and its name
 // is one the user chose.
 void startBackupAfresh()
@@ -276,7 +299,9 @@ void startAnotherProject()
     startBackupAfresh();
     p.HeldBackup.clear();
     p.OwnBackup.clear();
+    p.OwnBackupDigest.clear();
     p.LeftModelFiles.clear();
+    noteDiskFile(p.ProjectFile);
 }
 
 // The command now replaces the project: changes the user dropped at its question go with it.
@@ -530,8 +555,15 @@ bool replacingConfirmed(const QString& target, const QString& ownFile)
     if (!QFileInfo(path).isFile())
         return true;
     const bool ownName = !ownFile.isEmpty() && path == shell::resolvePath(ownFile);
-    if (ownName && !p.NameUnconfirmed)
-        return true;
+    if (ownName && !p.NameUnconfirmed) {
+        // Another run (another installation on a shared folder) may have saved its work there
+        // since this run read or saved the file.
+        if (path != p.DiskFile || digestOf(path) == p.DiskFileDigest)
+            return true;
+        return dialogs::current().MsgBox(text(TextProjectChangedOnDisk) + kNewLine + core::ShownProjectFile(target),
+                                         dialogs::vbYesNo | dialogs::vbExclamation, text(114))
+            == dialogs::vbYes;
+    }
     const int16_t question = ownName ? TextReplaceExisting : TextReplaceOther;
     const int answer = dialogs::current().MsgBox(text(question) + kNewLine + core::ShownProjectFile(target),
                                                  dialogs::vbYesNo | dialogs::vbExclamation, text(114));
@@ -627,6 +659,18 @@ QString backupQuestion(const QString& backup, const QString& readFrom, const QSt
 
 void recoverBackup(const QString& backup);
 
+// The backup this run wrote or found last may since have been written by another run on the same
+// folder (another installation): that is another run's work, claimed afresh (set aside) before
+// this run writes there.
+void forgetBackupWrittenElsewhere()
+{
+    core::ProjectState& p = core::project();
+    if (p.OwnBackup.isEmpty() || digestOf(p.OwnBackup) == p.OwnBackupDigest)
+        return;
+    C_File::LogLine(QStringLiteral("Backup: ") + p.OwnBackup + QStringLiteral(" scritto da un'altra sessione"));
+    p.OwnBackup.clear();
+}
+
 // Makes the backup of the project's name the auto-save's own before its first write there: a
 // backup that differs from readFrom (the file the project was read from or saved to) holds work
 // no file keeps, and is offered, or set aside under a name of its own. One that cannot be set
@@ -647,6 +691,7 @@ void claimBackup(const QString& readFrom, BackupCheck how)
             // A backup that cannot be read is no work to offer; the auto-save's next write tells.
             logError(QStringLiteral("MenuLoadFileLxp_Click.Backup: "), e);
             p.OwnBackup = backup;
+            p.OwnBackupDigest.clear();
             return;
         }
         if (kept != bytesOrEmpty(readInfo.filePath())) {
@@ -675,6 +720,7 @@ void claimBackup(const QString& readFrom, BackupCheck how)
         }
     }
     p.OwnBackup = backup;
+    p.OwnBackupDigest = digestOf(backup);
 }
 
 // Yes at the question: the backup opens as "Recupera backup" opens it.
@@ -698,6 +744,7 @@ void recoverBackup(const QString& backup)
 // that the next open has nothing to offer.
 void savedUnder(const QString& file)
 {
+    forgetBackupWrittenElsewhere();
     claimBackup(file, BackupCheck::Tell);
     const core::ProjectState& p = core::project();
     const QString backup = ModuloFS::AutoSaveBackupName(file);
@@ -707,6 +754,7 @@ void savedUnder(const QString& file)
         const QByteArray saved = vb::readWholeFile(shell::resolvePath(file));
         if (vb::readWholeFile(shell::resolvePath(backup)) != saved)
             vb::writeFileAtomically(shell::resolvePath(backup), saved);
+        core::project().OwnBackupDigest = QCryptographicHash::hash(saved, QCryptographicHash::Sha256);
     } catch (const vb::Error& e) {
         // The project is saved; a backup left as it was is only asked about at the next open.
         logError(QStringLiteral("Backup: "), e);
@@ -723,6 +771,7 @@ void OfferBackup()
 
 bool ClaimAutoSaveBackup()
 {
+    forgetBackupWrittenElsewhere();
     claimBackup(core::project().ProjectFile, BackupCheck::Log);
     const QString backup = ModuloFS::AutoSaveBackupName(core::project().ProjectFile);
     return !backup.isEmpty() && backup == core::project().OwnBackup;
@@ -960,6 +1009,7 @@ bool SaveToProjectFile(const QString& logPrefix)
         ModuloFS::SaveFileLxp();
         core::project().SheetModified = false;
         startBackupAfresh();
+        noteDiskFile(core::project().ProjectFile);
         showCaption();
         savedUnder(core::project().ProjectFile);
         return true;
@@ -1017,9 +1067,16 @@ void MenuSaveFileAs_Click()
     p.ProjectUntitled = false;
     p.NewProject = false;
     startBackupAfresh();
+    noteDiskFile(p.ProjectFile);
     showCaption();
     ui().rebuildProjectTree();
     savedUnder(p.ProjectFile);
+}
+
+void AutoSaveWritten()
+{
+    core::ProjectState& p = core::project();
+    p.OwnBackupDigest = digestOf(p.OwnBackup);
 }
 
 void MenuTipoPLC_Click()

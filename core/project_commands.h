@@ -32,6 +32,8 @@ void OfferBackup();
 // project's file is set aside, logged only (the auto-save is silent). True when the auto-save
 // may write the backup.
 bool ClaimAutoSaveBackup();
+// The auto-save wrote the backup: it is this run's as it now is on disk.
+void AutoSaveWritten();
 // Selects the chosen model and carries the project's editable files (user C file, DefVar.h,
 // messaggi.s20 between panels) from the old model's folder into the new one's; a file the new
 // model has no use for stays behind, and the user is told its path; a later change to a model

@@ -454,6 +454,39 @@ TEST_F(ReplacedProject, APanelsMessagesComeBackWithItsType)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
+// Another run (another installation on a shared folder) saved the project file after this run
+// opened it: Save asks before it replaces that file, naming it; No keeps it byte for byte and the
+// project modified.
+TEST_F(ReplacedProject, ASaveOverAProjectFileChangedOnDiskAsksFirst)
+{
+    QByteArray othersSave = dir.read(QStringLiteral("plant.lxp"));
+    othersSave.append("; saved by another run");
+    dir.write(QStringLiteral("plant.lxp"), othersSave);
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
+    scripted->answerMsgBox(dialogs::vbNo);
+    const size_t calls = scripted->calls().size();
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_EQ(scripted->pendingAnswers(), 0) << "saved without a question";
+    ASSERT_EQ(scripted->calls().size(), calls + 1);
+    EXPECT_EQ(scripted->calls().back().prompt, LangText(947) + QStringLiteral("\r\n") + plant());
+    EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), othersSave);
+    EXPECT_TRUE(core::project().SheetModified);
+
+    scripted->answerMsgBox(dialogs::vbYes);
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_NE(dir.read(QStringLiteral("plant.lxp")), othersSave);
+
+    // The file is this run's again: the next Save asks nothing.
+    ASSERT_NO_FATAL_FAILURE(addContacts({17}));
+    const size_t asked = scripted->calls().size();
+    clickToolbar(QStringLiteral("Save"));
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(scripted->calls().size(), asked);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 struct ReturnCase {
     const char* name;
     bool restart; // the program ends and starts again on the project; else File > Apri
@@ -909,6 +942,27 @@ TEST_F(CrashedRun, SaveAsOntoACrashedProjectsNameKeepsItsBackup)
     ASSERT_NO_FATAL_FAILURE(addContacts({17}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(aside.front()), crashBackup);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// Another run on the same project (another installation, the project on a shared folder) writes
+// the backup between two of this run's auto-saves: this run sets that work aside before it writes,
+// and after this run is killed its own work is offered at its next start.
+TEST_F(CrashedRun, AnotherRunsBackupIsSetAsideNotWrittenOver)
+{
+    QByteArray othersWork = crashBackup;
+    othersWork.append("; the other run's work");
+    dir.write(QStringLiteral("plant.bkp_lxp"), othersWork);
+    ASSERT_NO_FATAL_FAILURE(addContacts({18}));
+    ASSERT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
+    const QStringList aside = setAside();
+    ASSERT_EQ(aside.size(), 1) << "the other run's backup was written over: " << backups().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dir.read(aside.front()), othersWork);
+    EXPECT_EQ(scripted->unexpected().size(), 0u) << "the auto-save asks nothing";
+
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
+    EXPECT_EQ(rowWords(18), QStringLiteral("VCC NA:? WIRE")) << "this run's work came back";
+    EXPECT_EQ(dir.read(aside.front()), othersWork);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 }
 
