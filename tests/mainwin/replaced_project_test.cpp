@@ -487,6 +487,47 @@ TEST_F(ReplacedProject, ASaveOverAProjectFileChangedOnDiskAsksFirst)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
+// The boxes of a project file changed on disk, a model file found in the new model's folder and a
+// save past the file-size limit, as the program shows them in Italian: every text fits.
+TEST_F(ReplacedProject, TheBoxesOfFilesChangedElsewhereFitInItalian)
+{
+    ASSERT_EQ(core::settings().LanguageIndex, 0) << "Italian";
+    dir.write(QStringLiteral("plant.lxp"), dir.read(QStringLiteral("plant.lxp")) + "; saved by another run");
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
+    scripted->answerMsgBox(dialogs::vbNo);
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    const dialogs::ScriptedDialogs::Call changed = scripted->calls().back();
+
+    dir.write(QStringLiteral("Vostek/MT560/messaggi.s20"), "; i messaggi di un altro progetto\r\n");
+    answerModelDialog(QStringLiteral("MT560"));
+    scripted->answerMsgBox(dialogs::vbYes);
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    const dialogs::ScriptedDialogs::Call found = scripted->calls().back();
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+
+    const QString tooLarge = ModuloFS::WriteFailureText(plant(), vb::Error(vb::ErrFileTooLarge, QStringLiteral("test")));
+    ASSERT_EQ(tooLarge, LangText(946).arg(plant()));
+
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    const std::pair<dialogs::ScriptedDialogs::Call, const char*> boxes[] = {
+        {changed, "project_changed_on_disk_ita.png"},
+        {found, "model_file_found_ita.png"},
+        {{QStringLiteral("MsgBox"), tooLarge, QString(), dialogs::vbOKOnly | dialogs::vbExclamation}, "file_too_large_ita.png"},
+    };
+    for (const auto& [box, file] : boxes) {
+        SCOPED_TRACE(file);
+        const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+            [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file));
+        EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
+        EXPECT_EQ(shown.clipped, "") << file;
+    }
+    dialogs::exchange(std::move(kept));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 struct ReturnCase {
     const char* name;
     bool restart; // the program ends and starts again on the project; else File > Apri
