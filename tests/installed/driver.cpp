@@ -97,10 +97,12 @@ private:
             if (!save)
                 return;
             report(QStringLiteral("saving"));
-            steps_.removeFirst(); // before the trigger: its box comes inside it
-            save->trigger();
-            report(QStringLiteral("saved"));
-            return;
+            // Out of this tick: a timer never fires again inside its own slot, and the box the
+            // command shows waits inside the command.
+            QTimer::singleShot(0, save, [save] {
+                save->trigger();
+                report(QStringLiteral("saved"));
+            });
         }
         steps_.removeFirst();
     }
