@@ -534,6 +534,11 @@ struct ReturnCase {
     int answer;   // at the question about the messages found in the panel's folder
 };
 
+void PrintTo(const ReturnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PanelsReturn : public ReplacedProject, public ::testing::WithParamInterface<ReturnCase> {};
 
 // The same round trip with a Save and a reopen between its halves: the run that goes back to the
