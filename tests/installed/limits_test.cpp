@@ -19,7 +19,7 @@
 namespace mainwintest {
 namespace {
 
-class InstalledProgram : public ProgramFolder {
+class InstalledLadrix40 : public ProgramFolder {
 protected:
     // A KR470A project of 40 rungs saved as plant.lxp by this folder's program.
     QByteArray savePlant()
@@ -116,7 +116,7 @@ protected:
 // File > Salva fail without ending the program: the auto-save only writes its log line, Salva's
 // box says the project was NOT saved because the file is too large for the limit, and the
 // project file stays byte for byte.
-TEST_F(InstalledProgram, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
+TEST_F(InstalledLadrix40, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
 {
     const QByteArray saved = savePlant();
     const qint64 limitKiB = saved.size() / 1024 - 8;
@@ -151,7 +151,7 @@ TEST_F(InstalledProgram, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
 // auto-saves: neither writes over the other's backup, each sets it aside first. One is killed
 // after its auto-save; at its next start its work is offered, and the other's is in the backup
 // it set aside, byte for byte as that run wrote it.
-TEST_F(InstalledProgram, TwoInstallationsOnOneProjectKeepEachOthersBackups)
+TEST_F(InstalledLadrix40, TwoInstallationsOnOneProjectKeepEachOthersBackups)
 {
     const QByteArray saved = savePlant();
     const QString first = installTree(QStringLiteral("first"));
