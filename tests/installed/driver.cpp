@@ -4,7 +4,7 @@
 // LADRIX_DRIVER_STEPS, comma-separated:
 //   edit    a click on the sheet's first column and F2 (a contact: an edit of the project)
 //   wait:T  until the file T holds the text of LADRIX_DRIVER_WAIT_TEXT (the program's log)
-//   save    File > Salva
+//   save    a click on the toolbar's Save button
 // Every message box is reported ("box:" and its text) and answered with its default button.
 #include "tests/support/windowinput.h"
 
@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QAction>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -93,16 +94,18 @@ private:
                 return;
             report(QStringLiteral("waited"));
         } else if (step == QLatin1String("save")) {
-            QAction* save = main->findChild<QAction*>(QStringLiteral("MenuSave"));
-            if (!save)
+            // The toolbar's Save button, clicked.
+            auto* bar = main->findChild<QToolBar*>(QStringLiteral("ToolbarMDI"));
+            QAction* save = main->findChild<QAction*>(QStringLiteral("Save"));
+            QWidget* button = bar && save ? bar->widgetForAction(save) : nullptr;
+            if (!button)
                 return;
+            main->activateWindow();
+            testsupport::WindowInput input(*button);
+            input.moveTo(*button);
+            input.press();
+            input.release();
             report(QStringLiteral("saving"));
-            // Out of this tick: a timer never fires again inside its own slot, and the box the
-            // command shows waits inside the command.
-            QTimer::singleShot(0, save, [save] {
-                save->trigger();
-                report(QStringLiteral("saved"));
-            });
         }
         steps_.removeFirst();
     }

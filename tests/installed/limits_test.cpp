@@ -126,15 +126,17 @@ TEST_F(InstalledLadrix40, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
     QProcess& program = start(tree, QString::number(limitKiB), QStringLiteral("edit,wait:%1,save").arg(QDir(tree).filePath(QStringLiteral("LogErr.txt"))));
     ASSERT_EQ(program.state(), QProcess::Running) << program.errorString().toStdString();
 
-    // The auto-save's first interval is a minute.
+    // The auto-save's first interval is a minute; then Save's box.
     QStringList report;
-    waitFor([&] { report = reportOf(tree); return report.contains(QStringLiteral("saved")) || program.state() != QProcess::Running; }, 240000);
-    ASSERT_TRUE(report.contains(QStringLiteral("saved"))) << "exit code " << program.exitCode() << ", exit status "
-                                                           << int(program.exitStatus()) << ", report: "
-                                                           << report.join(QLatin1Char('|')).toStdString() << "\nlog: "
-                                                           << dir.read(QStringLiteral("installed/LogErr.txt")).constData();
-    program.waitForFinished(1000);
+    waitFor([&] { report = reportOf(tree); return !report.filter(QStringLiteral("box:")).isEmpty() || program.state() != QProcess::Running; },
+            240000);
+    ASSERT_FALSE(report.filter(QStringLiteral("box:")).isEmpty())
+        << "exit code " << program.exitCode() << ", exit status " << int(program.exitStatus())
+        << ", report: " << report.join(QLatin1Char('|')).toStdString() << "\nlog: " << dir.read(QStringLiteral("installed/LogErr.txt")).constData();
+    ASSERT_TRUE(report.contains(QStringLiteral("saving"))) << "a box before the save: " << report.join(QLatin1Char('|')).toStdString();
+    program.waitForFinished(2000);
     EXPECT_EQ(program.state(), QProcess::Running) << "the program ended";
+    report = reportOf(tree);
     QStringList boxes = report.filter(QStringLiteral("box:"));
     ASSERT_EQ(boxes.size(), 1) << report.join(QLatin1Char('|')).toStdString();
     QStringList expected;
