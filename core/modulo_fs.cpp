@@ -1117,6 +1117,9 @@ QString WriteFailureText(const QString& path, const vb::Error& error)
         return told(TextNoSuchFolder, QStringLiteral("The project was NOT saved: the folder %1 does not exist."), QDir::toNativeSeparators(folder));
     if (!QFileInfo(folder).isWritable() || (file.exists() && !file.isWritable()))
         return told(TextNoPermission, QStringLiteral("The project was NOT saved: you have no permission to write %1."), shown);
+    if (error.number() == vb::ErrFileTooLarge)
+        return told(TextFileTooLarge,
+                    QStringLiteral("The project was NOT saved: %1 is too large for the file-size limit this program runs under."), shown);
     const QStorageInfo disk(folder);
     if (error.number() == vb::ErrDiskFull || (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < kNearlyFull))
         return told(TextDiskFull, QStringLiteral("The project was NOT saved: the disk is full, %1 cannot be written."), shown);

@@ -90,6 +90,7 @@ constexpr int16_t TextNoSuchFolder = 963;    // the folder %1 does not exist
 constexpr int16_t TextFolderOfThatName = 964; // %1 is a folder
 constexpr int16_t TextNoPermission = 965;    // no permission to write %1
 constexpr int16_t TextDiskFull = 966;        // the disk of %1 is full
+constexpr int16_t TextFileTooLarge = 946;    // %1 would pass the file-size limit this program runs under
 
 // Errors of the reader for a file it will not take, and of the writer for a name it cannot use.
 constexpr int32_t ErrInvalidFileFormat = 321;

@@ -16,7 +16,9 @@
 #include "platform/shell/paths.h"
 #include "platform/vb/err.h"
 #include "platform/vb/record.h"
+#include "platform/vb/runtime.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,6 +56,10 @@ constexpr int16_t TextRecoverYes = 967;
 constexpr int16_t TextRecoverNo = 968;
 constexpr int16_t TextRecoverNow = 969;
 constexpr int16_t TextRecoverBackupMenu = 783;
+constexpr int16_t TextProjectChangedOnDisk = 947;
+constexpr int16_t TextModelFileFound = 948;
+constexpr int16_t TextModelFileUse = 949;
+constexpr int16_t TextModelFileSetAside = 950;
 
 core::ProjectUi& ui() { return core::projectUi(); }
 core::AppState& app() { return core::app(); }
@@ -255,6 +261,28 @@ Question saveQuestion()
     return Question::Stop;
 }
 
+// The SHA-256 of a file as it is on disk; empty when there is none or it cannot be read.
+QByteArray digestOf(const QString& file)
+{
+    const QString path = shell::resolvePath(file);
+    if (!QFileInfo(path).isFile())
+        return QByteArray();
+    try {
+        return QCryptographicHash::hash(vb::readWholeFile(path), QCryptographicHash::Sha256);
+    } catch (const vb::Error& e) {
+        logError(QStringLiteral("Digest: "), e);
+        return QByteArray();
+    }
+}
+
+// The project file is as this run read or saved it: the next Save replaces it unasked.
+void noteDiskFile(const QString& file)
+{
+    core::ProjectState& p = core::project();
+    p.DiskFile = shell::resolvePath(file);
+    p.DiskFileDigest = digestOf(file);
+}
+
 // The project is as it was opened or saved: the auto-save has nothing new to keep, and its name
 // is one the user chose.
 void startBackupAfresh()
@@ -271,7 +299,9 @@ void startAnotherProject()
     startBackupAfresh();
     p.HeldBackup.clear();
     p.OwnBackup.clear();
+    p.OwnBackupDigest.clear();
     p.LeftModelFiles.clear();
+    noteDiskFile(p.ProjectFile);
 }
 
 // The command now replaces the project: changes the user dropped at its question go with it.
@@ -404,11 +434,53 @@ void startModelFiles(ModuloFS::ReplacedFiles& replaced)
         startFromTemplate(replaced, folder, file, QStringLiteral("MenuNew_Click"));
 }
 
+// A free name beside a model file for its bytes set aside: messaggi 2026-12-16 10-20-00.s20.
+QString setAsideModelFileName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = shell::joinPath(info.path(), info.completeBaseName()) + QLatin1Char(' ')
+        + vb::Now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    QString name = stem + suffix;
+    for (int n = 2; n < 100 && QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+    return name;
+}
+
+// The new model's folder holds a file of this role that the project does not carry: it may be
+// this project's, left there by a change of type of an earlier run (box 919 said so), or
+// another project's. The user chooses; by default the project takes it. A file the template
+// replaces is first copied aside under the name the question gave. True: the found file is the
+// project's now (nothing to start from a template).
+bool foundFileKept(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file)
+{
+    const QString path = shell::joinPath(folder, file.name);
+    const QString templatePath = shell::joinPath(folder, file.templateName);
+    if (!QFileInfo(path).isFile())
+        return false;
+    const QByteArray found = vb::readWholeFile(path);
+    if (!QFileInfo(templatePath).isFile() || vb::readWholeFile(templatePath) == found)
+        return true;
+    const QString aside = setAsideModelFileName(path);
+    const int answer = dialogs::current().MsgBox(text(TextModelFileFound).arg(QDir::toNativeSeparators(path)) + kNewLine + kNewLine
+                                                     + text(TextModelFileUse) + kNewLine
+                                                     + text(TextModelFileSetAside).arg(QDir::toNativeSeparators(aside)),
+                                                 dialogs::vbYesNo | dialogs::vbQuestion, text(114));
+    if (answer != dialogs::vbNo)
+        return true;
+    // Removed again should the change of type fail and put the found file back.
+    replaced.keep(aside);
+    vb::writeFileAtomically(aside, found);
+    C_File::LogLine(QStringLiteral("MenuTipoPLC_Click() conservato ") + path + QStringLiteral(" come ") + aside);
+    return false;
+}
+
 // The project's editable files go from the old model's folder into the selected model's, under
 // the new model's names: whatever another project left there must never be built or saved as
 // this one's. A file the old model has no use for stays behind in its folder, and is the
-// project's again at a later change to a model that uses it: a template starts only a file the
-// project has nowhere. Gives the files left behind by this change.
+// project's again at a later change to a model that uses it, in this run or, found in that
+// folder, in a later one: a template starts only a file the user chose not to take, or one that
+// is nowhere. Gives the files left behind by this change.
 QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& oldType, const QString& oldUserFileName)
 {
     const QString& newType = core::settings().PlcType;
@@ -432,7 +504,7 @@ QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& ol
         const QString source = projectsFileOf(file.role);
         if (!source.isEmpty())
             replaced.replaceFile(shell::joinPath(newFolder, file.name), vb::readWholeFile(source));
-        else
+        else if (!foundFileKept(replaced, newFolder, file))
             startFromTemplate(replaced, newFolder, file, QStringLiteral("MenuTipoPLC_Click"));
         left.erase(int(file.role));
     }
@@ -483,8 +555,15 @@ bool replacingConfirmed(const QString& target, const QString& ownFile)
     if (!QFileInfo(path).isFile())
         return true;
     const bool ownName = !ownFile.isEmpty() && path == shell::resolvePath(ownFile);
-    if (ownName && !p.NameUnconfirmed)
-        return true;
+    if (ownName && !p.NameUnconfirmed) {
+        // Another run (another installation on a shared folder) may have saved its work there
+        // since this run read or saved the file.
+        if (path != p.DiskFile || digestOf(path) == p.DiskFileDigest)
+            return true;
+        return dialogs::current().MsgBox(text(TextProjectChangedOnDisk) + kNewLine + core::ShownProjectFile(target),
+                                         dialogs::vbYesNo | dialogs::vbExclamation, text(114))
+            == dialogs::vbYes;
+    }
     const int16_t question = ownName ? TextReplaceExisting : TextReplaceOther;
     const int answer = dialogs::current().MsgBox(text(question) + kNewLine + core::ShownProjectFile(target),
                                                  dialogs::vbYesNo | dialogs::vbExclamation, text(114));
@@ -580,6 +659,18 @@ QString backupQuestion(const QString& backup, const QString& readFrom, const QSt
 
 void recoverBackup(const QString& backup);
 
+// The backup this run wrote or found last may since have been written by another run on the same
+// folder (another installation): that is another run's work, claimed afresh (set aside) before
+// this run writes there.
+void forgetBackupWrittenElsewhere()
+{
+    core::ProjectState& p = core::project();
+    if (p.OwnBackup.isEmpty() || digestOf(p.OwnBackup) == p.OwnBackupDigest)
+        return;
+    C_File::LogLine(QStringLiteral("Backup: ") + p.OwnBackup + QStringLiteral(" scritto da un'altra sessione"));
+    p.OwnBackup.clear();
+}
+
 // Makes the backup of the project's name the auto-save's own before its first write there: a
 // backup that differs from readFrom (the file the project was read from or saved to) holds work
 // no file keeps, and is offered, or set aside under a name of its own. One that cannot be set
@@ -600,6 +691,7 @@ void claimBackup(const QString& readFrom, BackupCheck how)
             // A backup that cannot be read is no work to offer; the auto-save's next write tells.
             logError(QStringLiteral("MenuLoadFileLxp_Click.Backup: "), e);
             p.OwnBackup = backup;
+            p.OwnBackupDigest.clear();
             return;
         }
         if (kept != bytesOrEmpty(readInfo.filePath())) {
@@ -628,6 +720,7 @@ void claimBackup(const QString& readFrom, BackupCheck how)
         }
     }
     p.OwnBackup = backup;
+    p.OwnBackupDigest = digestOf(backup);
 }
 
 // Yes at the question: the backup opens as "Recupera backup" opens it.
@@ -651,6 +744,7 @@ void recoverBackup(const QString& backup)
 // that the next open has nothing to offer.
 void savedUnder(const QString& file)
 {
+    forgetBackupWrittenElsewhere();
     claimBackup(file, BackupCheck::Tell);
     const core::ProjectState& p = core::project();
     const QString backup = ModuloFS::AutoSaveBackupName(file);
@@ -660,6 +754,7 @@ void savedUnder(const QString& file)
         const QByteArray saved = vb::readWholeFile(shell::resolvePath(file));
         if (vb::readWholeFile(shell::resolvePath(backup)) != saved)
             vb::writeFileAtomically(shell::resolvePath(backup), saved);
+        core::project().OwnBackupDigest = QCryptographicHash::hash(saved, QCryptographicHash::Sha256);
     } catch (const vb::Error& e) {
         // The project is saved; a backup left as it was is only asked about at the next open.
         logError(QStringLiteral("Backup: "), e);
@@ -676,6 +771,7 @@ void OfferBackup()
 
 bool ClaimAutoSaveBackup()
 {
+    forgetBackupWrittenElsewhere();
     claimBackup(core::project().ProjectFile, BackupCheck::Log);
     const QString backup = ModuloFS::AutoSaveBackupName(core::project().ProjectFile);
     return !backup.isEmpty() && backup == core::project().OwnBackup;
@@ -913,6 +1009,7 @@ bool SaveToProjectFile(const QString& logPrefix)
         ModuloFS::SaveFileLxp();
         core::project().SheetModified = false;
         startBackupAfresh();
+        noteDiskFile(core::project().ProjectFile);
         showCaption();
         savedUnder(core::project().ProjectFile);
         return true;
@@ -970,9 +1067,16 @@ void MenuSaveFileAs_Click()
     p.ProjectUntitled = false;
     p.NewProject = false;
     startBackupAfresh();
+    noteDiskFile(p.ProjectFile);
     showCaption();
     ui().rebuildProjectTree();
     savedUnder(p.ProjectFile);
+}
+
+void AutoSaveWritten()
+{
+    core::ProjectState& p = core::project();
+    p.OwnBackupDigest = digestOf(p.OwnBackup);
 }
 
 void MenuTipoPLC_Click()

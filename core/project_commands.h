@@ -32,10 +32,14 @@ void OfferBackup();
 // project's file is set aside, logged only (the auto-save is silent). True when the auto-save
 // may write the backup.
 bool ClaimAutoSaveBackup();
+// The auto-save wrote the backup: it is this run's as it now is on disk.
+void AutoSaveWritten();
 // Selects the chosen model and carries the project's editable files (user C file, DefVar.h,
 // messaggi.s20 between panels) from the old model's folder into the new one's; a file the new
 // model has no use for stays behind, and the user is told its path; a later change to a model
-// that uses it again brings it back. Cancelled or failed, every model folder stays byte for byte.
+// that uses it again brings it back. A file of the new folder the project does not carry is asked
+// about: taken by default, or copied aside (the question says where) for the template. Cancelled
+// or failed, every model folder stays byte for byte.
 void MenuTipoPLC_Click();
 
 } // namespace ProjectCommands

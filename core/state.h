@@ -88,6 +88,14 @@ struct ProjectState {
     // The backup name the auto-save may write: since the project took its name, that backup was
     // found absent, equal to the project's file, or set aside (never another run's work).
     QString OwnBackup;
+    // The SHA-256 of OwnBackup as this run last wrote or found it, empty while there is none:
+    // a backup on disk that differs was written by another run (another installation on a shared
+    // folder), whose work the auto-save sets aside before it writes.
+    QByteArray OwnBackupDigest;
+    // The project file as this run read or last saved it (its path and SHA-256, empty when there
+    // was none): a Save that finds it changed on disk asks before it replaces it.
+    QString DiskFile;
+    QByteArray DiskFileDigest;
     // The project of the command line was opened: a backup that differs from it is offered once
     // the main window is shown.
     bool BackupOfferPending = false;

@@ -2,11 +2,13 @@
 #include "mainwin/a_main.h"
 #include "mainwin/mdiformmain.h"
 #include "platform/dialogs/qtdialogs.h"
+#include "platform/shell/system.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    shell::keepRunningPastFileSizeLimit();
     QApplication app(argc, argv);
     dialogs::install(std::make_unique<dialogs::QtDialogs>());
     A_Main::SetCommandLine(QCoreApplication::arguments().mid(1));

@@ -614,9 +614,9 @@ void MDIFormMain::Timer1_Timer()
     // could not be moved aside stays as it is.
     if (core::project().EditsSinceBackup == 0 || backup == core::project().HeldBackup)
         return;
-    // The first write of a name: another run's backup there is set aside, however the project
-    // got its name.
-    if (backup != core::project().OwnBackup && !ProjectCommands::ClaimAutoSaveBackup())
+    // Every write: a backup there that this run did not write last (another run's, on a shared
+    // folder) is set aside, however the project got its name.
+    if (!ProjectCommands::ClaimAutoSaveBackup())
         return;
     const QString stem = kept.left(kept.size() - 4);
     core::project().ProjectFile = backup;
@@ -627,6 +627,7 @@ void MDIFormMain::Timer1_Timer()
     const int32_t edits = core::project().EditsSinceBackup;
     try {
         ModuloFS::SaveFileLxp();
+        ProjectCommands::AutoSaveWritten();
         // Edits made while it wrote (the write yields) are still to be kept next time.
         core::project().EditsSinceBackup -= edits;
     } catch (const vb::Error& e) {

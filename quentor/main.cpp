@@ -2,12 +2,14 @@
 // environment. Its folder holds its kernels, FileInc/ports.ini and the images it cuts.
 #include "platform/dialogs/qtdialogs.h"
 #include "platform/shell/paths.h"
+#include "platform/shell/system.h"
 #include "quentor/formmain.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    shell::keepRunningPastFileSizeLimit();
     QApplication app(argc, argv);
     // Its ports are mapped by FileInc/ports.ini in its own folder, wherever Ladrix40's root is.
     qputenv("LADRIX40_ROOT", shell::exeDir().toLocal8Bit());

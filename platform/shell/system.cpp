@@ -1,6 +1,7 @@
 #include "platform/shell/system.h"
 
 #include <QLocale>
+#include <csignal>
 #include <sys/utsname.h>
 
 namespace shell {
@@ -26,6 +27,11 @@ bool isWin9xSystem()
 double twipsPerPixel(double logicalDpi)
 {
     return logicalDpi > 0 ? 1440.0 / logicalDpi : 0.0;
+}
+
+void keepRunningPastFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace shell

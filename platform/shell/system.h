@@ -17,4 +17,9 @@ bool isWin9xSystem();
 // Twips (1/1440 inch) per screen pixel at a logical resolution: 15 at 96 dots per inch.
 double twipsPerPixel(double logicalDpi);
 
+// Called first by every program that writes the user's files: a write past the process's
+// file-size limit (ulimit -f) then fails with its cause, told as any failed write is, instead of
+// ending the program with the user's work.
+void keepRunningPastFileSizeLimit();
+
 } // namespace shell

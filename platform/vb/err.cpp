@@ -21,6 +21,7 @@ QString standardDescription(int32_t number)
     case ErrObjectNotSet: return QStringLiteral("Object variable or With block variable not set");
     case ErrInvalidNull: return QStringLiteral("Invalid use of Null");
     case ErrNoCurrentRecord: return QStringLiteral("No current record.");
+    case ErrFileTooLarge: return QStringLiteral("File too large for the file-size limit");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }

@@ -24,6 +24,8 @@ enum ErrNumber : int32_t {
     ErrObjectNotSet = 91,
     ErrInvalidNull = 94,
     ErrNoCurrentRecord = 3021,
+    // A write went past the process's file-size limit (ulimit -f); the disk may have room.
+    ErrFileTooLarge = 3100,
 };
 
 // The description the run time gives for a number when the raiser gives none.

@@ -235,11 +235,13 @@ AtomicFileWriter::~AtomicFileWriter() = default;
 
 void AtomicFileWriter::fail(const QString& why)
 {
+    // The process's file-size limit: the disk may have room, the caller tells the limit.
+    const bool tooLarge = errno == EFBIG;
     failed_ = true;
     // The file device names a full disk apart from other failures; the caller may tell it so.
     const bool full = file_->error() == QFileDevice::ResourceError;
     file_->cancelWriting();
-    raise(full ? ErrDiskFull : ErrPathFileAccess, path_, why);
+    raise(tooLarge ? ErrFileTooLarge : full ? ErrDiskFull : ErrPathFileAccess, path_, why);
 }
 
 void AtomicFileWriter::write(QByteArrayView bytes)

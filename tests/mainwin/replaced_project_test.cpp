@@ -141,11 +141,26 @@ protected:
         input.emplace(*main);
         settle();
     }
+    // The program started again with this command line, every question at its start answered.
+    void startAgain(const QStringList& commandLine, std::initializer_list<int> answers)
+    {
+        newProcess();
+        A_Main::SetCommandLine(commandLine);
+        for (const int answer : answers)
+            boxes().answerMsgBox(answer);
+        startUp();
+        ASSERT_TRUE(MDIFormMain::IsLoaded());
+        forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+        takeWindow();
+        ASSERT_EQ(boxes().pendingAnswers(), 0) << "fewer questions at the start than answers";
+    }
+    // The boxes of the run started again.
+    dialogs::ScriptedDialogs& boxes() { return **nextRun; }
     // A contact put at the start of each row by a click on its first cell and F2.
     void addContacts(std::initializer_list<int32_t> rows)
     {
         for (int32_t row : rows) {
-            clickCell(row, 0);
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, 0));
             key(Qt::Key_F2);
             ASSERT_EQ(rowWords(row), QStringLiteral("VCC NA:? WIRE")) << row;
         }
@@ -178,7 +193,7 @@ TEST_F(ReplacedProject, NoThenCancelKeepsTheEditsAskedForAtExit)
     };
     for (const Case& c : {Case{"open project", "MenuLoadFileLxp"}, Case{"New", "MenuNew"}}) {
         SCOPED_TRACE(c.what);
-        clickCell(16, 0);
+        ASSERT_NO_FATAL_FAILURE(clickCell(16, 0));
         key(Qt::Key_F2);
         ASSERT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
         ASSERT_TRUE(core::project().SheetModified);
@@ -195,7 +210,7 @@ TEST_F(ReplacedProject, NoThenCancelKeepsTheEditsAskedForAtExit)
 
         // Back to the saved project for the next case.
         scripted->answerMsgBox(dialogs::vbNo);
-        openPlant();
+        ASSERT_NO_FATAL_FAILURE(openPlant());
     }
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
@@ -213,11 +228,11 @@ TEST_F(ReplacedProject, ABlockPressAwaitedEndsWhenAnotherProjectOpens)
     };
     const Case cases[] = {
         {"block cut, F9", [&] {
-             clickCell(12, 0);
+             ASSERT_NO_FATAL_FAILURE(clickCell(12, 0));
              key(Qt::Key_F9);
          }},
         {"block copy, F10", [&] {
-             clickCell(12, 0);
+             ASSERT_NO_FATAL_FAILURE(clickCell(12, 0));
              key(Qt::Key_F10);
          }},
         {"block file",
@@ -233,11 +248,11 @@ TEST_F(ReplacedProject, ABlockPressAwaitedEndsWhenAnotherProjectOpens)
         ASSERT_TRUE(v.BlockCutPending || v.BlockCopyPending || v.InsertFilePending);
         ASSERT_EQ(sheet->MousePointer, 14);
 
-        openPlant();
+        ASSERT_NO_FATAL_FAILURE(openPlant());
         EXPECT_FALSE(v.BlockCutPending || v.BlockCopyPending || v.InsertFilePending);
         EXPECT_EQ(sheet->MousePointer, 0) << "the pointer still asks for a row";
 
-        clickCell(14, 0);
+        ASSERT_NO_FATAL_FAILURE(clickCell(14, 0));
         EXPECT_EQ(rungs(), saved);
         EXPECT_FALSE(core::project().SheetModified);
         EXPECT_FALSE(v.BlockClipValid) << "the click took a block";
@@ -256,11 +271,11 @@ TEST_F(ReplacedProject, SendAndExportAskForACompileAfterACellEdit)
     };
     const Case cases[] = {
         {"cell cut", [&] {
-             clickCell(12, 3);
+             ASSERT_NO_FATAL_FAILURE(clickCell(12, 3));
              key(Qt::Key_F9);
          }},
         {"cell paste", [&] {
-             clickCell(16, 1);
+             ASSERT_NO_FATAL_FAILURE(clickCell(16, 1));
              key(Qt::Key_F11);
          }},
         {"Undo", [&] { clickToolbar(QStringLiteral("Undo")); }},
@@ -306,7 +321,7 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
     dir.write(QStringLiteral("plant.bkp_lxp"), kept);
     ageFile(QStringLiteral("plant.bkp_lxp"), 3600);
     scripted->answerMsgBox(dialogs::vbNo);
-    openPlant();
+    ASSERT_NO_FATAL_FAILURE(openPlant());
     EXPECT_TRUE(scripted->calls().back().prompt.startsWith(LangText(960).section(QLatin1Char(' '), 0, 2)));
     intervals(2);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("plant.bkp_lxp"))));
@@ -326,7 +341,7 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
     intervals(2);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("cut.bkp_lxp"))));
 
-    clickCell(16, 0);
+    ASSERT_NO_FATAL_FAILURE(clickCell(16, 0));
     key(Qt::Key_F2);
     ASSERT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
     intervals(1);
@@ -347,17 +362,17 @@ TEST_F(ReplacedProject, TheAutoSaveReplacesABackupOnlyWithAnEdit)
 TEST_F(ReplacedProject, ASavedSessionLeavesNothingToOfferAtTheNextOpen)
 {
     core::settings().AutoSaveSeconds = 3;
-    openPlant();
-    addContacts({16});
+    ASSERT_NO_FATAL_FAILURE(openPlant());
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
     for (int i = 0; i < 3; ++i)
         main->Timer1_Timer();
     ASSERT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("plant.bkp_lxp"))));
-    addContacts({17});
+    ASSERT_NO_FATAL_FAILURE(addContacts({17}));
     clickToolbar(QStringLiteral("Save"));
     ASSERT_FALSE(core::project().SheetModified);
     EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), dir.read(QStringLiteral("plant.lxp")));
     const size_t calls = scripted->calls().size();
-    openPlant();
+    ASSERT_NO_FATAL_FAILURE(openPlant());
     EXPECT_EQ(scripted->calls().size(), calls + 1) << "the open dialog only";
     EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
@@ -372,9 +387,9 @@ TEST_F(ReplacedProject, ABackupThatCannotBeRecoveredIsSetAsideByTheAutoSave)
     dir.write(QStringLiteral("plant.bkp_lxp"), damaged);
     scripted->answerMsgBox(dialogs::vbYes);
     scripted->answerMsgBox(dialogs::vbOK); // it could not be opened
-    openPlant();
+    ASSERT_NO_FATAL_FAILURE(openPlant());
     ASSERT_EQ(scripted->calls().back().prompt.left(20), LangText(901).left(20));
-    addContacts({16});
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
     for (int i = 0; i < 3; ++i)
         main->Timer1_Timer();
     const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files);
@@ -438,6 +453,164 @@ TEST_F(ReplacedProject, APanelsMessagesComeBackWithItsType)
     EXPECT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), own);
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
+
+// Another run (another installation on a shared folder) saved the project file after this run
+// opened it: Save asks before it replaces that file, naming it; No keeps it byte for byte and the
+// project modified.
+TEST_F(ReplacedProject, ASaveOverAProjectFileChangedOnDiskAsksFirst)
+{
+    QByteArray othersSave = dir.read(QStringLiteral("plant.lxp"));
+    othersSave.append("; saved by another run");
+    dir.write(QStringLiteral("plant.lxp"), othersSave);
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
+    scripted->answerMsgBox(dialogs::vbNo);
+    const size_t calls = scripted->calls().size();
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_EQ(scripted->pendingAnswers(), 0) << "saved without a question";
+    ASSERT_EQ(scripted->calls().size(), calls + 1);
+    EXPECT_EQ(scripted->calls().back().prompt, LangText(947) + QStringLiteral("\r\n") + plant());
+    EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), othersSave);
+    EXPECT_TRUE(core::project().SheetModified);
+
+    scripted->answerMsgBox(dialogs::vbYes);
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_NE(dir.read(QStringLiteral("plant.lxp")), othersSave);
+
+    // The file is this run's again: the next Save asks nothing.
+    ASSERT_NO_FATAL_FAILURE(addContacts({17}));
+    const size_t asked = scripted->calls().size();
+    clickToolbar(QStringLiteral("Save"));
+    EXPECT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(scripted->calls().size(), asked);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The boxes of a project file changed on disk, a model file found in the new model's folder and a
+// save past the file-size limit, as the program shows them in Italian: every text fits.
+TEST_F(ReplacedProject, TheBoxesOfFilesChangedElsewhereFitInItalian)
+{
+    ASSERT_EQ(core::settings().LanguageIndex, 0) << "Italian";
+    dir.write(QStringLiteral("plant.lxp"), dir.read(QStringLiteral("plant.lxp")) + "; saved by another run");
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
+    scripted->answerMsgBox(dialogs::vbNo);
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    const dialogs::ScriptedDialogs::Call changed = scripted->calls().back();
+
+    dir.write(QStringLiteral("Vostek/MT560/messaggi.s20"), "; i messaggi di un altro progetto\r\n");
+    answerModelDialog(QStringLiteral("MT560"));
+    scripted->answerMsgBox(dialogs::vbYes);
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    const dialogs::ScriptedDialogs::Call found = scripted->calls().back();
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+
+    const QString tooLarge = ModuloFS::WriteFailureText(plant(), vb::Error(vb::ErrFileTooLarge, QStringLiteral("test")));
+    ASSERT_EQ(tooLarge, LangText(946).arg(plant()));
+
+    std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+    const std::pair<dialogs::ScriptedDialogs::Call, const char*> boxes[] = {
+        {changed, "project_changed_on_disk_ita.png"},
+        {found, "model_file_found_ita.png"},
+        {{QStringLiteral("MsgBox"), tooLarge, QString(), dialogs::vbOKOnly | dialogs::vbExclamation}, "file_too_large_ita.png"},
+    };
+    for (const auto& [box, file] : boxes) {
+        SCOPED_TRACE(file);
+        const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+            [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file));
+        EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
+        EXPECT_EQ(shown.clipped, "") << file;
+    }
+    dialogs::exchange(std::move(kept));
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+struct ReturnCase {
+    const char* name;
+    bool restart; // the program ends and starts again on the project; else File > Apri
+    int answer;   // at the question about the messages found in the panel's folder
+};
+
+void PrintTo(const ReturnCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PanelsReturn : public ReplacedProject, public ::testing::WithParamInterface<ReturnCase> {};
+
+// The same round trip with a Save and a reopen between its halves: the run that goes back to the
+// panel knows nothing of the file left behind, finds it in the panel's folder and asks. Yes (the
+// default) keeps the user's messages; No starts from the template with the user's file set aside
+// byte for byte, under the name the question gave.
+TEST_P(PanelsReturn, TheMessagesLeftInThePanelsFolderAreAskedAboutAndKept)
+{
+    const ReturnCase c = GetParam();
+    answerModelDialog(QStringLiteral("MT560"));
+    main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    const QString messages = QStringLiteral("Vostek/MT560/messaggi.s20");
+    const QByteArray templateBytes = dir.read(messages);
+    const QByteArray own = "; messaggi dell'impianto\r\nAllarme1:\tDC.B\t'Pompa ferma'\r\n";
+    dir.write(messages, own);
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    scripted->answerFile(dir.file(QStringLiteral("panel.lxp")));
+    main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+    ASSERT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), own);
+
+    answerModelDialog(QStringLiteral("KR480x1"));
+    scripted->answerMsgBox(dialogs::vbOK); // box 919: the file stays behind
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_FALSE(core::project().SheetModified);
+
+    dialogs::ScriptedDialogs* asked = &*scripted;
+    if (c.restart) {
+        ASSERT_NO_FATAL_FAILURE(startAgain({dir.file(QStringLiteral("panel.lxp"))}, {}));
+        asked = &boxes();
+    } else {
+        scripted->answerFile(dir.file(QStringLiteral("panel.lxp")));
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+    }
+    ASSERT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("panel.lxp")));
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+
+    answerModelDialog(QStringLiteral("MT560"));
+    asked->answerMsgBox(c.answer);
+    const size_t calls = asked->calls().size();
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    ASSERT_EQ(asked->pendingAnswers(), 0) << "no question about the messages found in the folder";
+    ASSERT_EQ(asked->calls().size(), calls + 1);
+    const QString question = asked->calls().back().prompt;
+    const QString found = QDir::toNativeSeparators(dir.file(messages));
+    EXPECT_TRUE(question.startsWith(LangText(948).arg(found))) << question.toStdString();
+    const QStringList aside = QDir(dir.file(QStringLiteral("Vostek/MT560"))).entryList({QStringLiteral("messaggi *.s20")}, QDir::Files);
+    if (c.answer == dialogs::vbNo) {
+        EXPECT_EQ(dir.read(messages), templateBytes);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(dir.read(QStringLiteral("Vostek/MT560/") + aside.front()), own);
+        EXPECT_TRUE(question.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/") + aside.front()))))
+            << "the question says where the user's file goes: " << question.toStdString();
+    } else {
+        EXPECT_EQ(dir.read(messages), own) << "the template took the place of the user's messages";
+        EXPECT_EQ(aside, QStringList());
+    }
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), c.answer == dialogs::vbNo ? templateBytes : own);
+    EXPECT_EQ(asked->unexpected().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelsReturn,
+                         ::testing::Values(ReturnCase{"RestartYes", true, dialogs::vbYes}, ReturnCase{"OpenYes", false, dialogs::vbYes},
+                                           ReturnCase{"RestartNo", true, dialogs::vbNo}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The operands of the contacts and coils a saved project file holds, by sheet row, read from the
 // file's own records.
@@ -505,7 +678,7 @@ TEST_F(ReplacedProject, UndoNeverWritesOverRowsMovedSinceItsSnapshot)
         key(Qt::Key_F9);
         ASSERT_TRUE(rowWords(17).startsWith(QStringLiteral("VCC _ WIRE")));
         ASSERT_TRUE(undo->isEnabled());
-        clickCell(c.movedAt, 1);
+        ASSERT_NO_FATAL_FAILURE(clickCell(c.movedAt, 1));
         key(c.key);
         ASSERT_TRUE(rowWords(c.movedAt + (c.shift > 0 ? 1 : -1)).contains(QStringLiteral("BOB:")));
         EXPECT_FALSE(undo->isEnabled()) << "a snapshot of rows that moved can still be restored";
@@ -543,7 +716,7 @@ TEST_F(ReplacedProject, UndoNeverWritesOverRowsMovedSinceItsSnapshot)
 TEST_F(ReplacedProject, AnUndoAfterASaveIsAskedForAtExit)
 {
     const QString saved = rungs();
-    clickCell(12, 1);
+    ASSERT_NO_FATAL_FAILURE(clickCell(12, 1));
     key(Qt::Key_F9);
     clickToolbar(QStringLiteral("Save"));
     ASSERT_FALSE(core::project().SheetModified);
@@ -561,7 +734,7 @@ TEST_F(ReplacedProject, AnUndoAfterASaveIsAskedForAtExit)
 // late).
 TEST_F(ReplacedProject, TheModelDialogOfANewRightAfterAnOpenStaysUntilTheChoice)
 {
-    openPlant();
+    ASSERT_NO_FATAL_FAILURE(openPlant());
     QElapsedTimer sinceOpen;
     sinceOpen.start();
     bool stayed = false;
@@ -591,7 +764,7 @@ TEST_F(ReplacedProject, AnOpenRightAfterANewAppliesTheOpenedProjectsModel)
     answerModelDialog(QStringLiteral("KR310"));
     main->MenuItem(QStringLiteral("MenuNew"))->trigger();
     ASSERT_EQ(core::model().PlcDescription, QStringLiteral("KR310"));
-    openPlant();
+    ASSERT_NO_FATAL_FAILURE(openPlant());
     EXPECT_EQ(core::settings().PlcType, QStringLiteral("KR470A"));
     EXPECT_EQ(core::model().PlcDescription, QStringLiteral("KR470A-x0"));
     EXPECT_EQ(scripted->unexpected().size(), 0u);
@@ -610,8 +783,8 @@ protected:
         ASSERT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("Ladrix.ini")))) << "not a fresh installation";
         // The project was saved a while before this run's edits.
         ageFile(QStringLiteral("plant.lxp"), projectAge());
-        openPlant();
-        addContacts({16, 17});
+        ASSERT_NO_FATAL_FAILURE(openPlant());
+        ASSERT_NO_FATAL_FAILURE(addContacts({16, 17}));
         // Nothing stored: the auto-save runs at its start interval, a minute, the first time
         // after 59 seconds from the window's load.
         ASSERT_EQ(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 120), 59);
@@ -627,24 +800,11 @@ protected:
     {
         const QString shownTime = QLocale::system().toString(QFileInfo(dir.file(QStringLiteral("plant.bkp_lxp"))).lastModified(),
                                                              QLocale::ShortFormat);
-        startAgain({plant()}, answers);
+        ASSERT_NO_FATAL_FAILURE(startAgain({plant()}, answers));
         ASSERT_FALSE(boxes().calls().empty());
         const dialogs::ScriptedDialogs::Call& asked = boxes().calls().front();
         expectBackupQuestion(asked, QStringLiteral("plant.bkp_lxp"), QStringLiteral("plant.lxp"));
         EXPECT_TRUE(asked.prompt.contains(shownTime)) << "and its time: " << asked.prompt.toStdString();
-    }
-    // The program started again with this command line, every question at its start answered.
-    void startAgain(const QStringList& commandLine, std::initializer_list<int> answers)
-    {
-        newProcess();
-        A_Main::SetCommandLine(commandLine);
-        for (const int answer : answers)
-            boxes().answerMsgBox(answer);
-        startUp();
-        ASSERT_TRUE(MDIFormMain::IsLoaded());
-        forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
-        takeWindow();
-        ASSERT_EQ(boxes().pendingAnswers(), 0) << "fewer questions at the start than answers";
     }
     // The question about a backup that differs from the file the project was read from.
     void expectBackupQuestion(const dialogs::ScriptedDialogs::Call& asked, const QString& backup, const QString& readFrom)
@@ -663,8 +823,8 @@ protected:
             added.removeOne(b);
         return added;
     }
-    // The boxes of the run started again.
-    dialogs::ScriptedDialogs& boxes() { return **nextRun; }
+    // The first box of the run started again; empty when none came.
+    QString firstAsked() { return boxes().calls().empty() ? QString() : boxes().calls().front().prompt; }
     // The backups "Recupera backup" lists in the folder.
     QStringList backups() const
     {
@@ -677,14 +837,14 @@ protected:
 
 TEST_F(CrashedRun, YesRecoversTheCutWorkAndKeepsTheBackup)
 {
-    startAgainOnThePlant(dialogs::vbYes);
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp.lxp")));
     EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(rowWords(12), QStringLiteral("VCC NA:I1 WIRE NC:I2 WIRE BOB:Q1"));
 
     // Edits of the recovered project are backed up under its own name, not over the crash's.
-    addContacts({18});
+    ASSERT_NO_FATAL_FAILURE(addContacts({18}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
@@ -692,7 +852,7 @@ TEST_F(CrashedRun, YesRecoversTheCutWorkAndKeepsTheBackup)
 
 TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
 {
-    startAgainOnThePlant(dialogs::vbNo);
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbNo));
     EXPECT_EQ(core::project().ProjectFile, plant());
     EXPECT_EQ(rowWords(16), QString()) << "the file's sheet, as it was saved";
     QStringList added = backups();
@@ -702,13 +862,13 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
     const QString kept = added.front();
     EXPECT_EQ(dir.read(kept), crashBackup);
     EXPECT_TRUE(kept.startsWith(QStringLiteral("plant "))) << kept.toStdString();
-    EXPECT_TRUE(boxes().calls().front().prompt.contains(dir.file(kept))) << "the box says where it goes";
+    EXPECT_TRUE(firstAsked().contains(dir.file(kept))) << "the box says where it goes";
 
     // An edit and two intervals: a new backup beside the kept one, which stays byte for byte.
-    addContacts({18});
+    ASSERT_NO_FATAL_FAILURE(addContacts({18}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
     EXPECT_NE(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
-    addContacts({19});
+    ASSERT_NO_FATAL_FAILURE(addContacts({19}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(kept), crashBackup);
 
@@ -749,20 +909,20 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
 // over either backup.
 TEST_F(CrashedRun, ASecondCrashAfterARecoveryIsOfferedAtTheNextOpen)
 {
-    startAgainOnThePlant(dialogs::vbYes);
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
     ASSERT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp.lxp")));
-    addContacts({18});
+    ASSERT_NO_FATAL_FAILURE(addContacts({18}));
     ASSERT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
     const QByteArray secondCrash = dir.read(QStringLiteral("plant_bkp.bkp_lxp"));
 
-    startAgainOnThePlant({dialogs::vbYes, dialogs::vbYes});
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant({dialogs::vbYes, dialogs::vbYes}));
     ASSERT_EQ(boxes().calls().size(), 2u);
     expectBackupQuestion(boxes().calls()[1], QStringLiteral("plant_bkp.bkp_lxp"), QStringLiteral("plant.bkp_lxp"));
     EXPECT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("plant_bkp_bkp.lxp")));
     EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(rowWords(18), QStringLiteral("VCC NA:? WIRE")) << "the second crash's work";
 
-    addContacts({19});
+    ASSERT_NO_FATAL_FAILURE(addContacts({19}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant_bkp_bkp.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
     EXPECT_EQ(dir.read(QStringLiteral("plant_bkp.bkp_lxp")), secondCrash);
@@ -774,12 +934,12 @@ TEST_F(CrashedRun, ASecondCrashAfterARecoveryIsOfferedAtTheNextOpen)
 // the auto-save starts a new one.
 TEST_F(CrashedRun, ASecondCrashAfterARecoveryIsOfferedWhenRecoverBackupOpensTheFirst)
 {
-    startAgainOnThePlant(dialogs::vbYes);
-    addContacts({18});
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
+    ASSERT_NO_FATAL_FAILURE(addContacts({18}));
     ASSERT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
     const QByteArray secondCrash = dir.read(QStringLiteral("plant_bkp.bkp_lxp"));
 
-    startAgain({}, {});
+    ASSERT_NO_FATAL_FAILURE(startAgain({}, {}));
     boxes().answerFile(dir.file(QStringLiteral("plant.bkp_lxp")));
     boxes().answerMsgBox(dialogs::vbNo);
     main->MenuItem(QStringLiteral("MenuBackup"))->trigger();
@@ -792,7 +952,7 @@ TEST_F(CrashedRun, ASecondCrashAfterARecoveryIsOfferedWhenRecoverBackupOpensTheF
     ASSERT_EQ(aside.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(dir.read(aside.front()), secondCrash);
 
-    addContacts({19});
+    ASSERT_NO_FATAL_FAILURE(addContacts({19}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant_bkp.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(aside.front()), secondCrash);
     EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), crashBackup);
@@ -803,12 +963,12 @@ TEST_F(CrashedRun, ASecondCrashAfterARecoveryIsOfferedWhenRecoverBackupOpensTheF
 // aside and the user told where, before the auto-save starts a backup of its own there.
 TEST_F(CrashedRun, SaveAsOntoACrashedProjectsNameKeepsItsBackup)
 {
-    startAgain({}, {});
+    ASSERT_NO_FATAL_FAILURE(startAgain({}, {}));
     answerModelDialog(QStringLiteral("KR310"));
     main->MenuItem(QStringLiteral("MenuNew"))->trigger();
     ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR310"));
     forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
-    addContacts({16});
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
     boxes().answerFile(plant());
     boxes().answerMsgBox(dialogs::vbYes); // plant.lxp is replaced
     boxes().answerMsgBox(dialogs::vbOK);
@@ -825,9 +985,30 @@ TEST_F(CrashedRun, SaveAsOntoACrashedProjectsNameKeepsItsBackup)
     EXPECT_TRUE(told.contains(dir.file(QStringLiteral("plant.bkp_lxp"))) && told.contains(dir.file(aside.front())))
         << told.toStdString();
 
-    addContacts({17});
+    ASSERT_NO_FATAL_FAILURE(addContacts({17}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(aside.front()), crashBackup);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// Another run on the same project (another installation, the project on a shared folder) writes
+// the backup between two of this run's auto-saves: this run sets that work aside before it writes,
+// and after this run is killed its own work is offered at its next start.
+TEST_F(CrashedRun, AnotherRunsBackupIsSetAsideNotWrittenOver)
+{
+    QByteArray othersWork = crashBackup;
+    othersWork.append("; the other run's work");
+    dir.write(QStringLiteral("plant.bkp_lxp"), othersWork);
+    ASSERT_NO_FATAL_FAILURE(addContacts({18}));
+    ASSERT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
+    const QStringList aside = setAside();
+    ASSERT_EQ(aside.size(), 1) << "the other run's backup was written over: " << backups().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dir.read(aside.front()), othersWork);
+    EXPECT_EQ(scripted->unexpected().size(), 0u) << "the auto-save asks nothing";
+
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
+    EXPECT_EQ(rowWords(18), QStringLiteral("VCC NA:? WIRE")) << "this run's work came back";
+    EXPECT_EQ(dir.read(aside.front()), othersWork);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 }
 
@@ -843,14 +1024,14 @@ TEST_F(CrashedRunAheadOfTheClock, TheCrashsBackupIsOfferedAndKept)
 {
     const QDateTime projectDate = QFileInfo(plant()).lastModified();
     ASSERT_GT(projectDate, QFileInfo(dir.file(QStringLiteral("plant.bkp_lxp"))).lastModified());
-    startAgainOnThePlant(dialogs::vbNo);
-    const QString asked = boxes().calls().front().prompt;
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbNo));
+    const QString asked = firstAsked();
     EXPECT_TRUE(asked.contains(LangText(944).arg(QLocale::system().toString(projectDate, QLocale::ShortFormat)))) << asked.toStdString();
     const QStringList aside = setAside();
     ASSERT_EQ(aside.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(dir.read(aside.front()), crashBackup);
 
-    addContacts({18});
+    ASSERT_NO_FATAL_FAILURE(addContacts({18}));
     EXPECT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
     EXPECT_EQ(dir.read(aside.front()), crashBackup);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
@@ -914,7 +1095,7 @@ TEST_F(ReplacedProject, ASaveThatCannotWriteNamesTheCause)
         {QStringLiteral("nuova/x"), LangText(963).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("nuova"))))},
         {QStringLiteral("dir"), LangText(964).arg(dir.file(QStringLiteral("dir.lxp")))},
     };
-    addContacts({16});
+    ASSERT_NO_FATAL_FAILURE(addContacts({16}));
     ASSERT_TRUE(core::project().SheetModified);
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const QByteArray saved = dir.read(QStringLiteral("plant.lxp"));

@@ -1048,7 +1048,7 @@ TEST_F(ProjectCommandsTest, SaveReportsFailuresAndKeepsTheProjectModified)
 }
 
 // Stopped by a file-size limit (the disk has room), Save and Save As onto the project keep its
-// file byte for byte, show text 831 and log the failure; the project stays modified. The file is
+// file byte for byte, say the file is too large for the limit (946) and log the failure; the project stays modified. The file is
 // smaller than Qt's write buffer, where a failed write used to show only at the commit's flush
 // and went unseen.
 TEST_F(ProjectCommandsTest, SavingPastAFileSizeLimitKeepsTheProjectFileAndSaysSo)
@@ -1080,7 +1080,8 @@ TEST_F(ProjectCommandsTest, SavingPastAFileSizeLimitKeepsTheProjectFileAndSaysSo
             return QByteArray(core::project().SheetModified ? "modified" : "saved") + '|' + prompts().join('|').toUtf8();
         });
         ASSERT_TRUE(outcome.has_value());
-        EXPECT_TRUE(QString::fromUtf8(*outcome) == QStringLiteral("modified|") + Variabili_A::LangText(831)) << outcome->constData();
+        EXPECT_EQ(QString::fromUtf8(*outcome),
+                  QStringLiteral("modified|") + Variabili_A::LangText(946).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("current.lxp")))));
         EXPECT_EQ(dir.read(QStringLiteral("current.lxp")), saved);
         EXPECT_TRUE(log().contains(QString::fromLatin1(c.logged)));
         EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("current*")}, QDir::Files | QDir::Hidden),
@@ -1253,7 +1254,8 @@ const QByteArray kOtherMessages = "; another project's messages\n";
 
 // A change of controller type takes the project's own files into the new model's folder, in place
 // of whatever another project left there; a file the new model has no use for stays behind, and
-// the user is told where.
+// the user is told where. A file of the new folder the project does not carry is asked about:
+// taken by default, or set aside for the template.
 TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
 {
     // MT640 is a panel whose folder the fixture does not lay out.
@@ -1267,6 +1269,7 @@ TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
         std::map<QString, QByteArray> own, other; // the open project's files in from, another's in to
         std::map<QString, std::optional<QByteArray>> expected; // in to afterwards; nullopt: no such file
         bool messagesLeftBehind;
+        int answer = 0; // at the question about a file found in the new folder; 0: none asked
     };
     const std::optional<QByteArray> none;
     const Case cases[] = {
@@ -1276,16 +1279,21 @@ TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
         {"a folder no project used", QStringLiteral("KR470A"), QStringLiteral("KR480x1"),
          {{userFile, kOwnCode}, {defVar, kOwnVariables}}, {},
          {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, none}}, false},
-        {"a file the old folder lacks starts from the template", QStringLiteral("KR470A"), QStringLiteral("KR480x1"),
+        {"a file the old folder lacks is the one found in the new folder by default", QStringLiteral("KR470A"), QStringLiteral("KR480x1"),
          {{userFile, kOwnCode}}, {{defVar, kOtherVariables}},
-         {{userFile, kOwnCode}, {defVar, QByteArray("/* variables of KR480x1 */\n")}}, false},
+         {{userFile, kOwnCode}, {defVar, kOtherVariables}}, false, dialogs::vbYes},
+        {"a file the old folder lacks starts from the template when the user says so", QStringLiteral("KR470A"),
+         QStringLiteral("KR480x1"), {{userFile, kOwnCode}}, {{defVar, kOtherVariables}},
+         {{userFile, kOwnCode}, {defVar, QByteArray("/* variables of KR480x1 */\n")}}, false, dialogs::vbNo},
+        {"a file nowhere starts from the template", QStringLiteral("KR470A"), QStringLiteral("KR480x1"),
+         {{userFile, kOwnCode}}, {}, {{userFile, kOwnCode}, {defVar, QByteArray("/* variables of KR480x1 */\n")}}, false},
         {"panel to panel", QStringLiteral("MT560"), QStringLiteral("MT640"),
          {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOwnMessages}},
          {{userFile, kOtherCode}, {defVar, kOtherVariables}, {messages, kOtherMessages}},
          {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOwnMessages}}, false},
         {"controller to panel", QStringLiteral("KR470A"), QStringLiteral("MT560"),
          {{userFile, kOwnCode}, {defVar, kOwnVariables}}, {{messages, kOtherMessages}},
-         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, QByteArray("; messages\n")}}, false},
+         {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOtherMessages}}, false, dialogs::vbYes},
         {"panel to controller", QStringLiteral("MT560"), QStringLiteral("KR480x1"),
          {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOwnMessages}}, {{userFile, kOtherCode}},
          {{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, none}}, true},
@@ -1306,8 +1314,11 @@ TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
         openPrevious();
         const qsizetype shown = prompts().size();
         answerModelDialog(c.to);
+        if (c.answer != 0)
+            scripted->answerMsgBox(c.answer);
         if (c.messagesLeftBehind)
             scripted->answerMsgBox(dialogs::vbOK);
+        const QStringList asideBefore = QDir(dir.file(QStringLiteral("Vostek/") + c.to)).entryList({QStringLiteral("* *")}, QDir::Files);
 
         ProjectCommands::MenuTipoPLC_Click();
 
@@ -1322,7 +1333,26 @@ TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
         }
         for (const auto& [name, bytes] : c.own)
             EXPECT_EQ(vb::readWholeFile(modelFile(c.from, name)), bytes) << "the old folder keeps " << name.toStdString();
-        const QStringList told = prompts().mid(shown);
+        QStringList told = prompts().mid(shown);
+        QStringList aside = QDir(dir.file(QStringLiteral("Vostek/") + c.to)).entryList({QStringLiteral("* *")}, QDir::Files);
+        for (const QString& before : asideBefore)
+            aside.removeOne(before);
+        if (c.answer != 0) {
+            ASSERT_FALSE(told.isEmpty());
+            const QString found = c.other.begin()->first;
+            EXPECT_TRUE(told.front().startsWith(Variabili_A::LangText(948).arg(QDir::toNativeSeparators(modelFile(c.to, found)))))
+                << told.front().toStdString();
+            if (c.answer == dialogs::vbNo) {
+                ASSERT_EQ(aside.size(), 1);
+                const QString kept = dir.file(QStringLiteral("Vostek/%1/%2").arg(c.to, aside.front()));
+                EXPECT_EQ(vb::readWholeFile(kept), c.other.begin()->second) << "set aside byte for byte";
+                EXPECT_TRUE(told.front().contains(QDir::toNativeSeparators(kept))) << told.front().toStdString();
+            }
+            told.removeFirst();
+        }
+        if (c.answer != dialogs::vbNo) {
+            EXPECT_EQ(aside, QStringList()) << "nothing set aside";
+        }
         if (c.messagesLeftBehind)
             EXPECT_EQ(told, QStringList{Variabili_A::LangText(919) + QStringLiteral("\r\n")
                                         + QDir::toNativeSeparators(modelFile(c.from, messages))});

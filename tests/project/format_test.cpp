@@ -627,8 +627,8 @@ TEST_F(ProjectFormat, UnwritableFileShowsTheWriteMessage)
 
 // A project of many rows goes to the file in pieces as it is made. When a file-size limit stops
 // the write after some of them went out (no full disk: the disk has room), the earlier file stays
-// byte for byte, nothing is left beside it, and the user sees text 831, the system's failure;
-// with room, the file holds exactly what the writer makes.
+// byte for byte, nothing is left beside it, and the user sees text 946, the file too large for
+// the limit; with room, the file holds exactly what the writer makes.
 TEST_F(ProjectFormat, ALargeSaveStoppedByAFileSizeLimitKeepsTheEarlierFile)
 {
     core::Sheet& s = core::sheet();
@@ -654,7 +654,8 @@ TEST_F(ProjectFormat, ALargeSaveStoppedByAFileSizeLimitKeepsTheEarlierFile)
         }
     });
     ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(QString::fromUtf8(*outcome), QStringLiteral("refused|") + Variabili_A::LangText(831));
+    EXPECT_EQ(QString::fromUtf8(*outcome),
+              QStringLiteral("refused|") + Variabili_A::LangText(946).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("plant.lxp")))));
     EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("plant*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("plant.lxp")});

@@ -1051,7 +1051,10 @@ TEST_P(UnwritablePdf, NamesTheFileAndTheReason)
     EXPECT_GT(reason.trimmed().size(), 5) << "the system's reason";
     // The log keeps the code page: a letter of the system's reason beyond it is a '?' there.
     const QString logged = vb::fromCp1252(vb::toCp1252(target.pdf + QLatin1Char(' ') + reason));
-    EXPECT_TRUE(log().contains(QStringLiteral("FormStampa.Form_Load ERRORE 75 generato da ") + logged)) << log().toStdString();
+    // A file-size limit is its own cause (3100), every other one the path's access (75).
+    const QString number = GetParam().fullDisk ? QStringLiteral("3100") : QStringLiteral("75");
+    EXPECT_TRUE(log().contains(QStringLiteral("FormStampa.Form_Load ERRORE ") + number + QStringLiteral(" generato da ") + logged))
+        << log().toStdString();
     EXPECT_EQ(parts[1], notSaved) << "the status bar";
 
     EXPECT_EQ(dir.read(QStringLiteral("plant.pdf")), earlier);

@@ -270,7 +270,7 @@ TEST(AtomicFiles, AWriteOutOfSpaceRaisesAndKeepsTheOldFile)
             EXPECT_EQ(*outcome, QByteArray("written"));
             EXPECT_EQ(dir.read(QStringLiteral("data.bin")), fresh);
         } else {
-            EXPECT_TRUE(outcome->startsWith("75 ")) << outcome->constData();
+            EXPECT_TRUE(outcome->startsWith("3100 ")) << "the limit named as the cause: " << outcome->constData();
             EXPECT_EQ(dir.read(QStringLiteral("data.bin")), old);
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
@@ -278,7 +278,7 @@ TEST(AtomicFiles, AWriteOutOfSpaceRaisesAndKeepsTheOldFile)
 }
 
 // On a disk that is really full, the writer names the failure 61 ("Disk full"), which the save's
-// box tells as a full disk; a file-size limit is another failure (75, above). The old file stays
+// box tells as a full disk; a file-size limit is another failure (3100, above). The old file stays
 // byte for byte and nothing is left beside it.
 TEST(AtomicFiles, AWriteOntoAFullDiskRaisesDiskFull)
 {

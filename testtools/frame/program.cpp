@@ -14,6 +14,7 @@ namespace testtools {
 
 int runTestProgram(int argc, char** argv, const MonitorModel& model, const CalibrationModel& calibration)
 {
+    shell::keepRunningPastFileSizeLimit();
     QApplication app(argc, argv);
     // Installed in FileInc/: started by hand, without the launcher's root, the installation is
     // the folder above, where FileInc/ports.ini maps the ports.
