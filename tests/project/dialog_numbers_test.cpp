@@ -13,6 +13,7 @@
 #include "platform/vb/record.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -95,7 +96,10 @@ protected:
         input.key(Qt::Key_A, Qt::ControlModifier);
         input.key(Qt::Key_Backspace);
         for (QChar c : text)
-            input.key(c.isDigit() ? Qt::Key_0 + c.digitValue() : c == QLatin1Char(',') ? Qt::Key_Comma : Qt::Key_Period,
+            input.key(c.isDigit()                ? Qt::Key_0 + c.digitValue()
+                      : c == QLatin1Char(',')    ? Qt::Key_Comma
+                      : c == QLatin1Char('\'') ? Qt::Key_Apostrophe
+                                                 : Qt::Key_Period,
                       Qt::NoModifier, QString(c));
         input.key(Qt::Key_Tab);
         QCoreApplication::processEvents();
@@ -198,12 +202,13 @@ TEST_P(DialogNumbers, FractionsAndTextsOfTwoReadingsAreRefusedWith429)
         }
     }
     // A cell of an older project whose text shows a fraction the cell never held opens as it is.
-    testsupport::putRow(row, QStringLiteral("VCC NA:I1 BOB:T2"));
-    testsupport::putParam(row, 2, 0, 104, 1, 0);
-    testsupport::putParam(row, 2, 1, 1, 0, 12);
-    testsupport::putParameterText(row, 2, QStringLiteral(" ( 100ms ,K12.5 )"));
-    expectedCells << cellText(row, 2);
-    cells.emplace_back(row, 2);
+    const int older = row;
+    testsupport::putRow(older, QStringLiteral("VCC NA:I1 BOB:T2"));
+    testsupport::putParam(older, 2, 0, 104, 1, 0);
+    testsupport::putParam(older, 2, 1, 1, 0, 12);
+    testsupport::putParameterText(older, 2, QStringLiteral(" ( 100ms ,K12.5 )"));
+    expectedCells << cellText(older, 2);
+    cells.emplace_back(older, 2);
     expectedStatements << QStringLiteral("TSet( 2, 1, 0, 12);");
     ++row;
 
@@ -216,12 +221,91 @@ TEST_P(DialogNumbers, FractionsAndTextsOfTwoReadingsAreRefusedWith429)
     for (const auto& [r, c] : cells)
         read << cellText(r, c);
     EXPECT_EQ(read, expectedCells);
+    // Its compile stops at that cell: the controller would run 12 where the sheet shows 12.5.
+    const qsizetype beforeCompile = scripted->msgBoxPrompts().size();
+    EXPECT_FALSE(B_Compiler::Compile());
+    EXPECT_EQ(scripted->msgBoxPrompts().mid(beforeCompile),
+              QStringList{Variabili_A::LangText(2011) + QStringLiteral(": R%1 C2\r\n").arg(older) + Variabili_A::LangText(2023)
+                          + QStringLiteral(" K12.5")});
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("ladder.c"))));
+    // The value confirmed in its dialog, the cell shows what it holds.
+    testsupport::putParameterText(older, 2, QStringLiteral(" ( 100ms ,K12 )"));
     ASSERT_TRUE(B_Compiler::Compile());
     // The statements come column by column: compared as sets of lines.
     QStringList compiled = compiledStatements();
     compiled.sort();
     expectedStatements.sort();
     EXPECT_EQ(compiled, expectedStatements);
+}
+
+// The operand number is whole too: a text with a decimal mark or a grouping mark stays in the
+// list's box as typed, and OK refuses it with 429 and leaves the cell as it was; it is never read
+// as the digits left once the marks are dropped ("12,5" as 125).
+TEST_P(DialogNumbers, OperandNumbersThatAreNoWholeNumberAreRefusedWith429)
+{
+    const testsupport::DefaultLocale users(QLocale{QString::fromLatin1(GetParam())});
+    const QString refusal = Variabili_A::LangText(429);
+    struct Dialog {
+        const char* name;
+        bool coil;
+        int kind; // M among the dialog's kinds
+    };
+    const Dialog dialogs[] = {{"contact", false, 2}, {"coil", true, 1}};
+    int row = kFirstRow;
+    for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        const int col = dialog.coil ? 2 : 1;
+        testsupport::putRow(row, QString::fromLatin1(dialog.coil ? "VCC NA:I1 BOB" : "VCC NA WIRE BOB:Q1"));
+        core::sheetView().SelRow = row;
+        core::sheetView().SelCol = int16_t(col);
+        // Types into the operand number's box as a keyboard does and presses OK; answers whether
+        // the dialog took it, with the box's text as it stood at OK.
+        auto typeAndOk = [&](const QString& text, bool chooseMarker, QString& shownAtOk) {
+            core::sheetView().CellDialogOpen = true;
+            const QPointer<editor::ElementDialog> d = dialog.coil ? static_cast<editor::ElementDialog*>(&FormInserisciBobine::Load())
+                                                                  : static_cast<editor::ElementDialog*>(&FormInserisciContatti::Load());
+            if (!d || d->LoadFailed) {
+                ADD_FAILURE() << "the dialog did not load";
+                return false;
+            }
+            d->show();
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d)) {
+                ADD_FAILURE() << "the dialog never became active";
+                return false;
+            }
+            if (chooseMarker)
+                d->OptionTipo[size_t(dialog.kind)]->click();
+            testsupport::WindowInput input(*d);
+            typeAndLeave(input, *d->ComboNumero->lineEdit(), text);
+            shownAtOk = d->ComboNumero->currentText();
+            input.click(*d->TastoOk);
+            QCoreApplication::processEvents();
+            if (!d || !d->isVisible())
+                return true;
+            d->TastoAnnulla_Click();
+            return false;
+        };
+        QString shown;
+        ASSERT_TRUE(typeAndOk(QStringLiteral("7"), true, shown));
+        ASSERT_EQ(core::sheet().TestoFunzioneLogicaEnumero_RC(row, col).str().trimmed(), QStringLiteral("M7"));
+        const QString before = cellText(row, col);
+
+        for (const char* text : {"12,5", "12.5", "1,5", "1.500", "12,,0", "1'2"}) {
+            SCOPED_TRACE(text);
+            const qsizetype seen = scripted->msgBoxPrompts().size();
+            EXPECT_FALSE(typeAndOk(QString::fromLatin1(text), false, shown)) << "OK took the text";
+            EXPECT_EQ(shown, QString::fromLatin1(text)) << "the box dropped what it did not take";
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList{refusal});
+            EXPECT_EQ(cellText(row, col), before);
+        }
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        ASSERT_TRUE(typeAndOk(QStringLiteral("12"), false, shown));
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList());
+        EXPECT_EQ(core::sheet().TestoFunzioneLogicaEnumero_RC(row, col).str().trimmed(), QStringLiteral("M12"));
+        EXPECT_EQ(core::sheet().NumeroFunzioneLogicaCella_RC(row, col), 11);
+        ++row;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DialogNumbers, ::testing::Values("it_IT", "de_DE", "fr_FR", "de_CH", "en_US", "C"),
