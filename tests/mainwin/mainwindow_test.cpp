@@ -242,6 +242,17 @@ TEST_F(MainWindow, AnAddressChosenFromTheListIsDetectedAndCorrectedInTheList)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The main window shown wide enough for the address list to stand on the toolbar, not in its
+// overflow menu, and active, so that keys typed through the window system reach the list.
+void showWithAddressList(MDIFormMain& main)
+{
+    main.showNormal();
+    main.resize(1600, 900);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(main.ComboID->isVisible()) << "the toolbar keeps the address list out of sight";
+}
+
 // The address list typed into through the window system, in the notation of the user's desktop:
 // only digits reach it, and the detection then talks to the controller the list shows and to no
 // other (the broadcasts to every controller aside). On a shared line any other is another
@@ -259,12 +270,7 @@ TEST_F(MainWindow, ATypedAddressReachesOnlyTheControllerTheListShows)
     MDIFormMain& main = loadMainWindow();
     plclink::setServices(nullptr); // the link's own detection
     FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-    main.showNormal();
-    main.resize(1600, 900);
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    // Wide enough for the address list to stand on the toolbar, not in its overflow menu.
-    ASSERT_TRUE(main.ComboID->isVisible()) << "the toolbar keeps the address list out of sight";
+    ASSERT_NO_FATAL_FAILURE(showWithAddressList(main));
     testsupport::WindowInput input(main);
     const auto settle = [] {
         QWindowSystemInterface::flushWindowSystemEvents();
@@ -315,11 +321,7 @@ TEST_F(MainWindow, TheAddressListTakesTheEditingAndClipboardKeys)
 {
     core::settings().MultiPlcMode = true;
     MDIFormMain& main = loadMainWindow();
-    main.showNormal();
-    main.resize(1600, 900);
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    ASSERT_TRUE(main.ComboID->isVisible()) << "the toolbar keeps the address list out of sight";
+    ASSERT_NO_FATAL_FAILURE(showWithAddressList(main));
     testsupport::WindowInput input(main);
     struct Key {
         int key;
