@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cstring>
 #include <optional>
 
 using namespace projecttest;
@@ -306,6 +307,36 @@ TEST_P(DialogNumbers, OperandNumbersThatAreNoWholeNumberAreRefusedWith429)
         EXPECT_EQ(core::sheet().NumeroFunzioneLogicaCella_RC(row, col), 11);
         ++row;
     }
+}
+
+// An older project's file (before version 456) kept each value as a floating number beside the
+// text shown then. The open rounds 12.5 to 12 and keeps the text; the compile stops at that cell,
+// naming the value as the sheet shows it, rather than run 12 unseen.
+TEST_P(DialogNumbers, AnOlderProjectsFractionStopsTheCompileAtItsCell)
+{
+    const testsupport::DefaultLocale users(QLocale{QString::fromLatin1(GetParam())});
+    const auto single = [](float f) {
+        QByteArray b(4, '\0');
+        std::memcpy(b.data(), &f, 4);
+        return b;
+    };
+    const std::array<Slot, 4> timer = {Slot{single(0), 104, 1}, Slot{single(12.5f), 1, 0}, Slot{single(-1), -1, 0},
+                                       Slot{single(0), 0, 0}};
+    const QString file = dir.file(QStringLiteral("older.lxp"));
+    dir.write(QStringLiteral("older.lxp"), magic() + record(7, le16(455)) + record(0, cellData(kFirstRow, 0, core::VCC))
+                                                 + record(0, cellData(kFirstRow, 1, core::NA, "I1", 0, 0))
+                                                 + record(0, cellData(kFirstRow, 2, core::BOB, "T2", 3, 1, " ( 100ms ,K12.5 )", "", timer)));
+    load(file);
+    const core::Sheet& s = core::sheet();
+    EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kFirstRow, 2).str().trimmed(), QStringLiteral("( 100ms ,K12.5 )"));
+    EXPECT_EQ(s.ValoreParametro_NRC0(1, kFirstRow, 2), 12);
+
+    const qsizetype seen = scripted->msgBoxPrompts().size();
+    EXPECT_FALSE(B_Compiler::Compile());
+    EXPECT_EQ(scripted->msgBoxPrompts().mid(seen),
+              QStringList{Variabili_A::LangText(2011) + QStringLiteral(": R%1 C2\r\n").arg(kFirstRow) + Variabili_A::LangText(2023)
+                          + QStringLiteral(" K12.5")});
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("ladder.c"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DialogNumbers, ::testing::Values("it_IT", "de_DE", "fr_FR", "de_CH", "en_US", "C"),
