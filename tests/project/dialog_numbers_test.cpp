@@ -117,6 +117,17 @@ protected:
         return out;
     }
 
+    // The compile stops at column 2 of the row, on the value shown as K12.5, and writes no C.
+    void expectCompileStopsAtK125(int row)
+    {
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        EXPECT_FALSE(B_Compiler::Compile());
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen),
+                  QStringList{Variabili_A::LangText(2011) + QStringLiteral(": R%1 C2\r\n").arg(row) + Variabili_A::LangText(2023)
+                              + QStringLiteral(" K12.5")});
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("ladder.c"))));
+    }
+
 private:
     NoMainWindow link_;
     NoStatusPanel status_;
@@ -223,12 +234,7 @@ TEST_P(DialogNumbers, FractionsAndTextsOfTwoReadingsAreRefusedWith429)
         read << cellText(r, c);
     EXPECT_EQ(read, expectedCells);
     // Its compile stops at that cell: the controller would run 12 where the sheet shows 12.5.
-    const qsizetype beforeCompile = scripted->msgBoxPrompts().size();
-    EXPECT_FALSE(B_Compiler::Compile());
-    EXPECT_EQ(scripted->msgBoxPrompts().mid(beforeCompile),
-              QStringList{Variabili_A::LangText(2011) + QStringLiteral(": R%1 C2\r\n").arg(older) + Variabili_A::LangText(2023)
-                          + QStringLiteral(" K12.5")});
-    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("ladder.c"))));
+    expectCompileStopsAtK125(older);
     // The value confirmed in its dialog, the cell shows what it holds.
     testsupport::putParameterText(older, 2, QStringLiteral(" ( 100ms ,K12 )"));
     ASSERT_TRUE(B_Compiler::Compile());
@@ -331,12 +337,7 @@ TEST_P(DialogNumbers, AnOlderProjectsFractionStopsTheCompileAtItsCell)
     EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kFirstRow, 2).str().trimmed(), QStringLiteral("( 100ms ,K12.5 )"));
     EXPECT_EQ(s.ValoreParametro_NRC0(1, kFirstRow, 2), 12);
 
-    const qsizetype seen = scripted->msgBoxPrompts().size();
-    EXPECT_FALSE(B_Compiler::Compile());
-    EXPECT_EQ(scripted->msgBoxPrompts().mid(seen),
-              QStringList{Variabili_A::LangText(2011) + QStringLiteral(": R%1 C2\r\n").arg(kFirstRow) + Variabili_A::LangText(2023)
-                          + QStringLiteral(" K12.5")});
-    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("ladder.c"))));
+    expectCompileStopsAtK125(kFirstRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DialogNumbers, ::testing::Values("it_IT", "de_DE", "fr_FR", "de_CH", "en_US", "C"),
