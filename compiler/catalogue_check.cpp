@@ -119,6 +119,51 @@ QString rangeText(int64_t low, int64_t high)
     return QStringLiteral(" (%1..%2)").arg(low).arg(high);
 }
 
+bool asciiDigitAt(QStringView text, qsizetype i)
+{
+    return i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+}
+
+// A value the parameter text shows with a fraction: the sigla and the number as shown. An older
+// project's file kept each value as a floating number and its text as written then; the open
+// rounds the value, so the controller would run another number than the sheet shows. The slots'
+// sub-ranges (`ranges`) are looked for in order; a text of another shape shows nothing to compare.
+std::optional<QString> fractionShown(QStringView text, const std::vector<const ElementCatalogue::SubRange*>& ranges)
+{
+    qsizetype at = 0;
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        const ElementCatalogue::SubRange& sub = *ranges[k];
+        const qsizetype found = text.indexOf(sub.sigla, at);
+        if (found < 0)
+            return std::nullopt;
+        at = found + sub.sigla.size();
+        if (!sub.minMaxOn)
+            continue;
+        qsizetype i = at;
+        while (i < text.size() && text[i] == QLatin1Char(' '))
+            ++i;
+        if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+            ++i;
+        const qsizetype digitsFrom = i;
+        while (asciiDigitAt(text, i))
+            ++i;
+        if (i == digitsFrom)
+            return std::nullopt;
+        at = i;
+        if (i >= text.size() || text[i] != QLatin1Char('.') || !asciiDigitAt(text, i + 1))
+            continue;
+        // A bit number (".5") after a word is a sub-range of its own, no fraction.
+        if (k + 1 < ranges.size() && !ranges[k + 1]->minMaxOn && !ranges[k + 1]->sigla.isEmpty()
+            && text.mid(i).startsWith(ranges[k + 1]->sigla))
+            continue;
+        qsizetype end = i + 1;
+        while (asciiDigitAt(text, end))
+            ++end;
+        return sub.sigla + text.mid(found + sub.sigla.size(), end - found - sub.sigla.size()).trimmed().toString();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<ElementCatalogue> ElementCatalogue::ofModel()
@@ -211,6 +256,7 @@ std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, 
 
     // The slots the generation reads, up to the first empty one, against the type's slots:
     // identifier (plus 100 for a sub-range without value), sub-range and value.
+    std::vector<const SubRange*> slotRanges;
     for (int k = 0; k < core::ParamSlots; ++k) {
         const int id = s.AuxALParametro_NRC0(k, row, col);
         const int wanted = e->idp[k];
@@ -228,7 +274,10 @@ std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, 
         const int32_t value = s.ValoreParametro_NRC0(k, row, col);
         if (sub.minMaxOn && (value < sub.minimo || value > sub.massimo))
             return CellFault{TextParameterRange, sub.sigla + QString::number(value) + rangeText(sub.minimo, sub.massimo)};
+        slotRanges.push_back(&sub);
     }
+    if (const std::optional<QString> shown = fractionShown(s.TestoParametriFunzioneLogica_RC(row, col).str(), slotRanges))
+        return CellFault{TextFractionShown, *shown};
     return std::nullopt;
 }
 

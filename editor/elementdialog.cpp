@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <cmath>
@@ -37,21 +36,12 @@ QString signedNumber(double v)
     return (v < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits;
 }
 
-// A number in the user's notation with no fraction: what a slot or an operand number stores is
-// whole, and a fraction shown on the sheet would be a number the controller never gets.
-std::optional<double> wholeValue(const QString& text)
-{
-    const std::optional<double> number = vb::UsersNumber(text);
-    if (!number || !std::isfinite(*number) || *number != std::floor(*number))
-        return std::nullopt;
-    return number;
-}
-
 // A text as a 16-bit whole number; nothing when it is no whole number in the user's notation or
-// beyond 16 bits.
+// beyond 16 bits: what a slot or an operand number stores is whole, and a fraction shown on the
+// sheet would be a number the controller never gets.
 std::optional<int16_t> wholeNumber(const QString& text)
 {
-    const std::optional<double> v = wholeValue(text);
+    const std::optional<double> v = vb::UsersWholeNumber(text);
     if (!v || *v < -32768.0 || *v > 32767.0)
         return std::nullopt;
     return int16_t(*v);
@@ -132,8 +122,8 @@ ElementDialog::ElementDialog(QWidget* parent)
     ComboNumero = new Combo(Frame2);
     ComboNumero->setEditable(true);
     ComboNumero->setInsertPolicy(QComboBox::NoInsert);
-    // An operand number is digits only.
-    ComboNumero->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), ComboNumero));
+    // No validator: one would drop a decimal mark as it is typed and turn "12,5" into 125
+    // unseen; OK refuses any text that is no whole number (429).
 
     Frame3 = new Frame(this);
     for (int n = 0; n < 4; ++n) {
@@ -548,7 +538,7 @@ bool ElementDialog::takeTypedValue(int16_t n)
 {
     const SubRange* sub = Params.find(IDP(n), TipoPar[size_t(n)]);
     QLineEdit* box = Slots[size_t(n)].TextValoreParametro;
-    const std::optional<double> v = wholeValue(box->text());
+    const std::optional<double> v = vb::UsersWholeNumber(box->text());
     if (v && sub && *v >= sub->minimo && *v <= sub->massimo) {
         ValorePar[size_t(n)] = *v;
         return true;

@@ -32,8 +32,8 @@ DetectionAddress detectionAddress(const QString& listText, bool multiPlcMode)
     DetectionAddress a;
     // Read as every typed number is: "1.500" or "1,5" has no single reading, and a fraction
     // rounded, or the number a text only begins with, would be another controller than typed.
-    const std::optional<double> typed = vb::UsersNumber(listText);
-    const bool whole = typed && std::isfinite(*typed) && *typed == std::floor(*typed);
+    const std::optional<double> typed = vb::UsersWholeNumber(listText);
+    const bool whole = typed.has_value();
     if (!whole && multiPlcMode) {
         a.refused = true;
         return a;

@@ -32,7 +32,7 @@ extern const std::array<QString, 7> kDetectionSpeeds;
 // project, else the controllers'.
 QString detectionFallbackSettings(const QString& plcType);
 
-// The address list's text read as the detection reads it (vb::UsersNumber). `shown` is the text
+// The address list's text read as the detection reads it (vb::UsersWholeNumber). `shown` is the text
 // written back to the list when the number was out of 1..254 (nullopt: the list keeps its text);
 // `slave` is the address the detection talks to. In multi-controller mode a text that is no
 // whole number is `refused`: the detection talks to no controller. With a single controller the

@@ -146,12 +146,10 @@ bool MisreadByVal(const QString& text)
 
 std::optional<int32_t> RegisterTextValue(const QString& text)
 {
-    const std::optional<int64_t> reg = NumberTextValue(text);
-    if (!reg || *reg < 0 || *reg > 65535)
-        return std::nullopt;
     // A fraction rounded is another register than typed ("1.320" where the point is the
     // decimal mark would write register 1).
-    if (vb::Val(*vb::InUsersNotation(text)) != double(*reg))
+    const std::optional<double> reg = vb::UsersWholeNumber(text);
+    if (!reg || *reg < 0 || *reg > 65535)
         return std::nullopt;
     return int32_t(*reg);
 }

@@ -27,8 +27,8 @@ std::optional<int64_t> LeadingNumberValue(const QString& text);
 // (Val reads 0), such digits past 32 bits (Val keeps their low 32 bits), or a digit that is
 // not ASCII among those it reads.
 bool MisreadByVal(const QString& text);
-// The register number a box holds: the whole text as a number text (NumberTextValue) whose
-// value is whole; none for a fraction, any other text or outside 0..65535.
+// The register number a box holds: the whole text as a whole number (vb::UsersWholeNumber);
+// none for a fraction, any other text or outside 0..65535.
 std::optional<int32_t> RegisterTextValue(const QString& text);
 
 // "0x" then 1 to 8 hexadecimal digits; up to 4 digits the value is the 16-bit two's

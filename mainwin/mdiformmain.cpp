@@ -385,11 +385,13 @@ bool MDIFormMain::eventFilter(QObject* watched, QEvent* event)
     } else if (ComboID && (watched == ComboID || watched == ComboID->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         int ascii = 0;
+        // Only a character typed is filtered. Delete, the arrows, Home/End, Tab, Enter, Escape
+        // and the Ctrl shortcuts (select all, copy, paste, cut, undo) edit or leave the box:
+        // their text, where they have one, is a control character, or Ctrl is held. A paste
+        // still meets the box's digits-only validator, which takes or refuses it whole.
         if (key->key() == Qt::Key_Backspace)
             ascii = 8;
-        // Tab, Enter and Escape move the focus or close the list: no character typed.
-        else if (!key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab
-                 && key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape)
+        else if (!key->text().isEmpty() && key->text().at(0).isPrint() && !key->modifiers().testFlag(Qt::ControlModifier))
             ascii = key->text().at(0).unicode();
         if (ascii != 0 && ComboID_KeyPress(ascii) == 0)
             return true;

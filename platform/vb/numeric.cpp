@@ -234,4 +234,24 @@ std::optional<double> UsersNumber(const QString& text, const QLocale& locale)
     return Val(*number);
 }
 
+std::optional<double> UsersWholeNumber(const QString& text, const QLocale& locale)
+{
+    const std::optional<QString> number = InUsersNotation(text, locale);
+    if (!number)
+        return std::nullopt;
+    // Val reads "&H"/"&O" digits only at the very start and keeps only their low 32 bits.
+    static const QRegularExpression prefixed(QStringLiteral(R"(^\s*&(?:[hH]([0-9A-Fa-f]{1,8})|[oO]([0-7]{1,11}))\s*$)"));
+    if (const QRegularExpressionMatch m = prefixed.match(*number); m.hasMatch()) {
+        if (m.capturedLength(2) > 0 && m.captured(2).toULongLong(nullptr, 8) > 0xFFFFFFFFull)
+            return std::nullopt;
+        return Val(*number);
+    }
+    if (!IsNumeric(*number))
+        return std::nullopt;
+    const double v = Val(*number);
+    if (!std::isfinite(v) || v != std::floor(v))
+        return std::nullopt;
+    return v;
+}
+
 } // namespace vb

@@ -43,5 +43,11 @@ std::optional<QString> InUsersNotation(const QString& text, const QLocale& local
 // The whole text as one number (IsNumeric) in the user's notation (InUsersNotation), as Val
 // reads it; none for any other text.
 std::optional<double> UsersNumber(const QString& text, const QLocale& locale = QLocale());
+// The whole number a box's text is, for every box that takes one (an address, an operand
+// number, a register): the whole text in the user's notation (InUsersNotation) as Val reads it,
+// a decimal number (IsNumeric) or "&H"/"&O" digits within 32 bits. None for a fraction, which
+// rounded would be another number than the one typed, and for any other text. Each box says its
+// own refusal and checks its own range.
+std::optional<double> UsersWholeNumber(const QString& text, const QLocale& locale = QLocale());
 
 } // namespace vb

@@ -485,7 +485,33 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
              putParam(1, 1, 1, 102, 16, 0);
          },
          stopPrompt(1, 1, 2015, QStringLiteral("2"))},
+        // An older project's file kept each value as a floating number, and the open rounds it:
+        // a text that shows a fraction shows another number than the controller would run.
+        {"value its text shows with a fraction", [=] {
+             move(1999, 0)();
+             putParameterText(1, 3, QStringLiteral(" ( VW1999 ,VW0.4 )"));
+         },
+         stopPrompt(1, 3, 2023, QStringLiteral("VW0.4"))},
+        {"word number its text shows with a fraction", [=] {
+             move(1999, 0)();
+             putParameterText(1, 3, QStringLiteral(" ( VW1998.5 ,VW0 )"));
+         },
+         stopPrompt(1, 3, 2023, QStringLiteral("VW1998.5"))},
         {"move over the whole variable area builds", move(1999, 0), QString()},
+        {"move whose text shows its values builds", [=] {
+             move(1999, 0)();
+             putParameterText(1, 3, QStringLiteral(" ( VW1999 ,VW0 )"));
+         },
+         QString()},
+        {"bit number after a word builds", [=] {
+             putRow(1, QStringLiteral("VCC NA:BIT WIRE BOB:MOV"));
+             putParam(1, 3, 0, 1, 1, 1999);
+             putParam(1, 3, 1, 1, 1, 0);
+             putParam(1, 1, 0, 1, 1, 1);
+             putParam(1, 1, 1, 102, 5, 0);
+             putParameterText(1, 1, QStringLiteral(" ( VW1.5 )"));
+         },
+         QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

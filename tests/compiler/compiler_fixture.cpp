@@ -35,7 +35,7 @@ void CompilerTest::SetUp()
                                              {877, QStringLiteral("Compiling")}};
     for (const auto& [n, t] : texts)
         db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, t, t, t, t});
-    for (int n = 2011; n <= 2022; ++n) // the compile's stops and its stopped status
+    for (int n = 2011; n <= 2023; ++n) // the compile's stops and its stopped status
         db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
     Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));
 }

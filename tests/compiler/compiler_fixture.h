@@ -25,6 +25,7 @@ namespace compilertest {
 using testsupport::putCell;
 using testsupport::putComment;
 using testsupport::putParam;
+using testsupport::putParameterText;
 using testsupport::putRow;
 using testsupport::putSeparator;
 

@@ -687,7 +687,7 @@ TEST_F(ElementDialogs, TheKeyboardAloneFillsANewCell)
     const Case cases[] = {
         // Insert mode starts on the first kind without choosing it; the arrows choose.
         {"NA",
-         {{"", "kind 0"}, {"Down", "kind 1"}, {"Down", "kind 2"}, {"Up", "kind 1"}, {"Tab", "number"}, {"1x2", "number"},
+         {{"", "kind 0"}, {"Down", "kind 1"}, {"Down", "kind 2"}, {"Up", "kind 1"}, {"Tab", "number"}, {"12", "number"},
           {"Tab", "NA"}, {"Down", "NC"}, {"Tab", "comment"}, {QStringLiteral("Pompa ") + QChar(0x03A9) + "1", "comment"},
           {"Enter", "closed"}},
          "12", "_ _ _ NC:Q12 | Pompa 1"},

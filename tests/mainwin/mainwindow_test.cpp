@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
 #include <QTimer>
@@ -241,6 +242,17 @@ TEST_F(MainWindow, AnAddressChosenFromTheListIsDetectedAndCorrectedInTheList)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// The main window shown wide enough for the address list to stand on the toolbar, not in its
+// overflow menu, and active, so that keys typed through the window system reach the list.
+void showWithAddressList(MDIFormMain& main)
+{
+    main.showNormal();
+    main.resize(1600, 900);
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(main.ComboID->isVisible()) << "the toolbar keeps the address list out of sight";
+}
+
 // The address list typed into through the window system, in the notation of the user's desktop:
 // only digits reach it, and the detection then talks to the controller the list shows and to no
 // other (the broadcasts to every controller aside). On a shared line any other is another
@@ -258,12 +270,7 @@ TEST_F(MainWindow, ATypedAddressReachesOnlyTheControllerTheListShows)
     MDIFormMain& main = loadMainWindow();
     plclink::setServices(nullptr); // the link's own detection
     FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-    main.showNormal();
-    main.resize(1600, 900);
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    // Wide enough for the address list to stand on the toolbar, not in its overflow menu.
-    ASSERT_TRUE(main.ComboID->isVisible()) << "the toolbar keeps the address list out of sight";
+    ASSERT_NO_FATAL_FAILURE(showWithAddressList(main));
     testsupport::WindowInput input(main);
     const auto settle = [] {
         QWindowSystemInterface::flushWindowSystemEvents();
@@ -305,6 +312,63 @@ TEST_F(MainWindow, ATypedAddressReachesOnlyTheControllerTheListShows)
             FormAnalisiDispositivo::Unload();
         }
     }
+}
+
+// The address list edits as every box does: its key filter holds back printable text that is no
+// digit and nothing else. The keys carry the text a desktop gives them (a control character for
+// Delete and for a letter with Ctrl held).
+TEST_F(MainWindow, TheAddressListTakesTheEditingAndClipboardKeys)
+{
+    core::settings().MultiPlcMode = true;
+    MDIFormMain& main = loadMainWindow();
+    ASSERT_NO_FATAL_FAILURE(showWithAddressList(main));
+    testsupport::WindowInput input(main);
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const Key selectAll{Qt::Key_A, Qt::ControlModifier, "\x01"}, copy{Qt::Key_C, Qt::ControlModifier, "\x03"},
+        paste{Qt::Key_V, Qt::ControlModifier, "\x16"}, cut{Qt::Key_X, Qt::ControlModifier, "\x18"},
+        undo{Qt::Key_Z, Qt::ControlModifier, "\x1a"}, del{Qt::Key_Delete, Qt::NoModifier, "\x7f"},
+        home{Qt::Key_Home, Qt::NoModifier, ""}, end{Qt::Key_End, Qt::NoModifier, ""}, left{Qt::Key_Left, Qt::NoModifier, ""},
+        two{Qt::Key_2, Qt::NoModifier, "2"}, five{Qt::Key_5, Qt::NoModifier, "5"}, letter{Qt::Key_A, Qt::NoModifier, "a"},
+        comma{Qt::Key_Comma, Qt::NoModifier, ","};
+    struct Case {
+        const char* name;
+        const char* clipboard;
+        std::vector<Key> keys; // typed into "12", the caret at its end
+        const char* shown;
+        const char* clipboardAfter;
+    };
+    const Case cases[] = {
+        {"select all, then a digit over it", "", {selectAll, two}, "2", ""},
+        {"delete at the start", "", {home, del}, "2", ""},
+        {"delete before the last digit", "", {left, del}, "1", ""},
+        {"a digit after a delete", "", {home, del, five}, "52", ""},
+        {"paste a digit", "3", {paste}, "123", "3"},
+        {"paste over a selection", "3", {selectAll, paste}, "3", "3"},
+        {"copy, then paste", "", {selectAll, copy, end, paste}, "1212", "12"},
+        {"cut", "", {selectAll, cut}, "", "12"},
+        {"undo a delete", "", {home, del, undo}, "12", ""},
+        {"undo a cut", "", {selectAll, cut, undo}, "12", "12"},
+        {"a letter and a comma", "", {letter, comma}, "12", ""},
+        {"paste of a text that is no whole number", "1,5", {paste}, "12", "1,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        main.ComboID->setEditText(QStringLiteral("12"));
+        input.click(*main.ComboID->lineEdit());
+        input.key(Qt::Key_End);
+        for (const Key& k : c.keys)
+            input.key(k.key, k.mods, QString::fromLatin1(k.text));
+        QWindowSystemInterface::flushWindowSystemEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main.ComboID->currentText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(c.clipboardAfter));
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 // An address list the user emptied addresses no controller: the box says so in each language,

@@ -13,11 +13,13 @@
 #include "platform/vb/record.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cstring>
 #include <optional>
 
 using namespace projecttest;
@@ -95,7 +97,10 @@ protected:
         input.key(Qt::Key_A, Qt::ControlModifier);
         input.key(Qt::Key_Backspace);
         for (QChar c : text)
-            input.key(c.isDigit() ? Qt::Key_0 + c.digitValue() : c == QLatin1Char(',') ? Qt::Key_Comma : Qt::Key_Period,
+            input.key(c.isDigit()                ? Qt::Key_0 + c.digitValue()
+                      : c == QLatin1Char(',')    ? Qt::Key_Comma
+                      : c == QLatin1Char('\'') ? Qt::Key_Apostrophe
+                                                 : Qt::Key_Period,
                       Qt::NoModifier, QString(c));
         input.key(Qt::Key_Tab);
         QCoreApplication::processEvents();
@@ -110,6 +115,17 @@ protected:
         for (auto it = statement.globalMatch(c); it.hasNext();)
             out << it.next().captured(1);
         return out;
+    }
+
+    // The compile stops at column 2 of the row, on the value shown as K12.5, and writes no C.
+    void expectCompileStopsAtK125(int row)
+    {
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        EXPECT_FALSE(B_Compiler::Compile());
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen),
+                  QStringList{Variabili_A::LangText(2011) + QStringLiteral(": R%1 C2\r\n").arg(row) + Variabili_A::LangText(2023)
+                              + QStringLiteral(" K12.5")});
+        EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("ladder.c"))));
     }
 
 private:
@@ -198,12 +214,13 @@ TEST_P(DialogNumbers, FractionsAndTextsOfTwoReadingsAreRefusedWith429)
         }
     }
     // A cell of an older project whose text shows a fraction the cell never held opens as it is.
-    testsupport::putRow(row, QStringLiteral("VCC NA:I1 BOB:T2"));
-    testsupport::putParam(row, 2, 0, 104, 1, 0);
-    testsupport::putParam(row, 2, 1, 1, 0, 12);
-    testsupport::putParameterText(row, 2, QStringLiteral(" ( 100ms ,K12.5 )"));
-    expectedCells << cellText(row, 2);
-    cells.emplace_back(row, 2);
+    const int older = row;
+    testsupport::putRow(older, QStringLiteral("VCC NA:I1 BOB:T2"));
+    testsupport::putParam(older, 2, 0, 104, 1, 0);
+    testsupport::putParam(older, 2, 1, 1, 0, 12);
+    testsupport::putParameterText(older, 2, QStringLiteral(" ( 100ms ,K12.5 )"));
+    expectedCells << cellText(older, 2);
+    cells.emplace_back(older, 2);
     expectedStatements << QStringLiteral("TSet( 2, 1, 0, 12);");
     ++row;
 
@@ -216,12 +233,111 @@ TEST_P(DialogNumbers, FractionsAndTextsOfTwoReadingsAreRefusedWith429)
     for (const auto& [r, c] : cells)
         read << cellText(r, c);
     EXPECT_EQ(read, expectedCells);
+    // Its compile stops at that cell: the controller would run 12 where the sheet shows 12.5.
+    expectCompileStopsAtK125(older);
+    // The value confirmed in its dialog, the cell shows what it holds.
+    testsupport::putParameterText(older, 2, QStringLiteral(" ( 100ms ,K12 )"));
     ASSERT_TRUE(B_Compiler::Compile());
     // The statements come column by column: compared as sets of lines.
     QStringList compiled = compiledStatements();
     compiled.sort();
     expectedStatements.sort();
     EXPECT_EQ(compiled, expectedStatements);
+}
+
+// The operand number is whole too: a text with a decimal mark or a grouping mark stays in the
+// list's box as typed, and OK refuses it with 429 and leaves the cell as it was; it is never read
+// as the digits left once the marks are dropped ("12,5" as 125).
+TEST_P(DialogNumbers, OperandNumbersThatAreNoWholeNumberAreRefusedWith429)
+{
+    const testsupport::DefaultLocale users(QLocale{QString::fromLatin1(GetParam())});
+    const QString refusal = Variabili_A::LangText(429);
+    struct Dialog {
+        const char* name;
+        bool coil;
+        int kind; // M among the dialog's kinds
+    };
+    const Dialog dialogs[] = {{"contact", false, 2}, {"coil", true, 1}};
+    int row = kFirstRow;
+    for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.name);
+        const int col = dialog.coil ? 2 : 1;
+        testsupport::putRow(row, QString::fromLatin1(dialog.coil ? "VCC NA:I1 BOB" : "VCC NA WIRE BOB:Q1"));
+        core::sheetView().SelRow = row;
+        core::sheetView().SelCol = int16_t(col);
+        // Types into the operand number's box as a keyboard does and presses OK; answers whether
+        // the dialog took it, with the box's text as it stood at OK.
+        auto typeAndOk = [&](const QString& text, bool chooseMarker, QString& shownAtOk) {
+            core::sheetView().CellDialogOpen = true;
+            const QPointer<editor::ElementDialog> d = dialog.coil ? static_cast<editor::ElementDialog*>(&FormInserisciBobine::Load())
+                                                                  : static_cast<editor::ElementDialog*>(&FormInserisciContatti::Load());
+            if (!d || d->LoadFailed) {
+                ADD_FAILURE() << "the dialog did not load";
+                return false;
+            }
+            d->show();
+            d->activateWindow();
+            if (!QTest::qWaitForWindowActive(d)) {
+                ADD_FAILURE() << "the dialog never became active";
+                return false;
+            }
+            if (chooseMarker)
+                d->OptionTipo[size_t(dialog.kind)]->click();
+            testsupport::WindowInput input(*d);
+            typeAndLeave(input, *d->ComboNumero->lineEdit(), text);
+            shownAtOk = d->ComboNumero->currentText();
+            input.click(*d->TastoOk);
+            QCoreApplication::processEvents();
+            if (!d || !d->isVisible())
+                return true;
+            d->TastoAnnulla_Click();
+            return false;
+        };
+        QString shown;
+        ASSERT_TRUE(typeAndOk(QStringLiteral("7"), true, shown));
+        ASSERT_EQ(core::sheet().TestoFunzioneLogicaEnumero_RC(row, col).str().trimmed(), QStringLiteral("M7"));
+        const QString before = cellText(row, col);
+
+        for (const char* text : {"12,5", "12.5", "1,5", "1.500", "12,,0", "1'2"}) {
+            SCOPED_TRACE(text);
+            const qsizetype seen = scripted->msgBoxPrompts().size();
+            EXPECT_FALSE(typeAndOk(QString::fromLatin1(text), false, shown)) << "OK took the text";
+            EXPECT_EQ(shown, QString::fromLatin1(text)) << "the box dropped what it did not take";
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList{refusal});
+            EXPECT_EQ(cellText(row, col), before);
+        }
+        const qsizetype seen = scripted->msgBoxPrompts().size();
+        ASSERT_TRUE(typeAndOk(QStringLiteral("12"), false, shown));
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(seen), QStringList());
+        EXPECT_EQ(core::sheet().TestoFunzioneLogicaEnumero_RC(row, col).str().trimmed(), QStringLiteral("M12"));
+        EXPECT_EQ(core::sheet().NumeroFunzioneLogicaCella_RC(row, col), 11);
+        ++row;
+    }
+}
+
+// An older project's file (before version 456) kept each value as a floating number beside the
+// text shown then. The open rounds 12.5 to 12 and keeps the text; the compile stops at that cell,
+// naming the value as the sheet shows it, rather than run 12 unseen.
+TEST_P(DialogNumbers, AnOlderProjectsFractionStopsTheCompileAtItsCell)
+{
+    const testsupport::DefaultLocale users(QLocale{QString::fromLatin1(GetParam())});
+    const auto single = [](float f) {
+        QByteArray b(4, '\0');
+        std::memcpy(b.data(), &f, 4);
+        return b;
+    };
+    const std::array<Slot, 4> timer = {Slot{single(0), 104, 1}, Slot{single(12.5f), 1, 0}, Slot{single(-1), -1, 0},
+                                       Slot{single(0), 0, 0}};
+    const QString file = dir.file(QStringLiteral("older.lxp"));
+    dir.write(QStringLiteral("older.lxp"), magic() + record(7, le16(455)) + record(0, cellData(kFirstRow, 0, core::VCC))
+                                                 + record(0, cellData(kFirstRow, 1, core::NA, "I1", 0, 0))
+                                                 + record(0, cellData(kFirstRow, 2, core::BOB, "T2", 3, 1, " ( 100ms ,K12.5 )", "", timer)));
+    load(file);
+    const core::Sheet& s = core::sheet();
+    EXPECT_EQ(s.TestoParametriFunzioneLogica_RC(kFirstRow, 2).str().trimmed(), QStringLiteral("( 100ms ,K12.5 )"));
+    EXPECT_EQ(s.ValoreParametro_NRC0(1, kFirstRow, 2), 12);
+
+    expectCompileStopsAtK125(kFirstRow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DialogNumbers, ::testing::Values("it_IT", "de_DE", "fr_FR", "de_CH", "en_US", "C"),

@@ -201,6 +201,33 @@ TEST(Conversions, UsersNumberHasOneReadingOrNone)
     }
 }
 
+// The one check of every box that takes a whole number (address, operand number, register): the
+// whole text, read one way, with no fraction; Val's "&H"/"&O" texts within 32 bits as Val reads them.
+TEST(Conversions, UsersWholeNumberTakesOnlyAWholeNumberReadOneWay)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> comma; // where the comma is the decimal mark
+        std::optional<double> point; // where the point is
+    };
+    const std::nullopt_t no = std::nullopt;
+    const Case cases[] = {
+        {"12", 12, 12},       {" 12 ", 12, 12},    {"-7", -7, -7},        {"12,0", 12, no},     {"3.0", 3, 3},
+        {"1e3", 1000, 1000},  {"&H10", 16, 16},    {"&HFFFF", -1, -1},    {"&O17", 15, 15},     {"12,5", no, no},
+        {"12.5", no, no},     {"1,5", no, no},     {"1.500", no, no},    {"1'2", no, no},      {"12,,0", no, no},
+        {"12abc", no, no},    {"", no, no},        {"-&H1", no, no},      {"&H123456789", no, no},
+        {"&O77777777777", no, no},
+    };
+    for (const char* name : {"it_IT", "de_CH", "en_US", "C"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        const bool comma = locale.decimalPoint() == QLatin1String(",");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " \"" + c.text + '"');
+            EXPECT_EQ(vb::UsersWholeNumber(QString::fromLatin1(c.text), locale), comma ? c.comma : c.point);
+        }
+    }
+}
+
 TEST(Records, WriteLittleEndianFieldsAndFixedTexts)
 {
     vb::RecordWriter w;
