@@ -52,10 +52,14 @@ QString commandFailureText(int total, const QString& nothingWritten, const QStri
     const bool lost = failure && failure->cause == comm::LinkFailure::LineLost;
     const bool silent = failure && failure->cause == comm::LinkFailure::NoAnswer;
     const auto number = [](int n) { return QString::number(n); };
-    QString head = lost     ? LangText(kTextLostAfterWrites)
-                   : silent ? LangText(kTextSilentAfterWrites)
-                   : why.isEmpty() ? nothingWritten
-                                   : why;
+    // Silence where no controller ever answered and only broadcasts went out (none was due to
+    // answer them) is no controller that stopped answering: the command's own words hold, and the
+    // sentence below names the broadcasts.
+    const bool silentAfterWrites = silent && (w.answers > 0 || w.unconfirmed > w.broadcast);
+    QString head = lost                ? LangText(kTextLostAfterWrites)
+                   : silentAfterWrites ? LangText(kTextSilentAfterWrites)
+                   : why.isEmpty()     ? nothingWritten
+                                       : why;
     // A sentence follows: a text that ends without its stop gets one (287 has none).
     if (!head.isEmpty() && !QStringLiteral(".!?").contains(head.back()))
         head += QLatin1Char('.');

@@ -109,11 +109,19 @@ void ended(const QByteArray& request, int registers, WriteEnd end)
         break;
     case WriteEnd::Broadcast:
     case WriteEnd::Unanswered:
-        if (!resend)
+        if (!resend) {
             w.unconfirmed += registers;
+            if (end == WriteEnd::Broadcast)
+                w.broadcast += registers;
+        }
         w.lastUnconfirmed = request;
         break;
     }
+}
+
+void answered()
+{
+    ++record().writes.answers;
 }
 
 CommandWrites current()

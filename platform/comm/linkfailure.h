@@ -94,6 +94,8 @@ struct CommandWrites {
     // controller answers those): the controller may hold them.
     int unconfirmed = 0;
     int refused = 0; // registers of writes the controller refused: it holds none of them
+    int broadcast = 0; // of the unconfirmed, those broadcast: no answer was ever due for them
+    int answers = 0;   // requests of any kind a controller answered, its refusals included
     QByteArray lastUnconfirmed; // the request of the last unconfirmed write, to tell its resend
 };
 
@@ -104,6 +106,8 @@ namespace commandwrites {
 // The master's account of one write request of registers that went out.
 void ended(const QByteArray& request, int registers, WriteEnd end);
 CommandWrites current();
+// A controller answered a request of the command (a read, a write, or with a refusal).
+void answered();
 // Forgets the writes of an earlier command.
 void clear();
 } // namespace commandwrites

@@ -217,13 +217,16 @@ int16_t SMRX::transact(const QByteArray& request, std::vector<uint16_t>* values)
     requestWentOut_ = false;
     const int16_t code = exchangeFrames(request, values);
     const uint8_t function = static_cast<uint8_t>(request.at(1));
+    const bool refusal = code >= ExIllegalFunction && code <= ExGatewayTarget;
+    if (requestWentOut_ && request.at(0) != 0 && (code == ResultOk || refusal))
+        comm::commandwrites::answered();
     if (requestWentOut_ && (function == 6 || function == 16)) {
         const int registers = function == 6 ? 1 : (static_cast<uint8_t>(request.at(4)) << 8) | static_cast<uint8_t>(request.at(5));
         // An exception answer is the controller's refusal; any other failure after the request
         // left (silence, a lost line, a spoilt answer, an abort) leaves it perhaps carried out.
         const comm::WriteEnd end = code == ResultOk ? (request.at(0) == 0 ? comm::WriteEnd::Broadcast : comm::WriteEnd::Acknowledged)
-                                   : code >= ExIllegalFunction && code <= ExGatewayTarget ? comm::WriteEnd::Refused
-                                                                                          : comm::WriteEnd::Unanswered;
+                                   : refusal ? comm::WriteEnd::Refused
+                                             : comm::WriteEnd::Unanswered;
         comm::commandwrites::ended(request, registers, end);
     }
     return code;
