@@ -23,6 +23,7 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/skips.h"
 #include "tests/support/windowinput.h"
 
 #include <QAction>
@@ -828,7 +829,7 @@ protected:
     {
         LiveCommands::SetUp();
         if (!testsupport::crossToolsInstalled())
-            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         // The installed download kernels.
         const QDir kernels(testsupport::distDir() + QStringLiteral("/Vostek/Comm"));
         for (const QString& k : kernels.entryList({QStringLiteral("*.bin")}, QDir::Files))
