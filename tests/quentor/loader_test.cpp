@@ -250,6 +250,8 @@ void PrintTo(const ModeCase& c, std::ostream* os)
     *os << c.name;
 }
 
+constexpr int kFastPanelLine = 460800;
+
 class QuentorLoaderModes : public QuentorLoader, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
@@ -259,6 +261,11 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
     ctlsim::Config cfg = testsupport::pacedConfig(c.model);
     cfg.fastCable = c.fastCable;
     cfg.expansion = c.expansion;
+    // A panel's images at 57600 bit/s take half a minute a run: their line is paced faster than
+    // their port is set. Each phase's speed is checked by the speed its port was set to, which
+    // the log keeps; the controller's smaller image stays paced at its port's own speed.
+    if (c.mode != 1 && c.transferSpeed < kFastPanelLine)
+        cfg.paceBaud = kFastPanelLine;
     SimulatedController sim(cfg, kCom);
     const int idle = sim.terminalDescriptors();
 
