@@ -250,7 +250,8 @@ void PrintTo(const ModeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-constexpr int kFastPanelLine = 460800;
+// Faster than the fast cable's 625000 bit/s: the simulator's fastest pace.
+constexpr int kFastPanelLine = 4000000;
 
 class QuentorLoaderModes : public QuentorLoader, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -261,10 +262,10 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
     ctlsim::Config cfg = testsupport::pacedConfig(c.model);
     cfg.fastCable = c.fastCable;
     cfg.expansion = c.expansion;
-    // A panel's images at 57600 bit/s take half a minute a run: their line is paced faster than
-    // their port is set. Each phase's speed is checked by the speed its port was set to, which
-    // the log keeps; the controller's smaller image stays paced at its port's own speed.
-    if (c.mode != 1 && c.transferSpeed < kFastPanelLine)
+    // A panel's images, a thousand frames and more, take half a minute at 57600 bit/s: their line
+    // is paced faster than their port is set. Each phase's speed is checked by the speed its port
+    // was set to, which the log keeps; the controller's smaller image stays paced at its port's.
+    if (c.mode != 1)
         cfg.paceBaud = kFastPanelLine;
     SimulatedController sim(cfg, kCom);
     const int idle = sim.terminalDescriptors();
@@ -521,6 +522,7 @@ TEST_F(QuentorLoader, WhatTheFaultsSend)
         ctlsim::Config cfg = testsupport::pacedConfig("MT560");
         cfg.fastCable = true;
         cfg.expansion = true;
+        cfg.paceBaud = kFastPanelLine; // what the faults send, not how fast
         c.fault(cfg.faults);
         SimulatedController sim(cfg, kCom);
         prepared(file, 22, 1);
@@ -616,6 +618,8 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         ctlsim::Config cfg = fastMT640();
         constexpr int kFrameCutUnder = 3;
         const bool hungUp = c.fault == Fault::HungUp || c.fault == Fault::HungUpAtLastBlock;
+        if (c.fault == Fault::HungUpAtLastBlock)
+            cfg.paceBaud = kFastPanelLine; // every frame before the last goes first
         if (c.fault == Fault::Silent) {
             cfg.faults.ignoreSync = -1;
             // The tries this case runs out on purpose.
@@ -741,6 +745,7 @@ TEST_F(QuentorLoader, StopInEachPhase)
         ctlsim::Config cfg = testsupport::pacedConfig("MT560");
         cfg.fastCable = true;
         cfg.expansion = true;
+        cfg.paceBaud = kFastPanelLine; // the later phases start after whole images
         SimulatedController sim(cfg, kCom);
         const int idle = sim.terminalDescriptors();
         FormMain& form = prepared(file, 22, 1);
