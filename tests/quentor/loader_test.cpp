@@ -358,7 +358,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Mode 0 keeps the connecting speed for the kernel and sends the program at 57600.
 TEST_F(QuentorLoader, ModeZeroSetDirectly)
 {
-    SimulatedController sim(testsupport::pacedConfig("KR470A"), kCom);
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    cfg.paceBaud = kFastPanelLine; // the speeds are checked by the port's settings the log keeps
+    SimulatedController sim(cfg, kCom);
     const int idle = sim.terminalDescriptors();
     FormMain& form = prepared(quentortest::exportFor("KR470A", 2, ImageFiles::kLayout64, 0x800).file, 0, 0);
     modulo1().LoaderSpeedIndex = 8; // 19200
