@@ -21,7 +21,6 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <optional>
 
 using Variabili_A::LangText;
@@ -400,15 +399,13 @@ TEST_F(PanelLoaderTest, Screenshots)
     form.show();
     bool second = false, grabbed = false;
     form.onTransferStart = [&second](int index) { second = index == 1; };
-    QTimer shoot;
-    QObject::connect(&shoot, &QTimer::timeout, [&] {
-        if (second && form.ProgressBar1->value() > 12000) {
+    // Taken as the bar shows the second image past a third: on the transfer's own progress.
+    const QMetaObject::Connection shooting = QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+        if (second && value > 12000 && !grabbed)
             grabbed = form.grab().toImage().save(QDir(folder).filePath(QStringLiteral("panelloader_second_image.png")));
-            shoot.stop();
-        }
     });
-    shoot.start(2);
     form.StartTransfer();
+    QObject::disconnect(shooting);
     EXPECT_TRUE(grabbed);
     finish(form);
 
