@@ -53,9 +53,13 @@ function(ladrix_test name)
   # Its functions in the dynamic symbol table: the stack a crash prints names them without
   # debug info.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" ENABLE_EXPORTS ON)
+  # A case that skips itself (GTEST_SKIP) counts as skipped, not passed. Only for the single
+  # cases: a whole run prints the same line for a case it skipped among cases it ran, and ctest
+  # would count the whole run as skipped, failures included.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${case_share})
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${case_share}
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   # The whole program in one process, in three shuffled orders (the seeds that follow
   # LADRIX_SHUFFLE_SEED): no case may lean on what another left behind. One test an order, so
   # that the orders run side by side; started before the single cases, being the longest, as

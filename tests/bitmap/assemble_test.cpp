@@ -4,6 +4,7 @@
 #include "compiler/frmbmptoasm.h"
 #include "tests/bitmap/bitmaptest.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/skips.h"
 #include "tests/support/toolroot.h"
 
 #include <QClipboard>
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::crossToolsInstalled())
-            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         BitmapTest::SetUp();
         testsupport::installVostek(dir.file(QStringLiteral("root")), {QStringLiteral("MT560")});
         form = &FrmBmpToAsm::Show();

@@ -12,6 +12,7 @@
 #include "platform/shell/paths.h"
 #include "quentor/lxbin_split.h"
 #include "tests/support/scopedenv.h"
+#include "tests/support/skips.h"
 #include "tests/support/toolroot.h"
 
 #include <QFile>
@@ -66,7 +67,7 @@ protected:
     {
         BuildTest::SetUp();
         if (!testsupport::crossToolsInstalled())
-            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         core::project().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
         core::setProjectUi(&window);
     }
@@ -267,7 +268,7 @@ TEST_F(H8BuildTest, Panels)
 TEST_F(H8BuildTest, DosBoxPathOnce)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty())
-        GTEST_SKIP() << "dosbox is not installed (scripts/install-deps)";
+        SKIP_NOT_INSTALLED() << "dosbox";
     install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
     core::app().NeedsDosBox = true;
     const QByteArray ladder = QByteArray(8, '\0') + QByteArray(0x3F8, 'L');
@@ -325,9 +326,9 @@ TEST_F(H8BuildTest, TheLinkersMessageInTheUsersLanguageReachesTheBoxLetterForLet
 {
     // Its Turkish messages hold letters beyond ASCII and beyond the code page alike.
     if (!localeInstalled("tr_TR.UTF-8"))
-        GTEST_SKIP() << "the locale tr_TR.UTF-8 is not installed";
+        SKIP_NOT_INSTALLED() << "the locale tr_TR.UTF-8";
     if (!linkerCatalogueInstalled("tr_TR.UTF-8"))
-        GTEST_SKIP() << "the linker's Turkish messages (ld.mo of binutils-common) are not installed";
+        SKIP_NOT_INSTALLED() << "the linker's Turkish messages (ld.mo of binutils-common)";
     const ToolLocale turkish("tr_TR.UTF-8");
     install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
     drawSheet();

@@ -1,6 +1,7 @@
 // Generated C for a sheet using every instruction of the catalogue compiles with the H8 cross
 // compiler against the runtime headers of the installed model folders.
 #include "tests/compiler/compiler_fixture.h"
+#include "tests/support/skips.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,7 @@ protected:
         CompilerTest::SetUp();
         gcc = QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc"));
         if (gcc.isEmpty())
-            GTEST_SKIP() << "h8300-hms-gcc is not installed (package gcc-h8300-hms, scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "h8300-hms-gcc (gcc-h8300-hms)";
     }
 
     // The installed headers of `model` under the names the generated files include.

@@ -4,6 +4,7 @@
 #include "tests/compiler/compiler_fixture.h"
 
 #include "platform/shell/moduloapi.h"
+#include "tests/support/skips.h"
 #include "tests/support/toolroot.h"
 
 #include <QFileInfo>
@@ -42,7 +43,7 @@ protected:
     {
         CompilerTest::SetUp();
         if (!testsupport::crossToolsInstalled())
-            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         testsupport::installVostek(root.path(), {QLatin1String(GetParam().model)});
         usePlcType(QLatin1String(GetParam().model));
     }

@@ -2,6 +2,7 @@
 // Python script, reads and writes it at slave 255 and at its own address and gets exceptions for
 // requests outside the register map.
 #include "tests/support/simcontroller.h"
+#include "tests/support/skips.h"
 
 #include <QFile>
 #include <QProcess>
@@ -22,11 +23,11 @@ TEST(CtlsimIndependentMaster, PymodbusReadsWritesAndGetsExceptions)
 {
     const QString python = systemPython();
     if (python.isEmpty())
-        GTEST_SKIP() << "no python3 to run the independent master";
+        SKIP_NOT_INSTALLED() << "python3, to run the independent master";
     QProcess probe;
     probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pymodbus.client, serial")});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        GTEST_SKIP() << "pymodbus does not import (scripts/install-deps installs python3-pymodbus): "
+        SKIP_NOT_INSTALLED() << "python3-pymodbus, which does not import: "
                      << probe.readAllStandardError().trimmed().toStdString();
 
     ctlsim::Config cfg = testsupport::modelConfig("KR470A");

@@ -3,6 +3,7 @@
 #include "platform/shell/moduloapi.h"
 #include "tests/support/programtest.h"
 #include "tests/support/scopedenv.h"
+#include "tests/support/skips.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/toolroot.h"
 #include "tools/h8tools/toolcommon.h"
@@ -91,7 +92,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::crossToolsInstalled())
-            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         ToolTest::SetUp();
     }
 };
@@ -514,7 +515,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty())
-            GTEST_SKIP() << "dosbox is not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "dosbox";
         ToolTest::SetUp();
     }
     Outcome runBatch(const QString& batch)

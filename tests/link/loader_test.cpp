@@ -395,22 +395,36 @@ TEST_F(LoaderTest, MissingEmptyOrOverlongFilesSendNothing)
     }
 }
 
-// Runs check every few milliseconds while the transfer runs, until it answers true.
+// Runs check while the transfer runs, until it answers true: at each step the window's bar shows,
+// which no unpaced line can outrun, and every few milliseconds between them, for a check that
+// waits on a paced line.
 class WhileRunning {
 public:
-    explicit WhileRunning(std::function<bool()> check)
+    WhileRunning(QProgressBar& bar, std::function<bool()> check)
         : check_(std::move(check))
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (check_())
-                timer_.stop();
-        });
+        QObject::connect(&bar, &QProgressBar::valueChanged, &timer_, [this] { tryCheck(); });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tryCheck(); });
         timer_.start(2);
     }
 
 private:
+    void tryCheck()
+    {
+        // Not again from inside itself, where the check lets events run.
+        if (done_ || checking_)
+            return;
+        checking_ = true;
+        done_ = check_();
+        checking_ = false;
+        if (done_)
+            timer_.stop();
+    }
+
     std::function<bool()> check_;
     QTimer timer_;
+    bool done_ = false;
+    bool checking_ = false;
 };
 
 TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
@@ -422,7 +436,7 @@ TEST_F(LoaderTest, TheButtonStopsTheKernelUpload)
     FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
     form.TimerStart->stop();
     bool fileOpenAtClick = false;
-    WhileRunning press([&] {
+    WhileRunning press(*form.ProgressBar1, [&] {
         if (form.ProgressBar1->maximum() != 3000 || form.ProgressBar1->value() < 20)
             return false;
         fileOpenAtClick = form.file1Open();
@@ -465,7 +479,7 @@ TEST_F(LoaderTest, TheStopButtonInTheMiddleSaysHowFarTheTransferGot)
         testsupport::WindowInput input(form);
         qint64 acknowledgedAtPress = -1;
         bool lateAcks = false;
-        WhileRunning press([&] {
+        WhileRunning press(*form.ProgressBar1, [&] {
             if (form.ProgressBar1->maximum() != 32767 || form.ProgressBar1->value() < 16000)
                 return false;
             if (!lateAcks) {
@@ -558,7 +572,7 @@ TEST_F(LoaderTest, APortLostDuringTheKernelSaysTheTransferBrokeOff)
     core::project().DownloadMode = 4;
     FormLoadH8S2134A& form = FormLoadH8S2134A::Load();
     form.TimerStart->stop();
-    WhileRunning pull([&] {
+    WhileRunning pull(*form.ProgressBar1, [&] {
         if (form.ProgressBar1->maximum() != 3000 || form.ProgressBar1->value() < 20)
             return false;
         form.Com.setPortOpen(false); // as a USB adapter pulled out
@@ -586,7 +600,7 @@ TEST_F(LoaderTest, Screenshots)
     form.TimerStart->stop();
     form.show();
     bool grabbed = false;
-    WhileRunning shoot([&] {
+    WhileRunning shoot(*form.ProgressBar1, [&] {
         if (form.ProgressBar1->maximum() != 32767 || form.ProgressBar1->value() < 10000)
             return false;
         grabbed = form.grab().toImage().save(QDir(folder).filePath(QStringLiteral("loader_mid_transfer.png")));

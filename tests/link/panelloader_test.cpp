@@ -21,7 +21,6 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <optional>
 
 using Variabili_A::LangText;
@@ -299,16 +298,18 @@ TEST_F(PanelLoaderTest, TheButtonStopsTheSecondTransfer)
         form.TimerStart->stop();
         bool second = false;
         form.onTransferStart = [&second](int index) { second = index == 1; };
-        // Pressed once the second image's frames are being acknowledged.
-        QTimer press;
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            if (second && form.ProgressBar1->value() > 0) {
+        // Pressed as the bar shows the second image's first frames acknowledged: on the
+        // transfer's own progress, which no unpaced line can outrun.
+        int presses = 0;
+        const QMetaObject::Connection pressing = QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+            if (second && value > 0 && presses == 0) {
+                ++presses;
                 form.Command1->click();
-                press.stop();
             }
         });
-        press.start(2);
         form.StartTransfer();
+        QObject::disconnect(pressing);
+        EXPECT_EQ(presses, 1);
         EXPECT_FALSE(form.succeeded());
         EXPECT_EQ(form.lastOutcome(), comm::BootOutcome::Aborted);
         EXPECT_EQ(form.Label1->text(), QLatin1String(c.word));
@@ -398,15 +399,13 @@ TEST_F(PanelLoaderTest, Screenshots)
     form.show();
     bool second = false, grabbed = false;
     form.onTransferStart = [&second](int index) { second = index == 1; };
-    QTimer shoot;
-    QObject::connect(&shoot, &QTimer::timeout, [&] {
-        if (second && form.ProgressBar1->value() > 12000) {
+    // Taken as the bar shows the second image past a third: on the transfer's own progress.
+    const QMetaObject::Connection shooting = QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+        if (second && value > 12000 && !grabbed)
             grabbed = form.grab().toImage().save(QDir(folder).filePath(QStringLiteral("panelloader_second_image.png")));
-            shoot.stop();
-        }
     });
-    shoot.start(2);
     form.StartTransfer();
+    QObject::disconnect(shooting);
     EXPECT_TRUE(grabbed);
     finish(form);
 

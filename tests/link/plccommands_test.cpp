@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace plclink;
@@ -46,10 +47,17 @@ TEST(ClockValues, OneReadingAndTheWeekdayFromMondayToSunday)
 {
     const QDateTime newYearsEve(QDate(2024, 12, 31), QTime(23, 59, 59)); // a Tuesday
     using V = std::array<int16_t, 7>;
-    EXPECT_EQ(clockValues(newYearsEve), (V{59, 59, 23, 31, 12, 24, 2}));
-    // A Sunday is 7, a Monday 1; the year 2000 gives 0.
-    EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 2), QTime(0, 0, 0))), (V{0, 0, 0, 2, 1, 0, 7}));
-    EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 3), QTime(0, 0, 0)))[6], 1);
+    const QLocale kept;
+    // Under a desktop whose week starts on Sunday and one whose week starts on Monday alike.
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Italian, QLocale::Italy)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        EXPECT_EQ(clockValues(newYearsEve), (V{59, 59, 23, 31, 12, 24, 2}));
+        // A Sunday is 7, a Monday 1; the year 2000 gives 0.
+        EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 2), QTime(0, 0, 0))), (V{0, 0, 0, 2, 1, 0, 7}));
+        EXPECT_EQ(clockValues(QDateTime(QDate(2000, 1, 3), QTime(0, 0, 0)))[6], 1);
+    }
+    QLocale::setDefault(kept);
 }
 
 TEST(SendChoice, ProtocolsOfThePortsTheProjectChose)

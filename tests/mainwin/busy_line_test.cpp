@@ -1,7 +1,7 @@
 // The user's clicks while the line is busy, as the window system brings them: each is carried out
 // once the exchange is over, unless its control was greyed meanwhile, in the order they were made,
 // and none starts anything under a message box the exchange opened.
-// In a program of its own: its cases mostly wait on a line at 2400 bit/s.
+// In a program of its own: its cases mostly wait on a slow line (9600 bit/s, the backup's 2400).
 #include "fixture.h"
 
 #include "compiler/b_compiler.h"
@@ -40,7 +40,7 @@ constexpr int kCom = 4;
 using testsupport::until;
 
 // Input while the line is busy, as the window system brings it: the pointer moves onto the
-// toolbar's STOP, presses and releases while a request of a detection waits on a line at 2400
+// toolbar's STOP, presses and releases while a request of a detection waits on a line at 9600
 // bit/s, and moves away. The click is carried out once the detection is over, every time.
 class BusyLineInput : public ProgramFolder {
 protected:
@@ -55,9 +55,10 @@ protected:
         core::project().PlcChosen = true;
         core::project().BuildState = core::Built;
         core::recordBuild(core::currentBuildInputs());
-        core::project().SerialSettings = QStringLiteral("2400,n,8,1");
+        // Slow enough that every request waits on the line, and no slower: the cases repeat it.
+        core::project().SerialSettings = QStringLiteral("9600,n,8,1");
         ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
-        cfg.lineSpeed = 2400;
+        cfg.lineSpeed = 0; // at any speed: the backup's case sets its own
         sim.emplace(cfg, kCom);
         ASSERT_TRUE(sim->started());
         FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;

@@ -8,6 +8,7 @@
 #include "tests/support/pageshots.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/skips.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +29,7 @@ protected:
     {
         ProgramFolder::SetUp();
         if (!testsupport::crossToolsInstalled())
-            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         main = &loadMainWindow();
         main->showNormal();
         main->resize(1280, 800);

@@ -26,6 +26,7 @@
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/simcontroller.h"
+#include "tests/support/skips.h"
 #include "tests/support/windowinput.h"
 
 #include <QAction>
@@ -714,10 +715,17 @@ TEST_F(LiveCommands, AnAddressChangedTwiceWithinASecondIsTheOneEveryRequestGoesT
     (*sim)->clearLog();
 
     // Both keys wait in the queue while the first one's detection runs: the second comes at once
-    // after it, within the second its window stays loaded.
+    // after it, within the second its window stays loaded. The program's second held longer, so
+    // that a slow machine cannot let the window go before the second key.
+    FormAnalisiDispositivo::timing().quitMs = 60000;
+    std::vector<bool> loadedAtKey; // whether a detection's window was loaded as each key came
+    const QObject watching; // disconnects when the test ends
+    QObject::connect(main->ComboID, &QComboBox::currentIndexChanged, &watching,
+                     [&loadedAtKey] { loadedAtKey.push_back(FormAnalisiDispositivo::IsLoaded()); });
     input.key(Qt::Key_Up);
     input.key(Qt::Key_Down);
     ASSERT_TRUE(until([&] { return chosen.size() == 3; }));
+    EXPECT_EQ(loadedAtKey, std::vector<bool>({false, true})) << "the second key came after the first key's window had gone";
 
     EXPECT_EQ(main->ComboID->currentText(), QStringLiteral("3"));
     const auto identifierReads = [this] {
@@ -763,13 +771,15 @@ TEST_F(LiveCommands, SendRightAfterADetectionAsksTheControllerNowBehindThePort)
 {
     project("KR480x1");
     startController("KR480x1");
-    FormAnalisiDispositivo::timing().quitMs = 1000; // the program's second
+    // The program's second held as long as the controller takes to change, however slow the
+    // machine is at starting it.
+    FormAnalisiDispositivo::timing().quitMs = 60000;
     FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
     FormTreeView::Load().TreeView1_DblClick();
     ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
     sim.reset();
     startController("KR310");
-    ASSERT_TRUE(FormAnalisiDispositivo::IsLoaded()) << "within the detection's second";
+    ASSERT_TRUE(FormAnalisiDispositivo::IsLoaded()) << "the detection's window waits for its timer";
 
     main->MenuItem(QStringLiteral("MenuInvia"))->trigger();
 
@@ -1145,7 +1155,7 @@ protected:
     {
         LiveCommands::SetUp();
         if (!testsupport::crossToolsInstalled())
-            GTEST_SKIP() << "the H8 cross tools are not installed (scripts/install-deps)";
+            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         // The installed download kernels.
         const QDir kernels(testsupport::distDir() + QStringLiteral("/Vostek/Comm"));
         for (const QString& k : kernels.entryList({QStringLiteral("*.bin")}, QDir::Files))

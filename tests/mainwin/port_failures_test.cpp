@@ -150,6 +150,8 @@ bool until(const std::function<bool()>& done, int ms = 20000)
 
 using Param = std::tuple<Command, Fault, int>;
 
+constexpr int kFastLine = 921600;
+
 class PortFailures : public ProgramFolder, public ::testing::WithParamInterface<Param> {
 protected:
     void SetUp() override
@@ -222,6 +224,10 @@ protected:
         core::project().PlcChosen = true;
         B_Compiler::state().NoLink64 = false;
         ctlsim::Config cfg = testsupport::pacedConfig(model);
+        // A cut under the last frame waits for every frame before it (the memory card's is a
+        // whole memory image): a fast line, whose speed is not what the case is about.
+        if (frameCut == Fault::LineLostUnderLastFrame)
+            cfg.paceBaud = kFastLine;
         int16_t version = 0;
         QString why;
         ASSERT_TRUE(plclink::readFirmwareVersion(

@@ -253,6 +253,9 @@ void PrintTo(const ModeCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Faster than the fast cable's 625000 bit/s: the simulator's fastest pace.
+constexpr int kFastPanelLine = 4000000;
+
 class QuentorLoaderModes : public QuentorLoader, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
@@ -262,6 +265,11 @@ TEST_P(QuentorLoaderModes, FromTheSearchIntoTheControllersMemory)
     ctlsim::Config cfg = testsupport::pacedConfig(c.model);
     cfg.fastCable = c.fastCable;
     cfg.expansion = c.expansion;
+    // A panel's images, a thousand frames and more, take half a minute at 57600 bit/s: their line
+    // is paced faster than their port is set. Each phase's speed is checked by the speed its port
+    // was set to, which the log keeps; the controller's smaller image stays paced at its port's.
+    if (c.mode != 1)
+        cfg.paceBaud = kFastPanelLine;
     SimulatedController sim(cfg, kCom);
     const int idle = sim.terminalDescriptors();
 
@@ -353,7 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Mode 0 keeps the connecting speed for the kernel and sends the program at 57600.
 TEST_F(QuentorLoader, ModeZeroSetDirectly)
 {
-    SimulatedController sim(testsupport::pacedConfig("KR470A"), kCom);
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    cfg.paceBaud = kFastPanelLine; // the speeds are checked by the port's settings the log keeps
+    SimulatedController sim(cfg, kCom);
     const int idle = sim.terminalDescriptors();
     FormMain& form = prepared(quentortest::exportFor("KR470A", 2, ImageFiles::kLayout64, 0x800).file, 0, 0);
     modulo1().LoaderSpeedIndex = 8; // 19200
@@ -518,6 +528,7 @@ TEST_F(QuentorLoader, WhatTheFaultsSend)
         ctlsim::Config cfg = testsupport::pacedConfig("MT560");
         cfg.fastCable = true;
         cfg.expansion = true;
+        cfg.paceBaud = kFastPanelLine; // what the faults send, not how fast
         c.fault(cfg.faults);
         SimulatedController sim(cfg, kCom);
         prepared(file, 22, 1);
@@ -613,6 +624,8 @@ TEST_F(QuentorLoader, PortBusyLineLostOrSilentInBothLanguages)
         ctlsim::Config cfg = fastMT640();
         constexpr int kFrameCutUnder = 3;
         const bool hungUp = c.fault == Fault::HungUp || c.fault == Fault::HungUpAtLastBlock;
+        if (c.fault == Fault::HungUpAtLastBlock)
+            cfg.paceBaud = kFastPanelLine; // every frame before the last goes first
         if (c.fault == Fault::Silent) {
             cfg.faults.ignoreSync = -1;
             // The tries this case runs out on purpose.
@@ -814,6 +827,7 @@ TEST_F(QuentorLoader, StopInEachPhase)
         ctlsim::Config cfg = testsupport::pacedConfig("MT560");
         cfg.fastCable = true;
         cfg.expansion = true;
+        cfg.paceBaud = kFastPanelLine; // the later phases start after whole images
         SimulatedController sim(cfg, kCom);
         const int idle = sim.terminalDescriptors();
         FormMain& form = prepared(file, 22, 1);

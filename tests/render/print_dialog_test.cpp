@@ -14,6 +14,7 @@
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/skips.h"
 #include "tests/support/tallfont.h"
 #include "tests/support/tempdir.h"
 
@@ -350,7 +351,7 @@ TEST_P(PrintSettingsFrames, EveryOptionDrawsInsideItsFrame)
             if (!taller->active() && testsupport::drawnFamily(QFont(family)) != family)
                 GTEST_SKIP() << taller->why().toStdString();
         } else if (testsupport::drawnFamily(QFont(family)) != family) {
-            GTEST_SKIP() << set.family << " is not installed";
+            SKIP_NOT_INSTALLED() << set.family;
         }
         QFont font = before;
         font.setFamily(family);

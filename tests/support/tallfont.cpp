@@ -1,4 +1,5 @@
 #include "tests/support/tallfont.h"
+#include "tests/support/skips.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -130,7 +131,8 @@ TallerFont::TallerFont(const QString& family, bool bold, double ascentEm, double
         tables.clear();
     }
     if (tables.empty()) {
-        why_ = QStringLiteral("no TrueType or OpenType face among %1").arg(tried.join(QStringLiteral(", ")));
+        // DejaVu Sans and Liberation Sans are install-deps's: a skip for want of them fails CI.
+        why_ = QString::fromLatin1(kNotInstalled) + QStringLiteral("a TrueType or OpenType face among %1").arg(tried.join(QStringLiteral(", ")));
         return;
     }
     QByteArray& head = tables["head"];
