@@ -15,14 +15,17 @@ function(ladrix_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# ladrix_test(NAME [UNITY] [NO_WHOLE_RUNS] [CPU_SHARE WHOLE [CASE]] SOURCES ... [LIBS ...]): a
-# GoogleTest program run headless by ctest, each case on its own and (unless NO_WHOLE_RUNS) the
-# whole program shuffled. CPU_SHARE is the percentage of one core that a whole run and a single
+# ladrix_test(NAME [UNITY] [NO_WHOLE_RUNS] [CPU_SHARE WHOLE [CASE]] [SECONDS S] SOURCES ...
+# [LIBS ...]): a GoogleTest program run headless by ctest, each case on its own and (unless
+# NO_WHOLE_RUNS) the whole program shuffled. SECONDS is about how long its longest test takes on an
+# idle machine, a whole run or, without them, a case: ctest starts the longest tests first (their
+# COST) as long as it has no times of its own from an earlier run, so that a long one does not
+# start last and run alone at the end. CPU_SHARE is the percentage of one core that a whole run and a single
 # case keep busy (default 100), measured as user + system time over wall time, with some room:
 # most paced-line tests wait for the line, and a single case spends much of its time starting the
 # program. Given a resource file that offers "cpu" slots (100 stand for a whole core; .ci/run
-# offers 80 a core), ctest runs tests side by side up to that budget, so a waiting test no longer
-# holds a core; without one, ctest ignores it.
+# offers 80 a core, at least 320), ctest runs tests side by side up to that budget, so a waiting
+# test no longer holds a core; without one, ctest ignores it.
 # The program's own sources compile with -Og: they drive the program, whose libraries keep the
 # build's optimisation, and -Og compiles the test macros in about half the time.
 # Test programs live outside the installed tree. UNITY compiles the program's sources a few at a
@@ -33,9 +36,16 @@ endfunction()
 # namespace warns in a batch, -Wsubobject-linkage).
 set(LADRIX_SHUFFLE_SEED 1 CACHE STRING "First seed of the shuffled whole-program test runs")
 function(ladrix_test name)
-  cmake_parse_arguments(ARG "UNITY;NO_WHOLE_RUNS" "TIMEOUT" "SOURCES;LIBS;CPU_SHARE" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;NO_WHOLE_RUNS" "TIMEOUT;SECONDS" "SOURCES;LIBS;CPU_SHARE" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 10)
+  endif()
+  set(case_cost 0)
+  if(ARG_NO_WHOLE_RUNS)
+    set(case_cost ${ARG_SECONDS})
   endif()
   if(NOT ARG_CPU_SHARE)
     set(ARG_CPU_SHARE 100)
@@ -58,12 +68,11 @@ function(ladrix_test name)
   # would count the whole run as skipped, failures included.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${case_share}
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${case_cost} ENVIRONMENT QT_QPA_PLATFORM=offscreen
+      RESOURCE_GROUPS cpu:${case_share} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   # The whole program in one process, in three shuffled orders (the seeds that follow
   # LADRIX_SHUFFLE_SEED): no case may lean on what another left behind. One test an order, so
-  # that the orders run side by side; started before the single cases, being the longest, as
-  # long as ctest has no times of its own from an earlier run.
+  # that the orders run side by side; started before the single cases, being the longest.
   if(ARG_NO_WHOLE_RUNS)
     return()
   endif()
@@ -73,23 +82,27 @@ function(ladrix_test name)
     add_test(NAME ${name}.whole_shuffled.${seed}
       COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed})
     set_tests_properties(${name}.whole_shuffled.${seed} PROPERTIES
-      TIMEOUT ${whole_timeout} COST 1000 ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${whole_share})
+      TIMEOUT ${whole_timeout} COST ${ARG_SECONDS} ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${whole_share})
   endforeach()
 endfunction()
 
-# ladrix_bench(NAME [CPU_SHARE PERCENT] SOURCES ... [LIBS ...]): a Google Benchmark program; built
-# with the rest, run by hand (bench/README.md). ctest runs each benchmark once, for its shortest
-# time, so that none breaks unnoticed; its figures are not checked. CPU_SHARE as for ladrix_test.
+# ladrix_bench(NAME [CPU_SHARE PERCENT] [SECONDS S] SOURCES ... [LIBS ...]): a Google Benchmark
+# program; built with the rest, run by hand (bench/README.md). ctest runs each benchmark once, for
+# its shortest time, so that none breaks unnoticed; its figures are not checked. CPU_SHARE and
+# SECONDS (that run's) as for ladrix_test.
 function(ladrix_bench name)
-  cmake_parse_arguments(ARG "" "CPU_SHARE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CPU_SHARE;SECONDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_CPU_SHARE)
     set(ARG_CPU_SHARE 100)
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 0)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
   add_test(NAME ${name}.once COMMAND ${name} --benchmark_min_time=0 --benchmark_repetitions=1)
-  set_tests_properties(${name}.once PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen
+  set_tests_properties(${name}.once PROPERTIES LABELS bench TIMEOUT 300 COST ${ARG_SECONDS} ENVIRONMENT QT_QPA_PLATFORM=offscreen
     RESOURCE_GROUPS cpu:${ARG_CPU_SHARE})
 endfunction()
 
