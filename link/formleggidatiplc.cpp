@@ -236,13 +236,14 @@ void FormLeggiDatiPLC::SetOnLine()
         plclink::CommonSMRX().setPortOpen(false);
         return;
     }
+    identifierWatch.restart();
     TmrRefresh->start();
 }
 
 void FormLeggiDatiPLC::mfgPrinc_DblClick(int)
 {
     const plclink::DetectionResult& found = plclink::detection();
-    if (!plclink::heldSlave() || found.ModelMismatch || !found.DeviceRunsMainProgram) {
+    if (!plclink::heldSlave() || !found.DeviceRunsMainProgram) {
         const bool bootOnly = found.DeviceInBootSoftware && !found.DeviceRunsMainProgram;
         const RefreshHold hold(*this);
         dialogs::current().MsgBox(Variabili_A::LangText(bootOnly ? 667 : 391), dialogs::vbOKOnly);

@@ -5,6 +5,7 @@
 // tables' rows; on-line it holds the shared Modbus port open and its timer reads the controller.
 // Its single-register access serves the RUN, STOP and clock commands and the value editor.
 #include "link/displayformats.h"
+#include "link/link_services.h"
 #include "platform/comm/linkfailure.h"
 #include "platform/forms/form.h"
 
@@ -124,6 +125,11 @@ public:
     void StopRefreshOnError();
     // Runs before each register request of the refresh (tests reach into a tick with it).
     std::function<void()> refreshReadHook;
+    // The refresh reads the identifier on its first tick on line and then on every tenth (about
+    // every two seconds), besides every block that holds register 0.
+    plclink::IdentifierWatch identifierWatch{10};
+    // An identifier read of the refresh answered another model: off line, with one box (303).
+    void StopRefreshOnOtherModel();
 
     // Keeps refresh ticks out for as long as it lives.
     class RefreshHold {

@@ -6,16 +6,19 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/commonsmrx.h"
+#include "link/detection_rules.h"
 #include "link/link_services.h"
 #include "link/portfailure.h"
 #include "link/refreshcycle.h"
 #include "platform/comm/portwait.h"
 #include "platform/dao/dao.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/grid/flexgrid.h"
 #include "platform/sstab/sstab.h"
 #include "platform/vb/err.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -112,7 +115,16 @@ void FormLeggiDatiPLC::TmrRefresh_Timer()
     }
 
     const int16_t tab = CurrentTab;
-    for (const plclink::RefreshRequest& request : plclink::RefreshRequests(registers)) {
+    std::vector<plclink::RefreshRequest> requests = plclink::RefreshRequests(registers);
+    const auto holdsIdentifier = [](const plclink::RefreshRequest& r) {
+        return r.first <= plclink::ControllerRegisterMap::DeviceIdRegister
+               && r.first + r.count > plclink::ControllerRegisterMap::DeviceIdRegister;
+    };
+    // A controller exchanged under the window must not pass for the one detected: a tick whose
+    // rows do not read the identifier reads it first, as often as the watch asks.
+    if (identifierWatch.due() && std::none_of(requests.begin(), requests.end(), holdsIdentifier))
+        requests.insert(requests.begin(), plclink::RefreshRequest{plclink::ControllerRegisterMap::DeviceIdRegister, 1});
+    for (const plclink::RefreshRequest& request : requests) {
         if (refreshReadHook)
             refreshReadHook();
         // Another address in the list (typed, not confirmed yet): the controller polled is no
@@ -127,6 +139,11 @@ void FormLeggiDatiPLC::TmrRefresh_Timer()
             if (OfflineFlag)
                 return;
             StopRefreshOnError();
+            return;
+        }
+        if (holdsIdentifier(request)
+            && !plclink::identifierIsProjectModel(words[size_t(plclink::ControllerRegisterMap::DeviceIdRegister - request.first)])) {
+            StopRefreshOnOtherModel();
             return;
         }
         for (RowCacheSlot& slot : fresh) {
@@ -186,6 +203,14 @@ void FormLeggiDatiPLC::buildRefreshTexts()
             slot.Text = Variabili_A::LangText(405); // a lookup table that cannot be read
         }
     }
+}
+
+void FormLeggiDatiPLC::StopRefreshOnOtherModel()
+{
+    ClearGridValues(CurrentTab);
+    TmrRefresh->stop();
+    SetOffLine();
+    dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly | dialogs::vbExclamation, Variabili_A::LangText(390));
 }
 
 void FormLeggiDatiPLC::StopRefreshOnError()

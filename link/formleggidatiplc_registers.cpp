@@ -116,10 +116,7 @@ FormLeggiDatiPLC::HeldModel FormLeggiDatiPLC::CheckHeldModel(int32_t slave)
     int16_t id = 0;
     if (!ReadWordmbs(plclink::ControllerRegisterMap::DeviceIdRegister, slave, id))
         return HeldModel::NotRead;
-    if (plclink::isHeldModel(id))
-        return HeldModel::Same;
-    plclink::releaseHeldController();
-    return HeldModel::Other;
+    return plclink::identifierIsProjectModel(id) ? HeldModel::Same : HeldModel::Other;
 }
 
 bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave)

@@ -42,18 +42,40 @@ DetectionResult& detection()
     return vb::programWide<DetectionResult>();
 }
 
+namespace {
+// The port, mode and address asked at by the detection are still those of every request.
+bool stillAddressed()
+{
+    const DetectionResult& d = detection();
+    if (!d.Held)
+        return false;
+    const core::Settings& settings = core::settings();
+    if (settings.ComPortNumber != d.HeldPort || settings.MultiPlcMode != d.HeldMultiPlcMode)
+        return false;
+    // A text typed or chosen since is another address, whether or not it was confirmed.
+    return !settings.MultiPlcMode || linkUi().addressListText() == d.HeldAddressText;
+}
+
+int16_t modelOf(int16_t deviceIdRegister)
+{
+    return runsBootSoftware(deviceIdRegister) ? bootSoftwareId(deviceIdRegister) : deviceIdRegister;
+}
+} // namespace
+
 std::optional<int16_t> heldSlave()
 {
     const DetectionResult& d = detection();
-    if (!d.Held || !d.DeviceDetected || d.DetectedModel.isEmpty())
+    if (!stillAddressed() || !d.DeviceDetected || d.DetectedModel.isEmpty())
         return std::nullopt;
-    const bool multi = core::settings().MultiPlcMode;
-    if (multi != d.HeldMultiPlcMode)
-        return std::nullopt;
-    // A text typed or chosen since is another address, whether or not it was confirmed.
-    if (multi && linkUi().addressListText() != d.HeldAddressText)
+    // A change of the project's type leaves the controller found for the old one unheld too.
+    if (core::project().IdPlc == 0 || d.HeldIdPlc != core::project().IdPlc)
         return std::nullopt;
     return d.SlAdd;
+}
+
+bool otherModelAddressed()
+{
+    return stillAddressed() && detection().HeldIdPlc != core::project().IdPlc;
 }
 
 void releaseHeldController()
@@ -61,20 +83,36 @@ void releaseHeldController()
     DetectionResult& d = detection();
     d.Held = false;
     d.HeldAddressText.clear();
+    d.HeldIdPlc = 0;
 }
 
 void holdDetectedController()
 {
     DetectionResult& d = detection();
+    const core::Settings& settings = core::settings();
     d.Held = true;
-    d.HeldMultiPlcMode = core::settings().MultiPlcMode;
+    d.HeldPort = settings.ComPortNumber;
+    d.HeldMultiPlcMode = settings.MultiPlcMode;
     d.HeldAddressText = d.HeldMultiPlcMode ? linkUi().addressListText() : QString();
+    d.HeldIdPlc = d.DeviceIdPlc;
 }
 
-bool isHeldModel(int16_t deviceIdRegister)
+bool identifierIsProjectModel(int16_t deviceIdRegister)
 {
-    const int16_t id = runsBootSoftware(deviceIdRegister) ? bootSoftwareId(deviceIdRegister) : deviceIdRegister;
-    return id == detection().DeviceIdPlc;
+    const int16_t id = modelOf(deviceIdRegister);
+    if (core::project().IdPlc != 0 && id == core::project().IdPlc)
+        return true;
+    DetectionResult& d = detection();
+    if (d.Held)
+        d.HeldIdPlc = id;
+    return false;
+}
+
+bool IdentifierWatch::due()
+{
+    const bool now = count_ == 0;
+    count_ = (count_ + 1) % qMax(every_, 1);
+    return now;
 }
 
 bool dataTablesEnabled()

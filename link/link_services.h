@@ -41,13 +41,14 @@ struct DetectionResult {
     // The Modbus slave address the last detection asked; 255 in single-controller mode. Requests
     // take their slave from heldSlave(), never from here.
     int16_t SlAdd = 255;
-    // The detection that answered at SlAdd holds it: set by the detection alone, with the
-    // list's text and the serial mode it answered for.
+    // A detection that found a controller at SlAdd: set by the detection alone, with the port,
+    // the serial mode and the list's text it asked for, and the identifier that answered there
+    // (an identifier read of a later request may find another one).
     bool Held = false;
+    int16_t HeldPort = 0;
     bool HeldMultiPlcMode = false;
     QString HeldAddressText;
-    // The detected controller's identifier differs from the project's (set by the project tree).
-    bool ModelMismatch = false;
+    int16_t HeldIdPlc = 0;
     // The last detection could not open the port (another program holds it): it found nothing
     // and changed nothing above.
     bool PortUnavailable = false;
@@ -55,17 +56,38 @@ struct DetectionResult {
 
 DetectionResult& detection();
 
-// The slave of the controller every request goes to: the one a detection answered at, while
-// the address list shows the text it answered for (in multi-controller mode) and the serial
-// mode is the same; nothing when no controller is held.
+// The one gate of every request to a controller. A controller is held while the port, the
+// serial mode and the address the list shows are those its detection asked at, and the
+// identifier that answered there is the project's model: its slave, else nothing.
 std::optional<int16_t> heldSlave();
+// The same port, mode and address answered with another model than the project's: nothing is
+// held, and the callers say so (303, or 391) rather than that nothing was detected.
+bool otherModelAddressed();
 // Anything that changes the address, or a detection that could not ask there: no controller
 // is held until a detection answers again. What the detection found stays for the tree.
 void releaseHeldController();
 // The detection answered at SlAdd, at the address the list shows now.
 void holdDetectedController();
-// The identifier register's word (register 0) is the controller that was detected.
-bool isHeldModel(int16_t deviceIdRegister);
+// Every identifier read (register 0) of a request passes here: true when it is the project's
+// model. Another model is remembered for the address, so that nothing is held there any more.
+bool identifierIsProjectModel(int16_t deviceIdRegister);
+
+// The polls that run on their own (the data tables, the monitor) read the identifier again on
+// their first poll and then on every n-th, so that a controller exchanged under them is seen.
+class IdentifierWatch {
+public:
+    explicit IdentifierWatch(int every)
+        : every_(every)
+    {
+    }
+    // Counts a poll: true when this one reads the identifier.
+    bool due();
+    void restart() { count_ = 0; }
+
+private:
+    int every_;
+    int count_ = 0;
+};
 
 // The data-table window as a whole, for the monitor, which locks it while it runs: false when
 // the window is not loaded.

@@ -324,14 +324,14 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     if (!found)
         return QString();
     const DisplayMode m = *found;
-    // In multi-controller mode only a controller detected at the address the list shows; in
-    // single-controller mode whichever answers slave 255.
+    // Only a controller of the project's model, detected where the port, the mode and the list
+    // still point: whatever else answers there (slave 255 included) is never asked.
     const std::optional<int16_t> held = plclink::heldSlave();
-    if (!held && core::settings().MultiPlcMode) {
-        dialogs::current().MsgBox(Variabili_A::LangText(391), dialogs::vbOKOnly);
+    if (!held) {
+        dialogs::current().MsgBox(Variabili_A::LangText(plclink::otherModelAddressed() ? 303 : 391), dialogs::vbOKOnly);
         return QString();
     }
-    const int32_t slave = held.value_or(int16_t(255));
+    const int32_t slave = *held;
     const int reportsBefore = PortReports;
     const auto portReported = [&] { return PortReports != reportsBefore; };
     // A read that met a port report ends the exchange: one report is enough.
@@ -491,12 +491,10 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
     if (core::project().SerialSettings.isEmpty())
         return QString();
-    if (held) {
-        switch (CheckHeldModel(slave)) {
-        case HeldModel::Same: break;
-        case HeldModel::Other: dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly); return QString();
-        case HeldModel::NotRead: tellReadFailed(plclink::kTextReadBeforeWriteFailed); return QString();
-        }
+    switch (CheckHeldModel(slave)) {
+    case HeldModel::Same: break;
+    case HeldModel::Other: dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly); return QString();
+    case HeldModel::NotRead: tellReadFailed(plclink::kTextReadBeforeWriteFailed); return QString();
     }
     for (const auto& [r, value] : words) {
         if (WriteWordModBus(value, r, slave))

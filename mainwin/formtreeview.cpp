@@ -146,11 +146,8 @@ void FormTreeView::SetTreeView()
                                 18);
     conn->setExpanded(true);
     plclink::DetectionResult& found = plclink::detection();
-    if (!found.DetectedModel.isEmpty()) {
-        found.ModelMismatch = core::project().IdPlc != found.DeviceIdPlc;
-        if (found.DeviceDetected)
-            addDetectedController(conn);
-    }
+    if (!found.DetectedModel.isEmpty() && found.DeviceDetected)
+        addDetectedController(conn);
     add(nullptr, QString(), QString(), 0); // spacer
 
     QTreeWidgetItem* project = add(nullptr, QStringLiteral("F"),

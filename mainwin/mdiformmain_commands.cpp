@@ -34,15 +34,13 @@ void reportNotStarted(const QString& what, const QString& reason)
 
 void MDIFormMain::StartTestProgram()
 {
-    const plclink::DetectionResult& found = plclink::detection();
     if (!plclink::heldSlave()) {
-        if (!detectWhenNoneHeld())
+        if (!detectWhenNoneHeld()) {
+            if (plclink::otherModelAddressed())
+                dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly);
             return;
+        }
         setDataTableOffLine();
-    }
-    if (found.ModelMismatch) {
-        dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly);
-        return;
     }
 
     const core::TestProgram test = core::testProgramOf(core::settings().PlcType);

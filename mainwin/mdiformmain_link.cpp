@@ -258,10 +258,9 @@ void MDIFormMain::MenuSTOP_Click()
 
 void MDIFormMain::runStopCommand(bool run)
 {
-    if (!detectWhenNoneHeld())
-        return;
-    if (plclink::detection().ModelMismatch) {
-        dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
+    if (!detectWhenNoneHeld()) {
+        if (plclink::otherModelAddressed())
+            dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
         return;
     }
     const int32_t reg = plclink::controllerRegistersOf(core::settings().PlcType).commandWord;
@@ -292,13 +291,13 @@ void MDIFormMain::MenuOrologioPLC_Click()
     if (plclink::controllerRegistersOf(core::settings().PlcType).clockBase < 0)
         return;
     const std::optional<int16_t> slave = plclink::heldSlave();
-    if (!slave) {
-        dialogs::current().MsgBox(LangText(kTextClockWithoutDetection), dialogs::vbOKOnly | dialogs::vbExclamation);
+    // The clock registers are the project's model's: in another type they are other registers.
+    if (!slave && plclink::otherModelAddressed()) {
+        dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
         return;
     }
-    // The clock registers are the project's model's: in another type they are other registers.
-    if (plclink::detection().ModelMismatch) {
-        dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
+    if (!slave) {
+        dialogs::current().MsgBox(LangText(kTextClockWithoutDetection), dialogs::vbOKOnly | dialogs::vbExclamation);
         return;
     }
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();

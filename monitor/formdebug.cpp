@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "core/vartable.h"
 #include "editor/formsheet.h"
+#include "link/detection_rules.h"
 #include "link/link_services.h"
 #include "link/portfailure.h"
 #include "monitor/page_view.h"
@@ -244,7 +245,37 @@ bool FormDebug::MbInputRead(int32_t WordAdd, int16_t Num, int16_t* RegData)
         lastReadError_ = smrx::ErrBadArgument;
         return false;
     }
-    const auto reg = static_cast<int16_t>(static_cast<uint16_t>(WordAdd));
+    constexpr int16_t identifier = plclink::ControllerRegisterMap::DeviceIdRegister;
+    // A controller exchanged under the monitor must not show its words as the program's states.
+    if (WordAdd != identifier && identifierWatch_.due()) {
+        int16_t id = 0;
+        if (!readInputRegisters(identifier, 1, &id)) {
+            identifierWatch_.restart();
+            return false;
+        }
+        if (!plclink::identifierIsProjectModel(id)) {
+            stopOnOtherModel();
+            return false;
+        }
+    }
+    if (!readInputRegisters(static_cast<int16_t>(static_cast<uint16_t>(WordAdd)), Num, RegData))
+        return false;
+    if (WordAdd == identifier && !plclink::identifierIsProjectModel(RegData[0])) {
+        stopOnOtherModel();
+        return false;
+    }
+    return true;
+}
+
+void FormDebug::stopOnOtherModel()
+{
+    lastReadError_ = smrx::ErrAborted;
+    stopMessage_ = Variabili_A::LangText(303);
+    stopMonitoring();
+}
+
+bool FormDebug::readInputRegisters(int16_t reg, int16_t Num, int16_t* RegData)
+{
     constexpr int kAttempts = 6;
     bool reopenFailed = false;
     for (int attempt = 0;; ++attempt) {
@@ -864,7 +895,7 @@ bool FormDebug::CheckConnectedPLC()
         }
     }
     const plclink::DetectionResult& d = plclink::detection();
-    if (!plclink::heldSlave() || d.ModelMismatch || !d.DeviceRunsMainProgram) {
+    if (!plclink::heldSlave() || !d.DeviceRunsMainProgram) {
         const int16_t text = !d.DeviceRunsMainProgram && d.DeviceInBootSoftware ? 667 : 391;
         dialogs::current().MsgBox(Variabili_A::LangText(text), dialogs::vbOKOnly);
         return false;

@@ -5,6 +5,7 @@
 // reads through a RegisterReader (its own Modbus master SMRXDebug unless a test installs one)
 // and writes live values through the PageView the sheet window installs.
 #include "editor/sheet_monitor.h"
+#include "link/link_services.h"
 #include "monitor/areamap.h"
 #include "monitor/register_reader.h"
 #include "monitor/watchitems.h"
@@ -192,8 +193,16 @@ private:
     void collectCell(int16_t kind, int32_t row, int32_t col);
     void appendCellsOfVariable(const QString& name);
 
+    // One read of MbInputRead, its attempts and their policy.
+    bool readInputRegisters(int16_t reg, int16_t Num, int16_t* RegData);
+    // An identifier read answered another model: monitoring ends with text 303.
+    void stopOnOtherModel();
+
     monitor::SmrxReader smrxReader_;
     monitor::RegisterReader* reader_ = nullptr;
+    // The identifier is read before the first read and then before every hundredth (a second or
+    // two at 19200 bit/s), besides every read of register 0 itself.
+    plclink::IdentifierWatch identifierWatch_{100};
     int16_t lastReadError_ = 0;
     // Bumped whenever the watch items or the plan are replaced or emptied.
     uint64_t planGeneration_ = 0;

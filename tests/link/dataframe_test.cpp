@@ -43,6 +43,7 @@ protected:
         d.DeviceDetected = true;
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
         plclink::holdDetectedController();
     }
 
@@ -420,7 +421,7 @@ TEST_F(DataFrame, OnLineOnlyAfterADetectionThatFoundTheController)
         d.DeviceDetected = c.detected;
         d.DeviceRunsMainProgram = c.mainProgram;
         d.DeviceInBootSoftware = c.bootSoftware;
-        d.ModelMismatch = c.mismatch;
+        d.HeldIdPlc = int16_t(core::project().IdPlc + (c.mismatch ? 1 : 0));
         const size_t before = scripted->calls().size();
         scripted->answerMsgBox(dialogs::vbOK);
         w.mfgPrinc_DblClick(0);
@@ -522,12 +523,14 @@ TEST_F(DataFrame, WithoutAModelNoTabsAreBuiltAndTheWindowStaysOffLine)
     ASSERT_EQ(w.mfgPrinc.size(), 1u);
     EXPECT_FALSE(w.mfgPrinc[0]->Visible());
     detected();
+    // Without a model no controller is the project's: the box says so, and nothing is sent.
+    scripted->answerMsgBox(dialogs::vbOK);
     w.mfgPrinc_DblClick(0);
     EXPECT_TRUE(w.OfflineFlag);
     EXPECT_FALSE(portOpen());
     EXPECT_FALSE(w.TmrRefresh->isActive());
     EXPECT_TRUE(requests().empty());
-    EXPECT_TRUE(scripted->calls().empty());
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(391)});
 }
 
 TEST_F(DataFrame, AModelDatabaseWithoutTheTableListIsReportedOnceAndTheWindowStaysUsable)

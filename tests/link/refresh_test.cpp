@@ -68,6 +68,7 @@ protected:
         d.DeviceDetected = true;
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
         plclink::holdDetectedController();
     }
     void TearDown() override
@@ -215,15 +216,15 @@ std::vector<int> endRegisters()
 }
 
 const TickCase kTicks[] = {
-    {"registers_100_to_110_one_block", cycling(18, 100, 11), {{100, 7}, {110, 9}}, {{100, 11}},
+    {"registers_100_to_110_one_block", cycling(18, 100, 11), {{100, 7}, {110, 9}}, {{0, 1}, {100, 11}},
      {{1, QStringLiteral("7")}, {11, QStringLiteral("9")}, {12, QStringLiteral("7")}}},
-    {"registers_100_and_130_row_by_row", alternating(18), {{100, 1}, {130, 2}}, oneEach({100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130}),
+    {"registers_100_and_130_row_by_row", alternating(18), {{100, 1}, {130, 2}}, oneEach({0, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130, 100, 130}),
      {{1, QStringLiteral("1")}, {2, QStringLiteral("2")}, {17, QStringLiteral("1")}}},
     {"scrolled_to_the_end_register_0_joins", spreadToTheEnd(), {{103, 3}, {108, 8}}, oneEach(endRegisters()),
      {{4, QStringLiteral("3")}, {20, QStringLiteral("8")}, {1, QString()}},
      4},
-    {"signed32_last_visible_row_takes_the_extra_row", withLast32(2), {{205, 1}, {206, 0}}, {{200, 7}}, {{17, QStringLiteral("65536")}}},
-    {"hex32_last_visible_row_takes_the_extra_row", withLast32(5), {{205, 0x12}, {206, 0x34}}, {{200, 7}},
+    {"signed32_last_visible_row_takes_the_extra_row", withLast32(2), {{205, 1}, {206, 0}}, {{0, 1}, {200, 7}}, {{17, QStringLiteral("65536")}}},
+    {"hex32_last_visible_row_takes_the_extra_row", withLast32(5), {{205, 0x12}, {206, 0x34}}, {{0, 1}, {200, 7}},
      {{17, QStringLiteral("0x00120034")}}},
     {"registers_beyond_16_bits_show_nothing", registersOf({100, 70000, 101, -1}), {{100, 4}, {101, 5}}, oneEach({100, 101, 0}),
      {{1, QStringLiteral("4")}, {2, QString()}, {3, QStringLiteral("5")}, {4, QString()}}},
@@ -367,7 +368,8 @@ TEST_F(Refresh, AReadThatFailsMidwayReportsOnceAndTakesTheWindowOffLine)
     w.refreshReadHook = nullptr;
 
     const std::vector<Request> sent = requests();
-    EXPECT_EQ(sent, (std::vector<Request>{{100, 1}, {130, 1}, {100, 1}, {100, 1}, {100, 1}, {100, 1}, {100, 1}, {100, 1}}));
+    // The identifier first (the tick's first on line), then the rows until the third request.
+    EXPECT_EQ(sent, (std::vector<Request>{{0, 1}, {100, 1}, {130, 1}, {130, 1}, {130, 1}, {130, 1}, {130, 1}, {130, 1}}));
     ASSERT_EQ(scripted->calls().size(), 1u);
     EXPECT_EQ(scripted->calls()[0].prompt, text(400));
     EXPECT_EQ(scripted->calls()[0].title, text(399));

@@ -70,12 +70,15 @@ protected:
         d.DeviceDetected = true;
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
         plclink::holdDetectedController();
     }
 
-    // The window off-line on a tab, as a serial link was set up before.
+    // The window off-line on a tab, as a serial link was set up before and the project's
+    // controller detected.
     FormLeggiDatiPLC& window(int tab)
     {
+        detected();
         FormLeggiDatiPLC& w = FormLeggiDatiPLC::Load();
         w.resize(420, 330);
         w.show();
@@ -465,7 +468,9 @@ TEST_F(RowEditor, APortReportWhileReadingIsShownOnceAndTheEditorStaysOpen)
 {
     FormLeggiDatiPLC& w = window(kSystem);
     exec(w, QStringLiteral("UPDATE TabSistema SET Visualizzazione = ?, TabellaAll = '' WHERE IndiceOrdinamento = 1"), {w.DisplayModeNames[2]});
+    // The controller was detected on COM9, whose adapter has gone since.
     core::settings().ComPortNumber = 9;
+    detected();
     qputenv("LADRIX_COM9", QByteArray("/nonexistent/ttyRowEditor"));
     openRow(w, 1);
     qunsetenv("LADRIX_COM9");
@@ -625,13 +630,20 @@ TEST_F(RowEditor, ReadingShowsTheRegisterInTheRowsMode)
 TEST_F(RowEditor, AnUnacknowledgedWriteIsReported)
 {
     FormLeggiDatiPLC& w = window(kSystem);
-    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
+    int before = 0;
+    for (const ctlsim::LogEntry& e : sim->log())
+        before += e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer != ctlsim::LogEntry::Answer::BadFrame;
+    // The identifier read before the write is answered; the write is carried out, its answer lost.
+    sim->changeFaults([&](ctlsim::Faults& f) { f.silentAfterRequest = before + 1; });
     w.ReadWriteDato(w.DisplayModeNames[0], 4000, 0, QStringLiteral("5"));
     // The write went out: the controller may have carried it out.
     EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(plclink::kTextWriteUnanswered)});
 
     // A read-modify-write whose read goes unanswered writes nothing, and says so.
-    sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });
+    sim->changeFaults([](ctlsim::Faults& f) {
+        f = ctlsim::Faults{};
+        f.silence = 1;
+    });
     sim->clearLog();
     w.ReadWriteDato(w.DisplayModeNames[7], 4000, 0, QStringLiteral("A"));
     EXPECT_TRUE(writes().empty());

@@ -136,14 +136,13 @@ protected:
         });
     }
 
-    // A detection of the project's model is held (mismatch: the project tree found another).
+    // A detection of the project's model is held (mismatch: it found another model there).
     static void holdDetection(bool mismatch = false)
     {
         plclink::DetectionResult& d = plclink::detection();
         d.DetectedModel = core::settings().PlcType;
         d.DeviceDetected = true;
-        d.DeviceIdPlc = int16_t(core::project().IdPlc);
-        d.ModelMismatch = mismatch;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc + (mismatch ? 1 : 0));
         plclink::holdDetectedController();
     }
 

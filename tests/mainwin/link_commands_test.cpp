@@ -517,20 +517,26 @@ TEST_F(LiveCommands, CommandsThatSendNothing)
     struct Case {
         const char* name;
         const char* model;
+        const char* controller;
         bool mismatch;
         std::vector<int16_t> boxes;
     };
-    for (const Case& c : {Case{"zelton", "ZELTON", false, {}}, Case{"model mismatch", "KR470A", true, {303}}}) {
+    // Another model behind the port is never held: each command detects it again and refuses it.
+    for (const Case& c : {Case{"zelton", "ZELTON", "ZELTON", false, {}}, Case{"model mismatch", "KR470A", "KR310", true, {303}}}) {
         SCOPED_TRACE(c.name);
         project(c.model);
-        startController(c.model);
+        startController(c.controller);
         holdDetection(c.mismatch);
         const int before = int(scripted->msgBoxPrompts().size());
 
         main->MenuRun_Click();
         main->MenuSTOP_Click();
 
-        EXPECT_EQ(requests(), 0);
+        // The detection's own broadcasts and name reads aside, the command word is never written.
+        EXPECT_FALSE(writes().join(QLatin1Char(' ')).contains(QLatin1String("2000="))) << writes().join(QLatin1Char(' ')).toStdString();
+        if (!c.mismatch) {
+            EXPECT_EQ(requests(), 0);
+        }
         QStringList want;
         for (int i = 0; i < 2; ++i)
             for (int16_t t : c.boxes)

@@ -799,7 +799,7 @@ TEST_F(MainWindow, TheProjectTreeTakesTheLastMainAreaAndScrollsNoFurtherThanTheS
     EXPECT_EQ(monitor.pages, 2);
 }
 
-// The connection node's subtree after a detection, and the mismatch it works out.
+// The connection node's subtree after a detection.
 struct DetectedCase {
     const char* name;
     const char* model; // "": no detection result held
@@ -811,7 +811,6 @@ struct DetectedCase {
     const char* ser2;
     const char* ser3;
     std::vector<std::string> children; // texts after the boot version; "#n" ends with text n and the settings
-    bool mismatch;
 };
 
 class DetectedController : public ProgramFolder, public ::testing::WithParamInterface<DetectedCase> {};
@@ -823,7 +822,6 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
     // The main window's load read the template's program areas; this sheet has areas of its own.
     core::InizializzaFoglioVariabili();
     core::project().IdPlc = 12;
-    plclink::detection().ModelMismatch = true; // kept while no result is held
     plclink::detection().DetectedModel = QString::fromLatin1(c.model);
     plclink::detection().DetectedDescription = QStringLiteral("KR480 unit");
     plclink::detection().DeviceDetected = c.detected;
@@ -843,7 +841,6 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
 
     tree.SetTreeView();
 
-    EXPECT_EQ(plclink::detection().ModelMismatch, c.mismatch);
     QTreeWidgetItem* conn = tree.NodeByKey(QStringLiteral("ConnPLC"));
     QTreeWidgetItem* device = tree.NodeByKey(QStringLiteral("G"));
     if (c.children.empty() && !c.bootOnly) {
@@ -882,13 +879,13 @@ TEST_P(DetectedController, ShowsWhatTheDetectionFound)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DetectedController,
     ::testing::Values(
-        DetectedCase{"NothingHeld", "", false, false, 12, 0, "", "", "", {}, true},
-        DetectedCase{"NoAnswerKeepsTheModel", "KR480", false, false, 12, 0, "", "", "", {}, false},
-        DetectedCase{"BootSoftwareOnly", "KR480", true, true, 12, 0, "Modbus", "", "", {}, false},
+        DetectedCase{"NothingHeld", "", false, false, 12, 0, "", "", "", {}},
+        DetectedCase{"NoAnswerKeepsTheModel", "KR480", false, false, 12, 0, "", "", "", {}},
+        DetectedCase{"BootSoftwareOnly", "KR480", true, true, 12, 0, "Modbus", "", "", {}},
         DetectedCase{"OtherModelWithSer1AndSer3", "KR310", true, false, 9, 5, "Modbus", "", "ASCII",
-                     {"Ver.Firmware 106", "pump_1A2B", "SER1 Modbus", "SER3 ASCII#322"}, true},
+                     {"Ver.Firmware 106", "pump_1A2B", "SER1 Modbus", "SER3 ASCII#322"}},
         DetectedCase{"AllPortsInTheirOrder", "KR480", true, false, 12, -5, "A", "B", "C",
-                     {"Ver.Firmware 106", "pump_1A2B", "SER1 A", "SER3 C#322", "SER2 B"}, false}),
+                     {"Ver.Firmware 106", "pump_1A2B", "SER1 A", "SER3 C#322", "SER2 B"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, TheConnectionNodeAndADoubleClickDetectUnlessTheMonitorRuns)

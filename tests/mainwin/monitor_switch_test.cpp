@@ -1,6 +1,7 @@
 // The "Debug" switch over the real windows: the start check, what monitoring locks and gives
 // back, the 600 ms guard, and monitoring a simulated controller end to end.
 #include "fixture.h"
+#include "core/plc_ids.h"
 #include "mainwin/formnomidescrizioni.h"
 
 #include "compiler/b_compiler.h"
@@ -30,6 +31,8 @@ protected:
         core::settings().PlcType = QStringLiteral("KR480x1");
         core::settings().LanguageIndex = 1;
         main = &loadMainWindow();
+        // The project's model is KR480x1: only a controller of its model is monitored.
+        core::project().IdPlc = plc_ids::KR480x1;
         // The load read the template's program areas; these tests lay out areas of their own.
         core::InizializzaFoglioVariabili();
         monitor::PollTimer::setFiresForTests(false);
@@ -46,7 +49,6 @@ protected:
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
         d.DeviceIdPlc = int16_t(core::project().IdPlc);
-        d.ModelMismatch = false;
         d.DetectedProgramName = programName;
         plclink::holdDetectedController();
     }
@@ -162,8 +164,8 @@ const StartCase kStartCases[] = {
     {"OtherModel",
      [] {
          running(QString());
-         plclink::detection().ModelMismatch = true;
          plclink::detection().DeviceIdPlc = int16_t(core::project().IdPlc + 1);
+         plclink::detection().HeldIdPlc = int16_t(core::project().IdPlc + 1);
      },
      false, {391}, false},
     {"SignedProgram", [] { running(signedProgram()); }, false, {}, true},

@@ -274,7 +274,6 @@ protected:
         d.DeviceRunsMainProgram = true;
         d.DeviceInBootSoftware = false;
         d.DeviceIdPlc = int16_t(core::project().IdPlc);
-        d.ModelMismatch = false;
         d.SlAdd = 1;
         d.DetectedProgramName = QStringLiteral("PUMPS") + B_Compiler::ProgramChecksum();
         plclink::holdDetectedController();
@@ -855,6 +854,7 @@ TEST_F(PortFailureBoxes, AClockThatSentNothingSaysSo)
     d.DetectedModel = core::settings().PlcType;
     d.DeviceDetected = true;
     d.SlAdd = 1;
+    d.DeviceIdPlc = int16_t(core::project().IdPlc);
     plclink::holdDetectedController();
     core::project().SerialSettings.clear();
     main.MenuOrologioPLC_Click();
@@ -1038,7 +1038,6 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         d.DeviceDetected = true;
         d.DeviceRunsMainProgram = true;
         d.DeviceIdPlc = int16_t(core::project().IdPlc);
-        d.ModelMismatch = false;
         d.SlAdd = 1;
         plclink::holdDetectedController();
     }

@@ -36,11 +36,14 @@ protected:
 
     // The project's model. A JB700 project's data table goes on-line over the controller on
     // COM3, so its model is selected as a project's is.
+    // Every other project has a model identifier of its own (whose controller holdDetection finds).
     static void setModel(const char* model)
     {
         core::settings().PlcType = QString::fromLatin1(model);
         if (core::settings().PlcType == QLatin1String("JB700"))
             C_File::SelectPlcModel();
+        else
+            core::project().IdPlc = 3;
     }
 
     // An installed program of the FileInc folder: a file the launcher can "start".
@@ -105,12 +108,12 @@ TEST_P(Dispatch, EachKeyRunsItsCommand)
     core::project().PlcChosen = c.modelChosen;
     ScopedEnv editor("LADRIX_EDITOR", dir.file(QStringLiteral("no-editor")));
     install(QStringLiteral("testkr470"));
-    holdDetection();
     // The controller on the line is of the project's model: RUN and STOP ask its identifier
     // before they write.
+    core::project().IdPlc = int16_t(ctlsim::findModel(QStringLiteral("KR470A"))->id);
+    holdDetection();
     controller.reset();
     controller.emplace(testsupport::pacedConfig("KR470A"), 3);
-    plclink::detection().DeviceIdPlc = int16_t(ctlsim::findModel(QStringLiteral("KR470A"))->id);
     // A contact to undo, on a project that asks nothing.
     FormSheet::Load().SelezionaCasella_Click(2 * 18);
     int16_t f2 = editor::vbKeyF2;
@@ -230,9 +233,7 @@ TEST_P(TestProgramDetection, DetectsOnlyWithoutAResultAndStartsOnlyForTheProject
         EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag) << "detected while on-line";
         if (found == Found::NoAnswer)
             return;
-        holdDetection();
-        if (found == Found::OtherModel)
-            plclink::detection().DeviceIdPlc = int16_t(core::project().IdPlc + 7);
+        holdDetection(found == Found::OtherModel);
     };
     for (const ModelCase& m : {kModels[0], kModels[9], kModels[10], kModels[11]}) {
         SCOPED_TRACE(m.model);
@@ -298,7 +299,7 @@ TEST_P(TestProgramNotStarted, IsReportedWithWhatAndWhy)
 {
     const NotStartedCase& c = GetParam();
     ScopedEnv zelton("LADRIX_ZELTON", c.zelton);
-    core::settings().PlcType = QString::fromLatin1(c.model);
+    setModel(c.model);
     holdDetection();
     const core::Settings kept = core::settings();
 

@@ -64,7 +64,7 @@ TEST_F(CtlsimMonitorTest, ATickReadsEachPlannedRegisterOnceAndShowsWhatItFound)
     sim->setReg(7005, 0x0002);
     const int before = requests();
     form->TimerDebug_Timer();
-    EXPECT_EQ(requests() - before, planReads());
+    EXPECT_EQ(requests() - before, planReads() + 1); // and the identifier, before the first
     EXPECT_EQ(planReads(), 7); // I words 100 and 101, Q word 150, node word 500, VW3, VW10, PMV4
     EXPECT_FALSE(form->LinkLost());
 
@@ -160,7 +160,8 @@ TEST_F(CtlsimMonitorTest, EventsWhileAReadWaitsChangeNothingTheTickHolds)
     QTimer::singleShot(0, form, &FormDebug::TimerDebug_Timer);
     int before = requests();
     form->TimerDebug_Timer();
-    EXPECT_EQ(requests() - before, planReads() + 1); // the retry of the first read, no more
+    // The monitor's first read, of the identifier, goes unanswered: its retry, then the plan.
+    EXPECT_EQ(requests() - before, planReads() + 2);
     EXPECT_FALSE(form->LinkLost());
 
     sim->changeFaults([](ctlsim::Faults& f) { f.silence = 1; });

@@ -101,6 +101,13 @@ public:
     };
     int16_t ReadInputRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data) override
     {
+        // The monitor's own look at the identifier (register 0) is kept apart from the plan's
+        // reads, which the tests count; it answers identifier, as the controller detected does.
+        if (first == 0 && count == 1 && !abort.isSet()) {
+            identifierReads.push_back({slave, first, count});
+            data[0] = identifier;
+            return 0;
+        }
         requests.push_back({slave, first, count});
         if (duringRead) {
             const std::function<void()> hook = std::move(duringRead);
@@ -138,6 +145,8 @@ public:
     std::map<uint16_t, uint16_t> regs;
     std::deque<int16_t> statuses; // of the next requests; afterwards 0 (or 22 while closed)
     std::vector<Request> requests;
+    std::vector<Request> identifierReads;
+    int16_t identifier = 0;
     std::function<void()> duringRead;
     int closes = 0;
     int opens = 0;
@@ -163,7 +172,9 @@ protected:
         d.SlAdd = 255;
         d.DetectedModel = core::settings().PlcType;
         d.DeviceDetected = true;
+        d.DeviceIdPlc = int16_t(core::project().IdPlc);
         plclink::holdDetectedController();
+        reader.identifier = int16_t(core::project().IdPlc);
         form = &FormDebug::Load();
         form->setRegisterReader(&reader);
     }

@@ -201,9 +201,12 @@ TEST_F(TickTest, AnOperandInRegisterZeroIsRead)
     putBitContact(1, 1, 1, 0, 2);
     form->InsertBIT(1, 1);
     form->ModbusReg();
-    reader.regs = {{0, 0x0004}};
+    // Register 0 is the controller's identifier (5, KR480x1: bit 2 set): its one read is the
+    // operand's and the monitor's look at the identifier at once.
+    ASSERT_EQ(reader.identifier, 5);
     form->TimerDebug_Timer();
-    EXPECT_EQ(reader.requests, (std::vector<ScriptedReader::Request>{{255, 0, 1}}));
+    EXPECT_TRUE(reader.requests.empty());
+    EXPECT_EQ(reader.identifierReads, (std::vector<ScriptedReader::Request>{{255, 0, 1}}));
     EXPECT_EQ(form->ActiveCells, (std::vector<int32_t>{19}));
 }
 
