@@ -344,6 +344,32 @@ TEST_F(Refresh, TheClockWritesTheWeekdayTheClockTabNames)
     vb::setNowForTests({});
 }
 
+// --- Another controller under the table --------------------------------------------------------
+
+// Rows that never read register 0, and the controller exchanged for another model after the first
+// tick: the table reads the identifier again within ten ticks, goes off line with one box (303)
+// and asks nothing more.
+TEST_F(Refresh, AControllerExchangedUnderRowsWithoutTheIdentifierIsSeenWithinTenTicks)
+{
+    storeRows(cycling(18, 100, 11));
+    FormLeggiDatiPLC& w = onLine();
+    w.TmrRefresh_Timer();
+    ASSERT_EQ(requests(), (std::vector<Request>{{0, 1}, {100, 11}}));
+    sim->setReg(0, uint16_t(core::project().IdPlc + 1));
+    scripted->answerMsgBox(dialogs::vbOK);
+    int ticks = 0;
+    while (!w.OfflineFlag && ticks < 20) {
+        w.TmrRefresh_Timer();
+        ++ticks;
+    }
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_LE(ticks, 10);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(303)});
+    sim->clearLog();
+    w.TmrRefresh_Timer();
+    EXPECT_TRUE(requests().empty());
+}
+
 // --- A failed read -----------------------------------------------------------------------------
 
 TEST_F(Refresh, AReadThatFailsMidwayReportsOnceAndTakesTheWindowOffLine)

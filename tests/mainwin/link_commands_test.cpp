@@ -2,6 +2,7 @@
 // loader window, the firmware and boot-loader updates, and RUN, STOP and the clock against a
 // simulated controller; one send of a project built with the cross toolchain end to end.
 #include "fixture.h"
+#include "core/plc_ids.h"
 
 #include "compiler/b_compiler.h"
 #include "core/build_inputs.h"
@@ -978,31 +979,207 @@ TEST_F(OneLine, AnAddressTypedWhileTheDataTablePollsTakesItOffLine)
     EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
 }
 
-// Single-controller mode, a KR480-x1 detected, an MT560 put on the line in its place: the clock
-// and RUN read its identifier, refuse it (303) and write nothing into it.
-TEST_F(LiveCommands, AControllerExchangedBehindThePortIsRefusedBeforeAnyWrite)
+// The MT560 at 3 detected in a KR480-x1 project: the row editor neither reads nor writes it,
+// however often the user tries, and says why (303).
+TEST_F(OneLine, TheRowEditorNeverReachesAnotherModelFoundAtTheAddressShown)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("3")));
+    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("MT560"));
+    (*sim)->clearLog();
+    const int before = int(scripted->msgBoxPrompts().size());
+
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    const QString mode = tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(tables.ReadWriteDato(mode, 1000, -1, QString()), QString());
+        EXPECT_EQ(tables.ReadWriteDato(mode, 1000, 0, QStringLiteral("7")), QString());
+    }
+
+    EXPECT_EQ(slavesAsked(), std::set<int>{}) << "asked slave " << (slavesAsked().empty() ? 0 : *slavesAsked().begin());
+    EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(newBoxes(before), QStringList(4, LangText(303)));
+}
+
+// An address typed in the list and not confirmed is taken before a menu command as before a
+// toolbar one: STOP stops the KR480-x1 at 2, the one at 4 detected before keeps running.
+TEST_F(OneLine, AnAddressTypedAndNotConfirmedIsTheOneTheMenusCommandsGoTo)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("4")));
+    (*sim)->clearLog();
+    main->ComboID->setEditText(QStringLiteral("2"));
+
+    main->MenuItem(QStringLiteral("MenuSTOP"))->trigger();
+
+    EXPECT_EQ(runBits(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(slavesAsked(), std::set<int>{2});
+    // The list took the address as its choice, as its own Enter would.
+    EXPECT_EQ(main->ComboID->currentIndex(), main->ComboID->findText(QStringLiteral("2")));
+}
+
+// The data table on line at the KR480-x1 at 2, whose place an MT560 then takes (its identifier
+// answers 41): within a few polls the table reads the identifier, goes off line with one box
+// (303) and asks nothing more.
+TEST_F(OneLine, TheDataTableStopsPollingAControllerExchangedUnderIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("2")));
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    tables.mfgPrinc_DblClick(0);
+    ASSERT_FALSE(tables.OfflineFlag) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    tables.TmrRefresh->stop(); // the ticks below are the test's own
+    tables.TmrRefresh_Timer();
+    const int before = int(scripted->msgBoxPrompts().size());
+
+    (*sim)->setReg(0, plc_ids::MT560);
+    for (int tick = 0; tick < 12 && !tables.OfflineFlag; ++tick)
+        tables.TmrRefresh_Timer();
+
+    ASSERT_TRUE(tables.OfflineFlag);
+    EXPECT_EQ(newBoxes(before), QStringList{LangText(303)});
+    EXPECT_FALSE(plclink::heldSlave().has_value());
+    (*sim)->clearLog();
+    tables.TmrRefresh_Timer();
+    EXPECT_EQ(requests(), 0);
+    // A second try on line refuses the controller with the box of a model not detected.
+    tables.mfgPrinc_DblClick(0);
+    EXPECT_TRUE(tables.OfflineFlag);
+    EXPECT_EQ(newBoxes(before), QStringList({LangText(303), LangText(391)}));
+    EXPECT_EQ(requests(), 0);
+}
+
+// A KR480-x1 detected in single-controller mode, then what the port dialog or the address list
+// changes: no controller is held any more, the row editor asks nothing (391), and STOP detects
+// again before it writes.
+TEST_F(LiveCommands, AChangeOfPortOrSerialModeLeavesNoControllerHeld)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    std::optional<testsupport::SimulatedController> other;
+    const Case cases[] = {
+        {"another port", [&] {
+             other.emplace(testsupport::pacedConfig("KR480x1"), kCom + 1);
+             ASSERT_TRUE(other->started());
+             core::settings().ComPortNumber = kCom + 1;
+         }},
+        // The list shows no address: only the mode tells the hold apart.
+        {"multi-controller mode", [&] {
+             core::settings().MultiPlcMode = true;
+             main->setFrameMbVisible(true);
+             main->ComboID->setEditText(QString());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::settings().ComPortNumber = kCom;
+        core::settings().MultiPlcMode = false;
+        project("KR480x1");
+        startController("KR480x1");
+        (*sim)->setReg(1000, 1);
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormTreeView::Load().TreeView1_DblClick();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        ASSERT_TRUE(plclink::heldSlave().has_value());
+        c.change();
+        (*sim)->clearLog();
+        const int before = int(scripted->msgBoxPrompts().size());
+
+        EXPECT_FALSE(plclink::heldSlave().has_value());
+        FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+        const QString mode = tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)];
+        EXPECT_EQ(tables.ReadWriteDato(mode, 1000, 0, QStringLiteral("7")), QString());
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList{LangText(391)});
+        EXPECT_EQ(requests(), 0);
+        EXPECT_EQ((*sim)->reg(1000), 1);
+        if (other) {
+            (*other)->clearLog();
+            main->MenuItem(QStringLiteral("MenuSTOP"))->trigger();
+            // The controller on the new port is detected (its name read) before its RUN is cleared.
+            QStringList written;
+            for (const ctlsim::LogEntry& e : (*other)->log())
+                if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.function == 6 && e.slave != 0)
+                    written << QStringLiteral("%1=%2").arg(e.first).arg(e.values.empty() ? -1 : int(e.values[0]));
+            ASSERT_FALSE(written.isEmpty());
+            EXPECT_EQ(written.last(), QStringLiteral("1000=0"));
+            EXPECT_TRUE(written.contains(QStringLiteral("11=1"))) << written.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ((*sim)->reg(1000), 1) << "the controller on the old port was stopped";
+        }
+        other.reset();
+        sim.reset();
+        core::settings().MultiPlcMode = false;
+        main->setFrameMbVisible(false);
+    }
+}
+
+// A KR480-x1 detected in single-controller mode, then an MT560 in its place: the row editor's
+// write reads the identifier and refuses it (303), and so does every later try, with nothing
+// written. After a fresh start with no detection the row editor asks nothing either.
+TEST_F(LiveCommands, ARefusedRowWriteStaysRefusedOnEveryTry)
 {
     project("KR480x1");
     startController("KR480x1");
     FormAnalisiDispositivo::timing().quitMs = 10;
     FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
     FormTreeView::Load().TreeView1_DblClick();
-    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
     ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    ASSERT_TRUE(plclink::heldSlave().has_value());
     sim.reset();
     startController("MT560");
 
-    main->MenuItem(QStringLiteral("MenuOrologioPLC"))->trigger();
-    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{LangText(303)});
-    EXPECT_TRUE(writes().isEmpty()) << writes().join(QLatin1Char(' ')).toStdString();
-    main->MenuItem(QStringLiteral("MenuRun"))->trigger();
+    FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+    const QString mode = tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)];
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_EQ(tables.ReadWriteDato(mode, 4000, 0, QStringLiteral("7")), QString());
 
-    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList({LangText(303), LangText(303)}));
-    for (const QString& w : writes()) {
-        const int reg = w.section(QLatin1Char('='), 0, 0).toInt();
-        EXPECT_LT(reg, 1000) << "the MT560's " << w.toStdString() << " overwritten";
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList(3, LangText(303)));
+    EXPECT_TRUE(writes().isEmpty()) << writes().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(requests(), 1) << "only the first try reads the identifier";
+    EXPECT_EQ((*sim)->reg(4000), 0);
+
+    plclink::detection() = plclink::DetectionResult{};
+    (*sim)->clearLog();
+    EXPECT_EQ(tables.ReadWriteDato(mode, 4000, -1, QString()), QString());
+    EXPECT_EQ(tables.ReadWriteDato(mode, 4000, 0, QStringLiteral("7")), QString());
+    EXPECT_EQ(scripted->msgBoxPrompts().mid(3), QStringList(2, LangText(391)));
+    EXPECT_EQ(requests(), 0);
+}
+
+// Single-controller mode, a KR480-x1 detected, an MT560 put on the line in its place: the first
+// command given, whichever it is, reads its identifier, refuses it (303) and writes nothing into
+// it; a second command refuses it again.
+TEST_F(LiveCommands, AControllerExchangedBehindThePortIsRefusedBeforeAnyWrite)
+{
+    for (const char* first : {"MenuOrologioPLC", "MenuRun", "MenuSTOP"}) {
+        SCOPED_TRACE(first);
+        project("KR480x1");
+        startController("KR480x1");
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormTreeView::Load().TreeView1_DblClick();
+        ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        sim.reset();
+        startController("MT560");
+        (*sim)->setReg(1000, 1);
+        const int before = int(scripted->msgBoxPrompts().size());
+
+        main->MenuItem(QString::fromLatin1(first))->trigger();
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList{LangText(303)});
+        EXPECT_TRUE(writes().isEmpty()) << writes().join(QLatin1Char(' ')).toStdString();
+        main->MenuItem(QStringLiteral("MenuRun"))->trigger();
+
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList({LangText(303), LangText(303)}));
+        for (const QString& w : writes()) {
+            const int reg = w.section(QLatin1Char('='), 0, 0).toInt();
+            EXPECT_LT(reg, 1000) << "the MT560's " << w.toStdString() << " overwritten";
+        }
+        EXPECT_EQ((*sim)->reg(1000), 1);
+        sim.reset();
     }
-    EXPECT_EQ((*sim)->reg(1000), 0);
 }
 
 // A detection while another program (a test program) holds the port asked nothing: the tree

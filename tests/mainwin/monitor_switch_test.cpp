@@ -7,6 +7,7 @@
 #include "compiler/b_compiler.h"
 #include "monitor/page_view.h"
 #include "core/modulo_db.h"
+#include "tests/support/eventwait.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/sheetgrid.h"
@@ -483,6 +484,31 @@ TEST_F(Monitoring, BadRepliesKeepTheBannerUpUntilTheUserEndsMonitoring)
     EXPECT_EQ(debugValue(), 0);
     EXPECT_EQ(locks(), before);
     EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+}
+
+// Monitoring a KR480-x1 whose place an MT560 then takes (its identifier answers 41): within a few
+// ticks the monitor reads the identifier, ends with one box (303), unlocks what it locked and
+// reads nothing more.
+TEST_F(Monitoring, AControllerExchangedUnderTheMonitorEndsIt)
+{
+    FormDebug& form = start();
+    controller(true, false, 250);
+    form.TimerDebug_Timer();
+    ASSERT_TRUE(markShown(kNa));
+
+    sim->setReg(0, plc_ids::MT560);
+    const QPointer<FormDebug> watched(&form);
+    for (int tick = 0; tick < 60 && watched && watched->TimerDebug.Enabled(); ++tick)
+        watched->TimerDebug_Timer();
+    ASSERT_TRUE(testsupport::until([] { return !FormDebug::IsLoaded(); })) << "monitoring goes on";
+
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{Variabili_A::LangText(303)});
+    EXPECT_EQ(debugValue(), 0);
+    EXPECT_EQ(locks(), before);
+    EXPECT_FALSE(plclink::heldSlave().has_value());
+    sim->clearLog();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sim->log().empty());
 }
 
 } // namespace
