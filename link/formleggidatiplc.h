@@ -85,6 +85,22 @@ public:
     // for one refused before anything went out.
     int16_t LastRequestResult = 0;
 
+    // Keeps refresh ticks out for as long as it lives.
+    class RefreshHold {
+    public:
+        explicit RefreshHold(FormLeggiDatiPLC& w)
+            : holds_(w.refreshHolds_)
+        {
+            ++holds_;
+        }
+        ~RefreshHold() { --holds_; }
+        RefreshHold(const RefreshHold&) = delete;
+        RefreshHold& operator=(const RefreshHold&) = delete;
+
+    private:
+        int& holds_;
+    };
+
     // One command of single-register requests (RUN, STOP, the clock, a value written or read):
     // once the port opened for one of them, a port that does not open for a later one went
     // away in the middle of the command. That is a lost line (comm::exchange), not a port that
@@ -94,6 +110,7 @@ public:
     public:
         explicit OneCommand(FormLeggiDatiPLC& w)
             : w_(w)
+            , hold_(w)
         {
             if (w_.commandDepth_++ == 0)
                 w_.commandHadPort_ = false;
@@ -105,6 +122,9 @@ public:
     private:
         comm::CommandScope scope_;
         FormLeggiDatiPLC& w_;
+        // No refresh runs inside the command, its boxes included: it would meet the command's
+        // port and tell the command's failure again as its own.
+        RefreshHold hold_;
     };
     // The PC's clock into the seven clock registers of the project's model at slave ID_Plc,
     // one reading of the clock for all of them; nothing without a detected controller or for a
@@ -131,21 +151,6 @@ public:
     // An identifier read of the refresh answered another model: off line, with one box (303).
     void StopRefreshOnOtherModel();
 
-    // Keeps refresh ticks out for as long as it lives.
-    class RefreshHold {
-    public:
-        explicit RefreshHold(FormLeggiDatiPLC& w)
-            : holds_(w.refreshHolds_)
-        {
-            ++holds_;
-        }
-        ~RefreshHold() { --holds_; }
-        RefreshHold(const RefreshHold&) = delete;
-        RefreshHold& operator=(const RefreshHold&) = delete;
-
-    private:
-        int& holds_;
-    };
     bool RefreshHeld() const { return refreshHolds_ > 0; }
 
     // The row editor's frame, hidden until a row button opens it, and the controls the frame

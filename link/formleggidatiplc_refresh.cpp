@@ -218,5 +218,5 @@ void FormLeggiDatiPLC::StopRefreshOnError()
     ClearGridValues(CurrentTab);
     TmrRefresh->stop();
     const bool lost = comm::exchange::failedBy(comm::LinkFailure::LineLost);
-    ReportTableError(QString(), lost ? plclink::linkFailureMessage(comm::LinkFailure::LineLost) : QString());
+    ReportTableError(QString(), lost ? Variabili_A::LangText(plclink::kTextReaderLineLost) : QString());
 }

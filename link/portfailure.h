@@ -13,6 +13,9 @@ namespace plclink {
 inline constexpr int16_t kTextPortUnavailable = 401;
 // The line lost during an exchange that changed nothing in the controller.
 inline constexpr int16_t kTextLineLost = 2234;
+// A window that only reads (the data tables' refresh) lost its line: it says nothing of what the
+// controller holds, since another command may have written just before.
+inline constexpr int16_t kTextReaderLineLost = 2269;
 // A program transfer broken off by a lost line: bytes acknowledged of the bytes to send.
 inline constexpr int16_t kTextProgramBrokenOff = 2235;
 // A send of backup registers broken off by a lost line: registers written of those to write.

@@ -458,6 +458,9 @@ protected:
                                LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(1).arg(0),
                                LangText(plclink::kTextCheckThePlc)}
                 .join(QLatin1Char(' '));
+        // The tables only read: they tell the lost line and that they went off line, and claim
+        // nothing of what the controller holds.
+        case Command::DataTables: return LangText(plclink::kTextReaderLineLost);
         default: return LangText(2234);
         }
     }
@@ -895,7 +898,9 @@ struct Said {
 
 // What stands around the command: the data tables on line, reading the controller on the same
 // port; the detection set for several controllers on one line (its broadcasts first).
-enum class Around { Nothing, TablesOnLine, SeveralControllers };
+// TablesOnLine: the tables' refresh comes back once the command has ended; TablesTickInTheBox:
+// the refresh's timer fires inside the command's box, as its event loop runs it.
+enum class Around { Nothing, TablesOnLine, TablesTickInTheBox, SeveralControllers };
 
 struct WriteCutCase {
     const char* name;
@@ -1045,7 +1050,7 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         core::settings().MultiPlcMode = true;
         plclink::linkUi().setAddressListText(QStringLiteral("1"));
     }
-    if (c.around == Around::TablesOnLine) {
+    if (c.around == Around::TablesOnLine || c.around == Around::TablesTickInTheBox) {
         if (!sim) {
             sim.emplace(testsupport::pacedConfig("KR470A"), kCom);
             ASSERT_TRUE(sim->started());
@@ -1055,6 +1060,8 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         // Its refresh comes back once the command has ended (not between the command's requests,
         // where the cut is counted).
         tables.TmrRefresh->stop();
+        if (c.around == Around::TablesTickInTheBox)
+            scripted->whileMsgBoxShown = [&tables] { tables.TmrRefresh_Timer(); };
     }
     const int clockBase = plclink::controllerRegistersOf(core::settings().PlcType).clockBase;
     int refusedRegister = c.writer == Writer::Clock ? clockBase + at : 4000;
@@ -1131,7 +1138,8 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
         ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
         break;
     }
-    if (c.around == Around::TablesOnLine) {
+    if (c.around == Around::TablesOnLine || c.around == Around::TablesTickInTheBox) {
+        scripted->whileMsgBoxShown = nullptr;
         // The user goes on reading the tables: their refresh meets the line the command lost.
         tables.TmrRefresh->start();
         EXPECT_TRUE(until([&tables] { return tables.OfflineFlag; }));
@@ -1290,6 +1298,15 @@ const WriteCutCase kWriteCuts[] = {
      {{plclink::kTextRegistersCut, 3, 7}}, 3, Around::TablesOnLine},
     {"ValueCutUnderItsWriteWithTheTablesOnLine", Writer::ValueWrite, Cut::HangUpAt, 0, {{plclink::kTextWriteCut}}, -1,
      Around::TablesOnLine},
+    // The same with the refresh's tick inside the command's box.
+    {"RunCutUnderItsWriteWithATableTickInItsBox", Writer::Run, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}, -1,
+     Around::TablesTickInTheBox},
+    {"StopCutUnderItsWriteWithATableTickInItsBox", Writer::Stop, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}, -1,
+     Around::TablesTickInTheBox},
+    {"ClockCutAfterThreeRegistersWithATableTickInItsBox", Writer::Clock, Cut::HangUpAt, 3,
+     {{plclink::kTextRegistersCut, 3, 7}}, 3, Around::TablesTickInTheBox},
+    {"ValueCutUnderItsWriteWithATableTickInItsBox", Writer::ValueWrite, Cut::HangUpAt, 0, {{plclink::kTextWriteCut}}, -1,
+     Around::TablesTickInTheBox},
     // A silent controller, and one that refuses: the interface's language only.
     {"RunControllerSilent", Writer::Run, Cut::Silent, 0, {{2222}}},
     // The value write asks the controller's identifier first: unanswered or refused, nothing is

@@ -57,6 +57,11 @@ int ScriptedDialogs::MsgBox(const QString& prompt, int buttonsAndIcon, const QSt
 {
     int answer = cancelResultOf(buttonsAndIcon);
     record({QStringLiteral("MsgBox"), prompt, title, buttonsAndIcon}, take(msgBoxAnswers_, answer));
+    if (whileMsgBoxShown && !inMsgBoxHook_) {
+        inMsgBoxHook_ = true;
+        whileMsgBoxShown();
+        inMsgBoxHook_ = false;
+    }
     return answer;
 }
 

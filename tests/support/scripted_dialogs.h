@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace dialogs {
 
@@ -26,6 +27,9 @@ public:
     void answerColor(std::optional<QColor> color);
     void answerFont(std::optional<FontChoice> font);
     void answerPrinter(bool ok);
+    // Runs while each message box is up, as the box's own event loop runs timers (not inside a
+    // box it opens itself).
+    std::function<void()> whileMsgBoxShown;
     const std::vector<Call>& calls() const;
     int beeps() const;
     // The prompts of the message boxes shown, in order.
@@ -60,6 +64,7 @@ private:
     std::vector<Call> unexpected_;
     FileRequest lastFileRequest_;
     int beeps_ = 0;
+    bool inMsgBoxHook_ = false;
 };
 
 // RAII helper for tests: installs a ScriptedDialogs and restores the previous one.
