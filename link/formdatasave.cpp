@@ -312,20 +312,25 @@ void FormDataSave::cmdSendPLC_Click()
         CommandGuard busy{cmdLeggiPLC, cmdSendPLC, cmdSalvaFile, cmdReadFile};
         sent = plclink::RestoreBlocks(link(), BlockData, model);
     }
-    const std::optional<comm::ExchangeFailure> failure = sent.failed ? comm::exchange::lastFailure() : std::nullopt;
-    // The run that failed had gone out: the controller may have written it, whatever it answered.
-    const comm::TransferReach reach{sent.written, qint64(BlockData.size()), true};
+    const std::optional<comm::ExchangeFailure> last = sent.failed ? comm::exchange::lastFailure() : std::nullopt;
+    const bool failed = last.has_value();
+    const comm::LinkFailure cause = failed ? last->cause : comm::LinkFailure::NoAnswer;
+    // Every acknowledged write counts, the reply delay written before the runs included: it is
+    // one of the registers the send wrote. The run that failed had gone out: the controller may
+    // have written it, whatever it answered.
+    const int acknowledged = comm::commandwrites::current().acknowledged;
+    const comm::TransferReach reach{acknowledged, qint64(BlockData.size()) + 1, true};
     if (sent.otherModel) {
         tell(LangText(TextOtherModel).arg(*sent.otherModel).arg(model));
-    } else if (failure && sent.runSent && plclink::writeMayHaveBeenCarriedOut(failure->cause)) {
+    } else if (failed && sent.runSent && plclink::writeMayHaveBeenCarriedOut(cause)) {
         plclink::logMasterWords(QStringLiteral("Backup send"), sent.errorText);
-        const bool lost = failure->cause == comm::LinkFailure::LineLost;
+        const bool lost = cause == comm::LinkFailure::LineLost;
         tell(comm::reachText(LangText(lost ? plclink::kTextRegistersBrokenOff : plclink::kTextRegistersSendUnanswered),
                              reach, LangText(plclink::kTextRunInFlight)));
-    } else if (failure && failure->cause != comm::LinkFailure::NoAnswer) {
+    } else if (failed && cause != comm::LinkFailure::NoAnswer) {
         // A port that did not open, or a line lost before the first run, wrote nothing of the file;
         // the reply delay before it may have been written.
-        tell(plclink::commandFailureText(0, plclink::linkFailureMessage(failure->cause, std::nullopt,
+        tell(plclink::commandFailureText(0, plclink::linkFailureMessage(cause, std::nullopt,
                                                                          plclink::kTextRegistersBrokenOff)));
     } else if (sent.failed) {
         const QString why = plclink::lastFailureMessage(QStringLiteral("Backup send"), sent.errorText, sent.masterResult);
@@ -333,7 +338,7 @@ void FormDataSave::cmdSendPLC_Click()
         // Before its first run the record tells what went out: the reply delay it writes first
         // may be held, so "no register written" stands only where nothing went out at all.
         if (sent.written > 0)
-            tell(why + QStringLiteral("\r\n") + LangText(TextSendStopped).arg(sent.written).arg(uint16_t(sent.lastAddress)));
+            tell(why + QStringLiteral("\r\n") + LangText(TextSendStopped).arg(acknowledged).arg(uint16_t(sent.lastAddress)));
         else
             tell(plclink::commandFailureText(0, why + QStringLiteral("\r\n") + LangText(TextSendStoppedNothingWritten), why));
     }

@@ -241,7 +241,8 @@ TEST_F(DataSave, ARunFailingTwiceStopsTheSendSayingHowFarItGot)
         s = s.substr(0, s.find(" ="));
     EXPECT_EQ(seen, (std::vector<std::string>{"fn3 s1 r0 n1", "fn6 s1 r12", "fn16 s1 r4000 n10", "fn16 s1 r4010 n10",
                                               "fn16 s1 r4010 n10"}));
-    EXPECT_EQ(prompts(), QStringList{LangText(2248) + QStringLiteral("\r\n") + LangText(2267).arg(10).arg(4009)});
+    // The reply delay and the first run were acknowledged: eleven registers.
+    EXPECT_EQ(prompts(), QStringList{LangText(2248) + QStringLiteral("\r\n") + LangText(2267).arg(11).arg(4009)});
     EXPECT_TRUE(dir.read(QStringLiteral("LogErr.txt")).contains(smrx::SMRX::textOf(smrx::ExSlaveDeviceFailure).toLatin1()));
     EXPECT_EQ((*sim)->reg(4009), 109);
     EXPECT_EQ((*sim)->reg(4020), 0) << "nothing after the failed run";
@@ -491,7 +492,8 @@ TEST_F(DataSave, ASendStoppedPartWaySaysHowFarItGot)
         }
     ASSERT_GE(written, 280);
     ASSERT_LT(written, 500);
-    EXPECT_EQ(prompts(), QStringList{LangText(plclink::kTextRegistersSendUnanswered).arg(written).arg(500) + QLatin1Char(' ')
+    // The reply delay written before the runs counts among the registers sent and acknowledged.
+    EXPECT_EQ(prompts(), QStringList{LangText(plclink::kTextRegistersSendUnanswered).arg(written + 1).arg(501) + QLatin1Char(' ')
                                      + LangText(plclink::kTextRunInFlight)});
     EXPECT_EQ((*sim)->reg(last), uint16_t(pairs[size_t(last - 4000)].value));
     EXPECT_EQ((*sim)->reg(last + 1), 0) << "nothing after the last register named";

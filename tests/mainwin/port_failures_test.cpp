@@ -450,7 +450,7 @@ protected:
         }
         // The run the line was lost under had gone out.
         case Command::BackupSend:
-            return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters)) + QLatin1Char(' ')
+            return LangText(2236).arg(doneIn(shown), QString::number(kRestoredRegisters + 1)) + QLatin1Char(' ')
                    + LangText(plclink::kTextRunInFlight);
         // Its reply delay was acknowledged before the line went.
         case Command::BackupRead:
@@ -992,7 +992,7 @@ protected:
         int n = 0;
         for (const ctlsim::LogEntry& e : (*sim)->log())
             if (e.kind == ctlsim::LogEntry::Kind::Modbus && e.answer == ctlsim::LogEntry::Answer::Reply
-                && (e.function == 16 || (e.function == 6 && writer != Writer::BackupSend)))
+                && (e.function == 16 || e.function == 6))
                 n += e.function == 6 ? 1 : e.count;
         return n;
     }
@@ -1263,14 +1263,15 @@ const WriteCutCase kWriteCuts[] = {
     {"BackupReadCutUnderItsFirstRead", Writer::BackupRead, Cut::HangUpAt, 1,
      {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 1},
     // The backup's send: the identifier read, the reply delay written, then twenty runs of ten.
+    // The reply delay acknowledged before the runs counts among the registers written.
     {"BackupSendCutUnderItsFirstRun", Writer::BackupSend, Cut::HangUpAt, 2,
-     {{plclink::kTextRegistersBrokenOff, 0, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 0},
+     {{plclink::kTextRegistersBrokenOff, 1, kRestoredRegisters + 1}, {plclink::kTextRunInFlight}}, 1},
     {"BackupSendCutBetweenARunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 3,
-     {{plclink::kTextRegistersBrokenOff, 10, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 10},
+     {{plclink::kTextRegistersBrokenOff, 11, kRestoredRegisters + 1}, {plclink::kTextRunInFlight}}, 11},
     {"BackupSendSilentAfterARun", Writer::BackupSend, Cut::CarriedOutSilent, 3,
-     {{plclink::kTextRegistersSendUnanswered, 10, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 10},
+     {{plclink::kTextRegistersSendUnanswered, 11, kRestoredRegisters + 1}, {plclink::kTextRunInFlight}}, 11},
     {"BackupSendCutBetweenItsLastRunAndItsReply", Writer::BackupSend, Cut::CarriedOutHangUp, 21,
-     {{plclink::kTextRegistersBrokenOff, 190, kRestoredRegisters}, {plclink::kTextRunInFlight}}, 190},
+     {{plclink::kTextRegistersBrokenOff, 191, kRestoredRegisters + 1}, {plclink::kTextRunInFlight}}, 191},
     // The detection: its broadcasts of the reply delay and the slave select, its name read.
     {"DetectionSilentAfterItsReplyDelay", Writer::Detection, Cut::CarriedOutSilent, ReplyDelayBroadcast,
      {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
@@ -1290,7 +1291,7 @@ const WriteCutCase kWriteCuts[] = {
      {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0, Around::SeveralControllers},
     // The backup's first run refused after its reply delay was acknowledged: that write is named.
     {"BackupSendRefusedAtItsFirstRun", Writer::BackupSend, Cut::RegisterRefused, 0,
-     {{plclink::kTextAnswerRefused}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 0},
+     {{plclink::kTextAnswerRefused}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 1},
     // With the data tables on line the command's own box tells the lost line, once.
     {"RunCutUnderItsWriteWithTheTablesOnLine", Writer::Run, Cut::HangUpAt, 1, {{plclink::kTextWriteCut}}, -1,
      Around::TablesOnLine},
