@@ -316,7 +316,10 @@ BootResult BootLoaderProtocol::sendImage(const QByteArray& image, uint32_t start
                         break;
                     refused = takeByte() != kBootFrameAck || refused;
                 }
-                frameUnanswered_ = false;
+                // An answer other than the acknowledgement (a refusal, or the acknowledgement
+                // garbled on the line) says nothing of what the controller did with the frame: it
+                // may have stored it.
+                frameUnanswered_ = refused;
                 if (refused)
                     return {BootOutcome::FrameRefused, {}};
                 break;

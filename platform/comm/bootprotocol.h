@@ -104,8 +104,8 @@ public:
     int eraseSends() const { return eraseSends_; }
     int framesAcknowledged() const { return framesAcked_; }
     int frameSends() const { return frameSends_; }
-    // The last sendImage() ended with a frame sent and its answer not taken: the controller may
-    // have stored it.
+    // The last sendImage() ended with a frame sent and no acknowledgement taken for it (no answer,
+    // or another byte): the controller may have stored it.
     bool frameUnanswered() const { return frameUnanswered_; }
     const BootPolicy& policy() const { return policy_; }
     // For a loader whose images end at different addresses.

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "core/texts.h"
 #include "link/formloadh8s2134a.h"
+#include "link/portfailure.h"
 #include "link/formmemorycard.h"
 #include "link/link_services.h"
 #include "link/transmitdelay.h"
@@ -323,6 +324,28 @@ TEST_F(LoaderTest, FaultsOfTheLine)
         sim.reset();
     }
     EXPECT_EQ(scripted->calls().size(), scripted->msgBoxPrompts().size()) << "nothing but the boxes of the failures";
+}
+
+// A frame whose acknowledgement arrives garbled (0x33 for 0x0F): the transfer ends there, and its
+// box says how far it got and that the frame in flight may have been written, which the
+// controller did store.
+TEST_F(LoaderTest, AGarbledAcknowledgementTellsTheFrameInFlight)
+{
+    FormLoadH8S2134A::timing().boot = testsupport::loadedMachineBootTimes();
+    const QByteArray image = testsupport::builtProgram(128 * 9 + 40, 7);
+    writeComm(QStringLiteral("Prg1.bin"), image);
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    cfg.faults.garbleAckFrame = 5;
+    startController(cfg);
+    FormLoadH8S2134A& form = run(4);
+    EXPECT_FALSE(form.succeeded());
+    EXPECT_EQ(form.Label1->text(), LangText(371));
+    ASSERT_EQ(scripted->msgBoxPrompts().size(), 1);
+    const QString box = scripted->msgBoxPrompts()[0];
+    EXPECT_TRUE(box.endsWith(QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral(" 640 "))) << "five frames acknowledged: " << box.toStdString();
+    EXPECT_EQ((*sim)->stats().framesAccepted, 6) << "the controller stored the frame in flight";
+    finish(form);
 }
 
 TEST_F(LoaderTest, UnansweredSynchronisationEndsAfter101Tries)

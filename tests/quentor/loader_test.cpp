@@ -816,6 +816,34 @@ TEST_F(QuentorLoader, FallenSilentAtABlockTellsHowFarItGot)
     }
 }
 
+// A block whose acknowledgement arrives garbled (0x33 for 0x0F), in both languages: the transfer
+// ends there and the box says how far it got and that the block in flight may have been written,
+// which the controller did store.
+TEST_F(QuentorLoader, AGarbledAcknowledgementTellsTheBlockInFlight)
+{
+    const QByteArray file = quentortest::exportFor("MT640", 40, ImageFiles::kLayoutMT640, 0x900).file;
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language ? "Italian" : "English");
+        nextCase();
+        SimulatedController sim(fastMT640(), kCom);
+        prepared(file, 13, 1);
+        modulo1().DownloaderLanguage = int16_t(language);
+        const qint64 program = programFile(QLatin1String(kPrgFile)).size();
+        const qint64 external = programFile(QLatin1String(kPrgExtFile)).size();
+        const int frame = 5;
+        sim->changeFaults([frame](ctlsim::Faults& f) { f.garbleAckFrame = frame; });
+        box().answerMsgBox(dialogs::vbOK);
+        const LoaderRun r = open([](FormLoadH8S2134AF&, int) {}, [](FormLoadH8S2134AF&) {});
+        EXPECT_FALSE(r.succeeded);
+        EXPECT_EQ(r.outcome, comm::BootOutcome::FrameRefused);
+        EXPECT_EQ(r.frameSends, frame + 1) << "the block was not sent again";
+        const QString want = text(Text::ReachAfterRefusal, language).arg(QString::number(frame * 128), QString::number(program + external))
+                             + QLatin1Char(' ') + text(Text::FrameInFlight, language);
+        EXPECT_EQ(box().msgBoxPrompts(), QStringList{want});
+        EXPECT_EQ(sim->stats().framesAccepted, frame + 1) << "the controller stored the block in flight";
+    }
+}
+
 // The stop in each phase by the button: the phase ends at its next wait, nothing of a later phase
 // goes out, the window closes at once.
 TEST_F(QuentorLoader, StopInEachPhase)

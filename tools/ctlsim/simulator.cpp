@@ -1355,6 +1355,11 @@ void Simulator::handleFrames()
             answerFrame(0x0F, answerAt + std::chrono::milliseconds(faults_.lateAckMs), number);
             continue;
         }
+        if (number == faults_.garbleAckFrame) {
+            notePhaseFault("garble-ack");
+            answerFrame(0x33, answerAt, number);
+            continue;
+        }
         answerFrame(0x0F, answerAt, number);
     }
 }

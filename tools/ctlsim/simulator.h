@@ -51,6 +51,9 @@ struct Faults {
     int lateAcks = 0;         // frames acknowledged only lateAckMs after they arrived
     int lateAckMs = 1200;
     int refuseFrameNumber = -1; // the n-th frame received (from 0) is refused
+    // The n-th frame received (from 0; -1 = off) is stored, and its acknowledgement reaches the
+    // master garbled (0x33 for 0x0F), as on a noisy line.
+    int garbleAckFrame = -1;
     // Numbered from 0 like refuseFrameNumber; -1 = off. A controller that falls silent answers
     // nothing until it restarts bootIdleRestartMs later, back in its main program.
     int silentFromKernelByte = -1; // silent from this kernel byte (after the length) on
