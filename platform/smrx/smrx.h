@@ -109,6 +109,8 @@ private:
     int16_t transact(const QByteArray& request, std::vector<uint16_t>* values);
     int16_t exchangeFrames(const QByteArray& request, std::vector<uint16_t>* values);
     int16_t finish(int16_t code);
+    // The line falls quiet once what is on the wire now has left it (stillOnWireUs from now).
+    void markLineQuiet(int64_t stillOnWireUs);
     int16_t waitLineIdle();
     int16_t codeOfWaitEnd() const;
     int64_t charTimeUs() const;
@@ -125,7 +127,8 @@ private:
     int32_t requestsBegun_ = 0;
     bool requestWentOut_ = false;
     QString errorText_;
-    QElapsedTimer lineIdleSince_;
+    QElapsedTimer lineQuietSince_;
+    int64_t lineBusyUs_ = 0; // after lineQuietSince_ started, the last frame still on the wire
 };
 
 // The cause a result code stands for when a command reports it: 21 a port that did not open, 30 a
