@@ -1315,15 +1315,16 @@ TEST_P(SendOnAnRtuLine, EveryFrameArrivesWholeAndTheControllerAnswers)
         if (e.function == 3 && e.first == 0 && !transferred)
             scanned.push_back(e.lineSpeed);
         if (e.lineSpeed != 19200) {
-            EXPECT_EQ(e.answer, ctlsim::LogEntry::Answer::WrongSpeed) << s << " at " << e.lineSpeed;
+            EXPECT_EQ(e.answer, ctlsim::LogEntry::Answer::WrongSpeed) << s << " at " << e.lineSpeed << " answered " << int(e.answer);
             continue;
         }
         EXPECT_EQ(e.answer, e.slave == 0 ? ctlsim::LogEntry::Answer::Broadcast : ctlsim::LogEntry::Answer::Reply)
-            << s << ": " << e.frame.toHex(' ').toStdString();
+            << s << ": " << e.frame.toHex(' ').toStdString() << " answered " << int(e.answer);
         if (!transferred && (e.slave == 0 || e.function == 6))
             heard.push_back(s);
         identifiedAfter += transferred && e.function == 3 && e.first == 0;
     }
+    ASSERT_FALSE(scanned.empty()) << "register 0 never asked for";
     EXPECT_EQ(scanned.front(), 38400);
     EXPECT_EQ(scanned.back(), 19200);
     EXPECT_TRUE(transferred);
