@@ -14,8 +14,6 @@ namespace smrx {
 namespace {
 // Longest a request waits on its line before it asks whether the line is still there.
 constexpr qint64 kLineCheckMs = 50;
-// Silence kept after a broadcast's wire time, before the frame gap.
-constexpr int64_t kBroadcastTurnaroundUs = 50000;
 } // namespace
 
 SMRX::SMRX()
@@ -268,6 +266,8 @@ int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* v
         com_->setInBufferCount(0); // whatever is left of an earlier reply is stale
         if (const int16_t code = waitLineIdle())
             return finish(code);
+        if (beforeTransmission_)
+            beforeTransmission_();
         com_->setOutput(request);
         requestWentOut_ = true;
         handed.start();

@@ -877,13 +877,7 @@ void Simulator::handleModbus(bool gapSeen)
         if (!gapSeen || in_.isEmpty())
             return;
         if (in_.size() == 1) {
-            if (byteAt(in_, 0) == 0x00) {
-                // A lone zero byte: the master wants the boot mode.
-                enterBoot();
-                feedBootBytes();
-                return;
-            }
-            in_.clear();
+            takeLoneByte();
             return;
         }
         const QByteArray frame = in_;
@@ -894,14 +888,8 @@ void Simulator::handleModbus(bool gapSeen)
     }
     while (!in_.isEmpty()) {
         if (in_.size() < 2) {
-            if (gapSeen) {
-                if (byteAt(in_, 0) == 0x00) {
-                    enterBoot();
-                    feedBootBytes();
-                    return;
-                }
-                in_.clear();
-            }
+            if (gapSeen)
+                takeLoneByte();
             return;
         }
         const uint8_t fn = byteAt(in_, 1);
@@ -934,6 +922,17 @@ void Simulator::handleModbus(bool gapSeen)
             return;
         }
     }
+}
+
+// A lone byte after a silence: a zero asks for the boot mode, any other is noise.
+void Simulator::takeLoneByte()
+{
+    if (byteAt(in_, 0) == 0x00) {
+        enterBoot();
+        feedBootBytes();
+        return;
+    }
+    in_.clear();
 }
 
 // A frame a controller takes: at least four bytes, its check right, and as long as its function
