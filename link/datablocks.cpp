@@ -12,15 +12,22 @@ namespace plclink {
 
 namespace {
 
-// Holds the port open for one transfer; the port is closed however the transfer ends.
+// Holds the port open for one transfer, each request after the transmission delay on top of the
+// line's silence; the port is closed however the transfer ends.
 class TransferPort {
 public:
     explicit TransferPort(const BackupLink& link)
         : link_(link)
     {
+        const int32_t counts = link_.delayCounts;
+        link_.master.setBeforeTransmission([counts] { DelayLoop(counts); });
         link_.master.setPortOpen(true);
     }
-    ~TransferPort() { link_.master.setPortOpen(false); }
+    ~TransferPort()
+    {
+        link_.master.setPortOpen(false);
+        link_.master.setBeforeTransmission({});
+    }
     TransferPort(const TransferPort&) = delete;
     TransferPort& operator=(const TransferPort&) = delete;
 
@@ -30,19 +37,16 @@ public:
     // serves the blocks), but a line lost under it ends the transfer: false.
     bool writeReplyDelay() const
     {
-        DelayLoop(link_.delayCounts);
         const int16_t result =
             link_.master.WriteRegister(link_.slave, ControllerRegisterMap::ResponseDelayRegister, link_.replyDelayMs);
         return smrx::linkFailureOf(result) != comm::LinkFailure::LineLost;
     }
 
-    // A request tried at most twice, each try after the transmission delay; a line gone is not
-    // asked again.
+    // A request tried at most twice; a line gone is not asked again.
     template <class Request>
     bool twice(Request request) const
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            DelayLoop(link_.delayCounts);
             const int16_t result = request();
             if (result == 0)
                 return true;

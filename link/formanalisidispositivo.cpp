@@ -154,7 +154,6 @@ bool FormAnalisiDispositivo::LeggiWord(int16_t slave, int16_t reg, int16_t& valu
 {
     if (lineLost())
         return false;
-    plclink::DelayLoop(RITARDOTRASMISSIONE());
     int16_t read = 0;
     if (!answered(port().ReadRegisters(slave, reg, 1, &read)))
         return false;
@@ -166,7 +165,6 @@ bool FormAnalisiDispositivo::ScriviWord(int16_t slave, int16_t reg, int16_t valu
 {
     if (lineLost())
         return false;
-    plclink::DelayLoop(RITARDOTRASMISSIONE());
     return answered(port().WriteRegister(slave, reg, value));
 }
 
@@ -174,7 +172,6 @@ bool FormAnalisiDispositivo::LeggiMultiWord(int16_t slave, int16_t first, int16_
 {
     if (lineLost())
         return false;
-    plclink::DelayLoop(RITARDOTRASMISSIONE());
     if (count > 100 || elements < count || values == nullptr)
         return false;
     return answered(port().ReadRegisters(slave, first, count, values));
@@ -235,6 +232,9 @@ void FormAnalisiDispositivo::AnalisiDispositivo()
         master.setSettings(project.SerialSettings);
         master.setReplyTimeout(timing().replyTimeoutMs);
         master.setAuxTimeout(timing().auxTimeoutMs);
+        // The transmission delay before each request, on top of the line's silence.
+        master.setBeforeTransmission([] { plclink::DelayLoop(RITARDOTRASMISSIONE()); });
+        const auto noDelay = qScopeGuard([&master] { master.setBeforeTransmission({}); });
         master.setPortOpen(true);
         // A port another program holds says nothing about the controller: the device found
         // before stays, and the caller learns that no detection took place.

@@ -174,6 +174,17 @@ void onEmptyInputForTests(std::function<void()> hook)
     vb::programWide<EmptyInputHook>(vb::ResetStage::Platform).run = std::move(hook);
 }
 
+namespace {
+struct OutputHook {
+    std::function<void(const QByteArray&)> run;
+};
+} // namespace
+
+void onOutputForTests(std::function<void(const QByteArray&)> hook)
+{
+    vb::programWide<OutputHook>(vb::ResetStage::Platform).run = std::move(hook);
+}
+
 void MSComm::applySettings()
 {
     // A lost line's device is gone: the settings wait for the next opening.
@@ -360,6 +371,8 @@ void MSComm::setOutput(const QByteArray& bytes)
     if (lineLost())
         fail(ErrWriteFailed, lost_);
     outputHanded_ = true;
+    if (const auto& hook = vb::programWide<OutputHook>(vb::ResetStage::Platform).run)
+        hook(bytes);
     if (port_->write(bytes) != bytes.size())
         fail(ErrWriteFailed, QStringLiteral("Write failed: %1").arg(port_->errorString()));
     // Hand the bytes to the driver now: callers poll for the answer without an event loop.

@@ -42,6 +42,9 @@ void refuseSpeedForTests(qint32 baud);
 // For tests: runs each time a look at a port's input finds none, before its caller goes on:
 // where a busy computer may take the core from the caller while the answer comes in.
 void onEmptyInputForTests(std::function<void()> hook);
+// For tests: runs as each output is handed to a port's driver, for a test to time what the
+// program sends as the program itself sees it.
+void onOutputForTests(std::function<void(const QByteArray&)> hook);
 
 class MSComm {
 public:

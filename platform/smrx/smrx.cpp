@@ -101,7 +101,7 @@ void SMRX::setPortOpen(bool open)
         com_->setPortOpen(true);
         ++openings_;
         lastError_ = finish(ResultOk);
-        lineIdleSince_.start();
+        markLineQuiet(0);
     } catch (const vb::Error& e) {
         lastError_ = finish(ErrPortUnavailable);
         errorText_ += QStringLiteral(" (%1)").arg(e.description());
@@ -173,6 +173,12 @@ int64_t SMRX::charTimeUs() const
     return lineCharTimeUs(com_->Settings());
 }
 
+void SMRX::markLineQuiet(int64_t stillOnWireUs)
+{
+    lineQuietSince_.start();
+    lineBusyUs_ = std::max<int64_t>(stillOnWireUs, 0);
+}
+
 // RTU frames are told apart by silence: keep 3.5 character times (at least 1.75 ms at
 // high speeds) between the end of the last traffic and the next request. A gap of a few ms is
 // slept; a longer one (slow lines) yields like the other waits.
@@ -181,7 +187,7 @@ int16_t SMRX::waitLineIdle()
     constexpr int64_t kShortSleepUs = 3000;
     const int64_t gapUs = frameGapUs(charTimeUs());
     for (;;) {
-        const int64_t elapsedUs = lineIdleSince_.isValid() ? lineIdleSince_.nsecsElapsed() / 1000 : gapUs;
+        const int64_t elapsedUs = lineQuietSince_.isValid() ? lineQuietSince_.nsecsElapsed() / 1000 - lineBusyUs_ : gapUs;
         const int64_t leftUs = gapUs - elapsedUs;
         if (leftUs <= 0)
             return ResultOk;
@@ -250,23 +256,32 @@ int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* v
     const uint8_t slave = static_cast<uint8_t>(request[0]);
     const int expected = expectedReplyLength(request);
     const int64_t charUs = charTimeUs();
+    // The bytes handed over are on the wire for their own length: the line falls quiet only after
+    // that, whether or not a reply comes (a broadcast's never does) or the wait ends early.
+    QElapsedTimer handed;
+    const auto lineQuiet = [&] {
+        markLineQuiet(handed.isValid() ? charUs * request.size() - handed.nsecsElapsed() / 1000 : 0);
+    };
     try {
         com_->setInBufferCount(0); // whatever is left of an earlier reply is stale
         if (const int16_t code = waitLineIdle())
             return finish(code);
+        if (beforeTransmission_)
+            beforeTransmission_();
         com_->setOutput(request);
         requestWentOut_ = true;
+        handed.start();
         const int sendMs = static_cast<int>((charUs * request.size()) / 1000) + 1;
         // In slices: bytes a dead line never takes are not waited for as a slow line's.
         const QDeadlineTimer sendDeadline(sendMs + replyTimeoutMs_);
         for (;;) {
             const bool sent = com_->waitForOutput(static_cast<int>(std::min<qint64>(sendDeadline.remainingTime(), kLineCheckMs)));
             if (const int16_t code = sent ? int16_t{ResultOk} : codeOfWaitEnd()) {
-                lineIdleSince_.start();
+                lineQuiet();
                 return finish(code);
             }
             if (!sent && !com_->lineFault().isEmpty()) {
-                lineIdleSince_.start();
+                lineQuiet();
                 return lineLostOr(ErrTimeout);
             }
             if (sent || sendDeadline.hasExpired())
@@ -280,7 +295,11 @@ int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* v
     // The request is on the wire for its own length; the reply time-out runs from its end.
     const int64_t requestWireMs = (charUs * request.size() + 999) / 1000;
     if (slave == 0) {
-        lineIdleSince_.start();
+        // No reply shows when a broadcast has left the line: a driver, an adapter or a loaded
+        // computer may deliver its bytes milliseconds after the hand-over, and on a line whose
+        // frames run together the controllers hear neither. The turnaround covers that, as
+        // Modbus masters keep one after a broadcast for the controllers to carry it out.
+        markLineQuiet(charUs * request.size() - handed.nsecsElapsed() / 1000 + kBroadcastTurnaroundUs);
         return finish(ResultOk);
     }
     QDeadlineTimer deadline(requestWireMs + replyTimeoutMs_);
@@ -299,12 +318,12 @@ int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* v
         if (!ranOut) {
             const bool arrived = com_->waitForInput(static_cast<int>(std::min<qint64>(left, kLineCheckMs)));
             if (const int16_t code = arrived ? int16_t{ResultOk} : codeOfWaitEnd()) {
-                lineIdleSince_.start();
+                lineQuiet();
                 return finish(code);
             }
             // A dead line is silent too: told apart here, it is not waited out as a silent controller.
             if (!arrived && !com_->lineFault().isEmpty()) {
-                lineIdleSince_.start();
+                lineQuiet();
                 return lineLostOr(ErrTimeout);
             }
         }
@@ -312,7 +331,7 @@ int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* v
         try {
             got = com_->InputBytes();
         } catch (const vb::Error& e) {
-            lineIdleSince_.start();
+            lineQuiet();
             return lineLost(e.description());
         }
         if (got.isEmpty()) {
@@ -334,7 +353,7 @@ int16_t SMRX::exchangeFrames(const QByteArray& request, std::vector<uint16_t>* v
         if (reply.size() >= 2 && (static_cast<uint8_t>(reply[1]) & 0x80))
             need = 5;
     }
-    lineIdleSince_.start();
+    lineQuiet();
     if (reply.isEmpty())
         return lineLostOr(ErrTimeout);
     if (reply.size() < need)

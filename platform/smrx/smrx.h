@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,10 @@ class MSComm;
 }
 
 namespace smrx {
+
+// The silence a broadcast keeps after its wire time, before the frame gap: no reply shows when it
+// has left the line.
+inline constexpr int64_t kBroadcastTurnaroundUs = 50000;
 
 // One character's time on a line of these settings ("19200,n,8,1"), in microseconds, rounded up.
 int64_t lineCharTimeUs(const QString& settings);
@@ -77,7 +82,8 @@ public:
     // Function 3 and function 4: count registers into first[0 .. count-1]. 0 = done.
     int16_t ReadRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data);
     int16_t ReadInputRegisters(int16_t slave, int16_t first, int16_t count, int16_t* data);
-    // Function 6 and function 16. Slave 0 is a broadcast: sent, no reply awaited, 0.
+    // Function 6 and function 16. Slave 0 is a broadcast: sent, no reply awaited, 0; the next
+    // request keeps its wire time, kBroadcastTurnaroundUs and the frame gap after it.
     int16_t WriteRegister(int16_t slave, int16_t reg, int16_t value);
     int16_t WriteRegisters(int16_t slave, int16_t first, int16_t count, const int16_t* data);
 
@@ -96,6 +102,10 @@ public:
     bool holdsInput() const { return holdsInput_; }
     void setHoldsInput(bool hold) { holdsInput_ = hold; }
 
+    // Runs right before each request goes out, once the line has kept its silence after the last
+    // frame: a caller's transmission delay comes on top of that silence. None from the start.
+    void setBeforeTransmission(std::function<void()> run) { beforeTransmission_ = std::move(run); }
+
     // The flag that aborts the requests (see above); each master starts with a flag of its own.
     comm::AbortFlag abortFlag() const;
     void setAbortFlag(const comm::AbortFlag& flag);
@@ -109,6 +119,8 @@ private:
     int16_t transact(const QByteArray& request, std::vector<uint16_t>* values);
     int16_t exchangeFrames(const QByteArray& request, std::vector<uint16_t>* values);
     int16_t finish(int16_t code);
+    // The line falls quiet once what is on the wire now has left it (stillOnWireUs from now).
+    void markLineQuiet(int64_t stillOnWireUs);
     int16_t waitLineIdle();
     int16_t codeOfWaitEnd() const;
     int64_t charTimeUs() const;
@@ -125,7 +137,9 @@ private:
     int32_t requestsBegun_ = 0;
     bool requestWentOut_ = false;
     QString errorText_;
-    QElapsedTimer lineIdleSince_;
+    std::function<void()> beforeTransmission_;
+    QElapsedTimer lineQuietSince_;
+    int64_t lineBusyUs_ = 0; // after lineQuietSince_ started, the last frame still on the wire
 };
 
 // The cause a result code stands for when a command reports it: 21 a port that did not open, 30 a

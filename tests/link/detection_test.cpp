@@ -9,6 +9,7 @@
 
 #include "core/c_file.h"
 #include "core/texts.h"
+#include "platform/comm/mscomm.h"
 #include "platform/smrx/smrx.h"
 #include "tests/link/fixture.h"
 #include "tests/support/defaultlocale.h"
@@ -16,9 +17,11 @@
 #include "tests/support/simcontroller.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -228,6 +231,38 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"single_300_shown_as_254_and_uses_255", false, "300", 1, QStringLiteral("254"), 255,
                     {"fn3 s255 r0 n1", "fn3 s255 r0 n1", "fn6 s0 r12 =0", "fn6 s0 r9 =1"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// In multi-controller mode the transmission delay comes on top of the silence the line keeps:
+// after each broadcast the next request is handed over no sooner than the broadcast's wire time,
+// its turnaround, the frame gap and PcRetryDelayMs. Timed at the hand-over as the program sees it.
+TEST_F(Detection, TheTransmissionDelayComesOnTopOfTheSilenceAfterABroadcast)
+{
+    core::settings().MultiPlcMode = true;
+    core::settings().PlcReplyDelayMs = 0;
+    core::settings().PcRetryDelayMs = 20;
+    mainUi.addressText = QStringLiteral("1");
+    core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+    start(model("KR470A"));
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<QByteArray, Clock::time_point>> handed;
+    comm::onOutputForTests([&handed](const QByteArray& bytes) { handed.emplace_back(bytes, Clock::now()); });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
+
+    detect();
+
+    EXPECT_TRUE(plclink::detection().DeviceDetected);
+    const double charUs = 10e6 / 19200;
+    const double gapUs = std::max(3.5 * charUs, 1750.0);
+    int broadcasts = 0;
+    for (std::size_t i = 0; i + 1 < handed.size(); ++i) {
+        if (handed[i].first.at(0) != 0)
+            continue;
+        ++broadcasts;
+        const double apartUs = std::chrono::duration<double, std::micro>(handed[i + 1].second - handed[i].second).count();
+        EXPECT_GE(apartUs, handed[i].first.size() * charUs + double(smrx::kBroadcastTurnaroundUs) + gapUs + 20000.0) << "frame " << i;
+    }
+    EXPECT_EQ(broadcasts, 3); // the reply delay before the identifier, then the delay and the selection
+}
 
 // In multi-controller mode the list's text is read as every typed number is (the user's
 // notation); a text that is no whole number addresses no controller: nothing at all is sent, the

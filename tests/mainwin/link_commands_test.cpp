@@ -1433,6 +1433,99 @@ TEST_F(BuiltProject, SendsTheBuiltProgramAndDetectsAgain)
     EXPECT_TRUE(stored == expected) << "the controller holds the program image sent";
 }
 
+// Send in either mode on a line whose controller tells frames apart by the silence between them,
+// as every controller on an RTU line does: the detection's speed scan, its broadcasts and the
+// slave selection, the transfer and the detection after it. Every request arrives whole and on
+// its own (none runs into the one before), and the controller answers each.
+struct ModeCase {
+    const char* name;
+    bool multi;
+    int slave;                  // the controller's address (the list shows it in multi mode)
+    std::vector<std::string> selection; // the broadcasts and the selection, in order
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SendOnAnRtuLine : public BuiltProject, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SendOnAnRtuLine, EveryFrameArrivesWholeAndTheControllerAnswers)
+{
+    const ModeCase& c = GetParam();
+    core::settings().MultiPlcMode = c.multi;
+    core::settings().PlcReplyDelayMs = c.multi ? 3 : 0;
+    core::settings().PcRetryDelayMs = c.multi ? 1 : 0;
+    main->setFrameMbVisible(c.multi);
+    main->ComboID->setCurrentIndex(c.slave - 1);
+    ASSERT_EQ(main->ComboID->currentText(), QString::number(c.slave));
+    main->MenuCompila_Click();
+    ASSERT_EQ(core::project().BuildState, core::Built) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    core::project().SerialSettings = QStringLiteral("38400,n,8,1"); // the controller is at 19200
+    startController("KR470A", [&c](ctlsim::Config& cfg) {
+        cfg.protocols[0] = cfg.protocols[1] = cfg.protocols[2] = 0; // the template project's
+        cfg.slave = c.slave;
+        cfg.lineSpeed = 19200;
+    });
+    FormLoadH8S2134A::timing().closeMs = 10;
+    testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
+    FormAnalisiDispositivo::timing().quitMs = 10;
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+    bool sent = false;
+    runLoaders([&](FormLoadH8S2134A& loader) { sent = loader.succeeded(); });
+
+    main->ToolbarMDI_ButtonClick(QStringLiteral("Transfer"));
+
+    EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(plclink::detection().DeviceDetected);
+    EXPECT_EQ(core::project().SerialSettings, QStringLiteral("19200,n,8,1"));
+    // The line as the controller heard it: the scan's requests at the speeds it does not
+    // understand, every other one a frame of its own, answered or (a broadcast) carried out.
+    std::vector<std::string> heard;
+    std::vector<int> scanned;
+    bool transferred = false;
+    int identifiedAfter = 0;
+    for (const ctlsim::LogEntry& e : (*sim)->log()) {
+        if (e.kind == ctlsim::LogEntry::Kind::Transfer)
+            transferred = true;
+        if (e.kind != ctlsim::LogEntry::Kind::Modbus)
+            continue;
+        std::string s = "fn" + std::to_string(e.function) + " s" + std::to_string(e.slave) + " r" + std::to_string(e.first);
+        for (uint16_t v : e.values)
+            s += " =" + std::to_string(v);
+        if (e.function == 3 && e.first == 0 && !transferred)
+            scanned.push_back(e.lineSpeed);
+        if (e.lineSpeed != 19200) {
+            EXPECT_EQ(e.answer, ctlsim::LogEntry::Answer::WrongSpeed) << s << " at " << e.lineSpeed << " answered " << int(e.answer);
+            continue;
+        }
+        EXPECT_EQ(e.answer, e.slave == 0 ? ctlsim::LogEntry::Answer::Broadcast : ctlsim::LogEntry::Answer::Reply)
+            << s << ": " << e.frame.toHex(' ').toStdString() << " answered " << int(e.answer);
+        if (!transferred && (e.slave == 0 || e.function == 6))
+            heard.push_back(s);
+        identifiedAfter += transferred && e.function == 3 && e.first == 0;
+    }
+    ASSERT_FALSE(scanned.empty()) << "register 0 never asked for";
+    EXPECT_EQ(scanned.front(), 38400);
+    EXPECT_EQ(scanned.back(), 19200);
+    EXPECT_TRUE(transferred);
+    EXPECT_GE(identifiedAfter, 1) << "the detection after the transfer";
+    std::vector<std::string> selection;
+    std::copy_if(heard.begin(), heard.end(), std::back_inserter(selection),
+                 [](const std::string& s) { return s.find(" r9 ") != std::string::npos || s.find(" r12 ") != std::string::npos; });
+    EXPECT_EQ(selection, c.selection);
+    EXPECT_EQ((*sim)->reg(12), core::settings().PlcReplyDelayMs);
+    EXPECT_EQ((*sim)->reg(9), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SendOnAnRtuLine,
+    ::testing::Values(ModeCase{"multi", true, 7, {"fn6 s0 r12 =3", "fn6 s0 r12 =3", "fn6 s0 r9 =0", "fn6 s7 r9 =1"}},
+                      ModeCase{"single", false, 1, {"fn6 s0 r12 =0", "fn6 s0 r9 =1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The C files edited in the outside editor after a build, the project saved on its close: the
 // build is no longer the project's program, so Send and Export ask for a compile and nothing
 // reaches the line; a compile then lets the export go.

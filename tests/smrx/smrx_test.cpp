@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace smrx;
@@ -232,6 +234,59 @@ TEST_F(SmrxLink, AReplyThatCameWhileTheMasterWaitedForACoreIsTaken)
     EXPECT_EQ(paced->requestLog().size(), before + 1);
     m.setPortOpen(false);
 }
+
+// A broadcast gets no reply to end its time on the line: the next request waits for the
+// broadcast's own wire time and the frame gap after it, as every controller on an RTU line tells
+// frames apart by that silence. Timed at each hand-over as the program sees it, so a loaded
+// machine can only lengthen a gap; the controller, hearing frames by their silence, takes every
+// broadcast and answers every read.
+class BroadcastSilence : public ::testing::TestWithParam<int> {};
+
+TEST_P(BroadcastSilence, TheNextRequestWaitsForTheBroadcastsWireTimeAndTheFrameGap)
+{
+    const int baud = GetParam();
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    cfg.slave = 3;
+    SimulatedController sim(cfg);
+    SMRX m;
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
+    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
+    m.setPortOpen(true);
+    ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<QByteArray, Clock::time_point>> handed;
+    comm::onOutputForTests([&handed](const QByteArray& bytes) { handed.emplace_back(bytes, Clock::now()); });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
+
+    constexpr int kRounds = 3;
+    for (int16_t round = 0; round < kRounds; ++round) {
+        // Two broadcasts back to back, then a read: the detection's order in either mode.
+        ASSERT_EQ(m.WriteRegister(0, 1500, static_cast<int16_t>(100 + round)), 0);
+        ASSERT_EQ(m.WriteRegister(0, 1501, static_cast<int16_t>(200 + round)), 0);
+        int16_t w[2] = {};
+        ASSERT_EQ(m.ReadRegisters(3, 1500, 2, w), 0) << m.ErrorText().toStdString();
+        EXPECT_EQ(w[0], 100 + round);
+        EXPECT_EQ(w[1], 200 + round);
+    }
+    m.setPortOpen(false);
+
+    // Ten bits a character (start, eight data bits, stop); the gap is 3.5 characters, and at
+    // least 1.75 ms above 19200 bit/s.
+    const double charUs = 10e6 / baud;
+    const double gapUs = std::max(3.5 * charUs, 1750.0);
+    ASSERT_EQ(handed.size(), std::size_t{3 * kRounds});
+    for (std::size_t i = 0; i + 1 < handed.size(); ++i) {
+        if (handed[i].first.at(0) != 0)
+            continue;
+        const double apartUs = std::chrono::duration<double, std::micro>(handed[i + 1].second - handed[i].second).count();
+        EXPECT_GE(apartUs, handed[i].first.size() * charUs + gapUs) << "frame " << i << " at " << baud << " bit/s";
+    }
+    EXPECT_EQ(sim->stats().badCrcRequests, 0) << "frames ran together on the line";
+    EXPECT_EQ(sim->stats().broadcasts, 2 * kRounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, BroadcastSilence, ::testing::Values(9600, 19200, 115200));
 
 // The controller's side hangs up while a request waits for its reply, and stays gone for the next
 // request: each ends at once with the lost line's code, not after the reply time-out as a silent

@@ -693,6 +693,9 @@ void Simulator::run()
             std::lock_guard lock(mutex_);
             if (!in_.isEmpty() || memoryDirty_ || mode_ != Mode::Modbus || silentUntil_ != Clock::time_point{})
                 wait = 10ms;
+            // A request is judged the moment the line has been silent for the frame gap.
+            if (!in_.isEmpty() && mode_ == Mode::Modbus && silentUntil_ == Clock::time_point{} && paceRate() > 0)
+                wait = std::clamp<Clock::duration>(lastByteAt_ + frameGap() - Clock::now(), Clock::duration::zero(), wait);
             if (!out_.empty())
                 wait = std::clamp<Clock::duration>(nextDue() - Clock::now(), Clock::duration::zero(), wait);
         }
@@ -822,7 +825,8 @@ void Simulator::onSilence(Clock::time_point now)
         return;
     }
     endRamps(now);
-    const bool gap = now - lastByteAt_ >= kGap;
+    // Paced, a request ends at the line's own frame gap; else at a silence no request has within.
+    const bool gap = now - lastByteAt_ >= (mode_ == Mode::Modbus && paceRate() > 0 ? frameGap() : kGap);
     if (!in_.isEmpty() && gap) {
         switch (mode_) {
         case Mode::Modbus: handleModbus(true); break;
@@ -863,19 +867,29 @@ void Simulator::onSilence(Clock::time_point now)
         writeMemoryFileLocked();
 }
 
+// Paced, the line's timing tells frames apart, as a controller's receiver does: bytes with less
+// than the frame gap between them are one frame, judged whole once the line has fallen silent, so
+// two requests sent too close together are one frame with a wrong check. Unpaced, no line timing
+// exists: frames are told apart by their lengths.
 void Simulator::handleModbus(bool gapSeen)
 {
+    if (paceRate() > 0) {
+        if (!gapSeen || in_.isEmpty())
+            return;
+        if (in_.size() == 1) {
+            takeLoneByte();
+            return;
+        }
+        const QByteArray frame = in_;
+        const Clock::time_point arrived = byteDoneAt(in_.size() - 1);
+        in_.clear();
+        takeRequest(frame, arrived, wellFormed(frame));
+        return;
+    }
     while (!in_.isEmpty()) {
         if (in_.size() < 2) {
-            if (gapSeen) {
-                if (byteAt(in_, 0) == 0x00) {
-                    // A lone zero byte: the master wants the boot mode.
-                    enterBoot();
-                    feedBootBytes();
-                    return;
-                }
-                in_.clear();
-            }
+            if (gapSeen)
+                takeLoneByte();
             return;
         }
         const uint8_t fn = byteAt(in_, 1);
@@ -903,44 +917,80 @@ void Simulator::handleModbus(bool gapSeen)
         const QByteArray frame = in_.left(need);
         const Clock::time_point arrived = byteDoneAt(need - 1);
         in_.remove(0, need);
-        LogEntry entry = requestEntry(frame, arrived, terminalLineRate(slaveFd_));
-        const uint16_t crc = modbusCrc(frame.left(need - 2));
-        if (need < 4 || byteAt(frame, need - 2) != (crc & 0xFF) || byteAt(frame, need - 1) != (crc >> 8)) {
-            ++stats_.badCrcRequests;
-            entry.answer = LogEntry::Answer::BadFrame;
-            addLog(std::move(entry));
-            in_.clear(); // lost framing: wait for the next silence
+        if (!takeRequest(frame, arrived, wellFormed(frame))) {
+            in_.clear(); // lost framing, a hang-up or silence from now on
             return;
         }
-        const int index = modbusFrames_++;
-        if (index == faults_.hangUpAtRequest) {
-            entry.answer = LogEntry::Answer::Silence;
-            entry.faults.append(QLatin1String("hangUp"));
-            addLog(std::move(entry));
-            hangUpNow_ = true;
-            in_.clear();
-            return;
-        }
-        if (index == faults_.silentAfterRequest) {
-            // Carried out, its reply never sent; nothing after it is answered either.
-            answerRequest(frame, arrived, entry, false);
-            entry.answer = LogEntry::Answer::Silence;
-            entry.faults.append(QLatin1String(faults_.hangUpAfterCarryOut ? "silent-after:hangUp" : "silent-after"));
-            addLog(std::move(entry));
-            if (faults_.hangUpAfterCarryOut)
-                hangUpNow_ = true;
-            else
-                faults_.silence = -1;
-            in_.clear();
-            return;
-        }
-        answerRequest(frame, arrived, entry);
-        if (index == faults_.vanishAfterRequest) {
-            entry.faults.append(QLatin1String("vanish"));
-            removePortName();
-        }
-        addLog(std::move(entry));
     }
+}
+
+// A lone byte after a silence: a zero asks for the boot mode, any other is noise.
+void Simulator::takeLoneByte()
+{
+    if (byteAt(in_, 0) == 0x00) {
+        enterBoot();
+        feedBootBytes();
+        return;
+    }
+    in_.clear();
+}
+
+// A frame a controller takes: at least four bytes, its check right, and as long as its function
+// makes it (the length of an unknown function's frame is the silence's).
+bool Simulator::wellFormed(const QByteArray& frame)
+{
+    const qsizetype n = frame.size();
+    if (n < 4)
+        return false;
+    const uint16_t crc = modbusCrc(frame.left(n - 2));
+    if (byteAt(frame, n - 2) != (crc & 0xFF) || byteAt(frame, n - 1) != (crc >> 8))
+        return false;
+    const uint8_t fn = byteAt(frame, 1);
+    if (fn == 3 || fn == 4 || fn == 6)
+        return n == 8;
+    if (fn == 16)
+        return n >= 7 && n == 9 + byteAt(frame, 6);
+    return true;
+}
+
+// False when nothing after this frame is to be heard as it stands: a frame dropped, a hang-up,
+// or the controller silent from now on.
+bool Simulator::takeRequest(const QByteArray& frame, Clock::time_point arrived, bool good)
+{
+    LogEntry entry = requestEntry(frame, arrived, terminalLineRate(slaveFd_));
+    if (!good) {
+        ++stats_.badCrcRequests;
+        entry.answer = LogEntry::Answer::BadFrame;
+        addLog(std::move(entry));
+        return false;
+    }
+    const int index = modbusFrames_++;
+    if (index == faults_.hangUpAtRequest) {
+        entry.answer = LogEntry::Answer::Silence;
+        entry.faults.append(QLatin1String("hangUp"));
+        addLog(std::move(entry));
+        hangUpNow_ = true;
+        return false;
+    }
+    if (index == faults_.silentAfterRequest) {
+        // Carried out, its reply never sent; nothing after it is answered either.
+        answerRequest(frame, arrived, entry, false);
+        entry.answer = LogEntry::Answer::Silence;
+        entry.faults.append(QLatin1String(faults_.hangUpAfterCarryOut ? "silent-after:hangUp" : "silent-after"));
+        addLog(std::move(entry));
+        if (faults_.hangUpAfterCarryOut)
+            hangUpNow_ = true;
+        else
+            faults_.silence = -1;
+        return false;
+    }
+    answerRequest(frame, arrived, entry);
+    if (index == faults_.vanishAfterRequest) {
+        entry.faults.append(QLatin1String("vanish"));
+        removePortName();
+    }
+    addLog(std::move(entry));
+    return true;
 }
 
 bool Simulator::hears(uint8_t address, bool sharedLine) const

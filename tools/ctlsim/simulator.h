@@ -224,6 +224,9 @@ private:
     void onInput(const QByteArray& data, Clock::time_point now);
     void onSilence(Clock::time_point now);
     void handleModbus(bool gapSeen);
+    void takeLoneByte();
+    static bool wellFormed(const QByteArray& frame);
+    bool takeRequest(const QByteArray& frame, Clock::time_point arrived, bool good);
     // Carries the request out in the controllers of the line it addresses and, with sendReply,
     // answers it.
     void answerRequest(const QByteArray& frame, Clock::time_point arrived, LogEntry& entry, bool sendReply = true);
