@@ -823,6 +823,17 @@ protected:
             added.removeOne(b);
         return added;
     }
+    // Ticks until a backup beside the plant's appears.
+    int ticksUntilAdded(int limit)
+    {
+        const QStringList before = backups();
+        for (int n = 1; n <= limit; ++n) {
+            main->Timer1_Timer();
+            if (backups().size() > before.size())
+                return n;
+        }
+        return 0;
+    }
     // The first box of the run started again; empty when none came.
     QString firstAsked() { return boxes().calls().empty() ? QString() : boxes().calls().front().prompt; }
     // The backups "Recupera backup" lists in the folder.
@@ -884,17 +895,27 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 
     // Opened once more, the plant offers its backup again: it holds the edits that went at the
-    // recovery. No sets it aside too, beside the first, and both stay byte for byte. The recovered
-    // project is unmodified: no save question.
+    // recovery, and this run wrote it last. The one kept aside is newer than the project file too:
+    // both are named, this run's offered first. No to each sets the backup aside too, beside the
+    // first, and both stay byte for byte. The recovered project is unmodified: no save question.
     const QByteArray dropped = dir.read(QStringLiteral("plant.bkp_lxp"));
     ASSERT_FALSE(core::project().SheetModified);
     boxes().answerFile(plant());
     boxes().answerMsgBox(dialogs::vbNo);
+    boxes().answerMsgBox(dialogs::vbNo);
     const size_t asked = boxes().calls().size();
     main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
     ASSERT_EQ(boxes().pendingAnswers(), 0);
-    ASSERT_EQ(boxes().calls().size(), asked + 2) << "the open dialog and the backup's question";
-    expectBackupQuestion(boxes().calls().back(), QStringLiteral("plant.bkp_lxp"), QStringLiteral("plant.lxp"));
+    ASSERT_EQ(boxes().calls().size(), asked + 3) << "the open dialog and a question for each backup";
+    for (size_t i = asked + 1; i < asked + 3; ++i) {
+        const QString question = boxes().calls()[i].prompt;
+        EXPECT_TRUE(question.startsWith(LangText(955).arg(plant()))) << question.toStdString();
+        EXPECT_TRUE(question.contains(dir.file(QStringLiteral("plant.bkp_lxp")) + QLatin1Char(' ') + LangText(956))) << question.toStdString();
+        EXPECT_TRUE(question.contains(dir.file(kept))) << question.toStdString();
+    }
+    EXPECT_TRUE(boxes().calls()[asked + 1].prompt.contains(LangText(957).arg(dir.file(QStringLiteral("plant.bkp_lxp")))));
+    EXPECT_TRUE(boxes().calls()[asked + 1].prompt.endsWith(LangText(958)));
+    EXPECT_TRUE(boxes().calls()[asked + 2].prompt.contains(LangText(957).arg(dir.file(kept))));
     const QStringList aside = setAside();
     ASSERT_EQ(aside.size(), 2) << aside.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(aside.contains(kept));
@@ -992,23 +1013,35 @@ TEST_F(CrashedRun, SaveAsOntoACrashedProjectsNameKeepsItsBackup)
 }
 
 // Another run on the same project (another installation, the project on a shared folder) writes
-// the backup between two of this run's auto-saves: this run sets that work aside before it writes,
-// and after this run is killed its own work is offered at its next start.
-TEST_F(CrashedRun, AnotherRunsBackupIsSetAsideNotWrittenOver)
+// the backup between two of this run's auto-saves: this run leaves that work where it is and goes
+// on in a backup of its own beside it, however long it edits, and after this run is killed its own
+// work is offered first at its next start, beside the other run's.
+TEST_F(CrashedRun, AnotherRunsBackupIsLeftAndThisRunGoesOnBesideIt)
 {
     QByteArray othersWork = crashBackup;
     othersWork.append("; the other run's work");
     dir.write(QStringLiteral("plant.bkp_lxp"), othersWork);
     ASSERT_NO_FATAL_FAILURE(addContacts({18}));
-    ASSERT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
-    const QStringList aside = setAside();
-    ASSERT_EQ(aside.size(), 1) << "the other run's backup was written over: " << backups().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(dir.read(aside.front()), othersWork);
+    ASSERT_GT(ticksUntilAdded(130), 0);
+    const QStringList beside = setAside();
+    ASSERT_EQ(beside.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(addContacts({19}));
+    ASSERT_GT(ticksUntilChanged(beside.front(), 130), 0);
+    EXPECT_EQ(setAside(), beside) << "one backup of this run's own";
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), othersWork) << "the other run's work, untouched";
     EXPECT_EQ(scripted->unexpected().size(), 0u) << "the auto-save asks nothing";
+    const QByteArray ownWork = dir.read(beside.front());
 
-    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
-    EXPECT_EQ(rowWords(18), QStringLiteral("VCC NA:? WIRE")) << "this run's work came back";
-    EXPECT_EQ(dir.read(aside.front()), othersWork);
+    ASSERT_NO_FATAL_FAILURE(startAgain({plant()}, {dialogs::vbYes}));
+    ASSERT_EQ(boxes().calls().size(), 1u);
+    const QString asked = firstAsked();
+    EXPECT_TRUE(asked.startsWith(LangText(955).arg(plant()))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(dir.file(beside.front()) + QLatin1Char(' ') + LangText(956))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(dir.file(QStringLiteral("plant.bkp_lxp")))) << "the other run's named too";
+    EXPECT_TRUE(asked.contains(LangText(957).arg(dir.file(beside.front())))) << "its own offered first";
+    EXPECT_EQ(rowWords(19), QStringLiteral("VCC NA:? WIRE")) << "this run's work came back";
+    EXPECT_EQ(dir.read(beside.front()), ownWork);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), othersWork);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 }
 
