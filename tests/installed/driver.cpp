@@ -89,10 +89,11 @@ private:
             if (!grid)
                 return;
             const int eighths = step == QLatin1String("edit") ? 4 : step.mid(5).toInt();
+            editedAt_ = QPoint(12, grid->height() * eighths / 8);
             // Queued as the window system queues a user's click and key.
             main->activateWindow();
             testsupport::WindowInput input(*grid);
-            input.moveTo(*grid, QPoint(12, grid->height() * eighths / 8));
+            input.moveTo(*grid, editedAt_);
             input.press();
             input.release();
             input.key(Qt::Key_F2);
@@ -101,8 +102,12 @@ private:
             QWidget* grid = sheetGrid();
             if (!grid || ++editTicks_ % 5 != 0)
                 return;
+            // The cell clicked again: a contact moves the cursor on.
             main->activateWindow();
             testsupport::WindowInput input(*grid);
+            input.moveTo(*grid, editedAt_);
+            input.press();
+            input.release();
             input.key(editsMade_ % 2 == 0 ? Qt::Key_F3 : Qt::Key_F2);
             if (++editsMade_ < step.mid(6).toInt())
                 return;
@@ -132,6 +137,7 @@ private:
     QStringList steps_;
     QTimer timer_;
     int shownTicks_ = 0;
+    QPoint editedAt_;
     int editTicks_ = 0;
     int editsMade_ = 0;
 };
