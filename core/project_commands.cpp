@@ -733,8 +733,10 @@ bool offerEach(const std::vector<OfferedBackup>& offers, const QString& readFrom
     const QLocale locale = QLocale::system();
     QString list = text(TextBackupsFound).arg(core::ShownProjectFile(readFrom));
     for (const OfferedBackup& b : offers) {
-        list += kNewLine + QStringLiteral("   ") + locale.toString(b.written, QLocale::ShortFormat) + QStringLiteral("   ")
-            + core::ShownProjectFile(b.path);
+        // Beside the project, each by its name alone, on one line: the paths would wrap.
+        QString entry = locale.toString(b.written, QLocale::ShortFormat) + QStringLiteral("   ") + QFileInfo(shell::resolvePath(b.path)).fileName();
+        entry.replace(QLatin1Char(' '), QChar::Nbsp);
+        list += kNewLine + QStringLiteral("   ") + entry;
         if (b.own)
             list += QLatin1Char(' ') + text(TextOwnBackup);
     }

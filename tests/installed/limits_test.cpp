@@ -205,9 +205,11 @@ TEST_F(InstalledLadrix40, AKilledRunIsOfferedItsOwnWorkAfterAnotherRunSetItAside
     const auto texts = testsupport::openInstalledTexts(0);
     const QString offered = QStringLiteral("box:") + Variabili_A::LangText(955).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("plant.lxp"))));
     EXPECT_TRUE(boxes.front().startsWith(offered)) << boxes.front().toStdString();
-    EXPECT_TRUE(boxes.front().contains(QDir::toNativeSeparators(aside) + QLatin1Char(' ') + Variabili_A::LangText(956)))
+    // The list shows each backup's name on one line.
+    const auto listed = [](QString name) { return QString(QChar::Nbsp) + name.replace(QLatin1Char(' '), QChar::Nbsp); };
+    EXPECT_TRUE(boxes.front().contains(listed(asideNow().front()) + QLatin1Char(' ') + Variabili_A::LangText(956)))
         << "its own work, marked: " << boxes.front().toStdString();
-    EXPECT_TRUE(boxes.front().contains(QDir::toNativeSeparators(backup))) << "the other run's named too";
+    EXPECT_TRUE(boxes.front().contains(listed(QStringLiteral("plant.bkp_lxp")) + QLatin1Char(' '))) << "the other run's named too";
     EXPECT_TRUE(boxes.front().contains(Variabili_A::LangText(957).arg(QDir::toNativeSeparators(aside)))) << "offered first";
     ASSERT_TRUE(waitFor([&] { return dir.read(QStringLiteral("first/LogErr.txt")).contains(QStringLiteral("Recupera ").toUtf8() + aside.toUtf8()); },
                         30000))

@@ -823,6 +823,8 @@ protected:
             added.removeOne(b);
         return added;
     }
+    // A backup's name as the list of backups at the open shows it, on one line.
+    static QString listed(QString name) { return QString(QChar::Nbsp) + name.replace(QLatin1Char(' '), QChar::Nbsp); }
     // Ticks until a backup beside the plant's appears.
     int ticksUntilAdded(int limit)
     {
@@ -910,8 +912,8 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
     for (size_t i = asked + 1; i < asked + 3; ++i) {
         const QString question = boxes().calls()[i].prompt;
         EXPECT_TRUE(question.startsWith(LangText(955).arg(plant()))) << question.toStdString();
-        EXPECT_TRUE(question.contains(dir.file(QStringLiteral("plant.bkp_lxp")) + QLatin1Char(' ') + LangText(956))) << question.toStdString();
-        EXPECT_TRUE(question.contains(dir.file(kept))) << question.toStdString();
+        EXPECT_TRUE(question.contains(listed(QStringLiteral("plant.bkp_lxp")) + QLatin1Char(' ') + LangText(956))) << question.toStdString();
+        EXPECT_TRUE(question.contains(listed(kept) + QStringLiteral("\r\n"))) << question.toStdString();
     }
     EXPECT_TRUE(boxes().calls()[asked + 1].prompt.contains(LangText(957).arg(dir.file(QStringLiteral("plant.bkp_lxp")))));
     EXPECT_TRUE(boxes().calls()[asked + 1].prompt.endsWith(LangText(958)));
@@ -1036,8 +1038,8 @@ TEST_F(CrashedRun, AnotherRunsBackupIsLeftAndThisRunGoesOnBesideIt)
     ASSERT_EQ(boxes().calls().size(), 1u);
     const QString asked = firstAsked();
     EXPECT_TRUE(asked.startsWith(LangText(955).arg(plant()))) << asked.toStdString();
-    EXPECT_TRUE(asked.contains(dir.file(beside.front()) + QLatin1Char(' ') + LangText(956))) << asked.toStdString();
-    EXPECT_TRUE(asked.contains(dir.file(QStringLiteral("plant.bkp_lxp")))) << "the other run's named too";
+    EXPECT_TRUE(asked.contains(listed(beside.front()) + QLatin1Char(' ') + LangText(956))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(listed(QStringLiteral("plant.bkp_lxp")) + QStringLiteral("\r\n"))) << "the other run's named too";
     EXPECT_TRUE(asked.contains(LangText(957).arg(dir.file(beside.front())))) << "its own offered first";
     EXPECT_EQ(rowWords(19), QStringLiteral("VCC NA:? WIRE")) << "this run's work came back";
     EXPECT_EQ(dir.read(beside.front()), ownWork);
@@ -1107,6 +1109,61 @@ TEST_F(ReplacedProject, TheBackupBoxesFitInEachLanguage)
         }
         dialogs::exchange(std::move(kept));
         openPlant(); // the next language's backup is the plant's again
+    }
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The boxes about files several runs or projects share, as the user sees them in each language:
+// the backups offered at the open when several hold work the project file lacks, and the files a
+// change of type leaves in the previous model's folder. Every text fits.
+TEST_F(ReplacedProject, TheSharedFilesBoxesFitInEachLanguage)
+{
+    ageFile(QStringLiteral("plant.lxp"), 600);
+    const char* const languages[] = {"ita", "eng", "frn", "ted"};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(languages[language]);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        for (const QString& aside : QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files))
+            QFile::remove(dir.file(aside));
+        dir.write(QStringLiteral("plant.bkp_lxp"), "a crash's backup");
+        dir.write(QStringLiteral("plant 2026-12-16 10-20-00.bkp_lxp"), "another run's backup");
+        if (core::project().SheetModified)
+            scripted->answerMsgBox(dialogs::vbNo);
+        scripted->answerFile(plant());
+        scripted->answerMsgBox(dialogs::vbNo);
+        scripted->answerMsgBox(dialogs::vbNo);
+        const size_t before = scripted->calls().size();
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        const dialogs::ScriptedDialogs::Call offer = scripted->calls()[before + 1];
+        const dialogs::ScriptedDialogs::Call lastOffer = scripted->calls()[before + 2];
+        ASSERT_TRUE(offer.prompt.startsWith(LangText(955).arg(plant()))) << offer.prompt.toStdString();
+        ASSERT_TRUE(lastOffer.prompt.endsWith(LangText(959).arg(LangText(783).remove(QLatin1Char('&')).remove(QLatin1Char('.')).trimmed())))
+            << lastOffer.prompt.toStdString();
+
+        answerModelDialog(QStringLiteral("MT560"));
+        main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+        ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+        answerModelDialog(QStringLiteral("KR480x1"));
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        const dialogs::ScriptedDialogs::Call left = scripted->calls().back();
+        ASSERT_TRUE(left.prompt.startsWith(LangText(919))) << left.prompt.toStdString();
+
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+        for (const auto& [box, name] : {std::pair{offer, "backups_offered"}, std::pair{lastOffer, "backups_offered_last"},
+                                        std::pair{left, "files_left_behind"}}) {
+            const std::string file = std::string(name) + "_" + languages[language] + ".png";
+            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
+            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
+            EXPECT_EQ(shown.clipped, "") << file;
+        }
+        dialogs::exchange(std::move(kept));
     }
     core::settings().LanguageIndex = 0;
     A_Main::UseInterfaceLanguage(0);
