@@ -58,6 +58,12 @@ protected:
         return tree;
     }
 
+    // Two installations (two computers) on this folder's project, each auto-saving every second.
+    std::pair<QString, QString> twoInstallations()
+    {
+        return {installTree(QStringLiteral("first"), 1), installTree(QStringLiteral("second"), 1)};
+    }
+
     // Ladrix40 of the installed tree started by bash on the plant, under "ulimit -f" (KiB, or
     // "unlimited"), the driver's steps given; its driver reports to report.txt in the tree, waits
     // for waitText and answers its boxes as answer says (the driver's LADRIX_DRIVER_ANSWER).
@@ -168,8 +174,7 @@ TEST_F(InstalledLadrix40, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
 TEST_F(InstalledLadrix40, AKilledRunIsOfferedItsOwnWorkAfterAnotherRunSetItAside)
 {
     const QByteArray saved = savePlant();
-    const QString first = installTree(QStringLiteral("first"), 1);
-    const QString second = installTree(QStringLiteral("second"), 1);
+    const auto [first, second] = twoInstallations();
     ASSERT_FALSE(first.isEmpty() || second.isEmpty()) << "the installed trees were not copied";
     const QString backup = dir.file(QStringLiteral("plant.bkp_lxp"));
     const auto asideNow = [&] { return QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files); };
@@ -224,8 +229,7 @@ TEST_F(InstalledLadrix40, AKilledRunIsOfferedItsOwnWorkAfterAnotherRunSetItAside
 TEST_F(InstalledLadrix40, TwoRunsEditingOneProjectSetEachOthersBackupAsideAtMostOnce)
 {
     const QByteArray saved = savePlant();
-    const QString first = installTree(QStringLiteral("first"), 1);
-    const QString second = installTree(QStringLiteral("second"), 1);
+    const auto [first, second] = twoInstallations();
     ASSERT_FALSE(first.isEmpty() || second.isEmpty()) << "the installed trees were not copied";
     // The first edits once the second has opened the project, so that neither open finds a backup.
     QProcess& one = start(first, QStringLiteral("unlimited"),

@@ -125,6 +125,20 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
     }
+    // Each box shown by the real dialogs as the user sees it, grabbed to <name>_<language>.png:
+    // its first line as asked, and every text fits.
+    static void expectBoxesFit(std::initializer_list<std::pair<dialogs::ScriptedDialogs::Call, const char*>> boxes, const char* language)
+    {
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+        for (const auto& [box, name] : boxes) {
+            const std::string file = std::string(name) + "_" + language + ".png";
+            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
+            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
+            EXPECT_EQ(shown.clipped, "") << file;
+        }
+        dialogs::exchange(std::move(kept));
+    }
     // The window of the running program, shown and taking input.
     void takeWindow()
     {
@@ -1099,15 +1113,7 @@ TEST_F(ReplacedProject, TheBackupBoxesFitInEachLanguage)
         ASSERT_TRUE(told.prompt.startsWith(LangText(945).section(QLatin1Char(' '), 0, 2))) << told.prompt.toStdString();
         ASSERT_EQ(scripted->pendingAnswers(), 0);
 
-        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
-        for (const auto& [box, name] : {std::pair{offer, "backup_offer"}, std::pair{told, "backup_set_aside"}}) {
-            const std::string file = std::string(name) + "_" + languages[language] + ".png";
-            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
-                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
-            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
-            EXPECT_EQ(shown.clipped, "") << file;
-        }
-        dialogs::exchange(std::move(kept));
+        expectBoxesFit({{offer, "backup_offer"}, {told, "backup_set_aside"}}, languages[language]);
         openPlant(); // the next language's backup is the plant's again
     }
     core::settings().LanguageIndex = 0;
@@ -1154,16 +1160,7 @@ TEST_F(ReplacedProject, TheSharedFilesBoxesFitInEachLanguage)
         const dialogs::ScriptedDialogs::Call left = scripted->calls().back();
         ASSERT_TRUE(left.prompt.startsWith(LangText(919))) << left.prompt.toStdString();
 
-        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
-        for (const auto& [box, name] : {std::pair{offer, "backups_offered"}, std::pair{lastOffer, "backups_offered_last"},
-                                        std::pair{left, "files_left_behind"}}) {
-            const std::string file = std::string(name) + "_" + languages[language] + ".png";
-            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
-                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
-            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
-            EXPECT_EQ(shown.clipped, "") << file;
-        }
-        dialogs::exchange(std::move(kept));
+        expectBoxesFit({{offer, "backups_offered"}, {lastOffer, "backups_offered_last"}, {left, "files_left_behind"}}, languages[language]);
     }
     core::settings().LanguageIndex = 0;
     A_Main::UseInterfaceLanguage(0);
