@@ -644,10 +644,10 @@ std::map<QString, QByteArray> readOwnBackups()
     return record;
 }
 
-// digest empty: the project's backup holds no work of this installation's any more.
+// digest empty: the project's backup holds no work of this installation's any more (a save brought
+// it in line, or the user chose at the open); only such projects' lines go.
 void recordOwnBackup(const QString& backup, const QByteArray& digest)
 {
-    constexpr size_t kProjectsKept = 64;
     std::map<QString, QByteArray> record = readOwnBackups();
     const QString key = shell::resolvePath(backup);
     const auto found = record.find(key);
@@ -657,8 +657,6 @@ void recordOwnBackup(const QString& backup, const QByteArray& digest)
         record.erase(found);
     else
         record[key] = digest;
-    while (record.size() > kProjectsKept)
-        record.erase(record.begin() == record.find(key) ? std::next(record.begin()) : record.begin());
     QByteArray bytes;
     for (const auto& [name, sum] : record)
         bytes += sum.toHex() + '\t' + name.toUtf8() + '\n';
@@ -877,6 +875,9 @@ void claimBackup(const QString& readFrom, BackupCheck how)
                 recoverBackup(backup);
                 return;
             }
+            // The user chose: the next open asks no more about this installation's work in it.
+            if (how == BackupCheck::Ask)
+                recordOwnBackup(backup, QByteArray());
             if (!QFile::rename(backupInfo.filePath(), shell::resolvePath(aside))) {
                 p.HeldBackup = backup;
                 const QString told = text(TextBackupNotSetAside).arg(core::ShownProjectFile(backup), core::ShownProjectFile(aside));

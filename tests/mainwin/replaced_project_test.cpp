@@ -941,6 +941,20 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 }
 
+// No at the open is the user's choice: the crash's work stays aside where "Recupera backup" lists
+// it, and the next open of the plant asks nothing more about it.
+TEST_F(CrashedRun, AfterNoTheNextOpenAsksNoMore)
+{
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbNo));
+    ASSERT_EQ(setAside().size(), 1u);
+    const size_t asked = boxes().calls().size();
+    boxes().answerFile(plant());
+    main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+    EXPECT_EQ(boxes().calls().size(), asked + 1) << "the open dialog only: " << boxes().calls().back().prompt.toStdString();
+    EXPECT_EQ(dir.read(setAside().front()), crashBackup);
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
 // A crash after a recovery: at the next open of the plant its backup is offered, then the
 // recovered project's own backup, and the second crash's work comes back. Nothing is written
 // over either backup.
