@@ -1098,10 +1098,10 @@ void MenuBackup_Click()
                 return;
             q = Question::GoDropped;
         }
-        // In the open project's folder, where its backups are.
-        const core::ProjectState& p = core::project();
+        // In the open project's folder, where its backups are; no project file preselected.
+        const QString project = core::project().ProjectUntitled ? core::settings().LastProjectPath : core::project().ProjectFile;
         const QString fileName = openDialog(QStringLiteral("Backup file (*.bkp_lxp)|*.bkp_lxp|Backup file (*.bkp_lx5)|*.bkp_lx5"),
-                                            p.ProjectUntitled ? core::settings().LastProjectPath : p.ProjectFile);
+                                            project.isEmpty() ? QString() : QFileInfo(shell::resolvePath(project)).path());
         snapshot.emplace();
         dropChanges(q);
         readBackup(fileName, *snapshot);

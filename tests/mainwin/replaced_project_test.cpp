@@ -905,6 +905,7 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
     main->MenuItem(QStringLiteral("MenuBackup"))->trigger();
     EXPECT_EQ(boxes().pendingAnswers(), 0);
     EXPECT_TRUE(boxes().lastFileRequest().filter.contains(QStringLiteral("*.bkp_lxp")));
+    EXPECT_EQ(boxes().lastFileRequest().initDir, dir.path()) << "in the project's folder";
     EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(rowWords(18), QString());
