@@ -18,6 +18,7 @@
 #include "platform/vb/fixedstring.h"
 #include "platform/vb/numeric.h"
 #include "platform/vb/record.h"
+#include "platform/vb/runtime.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -490,15 +491,17 @@ public:
         return path;
     }
 
-    void putFile(const QString& live, const QByteArray& bytes)
+    // templatePath: a model folder's file, given its template (ReplacedFiles::replaceModelFile).
+    void putFile(const QString& live, const QByteArray& bytes, const QString& templatePath = QString())
     {
         for (File& f : files_) {
             if (f.live == live) {
                 f.bytes = bytes;
+                f.templatePath = templatePath;
                 return;
             }
         }
-        files_.push_back({live, bytes});
+        files_.push_back({live, bytes, templatePath});
     }
 
     // Every staged database and file into its place; on a failure the ones already placed are
@@ -510,8 +513,12 @@ public:
             for (const Staged& d : databases_)
                 if (isFile(d.scratch))
                     done.replaceFile(d.live, vb::readWholeFile(d.scratch));
-            for (const File& f : files_)
-                done.replaceFile(f.live, f.bytes);
+            for (const File& f : files_) {
+                if (f.templatePath.isEmpty())
+                    done.replaceFile(f.live, f.bytes);
+                else
+                    done.replaceModelFile(f.live, f.bytes, f.templatePath, QStringLiteral("LoadFileLxp"));
+            }
         } catch (const vb::Error&) {
             done.restore();
             throw;
@@ -526,6 +533,7 @@ private:
     struct File {
         QString live;
         QByteArray bytes;
+        QString templatePath;
     };
     QTemporaryDir scratch_;
     std::vector<Staged> databases_;
@@ -536,7 +544,7 @@ void copyModelTemplate(Staging& staging, const QString& plcType, const QString& 
 {
     const QString source = modelFile(plcType, from);
     if (isFile(source))
-        staging.putFile(modelFile(plcType, to), vb::readWholeFile(source));
+        staging.putFile(modelFile(plcType, to), vb::readWholeFile(source), source);
 }
 
 // The databases and the model folder, in file order, staged. Runs after the checks: a failure
@@ -578,18 +586,19 @@ void stageFiles(Staging& staging, const QByteArray& file, const Plan& plan)
                 target = kMessagesFile;
                 messagesGiven = true;
             }
-            staging.putFile(modelFile(plcType, target), QByteArray(d.constData(), d.size()));
+            staging.putFile(modelFile(plcType, target), QByteArray(d.constData(), d.size()),
+                            modelFile(plcType, target == kMessagesFile ? QStringLiteral("DefaultGr") : QStringLiteral("Default")));
             userFileGiven = true;
             break;
         }
         case MessagesRecord:
             messagesSeen = true;
             messagesGiven = true;
-            staging.putFile(modelFile(plcType, kMessagesFile), QByteArray(d.constData(), d.size()));
+            staging.putFile(modelFile(plcType, kMessagesFile), QByteArray(d.constData(), d.size()), modelFile(plcType, QStringLiteral("DefaultGr")));
             break;
         case DefVarRecord:
             defVarGiven = true;
-            staging.putFile(modelFile(plcType, kDefVarFile), QByteArray(d.constData(), d.size()));
+            staging.putFile(modelFile(plcType, kDefVarFile), QByteArray(d.constData(), d.size()), modelFile(plcType, QStringLiteral("Prototypes")));
             break;
         default:
             break;
@@ -1203,6 +1212,48 @@ void ReplacedFiles::replaceFile(const QString& path, const QByteArray& bytes)
     Entry kept = asItIs(path);
     vb::writeFileAtomically(path, bytes);
     entries_.push_back(std::move(kept));
+}
+
+QString SetAsideModelFileName(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stem = shell::joinPath(info.path(), info.completeBaseName()) + QLatin1Char(' ')
+        + vb::Now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    QString name = stem + suffix;
+    for (int n = 2; n < 100 && QFileInfo::exists(name); ++n)
+        name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
+    return name;
+}
+
+namespace {
+
+// A copy SetAsideModelFileName named, beside path, that holds bytes already.
+bool setAsideCopyHolds(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QStringList copies = QDir(info.path()).entryList({info.completeBaseName() + QStringLiteral(" *") + suffix}, QDir::Files);
+    return std::any_of(copies.begin(), copies.end(), [&](const QString& name) {
+        const QString copy = QDir(info.path()).filePath(name);
+        return QFileInfo(copy).size() == bytes.size() && vb::readWholeFile(copy) == bytes;
+    });
+}
+
+} // namespace
+
+void ReplacedFiles::replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command)
+{
+    if (isFile(path)) {
+        const QByteArray held = vb::readWholeFile(path);
+        if (held != bytes && !(isFile(templatePath) && vb::readWholeFile(templatePath) == held) && !setAsideCopyHolds(path, held)) {
+            const QString aside = SetAsideModelFileName(path);
+            keep(aside);
+            vb::writeFileAtomically(aside, held);
+            C_File::LogLine(command + QStringLiteral("() conservato ") + path + QStringLiteral(" come ") + aside);
+        }
+    }
+    replaceFile(path, bytes);
 }
 
 void ReplacedFiles::keep(const QString& path)

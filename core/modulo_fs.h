@@ -28,6 +28,12 @@ public:
 
     // Writes the whole file, keeping what it held (or that it did not exist).
     void replaceFile(const QString& path, const QByteArray& bytes);
+    // replaceFile for an editable file of a model folder, which every project of that model
+    // shares: what the file holds that is neither its template's bytes (templatePath) nor bytes
+    // may be another project's only copy, and is first copied beside it under a dated name
+    // (SetAsideModelFileName) and logged with the command's name; not when an equal copy already
+    // sits there. A failure later removes that copy again with the rest.
+    void replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command);
     // Keeps what the file holds now, before someone else changes it in place (a database).
     void keep(const QString& path);
     // Takes over what other replaced, to be put back before this one's.
@@ -45,6 +51,9 @@ private:
     static Entry asItIs(const QString& path);
     std::vector<Entry> entries_;
 };
+
+// A free name beside a model file for its bytes set aside: messaggi 2026-12-16 10-20-00.s20.
+QString SetAsideModelFileName(const QString& path);
 
 inline constexpr char Magic[] = "VARNOX LADRIX";
 constexpr int MagicLength = 13;

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -60,6 +61,11 @@ constexpr int16_t TextProjectChangedOnDisk = 947;
 constexpr int16_t TextModelFileFound = 948;
 constexpr int16_t TextModelFileUse = 949;
 constexpr int16_t TextModelFileSetAside = 950;
+constexpr int16_t TextBackupsFound = 955;
+constexpr int16_t TextOwnBackup = 956;
+constexpr int16_t TextRecoverThis = 957;
+constexpr int16_t TextNextOffered = 958;
+constexpr int16_t TextNoneRecovered = 959;
 
 core::ProjectUi& ui() { return core::projectUi(); }
 core::AppState& app() { return core::app(); }
@@ -300,6 +306,7 @@ void startAnotherProject()
     p.HeldBackup.clear();
     p.OwnBackup.clear();
     p.OwnBackupDigest.clear();
+    p.MovedBackupOf.clear();
     p.LeftModelFiles.clear();
     noteDiskFile(p.ProjectFile);
 }
@@ -422,7 +429,7 @@ void startFromTemplate(ModuloFS::ReplacedFiles& replaced, const QString& folder,
         C_File::LogLine(command + QStringLiteral("() manca ") + source);
         return;
     }
-    replaced.replaceFile(shell::joinPath(folder, file.name), vb::readWholeFile(source));
+    replaced.replaceModelFile(shell::joinPath(folder, file.name), vb::readWholeFile(source), source, command);
 }
 
 // The model folder's editable files start from its templates.
@@ -432,19 +439,6 @@ void startModelFiles(ModuloFS::ReplacedFiles& replaced)
     const QString folder = ModuloFS::ModelFolderOf(plcType);
     for (const ModelFile& file : editableModelFiles(plcType, model().PlcFileExtension))
         startFromTemplate(replaced, folder, file, QStringLiteral("MenuNew_Click"));
-}
-
-// A free name beside a model file for its bytes set aside: messaggi 2026-12-16 10-20-00.s20.
-QString setAsideModelFileName(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = shell::joinPath(info.path(), info.completeBaseName()) + QLatin1Char(' ')
-        + vb::Now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    QString name = stem + suffix;
-    for (int n = 2; n < 100 && QFileInfo::exists(name); ++n)
-        name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
-    return name;
 }
 
 // The new model's folder holds a file of this role that the project does not carry: it may be
@@ -461,7 +455,7 @@ bool foundFileKept(ModuloFS::ReplacedFiles& replaced, const QString& folder, con
     const QByteArray found = vb::readWholeFile(path);
     if (!QFileInfo(templatePath).isFile() || vb::readWholeFile(templatePath) == found)
         return true;
-    const QString aside = setAsideModelFileName(path);
+    const QString aside = ModuloFS::SetAsideModelFileName(path);
     const int answer = dialogs::current().MsgBox(text(TextModelFileFound).arg(QDir::toNativeSeparators(path)) + kNewLine + kNewLine
                                                      + text(TextModelFileUse) + kNewLine
                                                      + text(TextModelFileSetAside).arg(QDir::toNativeSeparators(aside)),
@@ -503,7 +497,8 @@ QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& ol
     for (const ModelFile& file : newFiles) {
         const QString source = projectsFileOf(file.role);
         if (!source.isEmpty())
-            replaced.replaceFile(shell::joinPath(newFolder, file.name), vb::readWholeFile(source));
+            replaced.replaceModelFile(shell::joinPath(newFolder, file.name), vb::readWholeFile(source),
+                                      shell::joinPath(newFolder, file.templateName), QStringLiteral("MenuTipoPLC_Click"));
         else if (!foundFileKept(replaced, newFolder, file))
             startFromTemplate(replaced, newFolder, file, QStringLiteral("MenuTipoPLC_Click"));
         left.erase(int(file.role));
@@ -620,6 +615,143 @@ QString setAsideName(const QString& backup, const QDateTime& written)
     return name;
 }
 
+void recoverBackup(const QString& backup);
+
+// This installation's record of the backup each project's auto-save wrote last (its SHA-256 by
+// the backup's name): after a crash, the next run finds its own work by its bytes wherever
+// another run has set it aside.
+QString ownBackupsRecord()
+{
+    return shell::resolvePath(programFile(QStringLiteral("FileInc\\BackupScritti.txt")));
+}
+
+std::map<QString, QByteArray> readOwnBackups()
+{
+    std::map<QString, QByteArray> record;
+    const QString file = ownBackupsRecord();
+    if (!QFileInfo(file).isFile())
+        return record;
+    try {
+        for (const QByteArray& line : vb::readWholeFile(file).split('\n')) {
+            const qsizetype tab = line.indexOf('\t');
+            if (tab > 0)
+                record[QString::fromUtf8(line.mid(tab + 1))] = QByteArray::fromHex(line.left(tab));
+        }
+    } catch (const vb::Error& e) {
+        // Without the record a crash's backup is still offered among the others.
+        logError(QStringLiteral("Backup: "), e);
+    }
+    return record;
+}
+
+// digest empty: the project's backup holds no work of this installation's any more (a save brought
+// it in line, or the user chose at the open); only such projects' lines go.
+void recordOwnBackup(const QString& backup, const QByteArray& digest)
+{
+    std::map<QString, QByteArray> record = readOwnBackups();
+    const QString key = shell::resolvePath(backup);
+    const auto found = record.find(key);
+    if (digest.isEmpty() && found == record.end())
+        return;
+    if (digest.isEmpty())
+        record.erase(found);
+    else
+        record[key] = digest;
+    QByteArray bytes;
+    for (const auto& [name, sum] : record)
+        bytes += sum.toHex() + '\t' + name.toUtf8() + '\n';
+    try {
+        vb::writeFileAtomically(ownBackupsRecord(), bytes);
+    } catch (const vb::Error& e) {
+        // The backup itself was written; only a crash's offer loses its mark.
+        logError(QStringLiteral("Backup: "), e);
+    }
+}
+
+// The backups setAsideName gave beside backup, by their paths as backup spells them.
+QStringList setAsideBackupsOf(const QString& backup)
+{
+    const QString stemName = QFileInfo(shell::resolvePath(backup)).completeBaseName();
+    const QRegularExpression asideName(QLatin1Char('^') + QRegularExpression::escape(stemName)
+                                       + QStringLiteral(" \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( \\(\\d+\\))?\\.bkp_lxp$"));
+    const QString folder = backup.left(backup.size() - stemName.size() - QStringLiteral(".bkp_lxp").size());
+    QStringList found;
+    const QDir dir(QFileInfo(shell::resolvePath(backup)).path());
+    for (const QString& name : dir.entryList({stemName + QStringLiteral(" *.bkp_lxp")}, QDir::Files, QDir::Name))
+        if (asideName.match(name).hasMatch())
+            found << folder + name;
+    return found;
+}
+
+struct OfferedBackup {
+    QString path;
+    QDateTime written;
+    bool own = false;
+};
+
+// The backups that hold work the file readFrom lacks, once there is one to offer (the backup of
+// the project's name, or the one this installation wrote last, wherever it sits): with them every
+// other one set aside beside it since readFrom was written. This installation's first, then the
+// newest first.
+std::vector<OfferedBackup> backupsToOffer(const QString& backup, const QString& readFrom)
+{
+    const QFileInfo readInfo(shell::resolvePath(readFrom));
+    const QByteArray readBytes = readInfo.isFile() ? vb::readWholeFile(readInfo.filePath()) : QByteArray();
+    const std::map<QString, QByteArray> record = readOwnBackups();
+    const auto recorded = record.find(shell::resolvePath(backup));
+    const QByteArray ownDigest = recorded == record.end() ? QByteArray() : recorded->second;
+    std::vector<OfferedBackup> offers;
+    bool oneToOffer = false;
+    QStringList names = setAsideBackupsOf(backup);
+    names.prepend(backup);
+    for (const QString& name : names) {
+        const QFileInfo info(shell::resolvePath(name));
+        if (!info.isFile())
+            continue;
+        const bool own = !ownDigest.isEmpty() && digestOf(name) == ownDigest;
+        if (name != backup && !own && readInfo.isFile() && info.lastModified() <= readInfo.lastModified())
+            continue;
+        if (vb::readWholeFile(info.filePath()) == readBytes)
+            continue;
+        oneToOffer = oneToOffer || own || name == backup;
+        offers.push_back({name, info.lastModified(), own});
+    }
+    if (!oneToOffer)
+        return {};
+    std::stable_sort(offers.begin(), offers.end(), [](const OfferedBackup& a, const OfferedBackup& b) {
+        return a.own != b.own ? a.own : a.written > b.written;
+    });
+    return offers;
+}
+
+// Several backups to choose from: each offered in turn, in a box that names them all. True once
+// one was recovered.
+bool offerEach(const std::vector<OfferedBackup>& offers, const QString& readFrom)
+{
+    const QLocale locale = QLocale::system();
+    QString list = text(TextBackupsFound).arg(core::ShownProjectFile(readFrom));
+    for (const OfferedBackup& b : offers) {
+        // Beside the project, each by its name alone, on one line: the paths would wrap.
+        QString entry = locale.toString(b.written, QLocale::ShortFormat) + QStringLiteral("   ") + QFileInfo(shell::resolvePath(b.path)).fileName();
+        entry.replace(QLatin1Char(' '), QChar::Nbsp);
+        list += kNewLine + QStringLiteral("   ") + entry;
+        if (b.own)
+            list += QLatin1Char(' ') + text(TextOwnBackup);
+    }
+    for (size_t i = 0; i < offers.size(); ++i) {
+        const QString& path = offers[i].path;
+        const QString no = i + 1 < offers.size() ? text(TextNextOffered) : text(TextNoneRecovered).arg(menuCaption(text(TextRecoverBackupMenu)));
+        const QString question = list + kNewLine + kNewLine + text(TextRecoverThis).arg(core::ShownProjectFile(path)) + kNewLine
+            + text(TextRecoverYes).arg(core::ShownProjectFile(backupProjectName(path))) + kNewLine + no;
+        if (dialogs::current().MsgBox(question, dialogs::vbYesNo | dialogs::vbQuestion, text(114)) == dialogs::vbYes) {
+            recoverBackup(path);
+            return true;
+        }
+    }
+    C_File::LogLine(QStringLiteral("Backup: nessuno recuperato di ") + readFrom);
+    return false;
+}
+
 // How the user learns of a backup found different from the project.
 enum class BackupCheck {
     Ask,  // an open or a recovery: recover it now, or set it aside
@@ -657,18 +789,42 @@ QString backupQuestion(const QString& backup, const QString& readFrom, const QSt
         + text(TextRecoverNo).arg(core::ShownProjectFile(aside), menuCaption(text(TextRecoverBackupMenu)));
 }
 
-void recoverBackup(const QString& backup);
-
 // The backup this run wrote or found last may since have been written by another run on the same
-// folder (another installation): that is another run's work, claimed afresh (set aside) before
-// this run writes there.
+// folder (another installation). Under a name the project no longer has, that is simply another
+// run's work. Under its own: another run writes it now, so this run goes on in a backup beside it,
+// the one its own was set aside as (found by its bytes) or a fresh one, and never sets that run's
+// aside again: two runs keep one backup each however long they edit.
 void forgetBackupWrittenElsewhere()
 {
     core::ProjectState& p = core::project();
     if (p.OwnBackup.isEmpty() || digestOf(p.OwnBackup) == p.OwnBackupDigest)
         return;
+    const QString backup = ModuloFS::AutoSaveBackupName(p.ProjectFile);
+    const QString ownName = p.MovedBackupOf.isEmpty() ? p.OwnBackup : p.MovedBackupOf;
     C_File::LogLine(QStringLiteral("Backup: ") + p.OwnBackup + QStringLiteral(" scritto da un'altra sessione"));
-    p.OwnBackup.clear();
+    if (backup.isEmpty() || ownName != backup) {
+        p.OwnBackup.clear();
+        p.MovedBackupOf.clear();
+        return;
+    }
+    QString moved;
+    if (!p.OwnBackupDigest.isEmpty())
+        for (const QString& aside : setAsideBackupsOf(backup))
+            if (digestOf(aside) == p.OwnBackupDigest)
+                moved = aside;
+    if (moved.isEmpty() && !QFileInfo(shell::resolvePath(backup)).isFile()) {
+        // Removed, not written: the name is free again.
+        p.OwnBackup.clear();
+        p.MovedBackupOf.clear();
+        return;
+    }
+    if (moved.isEmpty()) {
+        moved = setAsideName(backup, vb::Now());
+        p.OwnBackupDigest.clear();
+    }
+    p.OwnBackup = moved;
+    p.MovedBackupOf = backup;
+    C_File::LogLine(QStringLiteral("Backup: questa sessione continua in ") + moved);
 }
 
 // Makes the backup of the project's name the auto-save's own before its first write there: a
@@ -679,8 +835,24 @@ void claimBackup(const QString& readFrom, BackupCheck how)
 {
     core::ProjectState& p = core::project();
     const QString backup = ModuloFS::AutoSaveBackupName(p.ProjectFile);
-    if (backup.isEmpty() || backup == p.OwnBackup || backup == p.HeldBackup)
+    if (backup.isEmpty() || backup == p.OwnBackup || backup == p.HeldBackup || backup == p.MovedBackupOf)
         return;
+    if (how == BackupCheck::Ask) {
+        std::vector<OfferedBackup> offers;
+        try {
+            offers = backupsToOffer(backup, readFrom);
+        } catch (const vb::Error& e) {
+            // The backup of the project's name is still asked about below.
+            logError(QStringLiteral("MenuLoadFileLxp_Click.Backup: "), e);
+        }
+        if (!offers.empty() && !(offers.size() == 1 && offers.front().path == backup)) {
+            if (offerEach(offers, readFrom))
+                return;
+            // The user chose: the backup of the name is set aside below, as at a No.
+            recordOwnBackup(backup, QByteArray());
+            how = BackupCheck::Log;
+        }
+    }
     const QFileInfo backupInfo(shell::resolvePath(backup));
     const QFileInfo readInfo(shell::resolvePath(readFrom));
     if (backupInfo.isFile()) {
@@ -703,6 +875,9 @@ void claimBackup(const QString& readFrom, BackupCheck how)
                 recoverBackup(backup);
                 return;
             }
+            // The user chose: the next open asks no more about this installation's work in it.
+            if (how == BackupCheck::Ask)
+                recordOwnBackup(backup, QByteArray());
             if (!QFile::rename(backupInfo.filePath(), shell::resolvePath(aside))) {
                 p.HeldBackup = backup;
                 const QString told = text(TextBackupNotSetAside).arg(core::ShownProjectFile(backup), core::ShownProjectFile(aside));
@@ -721,6 +896,7 @@ void claimBackup(const QString& readFrom, BackupCheck how)
     }
     p.OwnBackup = backup;
     p.OwnBackupDigest = digestOf(backup);
+    p.MovedBackupOf.clear();
 }
 
 // Yes at the question: the backup opens as "Recupera backup" opens it.
@@ -746,15 +922,16 @@ void savedUnder(const QString& file)
 {
     forgetBackupWrittenElsewhere();
     claimBackup(file, BackupCheck::Tell);
-    const core::ProjectState& p = core::project();
+    core::ProjectState& p = core::project();
     const QString backup = ModuloFS::AutoSaveBackupName(file);
-    if (backup.isEmpty() || backup != p.OwnBackup || !QFileInfo(shell::resolvePath(backup)).isFile())
+    if (backup.isEmpty() || (backup != p.OwnBackup && backup != p.MovedBackupOf) || !QFileInfo(shell::resolvePath(p.OwnBackup)).isFile())
         return;
     try {
         const QByteArray saved = vb::readWholeFile(shell::resolvePath(file));
-        if (vb::readWholeFile(shell::resolvePath(backup)) != saved)
-            vb::writeFileAtomically(shell::resolvePath(backup), saved);
-        core::project().OwnBackupDigest = QCryptographicHash::hash(saved, QCryptographicHash::Sha256);
+        if (vb::readWholeFile(shell::resolvePath(p.OwnBackup)) != saved)
+            vb::writeFileAtomically(shell::resolvePath(p.OwnBackup), saved);
+        p.OwnBackupDigest = QCryptographicHash::hash(saved, QCryptographicHash::Sha256);
+        recordOwnBackup(backup, QByteArray());
     } catch (const vb::Error& e) {
         // The project is saved; a backup left as it was is only asked about at the next open.
         logError(QStringLiteral("Backup: "), e);
@@ -769,12 +946,15 @@ void OfferBackup()
     claimBackup(core::project().ProjectFile, BackupCheck::Ask);
 }
 
-bool ClaimAutoSaveBackup()
+QString ClaimAutoSaveBackup()
 {
     forgetBackupWrittenElsewhere();
     claimBackup(core::project().ProjectFile, BackupCheck::Log);
-    const QString backup = ModuloFS::AutoSaveBackupName(core::project().ProjectFile);
-    return !backup.isEmpty() && backup == core::project().OwnBackup;
+    const core::ProjectState& p = core::project();
+    const QString backup = ModuloFS::AutoSaveBackupName(p.ProjectFile);
+    if (backup.isEmpty() || (backup != p.OwnBackup && backup != p.MovedBackupOf))
+        return QString();
+    return p.OwnBackup;
 }
 
 void MenuLoadFileLxp_Click()
@@ -918,8 +1098,10 @@ void MenuBackup_Click()
                 return;
             q = Question::GoDropped;
         }
-        const QString fileName =
-            openDialog(QStringLiteral("Backup file (*.bkp_lxp)|*.bkp_lxp|Backup file (*.bkp_lx5)|*.bkp_lx5"));
+        // In the open project's folder, where its backups are; no project file preselected.
+        const QString project = core::project().ProjectUntitled ? core::settings().LastProjectPath : core::project().ProjectFile;
+        const QString fileName = openDialog(QStringLiteral("Backup file (*.bkp_lxp)|*.bkp_lxp|Backup file (*.bkp_lx5)|*.bkp_lx5"),
+                                            project.isEmpty() ? QString() : QFileInfo(shell::resolvePath(project)).path());
         snapshot.emplace();
         dropChanges(q);
         readBackup(fileName, *snapshot);
@@ -1077,6 +1259,7 @@ void AutoSaveWritten()
 {
     core::ProjectState& p = core::project();
     p.OwnBackupDigest = digestOf(p.OwnBackup);
+    recordOwnBackup(p.MovedBackupOf.isEmpty() ? p.OwnBackup : p.MovedBackupOf, p.OwnBackupDigest);
 }
 
 void MenuTipoPLC_Click()

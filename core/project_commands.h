@@ -29,9 +29,9 @@ void MenuBackup_Click();
 // asks once it is shown.
 void OfferBackup();
 // The auto-save's own check, for a name no command checked: a backup that differs from the
-// project's file is set aside, logged only (the auto-save is silent). True when the auto-save
-// may write the backup.
-bool ClaimAutoSaveBackup();
+// project's file is set aside, logged only (the auto-save is silent); where another run writes the
+// project's backup, this run's goes beside it. The file the auto-save may write, empty for none.
+QString ClaimAutoSaveBackup();
 // The auto-save wrote the backup: it is this run's as it now is on disk.
 void AutoSaveWritten();
 // Selects the chosen model and carries the project's editable files (user C file, DefVar.h,

@@ -92,6 +92,10 @@ struct ProjectState {
     // a backup on disk that differs was written by another run (another installation on a shared
     // folder), whose work the auto-save sets aside before it writes.
     QByteArray OwnBackupDigest;
+    // The backup name another run writes (another installation on a shared folder), found so once
+    // this run's own backup there was written over: OwnBackup is then a name of this run's own
+    // beside it, and this run never sets that run's backup aside again.
+    QString MovedBackupOf;
     // The project file as this run read or last saved it (its path and SHA-256, empty when there
     // was none): a Save that finds it changed on disk asks before it replaces it.
     QString DiskFile;

@@ -617,11 +617,12 @@ void MDIFormMain::Timer1_Timer()
     if (core::project().EditsSinceBackup == 0 || backup == core::project().HeldBackup)
         return;
     // Every write: a backup there that this run did not write last (another run's, on a shared
-    // folder) is set aside, however the project got its name.
-    if (!ProjectCommands::ClaimAutoSaveBackup())
+    // folder) is set aside, however the project got its name, or this run goes on beside it.
+    const QString target = ProjectCommands::ClaimAutoSaveBackup();
+    if (target.isEmpty())
         return;
     const QString stem = kept.left(kept.size() - 4);
-    core::project().ProjectFile = backup;
+    core::project().ProjectFile = target;
 
     // Silent to the user: a failed auto-save only writes its log line.
     std::unique_ptr<dialogs::Dialogs> shown = dialogs::exchange(std::make_unique<SilentDialogs>());

@@ -1,5 +1,6 @@
 // The installed Ladrix40 as a user starts it from a shell, in a process of its own, given its
 // input through its windows by the driver loaded into it (tests/installed/driver.cpp).
+#include "core/settings_record.h"
 #include "core/state.h"
 #include "mainwin/mdiformmain.h"
 #include "tests/mainwin/fixture.h"
@@ -9,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QThread>
 
 #include <functional>
@@ -38,21 +40,35 @@ protected:
     }
 
     // A copy of the installed tree of its own (the program keeps its log, its settings and its
-    // one-instance lock beside itself).
-    QString installTree(const QString& name)
+    // one-instance lock beside itself); given an interval, its auto-save writes that often (the
+    // program's own setting, so that a test of many auto-saves waits no minutes).
+    QString installTree(const QString& name, int16_t autoSaveSeconds = 0)
     {
         const QString tree = dir.file(name);
         QDir().mkpath(tree);
         if (QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(LADRIX_DIST_DIR "/."), tree}) != 0)
             return QString();
-        for (const char* left : {"Ladrix40.lock", "LogErr.txt", "FileInc/Ladrix.ini"})
+        for (const char* left : {"Ladrix40.lock", "LogErr.txt", "FileInc/Ladrix.ini", "FileInc/BackupScritti.txt"})
             QFile::remove(QDir(tree).filePath(QString::fromLatin1(left)));
+        if (autoSaveSeconds > 0) {
+            core::Settings settings;
+            settings.AutoSaveSeconds = autoSaveSeconds;
+            vb::writeFileAtomically(QDir(tree).filePath(QStringLiteral("FileInc/Ladrix.ini")), core::encodeSettingsRecord(settings));
+        }
         return tree;
     }
 
+    // Two installations (two computers) on this folder's project, each auto-saving every second.
+    std::pair<QString, QString> twoInstallations()
+    {
+        return {installTree(QStringLiteral("first"), 1), installTree(QStringLiteral("second"), 1)};
+    }
+
     // Ladrix40 of the installed tree started by bash on the plant, under "ulimit -f" (KiB, or
-    // "unlimited"), the driver's steps given; its driver reports to report.txt in the tree.
-    QProcess& start(const QString& tree, const QString& limitKiB, const QString& steps)
+    // "unlimited"), the driver's steps given; its driver reports to report.txt in the tree, waits
+    // for waitText and answers its boxes as answer says (the driver's LADRIX_DRIVER_ANSWER).
+    QProcess& start(const QString& tree, const QString& limitKiB, const QString& steps, const QString& answer = QString(),
+                    const QString& waitText = QStringLiteral("Auto-save"))
     {
         QProcess& program = programs.emplace_back();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -60,7 +76,8 @@ protected:
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LADRIX_TEST_DRIVER));
         env.insert(QStringLiteral("LADRIX_DRIVER_REPORT"), QDir(tree).filePath(QStringLiteral("report.txt")));
         env.insert(QStringLiteral("LADRIX_DRIVER_STEPS"), steps);
-        env.insert(QStringLiteral("LADRIX_DRIVER_WAIT_TEXT"), QStringLiteral("Auto-save"));
+        env.insert(QStringLiteral("LADRIX_DRIVER_WAIT_TEXT"), waitText);
+        env.insert(QStringLiteral("LADRIX_DRIVER_ANSWER"), answer);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir.path());
@@ -149,45 +166,97 @@ TEST_F(InstalledLadrix40, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
     EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
 }
 
-// Two installations (two computers) run on one project in a shared folder, each edits and
-// auto-saves: neither writes over the other's backup, each sets it aside first. One is killed
-// after its auto-save; at its next start its work is offered, and the other's is in the backup
-// it set aside, byte for byte as that run wrote it.
-TEST_F(InstalledLadrix40, TwoInstallationsOnOneProjectKeepEachOthersBackups)
+// Two installations (two computers) run on one project in a shared folder and make two different
+// edits. The second, asked at its open about the first's backup, answers No: it sets that backup
+// aside and its own auto-save writes the project's backup name. The first is then killed: at its
+// next start the recovery offers its own work first, in the file the other run set it aside as,
+// names the other run's backup too, and Yes recovers its own.
+TEST_F(InstalledLadrix40, AKilledRunIsOfferedItsOwnWorkAfterAnotherRunSetItAside)
 {
     const QByteArray saved = savePlant();
-    const QString first = installTree(QStringLiteral("first"));
-    const QString second = installTree(QStringLiteral("second"));
+    const auto [first, second] = twoInstallations();
     ASSERT_FALSE(first.isEmpty() || second.isEmpty()) << "the installed trees were not copied";
-    QProcess& one = start(first, QStringLiteral("unlimited"), QStringLiteral("edit"));
-    ASSERT_TRUE(waitFor([&] { return reportOf(first).contains(QStringLiteral("edited")); }, 60000)) << "the first did not start";
-    QProcess& two = start(second, QStringLiteral("unlimited"), QStringLiteral("edit"));
-    ASSERT_TRUE(waitFor([&] { return reportOf(second).contains(QStringLiteral("edited")); }, 60000)) << "the second did not start";
-
-    // The first auto-saves a minute after its start, the second a little later over the same name.
     const QString backup = dir.file(QStringLiteral("plant.bkp_lxp"));
     const auto asideNow = [&] { return QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files); };
-    const bool setAside = waitFor([&] { return !asideNow().isEmpty() && QFileInfo::exists(backup); }, 200000);
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(); };
+
+    QProcess& one = start(first, QStringLiteral("unlimited"), QStringLiteral("edit:2"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(backup) || one.state() != QProcess::Running; }, 60000)) << "no backup: " << files();
+    ASSERT_EQ(one.state(), QProcess::Running);
+    const QByteArray firstsWork = dir.read(QStringLiteral("plant.bkp_lxp"));
+    ASSERT_NE(firstsWork, saved) << "the first run's edit";
+
+    QProcess& two = start(second, QStringLiteral("unlimited"), QStringLiteral("edit:6"), QStringLiteral("no"));
+    QByteArray secondsWork;
+    ASSERT_TRUE(waitFor([&] {
+        if (two.state() != QProcess::Running || asideNow().isEmpty() || !QFileInfo::exists(backup))
+            return false;
+        secondsWork = dir.read(QStringLiteral("plant.bkp_lxp"));
+        return secondsWork != firstsWork;
+    }, 60000)) << "the second wrote no backup of its own: " << files();
+    ASSERT_NE(secondsWork, saved) << "the second run's edit";
+    ASSERT_EQ(asideNow().size(), 1) << files();
+    const QString aside = dir.file(asideNow().front());
+    EXPECT_EQ(dir.read(asideNow().front()), firstsWork) << "the first run's work, set aside byte for byte";
+    EXPECT_EQ(reportOf(second).filter(QStringLiteral("box:")).size(), 1) << "the question at the second's open";
+
+    killHard(one);
+    QFile::remove(QDir(first).filePath(QStringLiteral("report.txt")));
+    QProcess& again = start(first, QStringLiteral("unlimited"), QString());
+    ASSERT_TRUE(waitFor([&] { return !reportOf(first).filter(QStringLiteral("box:")).isEmpty() || again.state() != QProcess::Running; },
+                        60000));
+    const QStringList boxes = reportOf(first).filter(QStringLiteral("box:"));
+    ASSERT_EQ(boxes.size(), 1) << reportOf(first).join(QLatin1Char('|')).toStdString();
+    const auto texts = testsupport::openInstalledTexts(0);
+    const QString offered = QStringLiteral("box:") + Variabili_A::LangText(955).arg(QDir::toNativeSeparators(dir.file(QStringLiteral("plant.lxp"))));
+    EXPECT_TRUE(boxes.front().startsWith(offered)) << boxes.front().toStdString();
+    // The list shows each backup's name on one line.
+    const auto listed = [](QString name) { return QString(QChar::Nbsp) + name.replace(QLatin1Char(' '), QChar::Nbsp); };
+    EXPECT_TRUE(boxes.front().contains(listed(asideNow().front()) + QLatin1Char(' ') + Variabili_A::LangText(956)))
+        << "its own work, marked: " << boxes.front().toStdString();
+    EXPECT_TRUE(boxes.front().contains(listed(QStringLiteral("plant.bkp_lxp")) + QLatin1Char(' '))) << "the other run's named too";
+    EXPECT_TRUE(boxes.front().contains(Variabili_A::LangText(957).arg(QDir::toNativeSeparators(aside)))) << "offered first";
+    ASSERT_TRUE(waitFor([&] { return dir.read(QStringLiteral("first/LogErr.txt")).contains(QStringLiteral("Recupera ").toUtf8() + aside.toUtf8()); },
+                        30000))
+        << "Yes recovers its own work: " << dir.read(QStringLiteral("first/LogErr.txt")).constData();
+    EXPECT_EQ(dir.read(asideNow().front()), firstsWork);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
+}
+
+// Two installations edit one project for as long as 60 auto-saves each: each run sets the other's
+// backup aside at most once, then goes on in a backup of its own, so the folder holds at most two
+// set-aside backups, and the last work of each run is in a file.
+TEST_F(InstalledLadrix40, TwoRunsEditingOneProjectSetEachOthersBackupAsideAtMostOnce)
+{
+    const QByteArray saved = savePlant();
+    const auto [first, second] = twoInstallations();
+    ASSERT_FALSE(first.isEmpty() || second.isEmpty()) << "the installed trees were not copied";
+    // The first edits once the second has opened the project, so that neither open finds a backup.
+    QProcess& one = start(first, QStringLiteral("unlimited"),
+                          QStringLiteral("wait:%1,edit:2,edits:60").arg(QDir(second).filePath(QStringLiteral("report.txt"))), QString(),
+                          QStringLiteral("shown"));
+    ASSERT_TRUE(waitFor([&] { return reportOf(first).contains(QStringLiteral("shown")); }, 60000)) << "the first did not start";
+    QProcess& two = start(second, QStringLiteral("unlimited"), QStringLiteral("edit:6,edits:60"));
+    const bool done = waitFor([&] {
+        return (reportOf(first).contains(QStringLiteral("edits done")) && reportOf(second).contains(QStringLiteral("edits done")))
+            || one.state() != QProcess::Running || two.state() != QProcess::Running;
+    }, 240000);
     ASSERT_EQ(one.state(), QProcess::Running);
     ASSERT_EQ(two.state(), QProcess::Running);
-    ASSERT_TRUE(setAside) << "no backup set aside: " << QDir(dir.path()).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
-    const QStringList aside = asideNow();
-    ASSERT_EQ(aside.size(), 1);
-    const QByteArray othersWork = dir.read(aside.front());
-    const QByteArray secondsWork = dir.read(QStringLiteral("plant.bkp_lxp"));
-    EXPECT_NE(othersWork, saved) << "the first run's edit";
-    EXPECT_NE(secondsWork, saved) << "the second run's edit";
+    ASSERT_TRUE(done) << reportOf(first).join(QLatin1Char('|')).toStdString() << " / " << reportOf(second).join(QLatin1Char('|')).toStdString();
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files);
+    EXPECT_GE(aside.size(), 1) << "the runs never met";
+    EXPECT_LE(aside.size(), 2) << aside.join(QLatin1Char(' ')).toStdString();
+    QSet<QByteArray> works{dir.read(QStringLiteral("plant.bkp_lxp"))};
+    for (const QString& name : aside)
+        works.insert(dir.read(name));
+    works.remove(saved);
+    EXPECT_GE(works.size(), 2) << "each run's work in a file of its own";
+    EXPECT_TRUE(reportOf(first).filter(QStringLiteral("box:")).isEmpty());
+    EXPECT_TRUE(reportOf(second).filter(QStringLiteral("box:")).isEmpty());
+    for (const char* log : {"first/LogErr.txt", "second/LogErr.txt"})
+        EXPECT_FALSE(dir.read(QString::fromLatin1(log)).contains("Auto-save")) << "an auto-save failed: " << log;
     EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
-
-    killHard(two);
-    QFile::remove(QDir(second).filePath(QStringLiteral("report.txt")));
-    QProcess& again = start(second, QStringLiteral("unlimited"), QString());
-    ASSERT_TRUE(waitFor([&] { return !reportOf(second).filter(QStringLiteral("box:")).isEmpty() || again.state() != QProcess::Running; },
-                        60000));
-    const QStringList boxes = reportOf(second).filter(QStringLiteral("box:"));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.front().contains(QDir::toNativeSeparators(backup))) << "the offer names the backup: " << boxes.front().toStdString();
-    EXPECT_EQ(dir.read(aside.front()), othersWork);
 }
 
 } // namespace

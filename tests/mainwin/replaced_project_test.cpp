@@ -125,6 +125,20 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime));
     }
+    // Each box shown by the real dialogs as the user sees it, grabbed to <name>_<language>.png:
+    // its first line as asked, and every text fits.
+    static void expectBoxesFit(std::initializer_list<std::pair<dialogs::ScriptedDialogs::Call, const char*>> boxes, const char* language)
+    {
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
+        for (const auto& [box, name] : boxes) {
+            const std::string file = std::string(name) + "_" + language + ".png";
+            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
+                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
+            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
+            EXPECT_EQ(shown.clipped, "") << file;
+        }
+        dialogs::exchange(std::move(kept));
+    }
     // The window of the running program, shown and taking input.
     void takeWindow()
     {
@@ -823,6 +837,19 @@ protected:
             added.removeOne(b);
         return added;
     }
+    // A backup's name as the list of backups at the open shows it, on one line.
+    static QString listed(QString name) { return QString(QChar::Nbsp) + name.replace(QLatin1Char(' '), QChar::Nbsp); }
+    // Ticks until a backup beside the plant's appears.
+    int ticksUntilAdded(int limit)
+    {
+        const QStringList before = backups();
+        for (int n = 1; n <= limit; ++n) {
+            main->Timer1_Timer();
+            if (backups().size() > before.size())
+                return n;
+        }
+        return 0;
+    }
     // The first box of the run started again; empty when none came.
     QString firstAsked() { return boxes().calls().empty() ? QString() : boxes().calls().front().prompt; }
     // The backups "Recupera backup" lists in the folder.
@@ -878,29 +905,54 @@ TEST_F(CrashedRun, NoKeepsTheBackupWhereRecoverBackupListsIt)
     main->MenuItem(QStringLiteral("MenuBackup"))->trigger();
     EXPECT_EQ(boxes().pendingAnswers(), 0);
     EXPECT_TRUE(boxes().lastFileRequest().filter.contains(QStringLiteral("*.bkp_lxp")));
+    EXPECT_EQ(boxes().lastFileRequest().initDir, dir.path()) << "in the project's folder";
     EXPECT_EQ(rowWords(16), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(rowWords(17), QStringLiteral("VCC NA:? WIRE"));
     EXPECT_EQ(rowWords(18), QString());
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 
     // Opened once more, the plant offers its backup again: it holds the edits that went at the
-    // recovery. No sets it aside too, beside the first, and both stay byte for byte. The recovered
-    // project is unmodified: no save question.
+    // recovery, and this run wrote it last. The one kept aside is newer than the project file too:
+    // both are named, this run's offered first. No to each sets the backup aside too, beside the
+    // first, and both stay byte for byte. The recovered project is unmodified: no save question.
     const QByteArray dropped = dir.read(QStringLiteral("plant.bkp_lxp"));
     ASSERT_FALSE(core::project().SheetModified);
     boxes().answerFile(plant());
     boxes().answerMsgBox(dialogs::vbNo);
+    boxes().answerMsgBox(dialogs::vbNo);
     const size_t asked = boxes().calls().size();
     main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
     ASSERT_EQ(boxes().pendingAnswers(), 0);
-    ASSERT_EQ(boxes().calls().size(), asked + 2) << "the open dialog and the backup's question";
-    expectBackupQuestion(boxes().calls().back(), QStringLiteral("plant.bkp_lxp"), QStringLiteral("plant.lxp"));
+    ASSERT_EQ(boxes().calls().size(), asked + 3) << "the open dialog and a question for each backup";
+    for (size_t i = asked + 1; i < asked + 3; ++i) {
+        const QString question = boxes().calls()[i].prompt;
+        EXPECT_TRUE(question.startsWith(LangText(955).arg(plant()))) << question.toStdString();
+        EXPECT_TRUE(question.contains(listed(QStringLiteral("plant.bkp_lxp")) + QLatin1Char(' ') + LangText(956))) << question.toStdString();
+        EXPECT_TRUE(question.contains(listed(kept) + QStringLiteral("\r\n"))) << question.toStdString();
+    }
+    EXPECT_TRUE(boxes().calls()[asked + 1].prompt.contains(LangText(957).arg(dir.file(QStringLiteral("plant.bkp_lxp")))));
+    EXPECT_TRUE(boxes().calls()[asked + 1].prompt.endsWith(LangText(958)));
+    EXPECT_TRUE(boxes().calls()[asked + 2].prompt.contains(LangText(957).arg(dir.file(kept))));
     const QStringList aside = setAside();
     ASSERT_EQ(aside.size(), 2) << aside.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(aside.contains(kept));
     for (const QString& b : aside)
         EXPECT_EQ(dir.read(b), b == kept ? crashBackup : dropped) << b.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("plant.bkp_lxp"))));
+    EXPECT_EQ(boxes().unexpected().size(), 0u);
+}
+
+// No at the open is the user's choice: the crash's work stays aside where "Recupera backup" lists
+// it, and the next open of the plant asks nothing more about it.
+TEST_F(CrashedRun, AfterNoTheNextOpenAsksNoMore)
+{
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbNo));
+    ASSERT_EQ(setAside().size(), 1u);
+    const size_t asked = boxes().calls().size();
+    boxes().answerFile(plant());
+    main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+    EXPECT_EQ(boxes().calls().size(), asked + 1) << "the open dialog only: " << boxes().calls().back().prompt.toStdString();
+    EXPECT_EQ(dir.read(setAside().front()), crashBackup);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 }
 
@@ -992,23 +1044,35 @@ TEST_F(CrashedRun, SaveAsOntoACrashedProjectsNameKeepsItsBackup)
 }
 
 // Another run on the same project (another installation, the project on a shared folder) writes
-// the backup between two of this run's auto-saves: this run sets that work aside before it writes,
-// and after this run is killed its own work is offered at its next start.
-TEST_F(CrashedRun, AnotherRunsBackupIsSetAsideNotWrittenOver)
+// the backup between two of this run's auto-saves: this run leaves that work where it is and goes
+// on in a backup of its own beside it, however long it edits, and after this run is killed its own
+// work is offered first at its next start, beside the other run's.
+TEST_F(CrashedRun, AnotherRunsBackupIsLeftAndThisRunGoesOnBesideIt)
 {
     QByteArray othersWork = crashBackup;
     othersWork.append("; the other run's work");
     dir.write(QStringLiteral("plant.bkp_lxp"), othersWork);
     ASSERT_NO_FATAL_FAILURE(addContacts({18}));
-    ASSERT_GT(ticksUntilChanged(QStringLiteral("plant.bkp_lxp"), 130), 0);
-    const QStringList aside = setAside();
-    ASSERT_EQ(aside.size(), 1) << "the other run's backup was written over: " << backups().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(dir.read(aside.front()), othersWork);
+    ASSERT_GT(ticksUntilAdded(130), 0);
+    const QStringList beside = setAside();
+    ASSERT_EQ(beside.size(), 1) << backups().join(QLatin1Char(' ')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(addContacts({19}));
+    ASSERT_GT(ticksUntilChanged(beside.front(), 130), 0);
+    EXPECT_EQ(setAside(), beside) << "one backup of this run's own";
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), othersWork) << "the other run's work, untouched";
     EXPECT_EQ(scripted->unexpected().size(), 0u) << "the auto-save asks nothing";
+    const QByteArray ownWork = dir.read(beside.front());
 
-    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
-    EXPECT_EQ(rowWords(18), QStringLiteral("VCC NA:? WIRE")) << "this run's work came back";
-    EXPECT_EQ(dir.read(aside.front()), othersWork);
+    ASSERT_NO_FATAL_FAILURE(startAgain({plant()}, {dialogs::vbYes}));
+    ASSERT_EQ(boxes().calls().size(), 1u);
+    const QString asked = firstAsked();
+    EXPECT_TRUE(asked.startsWith(LangText(955).arg(plant()))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(listed(beside.front()) + QLatin1Char(' ') + LangText(956))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(listed(QStringLiteral("plant.bkp_lxp")) + QStringLiteral("\r\n"))) << "the other run's named too";
+    EXPECT_TRUE(asked.contains(LangText(957).arg(dir.file(beside.front())))) << "its own offered first";
+    EXPECT_EQ(rowWords(19), QStringLiteral("VCC NA:? WIRE")) << "this run's work came back";
+    EXPECT_EQ(dir.read(beside.front()), ownWork);
+    EXPECT_EQ(dir.read(QStringLiteral("plant.bkp_lxp")), othersWork);
     EXPECT_EQ(boxes().unexpected().size(), 0u);
 }
 
@@ -1064,16 +1128,54 @@ TEST_F(ReplacedProject, TheBackupBoxesFitInEachLanguage)
         ASSERT_TRUE(told.prompt.startsWith(LangText(945).section(QLatin1Char(' '), 0, 2))) << told.prompt.toStdString();
         ASSERT_EQ(scripted->pendingAnswers(), 0);
 
-        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::make_unique<dialogs::QtDialogs>());
-        for (const auto& [box, name] : {std::pair{offer, "backup_offer"}, std::pair{told, "backup_set_aside"}}) {
-            const std::string file = std::string(name) + "_" + languages[language] + ".png";
-            const testsupport::ShownBox shown = testsupport::answerMessageBoxOf(
-                [&box = box] { dialogs::current().MsgBox(box.prompt, box.buttons, box.title); }, testsupport::screenshotPath(file.c_str()));
-            EXPECT_TRUE(shown.text.startsWith(box.prompt.section(QLatin1Char('\r'), 0, 0))) << shown.text.toStdString();
-            EXPECT_EQ(shown.clipped, "") << file;
-        }
-        dialogs::exchange(std::move(kept));
+        expectBoxesFit({{offer, "backup_offer"}, {told, "backup_set_aside"}}, languages[language]);
         openPlant(); // the next language's backup is the plant's again
+    }
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The boxes about files several runs or projects share, as the user sees them in each language:
+// the backups offered at the open when several hold work the project file lacks, and the files a
+// change of type leaves in the previous model's folder. Every text fits.
+TEST_F(ReplacedProject, TheSharedFilesBoxesFitInEachLanguage)
+{
+    ageFile(QStringLiteral("plant.lxp"), 600);
+    const char* const languages[] = {"ita", "eng", "frn", "ted"};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(languages[language]);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        for (const QString& aside : QDir(dir.path()).entryList({QStringLiteral("plant *.bkp_lxp")}, QDir::Files))
+            QFile::remove(dir.file(aside));
+        dir.write(QStringLiteral("plant.bkp_lxp"), "a crash's backup");
+        dir.write(QStringLiteral("plant 2026-12-16 10-20-00.bkp_lxp"), "another run's backup");
+        if (core::project().SheetModified)
+            scripted->answerMsgBox(dialogs::vbNo);
+        scripted->answerFile(plant());
+        scripted->answerMsgBox(dialogs::vbNo);
+        scripted->answerMsgBox(dialogs::vbNo);
+        const size_t before = scripted->calls().size();
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        const dialogs::ScriptedDialogs::Call offer = scripted->calls()[before + 1];
+        const dialogs::ScriptedDialogs::Call lastOffer = scripted->calls()[before + 2];
+        ASSERT_TRUE(offer.prompt.startsWith(LangText(955).arg(plant()))) << offer.prompt.toStdString();
+        ASSERT_TRUE(lastOffer.prompt.endsWith(LangText(959).arg(LangText(783).remove(QLatin1Char('&')).remove(QLatin1Char('.')).trimmed())))
+            << lastOffer.prompt.toStdString();
+
+        answerModelDialog(QStringLiteral("MT560"));
+        main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+        ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+        answerModelDialog(QStringLiteral("KR480x1"));
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        const dialogs::ScriptedDialogs::Call left = scripted->calls().back();
+        ASSERT_TRUE(left.prompt.startsWith(LangText(919))) << left.prompt.toStdString();
+
+        expectBoxesFit({{offer, "backups_offered"}, {lastOffer, "backups_offered_last"}, {left, "files_left_behind"}}, languages[language]);
     }
     core::settings().LanguageIndex = 0;
     A_Main::UseInterfaceLanguage(0);

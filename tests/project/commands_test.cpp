@@ -1303,9 +1303,13 @@ TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
     const QStringList models{QStringLiteral("KR470A"), QStringLiteral("KR480x1"), QStringLiteral("MT560"), QStringLiteral("MT640")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& model : models)
+        for (const QString& model : models) {
             for (const QString& name : {userFile, defVar, messages})
                 QFile::remove(modelFile(model, name));
+            // Copies an earlier case set aside: one that holds the same bytes is not made again.
+            for (const QString& copy : QDir(dir.file(QStringLiteral("Vostek/") + model)).entryList({QStringLiteral("* *")}, QDir::Files))
+                QFile::remove(modelFile(model, copy));
+        }
         for (const auto& [name, bytes] : c.other)
             dir.write(QStringLiteral("Vostek/%1/%2").arg(c.to, name), bytes);
         for (const auto& [name, bytes] : c.own)
@@ -1351,7 +1355,19 @@ TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
             told.removeFirst();
         }
         if (c.answer != dialogs::vbNo) {
-            EXPECT_EQ(aside, QStringList()) << "nothing set aside";
+            // Another project's file the carried one replaces is set aside first, byte for byte.
+            QList<QByteArray> replaced, kept;
+            for (const auto& [name, bytes] : c.other)
+                if (c.expected.count(name) && c.expected.at(name) && *c.expected.at(name) != bytes)
+                    replaced << bytes;
+            for (const QString& name : aside)
+                kept << dir.read(QStringLiteral("Vostek/%1/%2").arg(c.to, name));
+            std::sort(replaced.begin(), replaced.end());
+            std::sort(kept.begin(), kept.end());
+            EXPECT_EQ(kept, replaced);
+            for (const QString& name : aside)
+                EXPECT_TRUE(log().contains(QStringLiteral(" come ") + dir.file(QStringLiteral("Vostek/%1/%2").arg(c.to, name))))
+                    << "the log names " << name.toStdString();
         }
         if (c.messagesLeftBehind)
             EXPECT_EQ(told, QStringList{Variabili_A::LangText(919) + QStringLiteral("\r\n")
@@ -1360,6 +1376,64 @@ TEST_F(ProjectCommandsTest, AChangeOfControllerTypeCarriesTheProjectsFiles)
             EXPECT_EQ(told, QStringList());
         EXPECT_EQ(scripted->pendingAnswers(), 0);
     }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A model folder's files are shared by every project of the model: the only copy of a project's
+// message table, user C file or DefVar.h there (files a change of type left behind, box 919, or
+// edits not yet saved) is set aside before another project's open or a New replaces it, byte for
+// byte under a dated name the log gives; one already set aside is not copied again.
+TEST_F(ProjectCommandsTest, AnotherProjectsOpenOrNewSetsTheModelFolderFilesAside)
+{
+    const QString userFile = QStringLiteral("Utente.c"), defVar = QStringLiteral("DefVar.h"), messages = QStringLiteral("messaggi.s20");
+    selectModel(QStringLiteral("MT560"));
+    openPrevious();
+    const std::map<QString, QByteArray> own{{userFile, kOwnCode}, {defVar, kOwnVariables}, {messages, kOwnMessages}};
+    const std::map<QString, QByteArray> other{{userFile, kOtherCode}, {defVar, kOtherVariables}, {messages, kOtherMessages}};
+    for (const auto& [name, bytes] : own)
+        dir.write(QStringLiteral("Vostek/MT560/") + name, bytes);
+    answerModelDialog(QStringLiteral("KR480x1"));
+    scripted->answerMsgBox(dialogs::vbOK); // 919: the messages stay in the MT560 folder
+    ProjectCommands::MenuTipoPLC_Click();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+    ASSERT_TRUE(prompts().last().startsWith(Variabili_A::LangText(919)));
+
+    // Another MT560 project with files of its own is opened, then a New MT560 one is made.
+    dir.write(QStringLiteral("other.lxp"), magic() + record(7, le16(471)) + record(0, cellData(20, 1, core::NA, "I9", 0, 8))
+                                              + record(2, plcData("MT560", "MODBUS-SLAVE", "", "")) + record(9, kOtherMessages)
+                                              + record(8, kOtherCode) + record(10, kOtherVariables) + record(5, le16(10)));
+    core::project().SheetModified = false;
+    scripted->answerFile(dir.file(QStringLiteral("other.lxp")));
+    ProjectCommands::MenuLoadFileLxp_Click();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    for (const auto& [name, bytes] : other)
+        ASSERT_EQ(vb::readWholeFile(modelFile(QStringLiteral("MT560"), name)), bytes) << "the open wrote " << name.toStdString();
+    answerModelDialog(QStringLiteral("MT560"));
+    ProjectCommands::MenuNew_Click();
+    ASSERT_TRUE(core::project().NewProject);
+    // Opened and made again: nothing more to keep.
+    scripted->answerFile(dir.file(QStringLiteral("other.lxp")));
+    ProjectCommands::MenuLoadFileLxp_Click();
+    answerModelDialog(QStringLiteral("MT560"));
+    ProjectCommands::MenuNew_Click();
+
+    const QString folder = dir.file(QStringLiteral("Vostek/MT560"));
+    for (const auto& [name, ownBytes] : own) {
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo info(name);
+        const QStringList aside = QDir(folder).entryList({info.completeBaseName() + QStringLiteral(" *.") + info.suffix()}, QDir::Files);
+        QList<QByteArray> kept;
+        for (const QString& copy : aside) {
+            kept << dir.read(QStringLiteral("Vostek/MT560/") + copy);
+            EXPECT_TRUE(log().contains(modelFile(QStringLiteral("MT560"), name) + QStringLiteral(" come ") + QDir(folder).filePath(copy)))
+                << "the log names " << copy.toStdString();
+        }
+        std::sort(kept.begin(), kept.end());
+        QList<QByteArray> expected{ownBytes, other.at(name)};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(kept, expected);
+    }
+    EXPECT_EQ(scripted->pendingAnswers(), 0);
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
