@@ -541,6 +541,76 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
     EXPECT_TRUE(dialogs->unexpected().empty());
 }
 
+// An operand text read two ways (an older file's fraction, a hand-made decimal comma, a bit
+// number after a fraction) stops the compile at its cell, whatever the rounded value it keeps;
+// a text that is one whole number in each of its parts builds as before.
+TEST_F(FakeToolTest, OperandTextsThatAreNotWholeNumbersStopTheCompile)
+{
+    useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"));
+    // A bit contact on VW`word` bit `bit`, driving Q1.
+    auto bit = [](int32_t word, int16_t bitNumber, const char* text) {
+        return [=] {
+            putRow(1, QStringLiteral("VCC NA:BIT WIRE BOB:Q1"));
+            putParam(1, 1, 0, 1, 1, word);
+            putParam(1, 1, 1, 102, bitNumber, 0);
+            putParameterText(1, 1, QLatin1String(text));
+        };
+    };
+    // A move into VW1999 from the operand of sub-range `source` (0 K, 1 VW, 2 SMW).
+    auto move = [](int16_t source, int32_t value, const char* text) {
+        return [=] {
+            putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:MOV"));
+            putParam(1, 3, 0, 1, 1, 1999);
+            putParam(1, 3, 1, 1, source, value);
+            putParameterText(1, 3, QLatin1String(text));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw; // row 1, after the separator row
+        int column;
+        QString stopDetail; // empty: builds
+        QString line;       // a line of the C it builds
+    };
+    const Case cases[] = {
+        {"bit number after a word shown with a fraction", bit(2, 5, " ( VW1.5.5 )"), 1, QStringLiteral("VW1.5.5"), {}},
+        {"constant with a decimal comma", move(0, 12, " ( VW1999 ,K12,5 )"), 3, QStringLiteral("K12,5"), {}},
+        {"constant with a fraction", move(0, 13, " ( VW1999 ,K12.5 )"), 3, QStringLiteral("K12.5"), {}},
+        {"constant shown as a fraction alone", move(0, 1, " ( VW1999 ,K.5 )"), 3, QStringLiteral("K.5"), {}},
+        {"variable word with a fraction", move(1, 2, " ( VW1999 ,VW1.5 )"), 3, QStringLiteral("VW1.5"), {}},
+        {"system word with a fraction", move(2, 2, " ( VW1999 ,SMW1.5 )"), 3, QStringLiteral("SMW1.5"), {}},
+        {"bit number after a word builds", bit(1, 5, " ( VW1.5 )"), 1, {}, QStringLiteral("BITna( 1, 1, 5)")},
+        {"two-digit bit number builds", bit(1, 15, " ( VW1.15 )"), 1, {}, QStringLiteral("BITna( 1, 1, 15)")},
+        {"negative constant builds", move(0, -12, " ( VW1999 ,K-12 )"), 3, {},
+         QStringLiteral("if (Nodo( 1)) MOVSet( 1, 1999, 0,-12);")},
+        {"system word as the dialog writes it builds", move(2, 3, " ( VW1999SMW3 )"), 3, {},
+         QStringLiteral("if (Nodo( 1)) MOVSet( 1, 1999, 2, 3);")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::project().BuildState = core::NotBuilt;
+        const size_t before = boxes().size();
+        const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
+        if (c.stopDetail.isEmpty()) {
+            EXPECT_TRUE(built);
+            EXPECT_EQ(boxes().size(), before);
+            const QStringList lines = modelLines(QStringLiteral("ladder.c"));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(c.line); }))
+                << lines.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        EXPECT_FALSE(built);
+        EXPECT_EQ(boxes().size(), before + 1);
+        if (boxes().size() > before) {
+            EXPECT_EQ(boxes().back(), std::make_pair(stopPrompt(1, c.column, 2023, c.stopDetail), kTitle));
+        }
+        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
+        EXPECT_TRUE(runs().isEmpty());
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    }
+    EXPECT_TRUE(dialogs->unexpected().empty());
+}
+
 // A coil kind the catalogue disables (TX, MBM) is one the coil dialog offers only while a serial
 // port of the project has the protocol that enables it; without such a port the compile stops at
 // the coil and names the protocol, so a hand-made project or a later change of the ports cannot
