@@ -107,6 +107,28 @@ protected:
         return B_Compiler::CompileCommand();
     }
 
+    // What compileDrawn ended in: built, with `line` in the C and no box; or stopped with the one
+    // box `stop`, no C, no tool run and nothing built.
+    void expectCompiled(bool built, size_t boxesBefore, const QString& stop, const QString& line)
+    {
+        if (stop.isEmpty()) {
+            EXPECT_TRUE(built);
+            EXPECT_EQ(boxes().size(), boxesBefore);
+            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
+            const QStringList lines = modelLines(QStringLiteral("ladder.c"));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(line); }))
+                << lines.join(QLatin1Char('\n')).toStdString();
+            return;
+        }
+        EXPECT_FALSE(built);
+        ASSERT_EQ(boxes().size(), boxesBefore + 1);
+        EXPECT_EQ(boxes().back(), std::make_pair(stop, kTitle));
+        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
+        EXPECT_TRUE(runs().isEmpty());
+        EXPECT_FALSE(status.shown.startsWith(T(33))) << status.shown.toStdString();
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    }
+
     // The header the build should have written on an image of these bytes.
     static QByteArray withHeader(QByteArray bytes)
     {
@@ -522,21 +544,8 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
                 c.draw();
             },
             !c.expected.isEmpty());
-        if (c.expected.isEmpty()) {
-            EXPECT_TRUE(built);
-            EXPECT_EQ(boxes().size(), before);
-            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
-            EXPECT_TRUE(modelLines(QStringLiteral("ladder.c"))
-                            .contains(QStringLiteral("    if ((StatoNodi[0] & 0x02)) AreaVariabili[1999] = (long)AreaVariabili[0];")));
-            continue;
-        }
-        EXPECT_FALSE(built);
-        ASSERT_EQ(boxes().size(), before + 1);
-        EXPECT_EQ(boxes().back(), std::make_pair(c.expected, kTitle));
-        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
-        EXPECT_TRUE(runs().isEmpty());
-        EXPECT_FALSE(status.shown.startsWith(T(33))) << status.shown.toStdString();
-        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+        expectCompiled(built, before, c.expected,
+                       QStringLiteral("    if ((StatoNodi[0] & 0x02)) AreaVariabili[1999] = (long)AreaVariabili[0];"));
     }
     EXPECT_TRUE(dialogs->unexpected().empty());
 }
@@ -591,22 +600,7 @@ TEST_F(FakeToolTest, OperandTextsThatAreNotWholeNumbersStopTheCompile)
         core::project().BuildState = core::NotBuilt;
         const size_t before = boxes().size();
         const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
-        if (c.stopDetail.isEmpty()) {
-            EXPECT_TRUE(built);
-            EXPECT_EQ(boxes().size(), before);
-            const QStringList lines = modelLines(QStringLiteral("ladder.c"));
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(c.line); }))
-                << lines.join(QLatin1Char('\n')).toStdString();
-            continue;
-        }
-        EXPECT_FALSE(built);
-        EXPECT_EQ(boxes().size(), before + 1);
-        if (boxes().size() > before) {
-            EXPECT_EQ(boxes().back(), std::make_pair(stopPrompt(1, c.column, 2023, c.stopDetail), kTitle));
-        }
-        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
-        EXPECT_TRUE(runs().isEmpty());
-        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+        expectCompiled(built, before, c.stopDetail.isEmpty() ? QString() : stopPrompt(1, c.column, 2023, c.stopDetail), c.line);
     }
     EXPECT_TRUE(dialogs->unexpected().empty());
 }
@@ -668,21 +662,7 @@ TEST_F(FakeToolTest, CoilKindsThePortsDoNotEnableStopTheCompile)
         core::project().BuildState = core::NotBuilt; // as a change of the ports leaves it
         const size_t before = boxes().size();
         const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
-        if (c.stopDetail.isEmpty()) {
-            EXPECT_TRUE(built);
-            EXPECT_EQ(boxes().size(), before);
-            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
-            const QStringList lines = modelLines(QStringLiteral("ladder.c"));
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(c.call); }))
-                << lines.join(QLatin1Char('\n')).toStdString();
-            continue;
-        }
-        EXPECT_FALSE(built);
-        ASSERT_EQ(boxes().size(), before + 1);
-        EXPECT_EQ(boxes().back(), std::make_pair(stopPrompt(1, 3, 2021, c.stopDetail), kTitle));
-        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
-        EXPECT_TRUE(runs().isEmpty());
-        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+        expectCompiled(built, before, c.stopDetail.isEmpty() ? QString() : stopPrompt(1, 3, 2021, c.stopDetail), c.call);
     }
     EXPECT_TRUE(dialogs->unexpected().empty());
 }
