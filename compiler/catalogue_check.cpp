@@ -124,11 +124,19 @@ bool asciiDigitAt(QStringView text, qsizetype i)
     return i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
 }
 
-// A value the parameter text shows with a fraction: the sigla and the number as shown. An older
-// project's file kept each value as a floating number and its text as written then; the open
-// rounds the value, so the controller would run another number than the sheet shows. The slots'
-// sub-ranges (`ranges`) are looked for in order; a text of another shape shows nothing to compare.
-std::optional<QString> fractionShown(QStringView text, const std::vector<const ElementCatalogue::SubRange*>& ranges)
+bool partEnd(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('(') || c == QLatin1Char(')');
+}
+
+// A part the parameter text shows as no one whole number ("K12.5", "K12,5", "VW1.5.5"): the part
+// as shown. An older project's file kept each value as a floating number and its text as written
+// then, and a hand-made one may hold anything; the open rounds the value, so the controller would
+// run another number than the sheet shows. The slots' sub-ranges (`ranges`) are looked for in
+// order; a text of another shape shows nothing to compare. A part ends at a blank, a bracket, a
+// separating comma or where the next slot's sub-range is written straight after it (the bit
+// number of "VW1.5", the "==" of "VW1==K5").
+std::optional<QString> notWholeNumberShown(QStringView text, const std::vector<const ElementCatalogue::SubRange*>& ranges)
 {
     qsizetype at = 0;
     for (size_t k = 0; k < ranges.size(); ++k) {
@@ -137,29 +145,28 @@ std::optional<QString> fractionShown(QStringView text, const std::vector<const E
         if (found < 0)
             return std::nullopt;
         at = found + sub.sigla.size();
-        if (!sub.minMaxOn)
+        bool digits = false;
+        if (sub.minMaxOn) {
+            while (at < text.size() && text[at] == QLatin1Char(' '))
+                ++at;
+            if (at < text.size() && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('+')))
+                ++at;
+            for (; asciiDigitAt(text, at); ++at)
+                digits = true;
+        }
+        const QString next = k + 1 < ranges.size() ? ranges[k + 1]->sigla : QString();
+        const auto nextStartsAt = [&](qsizetype i) { return !next.isEmpty() && text.mid(i).startsWith(next); };
+        const bool ends = at >= text.size() || partEnd(text[at]) || (text[at] == QLatin1Char(',') && !asciiDigitAt(text, at + 1))
+            || nextStartsAt(at);
+        if (ends && (digits || !sub.minMaxOn))
             continue;
-        qsizetype i = at;
-        while (i < text.size() && text[i] == QLatin1Char(' '))
-            ++i;
-        if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-            ++i;
-        const qsizetype digitsFrom = i;
-        while (asciiDigitAt(text, i))
-            ++i;
-        if (i == digitsFrom)
-            return std::nullopt;
-        at = i;
-        if (i >= text.size() || text[i] != QLatin1Char('.') || !asciiDigitAt(text, i + 1))
-            continue;
-        // A bit number (".5") after a word is a sub-range of its own, no fraction.
-        if (k + 1 < ranges.size() && !ranges[k + 1]->minMaxOn && !ranges[k + 1]->sigla.isEmpty()
-            && text.mid(i).startsWith(ranges[k + 1]->sigla))
-            continue;
-        qsizetype end = i + 1;
-        while (asciiDigitAt(text, end))
-            ++end;
-        return sub.sigla + text.mid(found + sub.sigla.size(), end - found - sub.sigla.size()).trimmed().toString();
+        qsizetype from = found;
+        while (from > 0 && !partEnd(text[from - 1]) && text[from - 1] != QLatin1Char(','))
+            --from;
+        qsizetype to = at;
+        while (to < text.size() && !partEnd(text[to]) && !(to > at && nextStartsAt(to)))
+            ++to;
+        return text.mid(from, to - from).toString();
     }
     return std::nullopt;
 }
@@ -276,7 +283,7 @@ std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, 
             return CellFault{TextParameterRange, sub.sigla + QString::number(value) + rangeText(sub.minimo, sub.massimo)};
         slotRanges.push_back(&sub);
     }
-    if (const std::optional<QString> shown = fractionShown(s.TestoParametriFunzioneLogica_RC(row, col).str(), slotRanges))
+    if (const std::optional<QString> shown = notWholeNumberShown(s.TestoParametriFunzioneLogica_RC(row, col).str(), slotRanges))
         return CellFault{TextFractionShown, *shown};
     return std::nullopt;
 }

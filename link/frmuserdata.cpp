@@ -405,11 +405,14 @@ void FormLeggiDatiPLC::cmdEliminaRecord_Click()
             if (!seekRow(*rs, EditRow))
                 vb::raise(dao::ErrNoCurrentRecord, kSource, QStringLiteral("No row numbered %1 in %2.").arg(EditRow).arg(table));
             rs->Delete();
+            // The last row gone, an empty table has no first record to move to.
             int32_t n = 0;
-            for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
-                rs->Edit();
-                rs->SetField(QStringLiteral("IndiceOrdinamento"), ++n);
-                rs->Update();
+            if (rs->RecordCount() > 0) {
+                for (rs->MoveFirst(); !rs->EOF(); rs->MoveNext()) {
+                    rs->Edit();
+                    rs->SetField(QStringLiteral("IndiceOrdinamento"), ++n);
+                    rs->Update();
+                }
             }
             rs.reset();
             transaction.commit();

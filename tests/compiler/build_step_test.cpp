@@ -107,6 +107,28 @@ protected:
         return B_Compiler::CompileCommand();
     }
 
+    // What compileDrawn ended in: built, with `line` in the C and no box; or stopped with the one
+    // box `stop`, no C, no tool run and nothing built.
+    void expectCompiled(bool built, size_t boxesBefore, const QString& stop, const QString& line)
+    {
+        if (stop.isEmpty()) {
+            EXPECT_TRUE(built);
+            EXPECT_EQ(boxes().size(), boxesBefore);
+            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
+            const QStringList lines = modelLines(QStringLiteral("ladder.c"));
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(line); }))
+                << lines.join(QLatin1Char('\n')).toStdString();
+            return;
+        }
+        EXPECT_FALSE(built);
+        ASSERT_EQ(boxes().size(), boxesBefore + 1);
+        EXPECT_EQ(boxes().back(), std::make_pair(stop, kTitle));
+        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
+        EXPECT_TRUE(runs().isEmpty());
+        EXPECT_FALSE(status.shown.startsWith(T(33))) << status.shown.toStdString();
+        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    }
+
     // The header the build should have written on an image of these bytes.
     static QByteArray withHeader(QByteArray bytes)
     {
@@ -522,21 +544,63 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
                 c.draw();
             },
             !c.expected.isEmpty());
-        if (c.expected.isEmpty()) {
-            EXPECT_TRUE(built);
-            EXPECT_EQ(boxes().size(), before);
-            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
-            EXPECT_TRUE(modelLines(QStringLiteral("ladder.c"))
-                            .contains(QStringLiteral("    if ((StatoNodi[0] & 0x02)) AreaVariabili[1999] = (long)AreaVariabili[0];")));
-            continue;
-        }
-        EXPECT_FALSE(built);
-        ASSERT_EQ(boxes().size(), before + 1);
-        EXPECT_EQ(boxes().back(), std::make_pair(c.expected, kTitle));
-        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
-        EXPECT_TRUE(runs().isEmpty());
-        EXPECT_FALSE(status.shown.startsWith(T(33))) << status.shown.toStdString();
-        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+        expectCompiled(built, before, c.expected,
+                       QStringLiteral("    if ((StatoNodi[0] & 0x02)) AreaVariabili[1999] = (long)AreaVariabili[0];"));
+    }
+    EXPECT_TRUE(dialogs->unexpected().empty());
+}
+
+// An operand text read two ways (an older file's fraction, a hand-made decimal comma, a bit
+// number after a fraction) stops the compile at its cell, whatever the rounded value it keeps;
+// a text that is one whole number in each of its parts builds as before.
+TEST_F(FakeToolTest, OperandTextsThatAreNotWholeNumbersStopTheCompile)
+{
+    useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"));
+    // A bit contact on VW`word` bit `bit`, driving Q1.
+    auto bit = [](int32_t word, int16_t bitNumber, const char* text) {
+        return [=] {
+            putRow(1, QStringLiteral("VCC NA:BIT WIRE BOB:Q1"));
+            putParam(1, 1, 0, 1, 1, word);
+            putParam(1, 1, 1, 102, bitNumber, 0);
+            putParameterText(1, 1, QLatin1String(text));
+        };
+    };
+    // A move into VW1999 from the operand of sub-range `source` (0 K, 1 VW, 2 SMW).
+    auto move = [](int16_t source, int32_t value, const char* text) {
+        return [=] {
+            putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:MOV"));
+            putParam(1, 3, 0, 1, 1, 1999);
+            putParam(1, 3, 1, 1, source, value);
+            putParameterText(1, 3, QLatin1String(text));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> draw; // row 1, after the separator row
+        int column;
+        QString stopDetail; // empty: builds
+        QString line;       // a line of the C it builds
+    };
+    const Case cases[] = {
+        {"bit number after a word shown with a fraction", bit(2, 5, " ( VW1.5.5 )"), 1, QStringLiteral("VW1.5.5"), {}},
+        {"constant with a decimal comma", move(0, 12, " ( VW1999 ,K12,5 )"), 3, QStringLiteral("K12,5"), {}},
+        {"constant with a fraction", move(0, 13, " ( VW1999 ,K12.5 )"), 3, QStringLiteral("K12.5"), {}},
+        {"constant shown as a fraction alone", move(0, 1, " ( VW1999 ,K.5 )"), 3, QStringLiteral("K.5"), {}},
+        {"variable word with a fraction", move(1, 2, " ( VW1999 ,VW1.5 )"), 3, QStringLiteral("VW1.5"), {}},
+        {"system word with a fraction", move(2, 2, " ( VW1999 ,SMW1.5 )"), 3, QStringLiteral("SMW1.5"), {}},
+        {"bit number after a word builds", bit(1, 5, " ( VW1.5 )"), 1, {}, QStringLiteral("BITna( 1, 1, 5)")},
+        {"two-digit bit number builds", bit(1, 15, " ( VW1.15 )"), 1, {}, QStringLiteral("BITna( 1, 1, 15)")},
+        {"negative constant builds", move(0, -12, " ( VW1999 ,K-12 )"), 3, {},
+         QStringLiteral("if (Nodo( 1)) MOVSet( 1, 1999, 0,-12);")},
+        {"system word as the dialog writes it builds", move(2, 3, " ( VW1999SMW3 )"), 3, {},
+         QStringLiteral("if (Nodo( 1)) MOVSet( 1, 1999, 2, 3);")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::project().BuildState = core::NotBuilt;
+        const size_t before = boxes().size();
+        const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
+        expectCompiled(built, before, c.stopDetail.isEmpty() ? QString() : stopPrompt(1, c.column, 2023, c.stopDetail), c.line);
     }
     EXPECT_TRUE(dialogs->unexpected().empty());
 }
@@ -598,21 +662,7 @@ TEST_F(FakeToolTest, CoilKindsThePortsDoNotEnableStopTheCompile)
         core::project().BuildState = core::NotBuilt; // as a change of the ports leaves it
         const size_t before = boxes().size();
         const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
-        if (c.stopDetail.isEmpty()) {
-            EXPECT_TRUE(built);
-            EXPECT_EQ(boxes().size(), before);
-            EXPECT_TRUE(status.shown.startsWith(T(33))) << status.shown.toStdString();
-            const QStringList lines = modelLines(QStringLiteral("ladder.c"));
-            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(c.call); }))
-                << lines.join(QLatin1Char('\n')).toStdString();
-            continue;
-        }
-        EXPECT_FALSE(built);
-        ASSERT_EQ(boxes().size(), before + 1);
-        EXPECT_EQ(boxes().back(), std::make_pair(stopPrompt(1, 3, 2021, c.stopDetail), kTitle));
-        EXPECT_FALSE(modelExists(QStringLiteral("ladder.c")));
-        EXPECT_TRUE(runs().isEmpty());
-        EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+        expectCompiled(built, before, c.stopDetail.isEmpty() ? QString() : stopPrompt(1, 3, 2021, c.stopDetail), c.call);
     }
     EXPECT_TRUE(dialogs->unexpected().empty());
 }

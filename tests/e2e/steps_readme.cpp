@@ -27,12 +27,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
@@ -453,7 +455,27 @@ void Scenario::readmeRunWatchAndStop()
     EXPECT_TRUE(QTest::qWaitFor([] { return marked(kRungRow, 1); }, 5000)) << "I1 did not close on the sheet";
     EXPECT_FALSE(marked(kRungRow, kCoilCol)) << "the coil lit without a program running it";
     EXPECT_EQ(plc->get(kOutputs), 0);
+    ASSERT_EQ(plc->command(QStringLiteral("log clear")), QStringList{QStringLiteral("ok")});
     ASSERT_EQ(plc->command(QStringLiteral("set %1 1").arg(kOutputs)), QStringList{QStringLiteral("ok")});
+    // The coil follows its rung, not the output: it stays dark once the monitor has read the
+    // output set and shown what it read (its second read of it after the set starts the cycle
+    // after the one that showed the first).
+    const auto readsOfOutputs = [this] {
+        static const QRegularExpression read(QStringLiteral("\\bfn=(3|4) .*\\breg=(\\d+) count=(\\d+) .*\\banswer=reply\\b"));
+        int n = 0;
+        for (const QString& line : plc->command(QStringLiteral("log"))) {
+            const QRegularExpressionMatch m = read.match(line);
+            n += m.hasMatch() && m.captured(2).toInt() <= kOutputs && kOutputs < m.captured(2).toInt() + m.captured(3).toInt();
+        }
+        return n;
+    };
+    int outputReads = 0;
+    for (const QDeadlineTimer deadline(kClickOutcomeMs); outputReads < 2 && !deadline.hasExpired();) {
+        QTest::qWait(100);
+        outputReads = readsOfOutputs();
+    }
+    EXPECT_GE(outputReads, 2) << "the monitor did not read the outputs again";
+    EXPECT_FALSE(marked(kRungRow, kCoilCol)) << "the coil lit from the output, not from its rung";
     shot(4, *FormSheet::instance(), QStringLiteral("readme-monitor"));
 
     QStringList enabledMenus;

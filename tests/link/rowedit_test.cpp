@@ -353,6 +353,52 @@ TEST_F(RowEditor, DeletingRowTwoOfFourRenumbersTheRest)
     EXPECT_TRUE(scripted->calls().empty());
 }
 
+// Rows are deleted one after another down to none: each delete is saved with no box, closes the
+// editor and leaves the grid showing what is stored; the last row's delete leaves an empty table.
+TEST_F(RowEditor, DeletingRowsDownToAnEmptyTable)
+{
+    struct Case {
+        const char* name;
+        QStringList rows;
+        std::vector<int> deletes; // the grid row deleted, in order
+    };
+    const Case cases[] = {
+        {"the only row", {QStringLiteral("A")}, {1}},
+        {"three rows, the middle, the last, the only one", {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}, {2, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormLeggiDatiPLC& w = window(kUser);
+        exec(w, QStringLiteral("DELETE FROM TabUTENTE"));
+        userRows(w, c.rows);
+        std::vector<StoredRow> expected;
+        for (int i = 0; i < c.rows.size(); ++i)
+            expected.push_back({i + 1, c.rows[i], 4000 + i, 63});
+        for (const int row : c.deletes) {
+            SCOPED_TRACE(row);
+            w.SetOffLine();
+            openRow(w, row);
+            ASSERT_FALSE(w.frmUserData->isHidden());
+            core::project().SheetModified = false;
+            const qsizetype boxesBefore = scripted->msgBoxPrompts().size();
+            w.cmdEliminaRecord_Click();
+            expected.erase(expected.begin() + (row - 1));
+            for (size_t i = 0; i < expected.size(); ++i)
+                expected[i].index = int(i + 1);
+            EXPECT_EQ(stored(w, QStringLiteral("TabUTENTE")), expected);
+            EXPECT_TRUE(w.frmUserData->isHidden());
+            EXPECT_FALSE(w.RecordDeleted);
+            EXPECT_TRUE(core::project().SheetModified);
+            EXPECT_EQ(scripted->msgBoxPrompts().mid(boxesBefore), QStringList{});
+            const grid::FlexGrid& g = *w.mfgPrinc[kUser];
+            ASSERT_EQ(g.Rows(), int(expected.size()) + 1);
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(g.TextMatrix(int(i + 1), 0), expected[i].description);
+        }
+        EXPECT_TRUE(expected.empty());
+    }
+}
+
 TEST_F(RowEditor, ADeleteFailingInItsTransactionLeavesTheTableAsItWas)
 {
     FormLeggiDatiPLC& w = window(kUser);

@@ -635,39 +635,40 @@ INSTANTIATE_TEST_SUITE_P(Send, PortTakenAfterSendsDetection,
                                             ::testing::Values(Fault::LineLost), ::testing::Values(0, 1)),
                          sendCaseName);
 
-// Send into a controller that falls silent as a frame reaches it, stopped by the user while the
-// loader sends that frame again or once the loader gave up: one box says how far the transfer got
-// and that the frame left unanswered may be written (at the last frame, that the controller may
-// hold the whole program); Send's detection afterwards does not speak over it.
+// Send, or the memory card's write, into a controller that falls silent as a frame reaches it,
+// stopped by the user while the loader sends that frame again or once the loader gave up: one box
+// says how far the transfer got and that the frame left unanswered may be written (at the last
+// frame, that the controller may hold the whole program); the memory card's speaks of the card.
+// Send's detection afterwards does not speak over it.
 class SendIntoAControllerFallenSilent : public PortFailures {};
 
 TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
 {
-    const int frames = int((kProgramBytes + 127) / 128);
-    const int frame = fault == Fault::SilentFromFirstFrame ? 0 : fault == Fault::SilentFromMiddleFrame ? frames / 2 : frames - 1;
-    const bool last = frame == frames - 1;
+    const bool card = command == Command::MemoryCard;
     // The frame's sends, each with a short wait: the waits this case runs out on purpose.
     FormLoadH8S2134A::timing().boot.frameAnswerMs = 150;
     for (const bool whileResending : {true, false}) {
         SCOPED_TRACE(whileResending ? "stopped while the frame is sent again" : "stopped once the loader gave up");
-        ASSERT_NO_FATAL_FAILURE(projectOn("KR470A"));
-        writeComm(QStringLiteral("kernel_ladd64K_H82134.bin"), testsupport::madeUpBytes(300, 1));
-        writeComm(QStringLiteral("Prg1.bin"), testsupport::builtProgram(kProgramBytes, 2));
         const qsizetype before = scripted->msgBoxPrompts().size();
         qsizetype boxesAtTheButton = -1;
         comm::BootOutcome outcome = comm::BootOutcome::Ok;
         int sends = 0;
         int requestsAtTheEnd = -1;
+        int frame = -1;
+        bool last = false;
         forms::setModalHookForTests([&](QWidget& form) {
             auto* loader = qobject_cast<loader::LoaderDialog*>(&form);
             ASSERT_NE(loader, nullptr);
             ++loadersShown;
             loader->TimerStart->stop();
-            (*sim)->changeFaults([frame](ctlsim::Faults& f) { f.silentFromFrame = frame; });
+            const int frames = int((transferBytes() + 127) / 128);
+            frame = fault == Fault::SilentFromFirstFrame ? 0 : fault == Fault::SilentFromMiddleFrame ? frames / 2 : frames - 1;
+            last = frame == frames - 1;
+            (*sim)->changeFaults([silentAt = frame](ctlsim::Faults& f) { f.silentFromFrame = silentAt; });
             // The user presses the button once the frame has gone out a second time.
             QTimer press;
-            QObject::connect(&press, &QTimer::timeout, loader, [&press, loader, frame] {
-                if (loader->protocol() && loader->protocol()->frameSends() >= frame + 2) {
+            QObject::connect(&press, &QTimer::timeout, loader, [&press, loader, pressAt = frame + 2] {
+                if (loader->protocol() && loader->protocol()->frameSends() >= pressAt) {
                     press.stop();
                     loader->Command1_Click();
                 }
@@ -688,8 +689,9 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
             (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
             requestsAtTheEnd = modbusRequests();
         });
-        main->MenuInvia_Click();
+        ASSERT_NO_FATAL_FAILURE(run());
         forms::setModalHookForTests({});
+        ASSERT_GE(frame, 0) << "no loader was shown";
         ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
         EXPECT_EQ(modbusRequests(), requestsAtTheEnd) << "Send detected again after a transfer that ended part-way";
 
@@ -704,14 +706,25 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
         const std::vector<ctlsim::TransferRecord> transfers = (*sim)->transfers();
         EXPECT_EQ(transfers.empty() ? 0 : qint64(transfers.back().bytes), qint64(frame) * 128);
         const QString done = QString::number(qint64(frame) * 128);
-        const QString total = QString::number(kProgramBytes);
-        const QString want = last ? LangText(whileResending ? plclink::kTextStoppedAtLastFrame : plclink::kTextEndedAtLastFrame).arg(done, total)
-                                  : LangText(whileResending ? plclink::kTextStoppedByUser : plclink::kTextReachAfterRefusal).arg(done, total)
-                                        + QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight);
+        const QString total = QString::number(transferBytes());
+        int16_t text = 0;
+        if (card)
+            text = last ? plclink::kTextCardEndedAtLastFrame : whileResending ? plclink::kTextCardStoppedByUser : plclink::kTextCardEndedAfter;
+        else if (last)
+            text = whileResending ? plclink::kTextStoppedAtLastFrame : plclink::kTextEndedAtLastFrame;
+        else
+            text = whileResending ? plclink::kTextStoppedByUser : plclink::kTextReachAfterRefusal;
+        const QString want = LangText(text).arg(done, total) + (last ? QString() : QLatin1Char(' ') + LangText(plclink::kTextFrameInFlight));
         EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList{want});
         EXPECT_FALSE(FormLoadH8S2134A::IsLoaded());
+        EXPECT_FALSE(FormMemoryCard::IsLoaded());
     }
     EXPECT_EQ(loadersShown, 2);
+}
+
+std::string silentCaseName(const ::testing::TestParamInfo<Param>& info)
+{
+    return std::string(nameOf(std::get<1>(info.param))) + (std::get<2>(info.param) == 0 ? "_Italian" : "_English");
 }
 
 INSTANTIATE_TEST_SUITE_P(Send, SendIntoAControllerFallenSilent,
@@ -719,10 +732,13 @@ INSTANTIATE_TEST_SUITE_P(Send, SendIntoAControllerFallenSilent,
                                             ::testing::Values(Fault::SilentFromFirstFrame, Fault::SilentFromMiddleFrame,
                                                               Fault::SilentFromLastFrame),
                                             ::testing::Values(0, 1)),
-                         [](const ::testing::TestParamInfo<Param>& info) {
-                             return std::string(nameOf(std::get<1>(info.param)))
-                                    + (std::get<2>(info.param) == 0 ? "_Italian" : "_English");
-                         });
+                         silentCaseName);
+// The card's image is a whole memory image: its first frame, whose stop and give-up have texts of
+// their own, is what the case is about.
+INSTANTIATE_TEST_SUITE_P(MemoryCard, SendIntoAControllerFallenSilent,
+                         ::testing::Combine(::testing::Values(Command::MemoryCard), ::testing::Values(Fault::SilentFromFirstFrame),
+                                            ::testing::Values(0, 1)),
+                         silentCaseName);
 
 // The boxes of the causes as the program shows them, in both languages: every text whole, saved
 // to be looked at.
