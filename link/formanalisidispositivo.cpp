@@ -427,5 +427,7 @@ void FormAnalisiDispositivo::DispNonPresente()
             plclink::reportLinkFailureText(told(plclink::linkFailureMessage(comm::LinkFailure::LineLost)));
         return;
     }
-    dialogs::current().MsgBox(told(LangText(287)), dialogs::vbOKOnly | dialogs::vbCritical, LangText(288));
+    // The title says what the text says: nobody answered, or a controller answered and stopped.
+    const int16_t title = plclink::commandFailureTellsAStop() ? plclink::kTextStoppedAnsweringTitle : int16_t(288);
+    dialogs::current().MsgBox(told(LangText(287)), dialogs::vbOKOnly | dialogs::vbCritical, LangText(title));
 }

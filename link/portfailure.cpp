@@ -41,6 +41,18 @@ bool writeMayHaveBeenCarriedOut(comm::LinkFailure cause)
     return cause == comm::LinkFailure::LineLost || cause == comm::LinkFailure::NoAnswer;
 }
 
+bool commandSilentAfterAnswers()
+{
+    const std::optional<comm::ExchangeFailure> failure = comm::exchange::lastFailure();
+    return failure && failure->cause == comm::LinkFailure::NoAnswer && comm::commandwrites::current().answers > 0;
+}
+
+bool commandFailureTellsAStop()
+{
+    const comm::CommandWrites w = comm::commandwrites::current();
+    return (w.acknowledged > 0 || w.unconfirmed > 0) && commandSilentAfterAnswers();
+}
+
 QString commandFailureText(int total, const QString& nothingWritten, const QString& why)
 {
     const comm::CommandWrites w = comm::commandwrites::current();
@@ -52,10 +64,10 @@ QString commandFailureText(int total, const QString& nothingWritten, const QStri
     const bool lost = failure && failure->cause == comm::LinkFailure::LineLost;
     const bool silent = failure && failure->cause == comm::LinkFailure::NoAnswer;
     const auto number = [](int n) { return QString::number(n); };
-    // Silence where no controller ever answered and only broadcasts went out (none was due to
-    // answer them) is no controller that stopped answering: the command's own words hold, and the
-    // sentence below names the broadcasts.
-    const bool silentAfterWrites = silent && (w.answers > 0 || w.unconfirmed > w.broadcast);
+    // Silence where no controller ever answered is no controller that stopped answering: the
+    // command's own words hold, and the sentences below count what went out (the broadcasts by
+    // name: none was due to be answered).
+    const bool silentAfterWrites = commandSilentAfterAnswers();
     QString head = lost                ? LangText(kTextLostAfterWrites)
                    : silentAfterWrites ? LangText(kTextSilentAfterWrites)
                    : why.isEmpty()     ? nothingWritten
@@ -65,8 +77,10 @@ QString commandFailureText(int total, const QString& nothingWritten, const QStri
         head += QLatin1Char('.');
     QStringList parts{head};
     if (total <= 0) {
-        parts << LangText(kTextAcknowledgedAndUnconfirmed).arg(number(w.acknowledged), number(w.unconfirmed))
-              << LangText(kTextCheckThePlc);
+        parts << LangText(kTextAcknowledgedAndUnconfirmed).arg(number(w.acknowledged), number(w.unconfirmed));
+        if (w.broadcast > 0)
+            parts << LangText(kTextBroadcastsAmongThem).arg(number(w.broadcast));
+        parts << LangText(kTextCheckThePlc);
         return parts.join(QLatin1Char(' '));
     }
     // A write refused, or one never sent, is one the controller does not hold.

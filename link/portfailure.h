@@ -109,6 +109,10 @@ inline constexpr int16_t kTextMayBeInPart = 2252;
 inline constexpr int16_t kTextInPartPerhapsWholly = 2257;
 inline constexpr int16_t kTextAllAcknowledged = 2258;
 inline constexpr int16_t kTextCheckThePlc = 2253;
+// How many of the writes sent without an acknowledgement were broadcasts.
+inline constexpr int16_t kTextBroadcastsAmongThem = 2298;
+// The title of a box that says a controller answered and then stopped.
+inline constexpr int16_t kTextStoppedAnsweringTitle = 2299;
 // The row editor's read failed: no value is shown (the cause follows).
 inline constexpr int16_t kTextValueNotRead = 2224;
 // A character mode's read before its write failed: nothing was written (the cause follows).
@@ -123,6 +127,12 @@ inline constexpr int16_t kTextReadBeforeWriteFailed = 2225;
 // A command whose own text says that nothing was written gives why, the cause alone, for the
 // head once a write went out.
 QString commandFailureText(int total, const QString& nothingWritten, const QString& why = QString());
+// The command under way met silence after a controller had answered one of its requests: a
+// controller that stopped answering, not one that never did.
+bool commandSilentAfterAnswers();
+// commandFailureText's text for the command under way says that a controller stopped answering
+// (rather than the command's own words): a box's title says the same.
+bool commandFailureTellsAStop();
 // The text in a box: the port's critical box for a lost line, an exclamation otherwise; the last
 // exchange's failure is marked as told.
 void reportCommandFailure(int total, const QString& nothingWritten);

@@ -108,12 +108,14 @@ void ended(const QByteArray& request, int registers, WriteEnd end)
             w.refused += registers;
         break;
     case WriteEnd::Broadcast:
+        // Every broadcast is a write of its own, sent again or not: one per speed a detection
+        // tries reaches every controller that listens at that speed.
+        w.unconfirmed += registers;
+        w.broadcast += registers;
+        break;
     case WriteEnd::Unanswered:
-        if (!resend) {
+        if (!resend)
             w.unconfirmed += registers;
-            if (end == WriteEnd::Broadcast)
-                w.broadcast += registers;
-        }
         w.lastUnconfirmed = request;
         break;
     }

@@ -120,6 +120,47 @@ ctlsim::Config model(const char* name)
     return testsupport::pacedConfig(name);
 }
 
+// --- What a failed detection says ------------------------------------------------------------
+
+// Multi-controller mode, nobody at the address asked: one broadcast of the reply delay per speed
+// tried, each counted and named, under the title that nobody answered. A controller that answered
+// and then fell silent is told so, title and text alike.
+TEST_F(Detection, AFailedDetectionCountsItsBroadcastsAndItsTitleSaysWhatItsTextSays)
+{
+    FormAnalisiDispositivo::timing().replyTimeoutMs = 100; // every speed waits this long on purpose
+    core::settings().MultiPlcMode = true;
+    ctlsim::Config cfg = model("KR470A");
+    cfg.slave = 2;
+    start(cfg);
+    mainUi.addressText = QStringLiteral("7");
+    core::project().SerialSettings = QStringLiteral("19200,n,8,1");
+
+    detect();
+
+    const int speeds = int(plclink::kDetectionSpeeds.size()) + 1;
+    ASSERT_EQ(scripted->calls().size(), 1u);
+    EXPECT_EQ(scripted->calls()[0].prompt, text(287) + QStringLiteral(". ")
+                                               + text(plclink::kTextAcknowledgedAndUnconfirmed).arg(0).arg(speeds) + QLatin1Char(' ')
+                                               + text(plclink::kTextBroadcastsAmongThem).arg(speeds) + QLatin1Char(' ')
+                                               + text(plclink::kTextCheckThePlc));
+    EXPECT_EQ(scripted->calls()[0].title, text(288));
+
+    // Single-controller mode: the controller answers its identifier twice, takes the broadcast of
+    // the reply delay, then answers nothing more.
+    loadedMachineWaits();
+    core::settings().MultiPlcMode = false;
+    sim.reset();
+    cfg = model("KR470A");
+    start(cfg);
+    (*sim)->changeFaults([](ctlsim::Faults& f) { f.silentAfterRequest = 2; });
+
+    detect();
+
+    ASSERT_EQ(scripted->calls().size(), 2u);
+    EXPECT_TRUE(scripted->calls()[1].prompt.startsWith(text(plclink::kTextSilentAfterWrites))) << scripted->calls()[1].prompt.toStdString();
+    EXPECT_EQ(scripted->calls()[1].title, text(plclink::kTextStoppedAnsweringTitle));
+}
+
 // --- Speed scan ------------------------------------------------------------------------------
 
 struct SpeedCase {
@@ -384,7 +425,8 @@ TEST_P(WhatItRuns, IdentifierModelAndPath)
         // first answered: they are named.
         ASSERT_EQ(scripted->msgBoxPrompts(),
                   QStringList{text(287) + QStringLiteral(". ") + text(plclink::kTextAcknowledgedAndUnconfirmed).arg(0).arg(2)
-                              + QLatin1Char(' ') + text(plclink::kTextCheckThePlc)});
+                              + QLatin1Char(' ') + text(plclink::kTextBroadcastsAmongThem).arg(2) + QLatin1Char(' ')
+                              + text(plclink::kTextCheckThePlc)});
         EXPECT_FALSE(d.DeviceInBootSoftware);
         EXPECT_FALSE(d.DeviceRunsMainProgram);
         return;

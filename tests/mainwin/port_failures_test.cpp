@@ -417,9 +417,10 @@ protected:
             switch (command) {
             case Command::DataTables: return LangText(400);
             case Command::BackupSend: return LangText(287) + QStringLiteral("\r\n") + LangText(2268);
-            // Its reply delay went out unanswered first: the controller may hold it.
+            // Its reply delay went out unanswered first: the controller may hold it. No controller
+            // ever answered: none stopped answering.
             case Command::BackupRead:
-                return QStringList{LangText(plclink::kTextSilentAfterWrites),
+                return QStringList{LangText(plclink::kTextNoAnswer) + QLatin1Char('.'),
                                    LangText(plclink::kTextAcknowledgedAndUnconfirmed).arg(0).arg(1),
                                    LangText(plclink::kTextCheckThePlc)}
                     .join(QLatin1Char(' '));
@@ -940,8 +941,13 @@ QString boxOf(const std::vector<Said>& box)
     QStringList sentences;
     for (const Said& s : box) {
         QString t = LangText(s.text);
-        if (s.first >= 0)
+        if (s.second >= 0)
             t = t.arg(QString::number(s.first), QString::number(s.second));
+        else if (s.first >= 0)
+            t = t.arg(QString::number(s.first));
+        // A sentence that others follow ends with its stop (the texts of a cause have none).
+        if (!sentences.isEmpty() && !QStringLiteral(".!?").contains(sentences.back().back()))
+            sentences.back() += QLatin1Char('.');
         sentences << t;
     }
     return sentences.join(QLatin1Char(' '));
@@ -1204,6 +1210,7 @@ TEST_P(WriteCuts, SayWhatTheyKnowAndSendNothingAfterTheCut)
 using plclink::kTextAcknowledgedAndUnconfirmed;
 using plclink::kTextAcknowledgedOfTotal;
 using plclink::kTextCarriedOutInPart;
+using plclink::kTextBroadcastsAmongThem;
 using plclink::kTextCheckThePlc;
 using plclink::kTextInPartPerhapsWholly;
 using plclink::kTextLostAfterWrites;
@@ -1275,7 +1282,7 @@ const WriteCutCase kWriteCuts[] = {
     {"BackupReadHungUpAfterItsReplyDelay", Writer::BackupRead, Cut::CarriedOutHangUp, 0,
      {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0},
     {"BackupReadSilentAfterItsReplyDelay", Writer::BackupRead, Cut::CarriedOutSilent, 0,
-     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0},
+     {{plclink::kTextNoAnswer}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0},
     {"BackupReadCutUnderItsFirstRead", Writer::BackupRead, Cut::HangUpAt, 1,
      {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 1},
     // The backup's send: the identifier read, the reply delay written, then twenty runs of ten.
@@ -1290,21 +1297,22 @@ const WriteCutCase kWriteCuts[] = {
      {{plclink::kTextRegistersBrokenOff, 191, kRestoredRegisters + 1}, {plclink::kTextRunInFlight}}, 191},
     // The detection: its broadcasts of the reply delay and the slave select, its name read.
     {"DetectionSilentAfterItsReplyDelay", Writer::Detection, Cut::CarriedOutSilent, ReplyDelayBroadcast,
-     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextBroadcastsAmongThem, 2}, {kTextCheckThePlc}}, 0},
     {"DetectionSilentAfterItsSlaveSelect", Writer::Detection, Cut::CarriedOutSilent, SlaveSelectBroadcast,
-     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+     {{kTextSilentAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextBroadcastsAmongThem, 2}, {kTextCheckThePlc}}, 0},
     {"DetectionCutAfterItsFirmwareRead", Writer::Detection, Cut::HangUpAt, AfterFirmwareRead,
-     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextCheckThePlc}}, 0},
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 2}, {kTextBroadcastsAmongThem, 2}, {kTextCheckThePlc}}, 0},
     {"DetectionCutAfterTheNameReadWrite", Writer::Detection, Cut::HangUpAt, NameReadOn,
-     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 3}, {kTextCheckThePlc}}, 0},
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 3}, {kTextBroadcastsAmongThem, 2}, {kTextCheckThePlc}}, 0},
     {"DetectionHungUpAfterItsLastWrite", Writer::Detection, Cut::CarriedOutHangUp, NameReadOff,
-     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 3}, {kTextCheckThePlc}}, 1},
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 1, 3}, {kTextBroadcastsAmongThem, 2}, {kTextCheckThePlc}}, 1},
     // Cut before anything was written, at the first request: no other speed is tried.
     {"DetectionCutAtItsFirstRequest", Writer::Detection, Cut::HangUpAt, 0, {{plclink::kTextLineLost}}},
     // For several controllers the reply delay is broadcast first: every controller on the line
     // takes it, though none answers a broadcast.
     {"SeveralControllersDetectionCutAfterItsFirstBroadcast", Writer::Detection, Cut::HangUpAt, 1,
-     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextCheckThePlc}}, 0, Around::SeveralControllers},
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextBroadcastsAmongThem, 1}, {kTextCheckThePlc}}, 0,
+     Around::SeveralControllers},
     // The backup's first run refused after its reply delay was acknowledged: that write is named.
     {"BackupSendRefusedAtItsFirstRun", Writer::BackupSend, Cut::RegisterRefused, 0,
      {{plclink::kTextAnswerRefused}, {kTextAcknowledgedAndUnconfirmed, 1, 0}, {kTextCheckThePlc}}, 1},
