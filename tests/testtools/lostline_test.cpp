@@ -59,10 +59,11 @@ const LostLineCase kPrograms[] = {
 constexpr int kWindowMs = 2000;
 constexpr double kCpuShare = 0.15;
 // A calibration window on a dead line against the same window on a silent controller, measured
-// one after the other: unloaded and beside busy loops 1 to 3 % against 1 to 2 %, the dead device
-// kept open 70 % of a core or more.
+// one after the other: unloaded and beside busy loops 1 to 3 % against 1 to 2 %, in a whole run
+// of the suite packed as CI packs it up to 5 % against 1 %; the dead device kept open 70 % of a
+// core or more. The margin keeps the spin far out of reach and the loaded machine within it.
 constexpr double kTimesSilent = 2;
-constexpr double kOverSilent = 0.03;
+constexpr double kOverSilent = 0.15;
 
 // One program on its simulated controller, the monitor's reply time-out a loaded machine's.
 class ProgramOnSimulator : public CalibrationProgram {
