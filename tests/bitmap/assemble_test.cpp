@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::crossToolsInstalled())
-            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         BitmapTest::SetUp();
         testsupport::installVostek(dir.file(QStringLiteral("root")), {QStringLiteral("MT560")});
         form = &FrmBmpToAsm::Show();

@@ -67,7 +67,7 @@ protected:
     {
         BuildTest::SetUp();
         if (!testsupport::crossToolsInstalled())
-            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         core::project().ProjectFile = root.file(QStringLiteral("Plant.lxp"));
         core::setProjectUi(&window);
     }
@@ -268,7 +268,7 @@ TEST_F(H8BuildTest, Panels)
 TEST_F(H8BuildTest, DosBoxPathOnce)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty())
-        SKIP_NOT_INSTALLED() << "dosbox";
+        SKIP_CASE(NotInstalled) << "dosbox";
     install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
     core::app().NeedsDosBox = true;
     const QByteArray ladder = QByteArray(8, '\0') + QByteArray(0x3F8, 'L');
@@ -326,9 +326,9 @@ TEST_F(H8BuildTest, TheLinkersMessageInTheUsersLanguageReachesTheBoxLetterForLet
 {
     // Its Turkish messages hold letters beyond ASCII and beyond the code page alike.
     if (!localeInstalled("tr_TR.UTF-8"))
-        SKIP_NOT_INSTALLED() << "the locale tr_TR.UTF-8";
+        SKIP_CASE(NotInstalled) << "the locale tr_TR.UTF-8";
     if (!linkerCatalogueInstalled("tr_TR.UTF-8"))
-        SKIP_NOT_INSTALLED() << "the linker's Turkish messages (ld.mo of binutils-common)";
+        SKIP_CASE(NotInstalled) << "the linker's Turkish messages (ld.mo of binutils-common)";
     const ToolLocale turkish("tr_TR.UTF-8");
     install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
     drawSheet();

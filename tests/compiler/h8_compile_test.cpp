@@ -22,7 +22,7 @@ protected:
         CompilerTest::SetUp();
         gcc = QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc"));
         if (gcc.isEmpty())
-            SKIP_NOT_INSTALLED() << "h8300-hms-gcc (gcc-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "h8300-hms-gcc (gcc-h8300-hms)";
     }
 
     // The installed headers of `model` under the names the generated files include.

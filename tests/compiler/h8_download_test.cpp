@@ -29,7 +29,7 @@ protected:
     {
         BuildTest::SetUp();
         if (!testsupport::crossToolsInstalled())
-            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         for (int n : {356, 357, 358, 359, 360, 361, 363, 364, 365, 366, 367, 368, 369, 370, 371, 2230, 2231, 2232, 2233, 2272, 2273, 2274, 2275, 2276, 2277, 2278, 2279, 2280})
             db->Execute(QStringLiteral("INSERT INTO Lingue VALUES (?, ?, ?, ?, ?)"), {n, T(n), T(n), T(n), T(n)});
         Variabili_A::SetLingueRecordset(db->OpenTable(QStringLiteral("Lingue")));

@@ -43,7 +43,7 @@ protected:
     {
         CompilerTest::SetUp();
         if (!testsupport::crossToolsInstalled())
-            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         testsupport::installVostek(root.path(), {QLatin1String(GetParam().model)});
         usePlcType(QLatin1String(GetParam().model));
     }

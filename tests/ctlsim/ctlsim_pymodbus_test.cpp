@@ -23,11 +23,11 @@ TEST(CtlsimIndependentMaster, PymodbusReadsWritesAndGetsExceptions)
 {
     const QString python = systemPython();
     if (python.isEmpty())
-        SKIP_NOT_INSTALLED() << "python3, to run the independent master";
+        SKIP_CASE(NotInstalled) << "python3, to run the independent master";
     QProcess probe;
     probe.start(python, {QStringLiteral("-c"), QStringLiteral("import pymodbus.client, serial")});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
-        SKIP_NOT_INSTALLED() << "python3-pymodbus, which does not import: "
+        SKIP_CASE(NotInstalled) << "python3-pymodbus, which does not import: "
                      << probe.readAllStandardError().trimmed().toStdString();
 
     ctlsim::Config cfg = testsupport::modelConfig("KR470A");

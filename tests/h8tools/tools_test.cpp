@@ -92,7 +92,7 @@ protected:
     void SetUp() override
     {
         if (!testsupport::crossToolsInstalled())
-            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         ToolTest::SetUp();
     }
 };
@@ -515,7 +515,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dosbox")).isEmpty())
-            SKIP_NOT_INSTALLED() << "dosbox";
+            SKIP_CASE(NotInstalled) << "dosbox";
         ToolTest::SetUp();
     }
     Outcome runBatch(const QString& batch)

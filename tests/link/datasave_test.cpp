@@ -4,6 +4,7 @@
 // project's model and saying how far it got when it stops, the area choice, and the window after
 // a read.
 #include "link/datablocks.h"
+#include "tests/support/skips.h"
 #include "link/formdatasave.h"
 #include "link/portfailure.h"
 #include "link/formleggidatiplc.h"
@@ -367,7 +368,7 @@ TEST_F(DataSave, ASaveThatCannotBeWrittenKeepsThePreviousFile)
     {
         ReadOnlyFolder locked(dir.file(QStringLiteral("locked")));
         if (locked.writable())
-            GTEST_SKIP() << "this process can write into any folder here";
+            SKIP_CASE(ThisMachine) << "this process can write into any folder here";
         scripted->answerFile(dir.file(QStringLiteral("locked/ARCHIVE.DF")));
             form.cmdSalvaFile_Click();
     }

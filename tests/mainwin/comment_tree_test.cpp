@@ -2,6 +2,7 @@
 // the project tree, an area title edited in the modeless dialog renames its node, and the find
 // window stands level with the tree.
 #include "fixture.h"
+#include "tests/support/skips.h"
 
 #include "editor/formdescrizione.h"
 #include "editor/formfinde.h"
@@ -68,7 +69,7 @@ TEST_F(CommentsInTheTree, TheFindWindowStandsLevelWithTheTree)
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     if (screen->geometry().width() == 1024)
-        GTEST_SKIP() << "a 1024-pixel screen places the window by its width";
+        SKIP_CASE(ThisMachine) << "a 1024-pixel screen places the window by its width";
     FormSheet::Load().showFind();
     ASSERT_TRUE(FormFindE::IsLoaded());
     EXPECT_EQ(FormFindE::instance()->Top, FormTreeView::Load().Top);

@@ -29,7 +29,7 @@ protected:
     {
         ProgramFolder::SetUp();
         if (!testsupport::crossToolsInstalled())
-            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         main = &loadMainWindow();
         main->showNormal();
         main->resize(1280, 800);

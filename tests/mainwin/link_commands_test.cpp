@@ -1338,7 +1338,7 @@ protected:
     {
         LiveCommands::SetUp();
         if (!testsupport::crossToolsInstalled())
-            SKIP_NOT_INSTALLED() << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
+            SKIP_CASE(NotInstalled) << "the H8 cross tools (gcc-h8300-hms, binutils-h8300-hms)";
         // The installed download kernels.
         const QDir kernels(testsupport::distDir() + QStringLiteral("/Vostek/Comm"));
         for (const QString& k : kernels.entryList({QStringLiteral("*.bin")}, QDir::Files))

@@ -1,5 +1,6 @@
 // Start-up, the splash window, the exit command and the language switch.
 #include "fixture.h"
+#include "tests/support/skips.h"
 #include "platform/shell/system.h"
 #include "tests/support/installedtexts.h"
 #include "tests/support/scopedenv.h"
@@ -259,7 +260,7 @@ TEST_P(StartFailure, SaysWhyAndEnds)
     } putBack{dir.path()};
     const QString named = GetParam().breakIt(dir.path());
     if (named.isEmpty())
-        GTEST_SKIP() << "no folder here refuses a new file";
+        SKIP_CASE(ThisMachine) << "no folder here refuses a new file";
     const QString folder = shell::exeDir();
     scripted->answerMsgBox(dialogs::vbOK);
 

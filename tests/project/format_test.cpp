@@ -1,6 +1,7 @@
 // The project file byte for byte: what the writer puts in each record, how the reader takes
 // each record back, and what it refuses without changing anything.
 #include "fixture.h"
+#include "tests/support/skips.h"
 
 #include "core/legacy_files.h"
 #include "core/texts.h"
@@ -694,7 +695,7 @@ TEST_F(ProjectFormat, ALargeSaveOntoAFullDiskSaysTheDiskIsFull)
     });
     ASSERT_TRUE(outcome.has_value());
     if (*outcome == testsupport::kNoSmallDisk)
-        GTEST_SKIP() << "this machine mounts no disk for a test";
+        SKIP_CASE(ThisMachine) << "this machine mounts no disk for a test";
     EXPECT_EQ(QString::fromUtf8(*outcome),
               QStringLiteral("refused|") + Variabili_A::LangText(966).arg(core::ShownProjectFile(plant)) + QStringLiteral("|kept|plant.lxp"));
 }

@@ -349,9 +349,9 @@ TEST_P(PrintSettingsFrames, EveryOptionDrawsInsideItsFrame)
         if (set.ascentEm > 0) {
             taller.emplace(family, false, set.ascentEm, set.descentEm);
             if (!taller->active() && testsupport::drawnFamily(QFont(family)) != family)
-                GTEST_SKIP() << taller->why().toStdString();
+                SKIP_CASE_FOR(taller->reason()) << taller->why().toStdString();
         } else if (testsupport::drawnFamily(QFont(family)) != family) {
-            SKIP_NOT_INSTALLED() << set.family;
+            SKIP_CASE(NotInstalled) << set.family;
         }
         QFont font = before;
         font.setFamily(family);

@@ -710,7 +710,7 @@ TEST_F(PrintJob, ATallerFontInArialsPlaceKeepsEveryTableTextInsideItsRow)
 {
     const testsupport::TallerFont taller(QStringLiteral("Arial"), true, 1.1, 0.3);
     if (!taller.active())
-        GTEST_SKIP() << taller.why().toStdString();
+        SKIP_CASE_FOR(taller.reason()) << taller.why().toStdString();
     constexpr int kVariables = 100;
     for (int k = 1; k <= kVariables; ++k)
         Modulo_SchedaVar::VarTable().push_back(
@@ -1025,7 +1025,7 @@ TEST_P(UnwritablePdf, NamesTheFileAndTheReason)
 
     const Unwritten target = GetParam().breakIt(dir);
     if (target.lock && target.lock->writable())
-        GTEST_SKIP() << "this process can write anywhere here";
+        SKIP_CASE(ThisMachine) << "this process can write anywhere here";
     const QString folder = QFileInfo(target.pdf).absolutePath();
     const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
 

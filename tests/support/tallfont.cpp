@@ -132,7 +132,8 @@ TallerFont::TallerFont(const QString& family, bool bold, double ascentEm, double
     }
     if (tables.empty()) {
         // DejaVu Sans and Liberation Sans are install-deps's: a skip for want of them fails CI.
-        why_ = QString::fromLatin1(kNotInstalled) + QStringLiteral("a TrueType or OpenType face among %1").arg(tried.join(QStringLiteral(", ")));
+        reason_ = SkipReason::NotInstalled;
+        why_ = QStringLiteral("a TrueType or OpenType face among %1").arg(tried.join(QStringLiteral(", ")));
         return;
     }
     QByteArray& head = tables["head"];

@@ -2,6 +2,8 @@
 // A font taller than the one a machine puts in for a family: what a printout or a window meets on
 // a machine whose fonts differ from ours (ghostscript's Nimbus Sans in Arial's place is 1.38 em
 // high where Arial is 1.12).
+#include "tests/support/skips.h"
+
 #include <QFont>
 #include <QString>
 
@@ -24,14 +26,16 @@ public:
     TallerFont& operator=(const TallerFont&) = delete;
 
     bool active() const { return active_; }
-    // Why it is not active.
+    // Why it is not active, and whether install-deps should have made it so.
     const QString& why() const { return why_; }
+    SkipReason reason() const { return reason_; }
 
 private:
     QString family_;
     int id_ = -1;
     bool active_ = false;
     QString why_;
+    SkipReason reason_ = SkipReason::ThisMachine;
 };
 
 } // namespace testsupport

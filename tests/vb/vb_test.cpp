@@ -1,4 +1,5 @@
 #include "platform/vb/cp1252.h"
+#include "tests/support/skips.h"
 #include "platform/vb/err.h"
 #include "platform/vb/fixedstring.h"
 #include "platform/vb/numeric.h"
@@ -340,7 +341,7 @@ TEST(AtomicFiles, AWriteOntoAFullDiskRaisesDiskFull)
         });
         ASSERT_TRUE(outcome.has_value());
         if (*outcome == testsupport::kNoSmallDisk)
-            GTEST_SKIP() << "this machine mounts no disk for a test";
+            SKIP_CASE(ThisMachine) << "this machine mounts no disk for a test";
         EXPECT_EQ(QString::fromUtf8(*outcome), QStringLiteral("61 kept data.bin"));
     }
 }
