@@ -53,7 +53,7 @@ TEST(CtlsimPacing, BootModeTakesTheLineTimeBothWaysAndLogsEachPhaseSpeed)
     const std::vector<LogEntry> log = sim->log();
     QStringList entries;
     for (const LogEntry& e : log)
-        entries << ctlsim::formatLogEntry(e, log.front().at);
+        entries << ctlsim::formatLogEntry(e, log.front().at) + QLatin1Char(' ') + QString::fromLatin1(e.frame.toHex());
     ASSERT_EQ(log.size(), 4u) << entries.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log[0].kind, LogEntry::Kind::Sync);
     EXPECT_EQ(log[0].lineSpeed, 19200);
