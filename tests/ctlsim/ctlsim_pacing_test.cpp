@@ -3,6 +3,7 @@
 #include "tests/ctlsim/ctlsim_helpers.h"
 #include "tests/support/rawloader.h"
 #include "tests/support/simcontroller.h"
+#include "tools/ctlsim/commands.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -50,7 +51,10 @@ TEST(CtlsimPacing, BootModeTakesTheLineTimeBothWaysAndLogsEachPhaseSpeed)
     }
 
     const std::vector<LogEntry> log = sim->log();
-    ASSERT_EQ(log.size(), 4u);
+    QStringList entries;
+    for (const LogEntry& e : log)
+        entries << ctlsim::formatLogEntry(e, log.front().at) + QLatin1Char(' ') + QString::fromLatin1(e.frame.toHex());
+    ASSERT_EQ(log.size(), 4u) << entries.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log[0].kind, LogEntry::Kind::Sync);
     EXPECT_EQ(log[0].lineSpeed, 19200);
     EXPECT_EQ(log[0].reply, QByteArray(1, char(0xAA)));

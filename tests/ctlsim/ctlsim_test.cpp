@@ -441,7 +441,10 @@ TEST(CtlsimBoot, FallenSilentFromAFrameItRestartsInItsMainProgram)
         Loader l(sim.comPort());
         ASSERT_TRUE(l.sync());
         ASSERT_TRUE(l.kernel(pattern(8, 0)));
-        ASSERT_TRUE(l.image(0, pattern(256, 1)));
+        const QByteArray image = pattern(256, 1);
+        ASSERT_TRUE(l.image(0, image));
+        // The second block sent again, as after an answer that came late, is still the second.
+        EXPECT_EQ(l.sendFrame(Loader::frame(128, image.mid(128))), 0x0F);
         const QByteArray third = Loader::frame(256, pattern(128, 3));
         sinceSilent.start();
         EXPECT_EQ(l.sendFrame(third, 150), -1);
@@ -461,6 +464,7 @@ TEST(CtlsimBoot, FallenSilentFromAFrameItRestartsInItsMainProgram)
     EXPECT_EQ(id, 2);
     EXPECT_EQ(sim->mode(), ctlsim::Mode::Modbus);
     EXPECT_EQ(sim->stats().silences, 1);
+    EXPECT_EQ(sim->stats().framesRepeated, 1);
     const std::vector<ctlsim::LogEntry> log = sim->log();
     const auto transfer = std::find_if(log.begin(), log.end(), [](const auto& e) { return e.kind == ctlsim::LogEntry::Kind::Transfer; });
     ASSERT_NE(transfer, log.end());

@@ -771,15 +771,24 @@ TEST_F(QuentorLoader, FallenSilentAtABlockTellsHowFarItGot)
                 const int inImage = frame < programFrames ? frame : frame - programFrames;
                 sim->changeFaults([frame](ctlsim::Faults& f) { f.silentFromFrame = frame; });
                 box().answerMsgBox(dialogs::vbOK);
+                // A loaded machine may answer a block before it later than the short wait: the
+                // loader sends that block again, and its sends count in the image's.
+                const int phaseOfBlock = frame < programFrames ? 2 : 3;
+                int repeatsBefore = 0;
+                auto resent = [&] { return sim->stats().framesRepeated - repeatsBefore; };
                 qsizetype boxesAtTheButton = -1;
                 const LoaderRun r = open(
                     [&](FormLoadH8S2134AF& w, int phase) {
-                        if (!whileResending || phase != (frame < programFrames ? 2 : 3))
+                        if (phase != phaseOfBlock)
+                            return;
+                        repeatsBefore = sim->stats().framesRepeated;
+                        if (!whileResending)
                             return;
                         // The user presses the button once the block has gone out a second time.
                         auto* press = new QTimer(&w);
-                        QObject::connect(press, &QTimer::timeout, &w, [press, &w, inImage] {
-                            if (w.protocol() && w.protocol()->frameSends() >= inImage + 2) {
+                        QObject::connect(press, &QTimer::timeout, &w, [press, &w, inImage, &resent] {
+                            const comm::BootLoaderProtocol* p = w.protocol();
+                            if (p && p->framesAcknowledged() >= inImage && p->frameSends() - resent() >= inImage + 2) {
                                 press->stop();
                                 w.Command1_Click();
                             }
@@ -787,14 +796,17 @@ TEST_F(QuentorLoader, FallenSilentAtABlockTellsHowFarItGot)
                         press->start(5);
                     },
                     [&](FormLoadH8S2134AF&) { boxesAtTheButton = box().msgBoxPrompts().size(); });
+                // The block's own sends.
+                const int sends = r.frameSends - inImage - resent();
                 EXPECT_FALSE(r.succeeded);
                 EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
                 if (whileResending) {
                     EXPECT_EQ(r.outcome, comm::BootOutcome::Aborted);
-                    EXPECT_LT(r.frameSends, inImage + 10) << "the stop came after the loader gave up";
+                    EXPECT_GE(sends, 2);
+                    EXPECT_LT(sends, 10) << "the stop came after the loader gave up";
                 } else {
                     EXPECT_EQ(r.outcome, comm::BootOutcome::FrameNotAcknowledged);
-                    EXPECT_EQ(r.frameSends, inImage + 10);
+                    EXPECT_EQ(sends, 10);
                     EXPECT_EQ(r.label, text(Text::ProgrammingError, language));
                     EXPECT_FALSE(r.closedByItself); // the window waits for its button
                     EXPECT_EQ(boxesAtTheButton, 1) << "the box comes as the loader gives up";

@@ -96,11 +96,11 @@ int RawLoader::exchange(uint8_t byte, int ms)
     return answer.isEmpty() ? -1 : static_cast<uint8_t>(answer[0]);
 }
 
-bool RawLoader::sync(int tries)
+bool RawLoader::sync(int tries, int ms)
 {
     for (int i = 0; i < tries; ++i) {
         drain();
-        if (exchange(0x00, 100) >= 0)
+        if (exchange(0x00, ms) >= 0)
             return exchange(0x55, 2000) == 0xAA;
     }
     return false;

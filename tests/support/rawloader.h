@@ -21,8 +21,10 @@ public:
     QByteArray receive(int n, int ms); // up to n bytes, those that came within ms
     void drain();                       // drops what waits
     int exchange(uint8_t byte, int ms = 1000); // the answer byte, -1 on silence
-    // 0x00 until one byte answers it (at most tries), then 0x55 answered by 0xAA.
-    bool sync(int tries = 20);
+    // 0x00 until one byte answers it (at most tries, each waiting ms), then 0x55 answered by 0xAA.
+    // The wait keeps a loaded machine's margin: a 0x00 sent while the simulator has not yet read
+    // the one before reaches it together with that one, a two-byte frame and not a synchronisation.
+    bool sync(int tries = 20, int ms = 1000);
     // Length echoed, each byte answered, then 0xAA.
     bool kernel(const QByteArray& kernel, int ms = 1000);
     // The frame for address: 128 bytes of data (0xFF beyond its end) and the check value.

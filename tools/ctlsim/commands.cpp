@@ -57,7 +57,7 @@ const std::vector<FaultSetting>& settings()
         {{"late-ack-ms", "ms", "Delay of a late acknowledgement (default 1200)."}, Kind::Number, &Faults::lateAckMs, kMilliseconds},
         {{"refuse-frame", "n", "Refuse the n-th frame received (from 0; -1 off)."}, Kind::Number, &Faults::refuseFrameNumber, kFrame},
         {{"garble-ack", "n", "Store the n-th frame received (from 0; -1 off) and garble its acknowledgement."}, Kind::Number, &Faults::garbleAckFrame, kFrame},
-        {{"silent-from-frame", "n", "Fall silent from the n-th frame received (from 0) until the restart (-1 off)."}, Kind::Number, &Faults::silentFromFrame, kFrame},
+        {{"silent-from-frame", "n", "Fall silent from the n-th frame received (from 0; a frame sent again counts once) until the restart (-1 off)."}, Kind::Number, &Faults::silentFromFrame, kFrame},
         {{"silent-after", "n", "Carry out the n-th Modbus request (from 0) without answering it, then answer nothing (-1 off)."}, Kind::Number, &Faults::silentAfterRequest, kFrame},
         {{"hang-up-after-carry-out", nullptr, "With --silent-after, hang up the line after carrying the request out instead."}, Kind::Switch, nullptr, {}, &Faults::hangUpAfterCarryOut},
         {{"hang-up-after-frame", "n", "Store the n-th frame received (from 0) without answering it, then hang up the line (-1 off)."}, Kind::Number, &Faults::hangUpAfterFrame, kFrame},

@@ -1295,6 +1295,8 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
                 closing(0xAA);
                 mode_ = Mode::Frames;
                 framesSeen_ = 0;
+                blocksSeen_ = 0;
+                lastFrameHeard_.clear();
                 transferOpen_ = false;
                 externalSeen_ = false;
                 heldAnswer_.reset();
@@ -1324,7 +1326,11 @@ void Simulator::handleFrames()
         const QByteArray frame = in_.left(kFrameSize);
         in_.remove(0, kFrameSize);
         const int number = framesSeen_++;
-        if (faults_.silentFromFrame >= 0 && number >= faults_.silentFromFrame) {
+        if (frame != lastFrameHeard_) {
+            ++blocksSeen_;
+            lastFrameHeard_ = frame;
+        }
+        if (faults_.silentFromFrame >= 0 && blocksSeen_ - 1 >= faults_.silentFromFrame) {
             notePhaseFault("silent-from-frame");
             fallSilent(arrived);
             return;

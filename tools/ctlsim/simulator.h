@@ -57,7 +57,9 @@ struct Faults {
     // Numbered from 0 like refuseFrameNumber; -1 = off. A controller that falls silent answers
     // nothing until it restarts bootIdleRestartMs later, back in its main program.
     int silentFromKernelByte = -1; // silent from this kernel byte (after the length) on
-    int silentFromFrame = -1;      // silent from this frame received on
+    // Silent as the n-th block arrives: a frame sent again after a late answer is the block
+    // it repeats, so a loaded master's resends do not move the block the controller stops at.
+    int silentFromFrame = -1;
     // The n-th frame's answer is held back and goes out only when the next frame arrives (the
     // master's resend), ahead of that frame's own answer, which follows kStaleAckGapMs later.
     int staleAckFrame = -1;
@@ -291,6 +293,8 @@ private:
     uint32_t nextAddress_ = 0;
     uint32_t lastAddress_ = 0;
     int framesSeen_ = 0;
+    int blocksSeen_ = 0;       // frames less those that repeat the one before them
+    QByteArray lastFrameHeard_;
     int kernelSpeed_ = 0;
     std::optional<uint8_t> heldAnswer_; // a frame answer held back by the stale-ack fault
     std::optional<LogEntry::Kind> openPhase_; // the boot phase the log's last entry stands for
