@@ -666,10 +666,15 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
             frame = fault == Fault::SilentFromFirstFrame ? 0 : fault == Fault::SilentFromMiddleFrame ? frames / 2 : frames - 1;
             last = frame == frames - 1;
             (*sim)->changeFaults([silentAt = frame](ctlsim::Faults& f) { f.silentFromFrame = silentAt; });
+            // A loaded machine may answer a frame before it later than the short wait: the
+            // loader sends that frame again, and its sends count in the transfer's.
+            const int repeatsBefore = (*sim)->stats().framesRepeated;
+            const auto resent = [&] { return (*sim)->stats().framesRepeated - repeatsBefore; };
             // The user presses the button once the frame has gone out a second time.
             QTimer press;
-            QObject::connect(&press, &QTimer::timeout, loader, [&press, loader, pressAt = frame + 2] {
-                if (loader->protocol() && loader->protocol()->frameSends() >= pressAt) {
+            QObject::connect(&press, &QTimer::timeout, loader, [&press, loader, &resent, silentAt = frame] {
+                const comm::BootLoaderProtocol* p = loader->protocol();
+                if (p && p->framesAcknowledged() >= silentAt && p->frameSends() - resent() >= silentAt + 2) {
                     press.stop();
                     loader->Command1_Click();
                 }
@@ -679,7 +684,8 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
             loader->StartTransfer();
             press.stop();
             outcome = loader->lastOutcome();
-            sends = loader->protocol() ? loader->protocol()->frameSends() : 0;
+            // The silent frame's own sends.
+            sends = loader->protocol() ? loader->protocol()->frameSends() - frame - resent() : 0;
             boxesAtTheButton = scripted->msgBoxPrompts().size() - before;
             if (!whileResending) {
                 EXPECT_EQ(loader->Label1->text(), LangText(2232)) << "the window says the controller stopped confirming";
@@ -698,9 +704,10 @@ TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
 
         EXPECT_EQ(outcome, whileResending ? comm::BootOutcome::Aborted : comm::BootOutcome::FrameNotAcknowledged);
         if (whileResending) {
-            EXPECT_LT(sends, frame + 10) << "the stop came after the loader gave up";
+            EXPECT_GE(sends, 2);
+            EXPECT_LT(sends, 10) << "the stop came after the loader gave up";
         } else {
-            EXPECT_EQ(sends, frame + 10);
+            EXPECT_EQ(sends, 10);
             EXPECT_EQ(boxesAtTheButton, 1) << "the box comes as the loader gives up";
         }
         // The controller's own count: every frame before the one it fell silent at.
