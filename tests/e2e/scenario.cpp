@@ -110,12 +110,38 @@ QStringList ModalWindows::pending() const
 
 namespace {
 
+// Whether the window became active at any time since the watch began. A window may become active
+// and go again within one turn of the event loop (a loader runs its whole transfer, and closes,
+// from a timer of its own that may come before the activation is handled): a look between turns
+// would never see it active.
+class ActivationWatch : public QObject {
+public:
+    explicit ActivationWatch(QWidget& window) { window.installEventFilter(this); }
+    bool seen() const { return seen_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        seen_ = seen_ || e->type() == QEvent::WindowActivate;
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+// A loaded machine may keep the window system's events waiting for seconds; a wait that ends on
+// the activation costs nothing more.
+constexpr int kActivationMs = 30000;
+
 // Waits until the window is the active one; false when it is not within the time or is gone.
 // The wait runs the events, deferred deletes included: the program may unload the window
 // meanwhile, and a wait on its address would then read freed memory.
 bool waitActive(const QPointer<QWidget>& window)
 {
-    return QTest::qWaitFor([&] { return !window || (window->windowHandle() && window->windowHandle()->isActive()); }) && window;
+    return QTest::qWaitFor([&] { return !window || (window->windowHandle() && window->windowHandle()->isActive()); },
+                           kActivationMs)
+           && window;
 }
 
 } // namespace
@@ -135,14 +161,16 @@ void ModalWindows::next(QWidget& w)
     QPointer<QWidget> under = QApplication::activeWindow();
     QPointer<QWidget> form = &w;
     w.setWindowModality(Qt::ApplicationModal);
+    ActivationWatch activation(w);
     w.show();
     w.activateWindow();
-    if (!waitActive(form)) {
+    // Active now, or gone after it had been.
+    const auto isActive = [&] { return form ? form->windowHandle() && form->windowHandle()->isActive() : activation.seen(); };
+    const bool active = QTest::qWaitFor([&] { return !form || isActive(); }, kActivationMs) && isActive();
+    if (!active)
         ADD_FAILURE() << opened.toStdString() << (form ? " did not become active" : " closed before it became active");
-        if (!form)
-            return;
-    }
-    e.answer(w);
+    if (form)
+        e.answer(w);
     if (e.closedWithinMs) {
         const bool closed = QTest::qWaitFor([&] { return !form || !form->isVisible(); }, *e.closedWithinMs);
         EXPECT_TRUE(closed) << opened.toStdString() << " still open " << *e.closedWithinMs << " ms after the user's answer";

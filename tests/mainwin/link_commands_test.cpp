@@ -21,6 +21,7 @@
 #include "platform/vb/runtime.h"
 #include "tests/support/builtimages.h"
 #include "tests/support/eventwait.h"
+#include "tests/support/heldclock.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/recordinglauncher.h"
@@ -578,9 +579,11 @@ TEST_F(LiveCommands, APortThatCannotOpenIsReportedOnce)
 
 TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
 {
-    // Each look at the clock finds it a second later: across midnight and the year's end.
-    int readings = 0;
-    vb::setNowForTests([&readings] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)).addSecs(readings++); });
+    // The clock moves a second with each register the controller takes: across midnight and the
+    // year's end. Only a second look at it after a write would see it move; the status bar's
+    // ticks read it meanwhile and do not.
+    testsupport::HeldClock clock(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59)));
+    clock.followSteps([this] { return sim ? int(writes().size()) : 0; });
     const QLocale kept;
     struct Case {
         const char* model;
@@ -594,7 +597,6 @@ TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
                           Case{"KR480x1", QLocale(QLocale::Portuguese, QLocale::Portugal), 1009, 2},
                           Case{"MT640", QLocale(QLocale::Italian, QLocale::Italy), 1030, 2}}) {
         SCOPED_TRACE(c.model);
-        readings = 0;
         QLocale::setDefault(c.locale);
         project(c.model);
         startController(c.model);
@@ -607,13 +609,12 @@ TEST_F(LiveCommands, ClockTakesOneReadingIntoTheModelsRegisters)
         for (int v : {59, 59, 23, 31, 12, 24, c.weekday})
             want << QStringLiteral("%1=%2").arg(c.base + i++).arg(v);
         EXPECT_EQ(writes(), want);
-        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty());
+        EXPECT_TRUE(scripted->msgBoxPrompts().isEmpty()) << scripted->msgBoxPrompts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(FormLeggiDatiPLC::Load().OfflineFlag);
         EXPECT_FALSE(plclink::CommonSMRX().PortOpen());
         sim.reset();
     }
     QLocale::setDefault(kept);
-    vb::setNowForTests({});
 }
 
 // A model without a clock has nothing to set; with no controller detected (a fresh start, or a
@@ -1308,8 +1309,12 @@ TEST_F(LiveCommands, AFirmwareUpdateIntoAControllerFallenSilentSaysHowFarItGot)
     FormLoadH8S2134A::timing().boot.frameAnswerMs = 150;
     startController("KR470A", [](ctlsim::Config& cfg) { cfg.faults.silentFromFrame = 5; });
     qsizetype boxesAtTheButton = -1;
+    std::string done; // what the loader did, should a box or a count differ
     runLoaders([&](FormLoadH8S2134A& loader) {
-        EXPECT_EQ(loader.lastOutcome(), comm::BootOutcome::FrameNotAcknowledged);
+        if (const comm::BootLoaderProtocol* p = loader.protocol())
+            done = "synchronisation tries " + std::to_string(p->syncTriesSent()) + ", frame sends " + std::to_string(p->frameSends())
+                   + ", frames acknowledged " + std::to_string(p->framesAcknowledged());
+        EXPECT_EQ(loader.lastOutcome(), comm::BootOutcome::FrameNotAcknowledged) << done;
         EXPECT_EQ(loader.Label1->text(), LangText(2232));
         boxesAtTheButton = scripted->msgBoxPrompts().size();
     });
@@ -1318,15 +1323,16 @@ TEST_F(LiveCommands, AFirmwareUpdateIntoAControllerFallenSilentSaysHowFarItGot)
 
     EXPECT_EQ(loaders, QStringList{QStringLiteral("FormLoadH8S2134A 1")});
     const QStringList shown = scripted->msgBoxPrompts();
-    EXPECT_EQ(boxesAtTheButton, 2) << "the box comes as the loader gives up";
-    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxesAtTheButton, 2) << "the box comes as the loader gives up; " << done;
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString() << "; " << done;
     EXPECT_EQ(shown[0], LangText(310));
     const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("640\\D+(\\d+)")).match(shown[1]);
-    ASSERT_TRUE(total.hasMatch()) << shown[1].toStdString();
+    ASSERT_TRUE(total.hasMatch()) << shown[1].toStdString() << "; " << done;
     EXPECT_EQ(shown[1], LangText(plclink::kTextReachAfterRefusal).arg(QStringLiteral("640"), total.captured(1)) + QLatin1Char(' ')
-                            + LangText(plclink::kTextFrameInFlight));
+                            + LangText(plclink::kTextFrameInFlight))
+        << done;
     ASSERT_FALSE((*sim)->transfers().empty());
-    EXPECT_EQ((*sim)->transfers().back().bytes, 640u) << "the controller's own count";
+    EXPECT_EQ((*sim)->transfers().back().bytes, 640u) << "the controller's own count; " << done;
 }
 
 // ---------------------------------------------------------------------------------------------
