@@ -226,14 +226,18 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
         // from a timer, which fires inside a tick's waits too: a silent tick lasts up to a minute
         // (the MT560's), and the test's own loop comes round only between two ticks.
         (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+        // The share of the thread's own time, which a loaded machine does not stretch with the
+        // time the thread waits for a core: a spin takes all of it however busy the machine.
         QElapsedTimer wall;
+        testsupport::OwnTimer own;
         double cpuAtStart = 0;
         const auto restart = [&] {
             cpuAtStart = testsupport::threadCpuSeconds();
             wall.start();
+            own.start();
         };
         const auto share = [&] {
-            return (testsupport::threadCpuSeconds() - cpuAtStart) / (double(std::max<qint64>(wall.elapsed(), 1)) / 1000.0);
+            return (testsupport::threadCpuSeconds() - cpuAtStart) / (double(std::max<qint64>(own.elapsed(), 1)) / 1000.0);
         };
         std::optional<double> silent;
         std::optional<double> lost;
@@ -327,7 +331,9 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
 
         // A request of a tick waits for its answer: the user leaves.
         std::optional<int16_t> pointExecuted;
-        QElapsedTimer sinceLeaving;
+        // The program's own time: on a loaded machine its thread may wait a second for a core, a
+        // program that waits out its reply time-out or a tick still shows that wait.
+        testsupport::OwnTimer sinceLeaving;
         int sentBeforeLeaving = 0;
         std::optional<qint64> leftAfterMs;
         int sentAtClose = 0;
