@@ -60,8 +60,9 @@ constexpr int kWindowMs = 2000;
 constexpr double kCpuShare = 0.15;
 // A calibration window on a dead line against the same window on a silent controller, measured
 // one after the other: unloaded and beside busy loops 1 to 3 % against 1 to 2 %, in a whole run
-// of the suite packed as CI packs it up to 5 % against 1 %; the dead device kept open 70 % of a
-// core or more. The margin keeps the spin far out of reach and the loaded machine within it.
+// of the suite packed as CI packs it up to 5 % against 1 %. The dead device kept open, or a wait
+// on it that does not sleep, takes 94 % of the thread's own time or more beside busy loops too.
+// The margin keeps the spin far out of reach and the loaded machine within it.
 constexpr double kTimesSilent = 2;
 constexpr double kOverSilent = 0.15;
 
