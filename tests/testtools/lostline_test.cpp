@@ -263,8 +263,12 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
         ASSERT_TRUE(until([&] { return lost.has_value(); }, 30000));
         EXPECT_LT(*lost, kTimesSilent * *silent + kOverSilent) << "a silent controller's window costs " << *silent;
         {
+            // Half a second of the thread's own time: beside busy loops half a second of the clock
+            // may hold fewer turns of the loop, a wait that sleeps without yielding holds none.
             testsupport::PaintCounter window;
-            testsupport::runEventLoop(500);
+            testsupport::OwnTimer own;
+            own.start();
+            until([&] { return own.elapsed() >= 500; }, 30000);
             EXPECT_GT(window.paints(), 10);
         }
         EXPECT_TRUE(main.link().PortOpen());
