@@ -35,6 +35,42 @@ inline double processCpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The time the calling thread waited for a core while it was ready to run, from the kernel's
+// scheduler statistics; 0 where the kernel keeps none.
+inline double threadRunDelaySeconds()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    // Time on a core, time waiting for one, time slices; in nanoseconds.
+    const QList<QByteArray> fields = f.readAll().simplified().split(' ');
+    return fields.size() < 2 ? 0 : double(fields[1].toLongLong()) / 1e9;
+}
+
+// Time as the calling thread's own work and its own waits make it: the wall clock less the time
+// it waited for a core, which a loaded machine adds and no program can shorten. A bound on how
+// long a program takes to do something then holds on a loaded machine as on an idle one, and a
+// program that waits (sleeps out a time-out, a timer) still shows that wait whole. The calling
+// thread's: started and read on one thread.
+class OwnTimer {
+public:
+    void start()
+    {
+        wall_.start();
+        delayAtStart_ = threadRunDelaySeconds();
+    }
+    bool isValid() const { return wall_.isValid(); }
+    qint64 elapsed() const
+    {
+        const double queuedMs = (threadRunDelaySeconds() - delayAtStart_) * 1000.0;
+        return std::max<qint64>(wall_.elapsed() - qint64(queuedMs), 0);
+    }
+
+private:
+    QElapsedTimer wall_;
+    double delayAtStart_ = 0;
+};
+
 // The event loop as a program's own runs it, for ms: it sleeps until an event comes.
 inline void runEventLoop(int ms)
 {

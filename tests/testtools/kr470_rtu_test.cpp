@@ -2,6 +2,7 @@
 // at 19200 bit/s (frames, time-outs, resends, stops, one request at a time), the poll cycle of one
 // register per request as the controller's log shows it, the calibration window over the master,
 // and pictures of both windows.
+#include "platform/comm/mscomm.h"
 #include "platform/smrx/accesscodes.h"
 #include "platform/smrx/rtu.h"
 #include "platform/vb/numeric.h"
@@ -12,10 +13,12 @@
 #include "tests/testtools/simfixture.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -147,6 +150,12 @@ TEST_F(MasterOnKr470, StopAbandonsTheWaitAndSendsNothingMore)
     EXPECT_FALSE(master.CommError());
     EXPECT_FALSE(master.ScriviWord(1, 2000, 1));
     EXPECT_FALSE(master.LeggiWord(1, 2001));
+    EXPECT_EQ(master.sends(), 1);
+    // The controller hears that one request, however late a loaded machine's terminal hands it
+    // over.
+    QDeadlineTimer heard(5000);
+    while (modbusLog().empty() && !heard.hasExpired())
+        QTest::qWait(5);
     EXPECT_EQ(modbusLog().size(), 1u);
 }
 
@@ -423,12 +432,20 @@ TEST_F(Kr470v102, ASilentControllerGivesZerosUntilTheStopEndsTheCycle)
     FormMain& form = started();
     form.SoftVer->setText(QStringLiteral("9.99"));
     sim().changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+    // The requests as the program hands them to the line: the controller, when the terminal hands
+    // it two of them late on a loaded machine, hears them as one frame.
+    QStringList sent;
+    comm::onOutputForTests([&sent](const QByteArray& f) {
+        if (f.size() == 8)
+            sent << QStringLiteral("%1%2").arg(uint8_t(f[1]) == 3 ? "r" : "w").arg(uint8_t(f[2]) << 8 | uint8_t(f[3]));
+    });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
     // Three attempts of 500 ms for register 1 and for 2060, the stop in the first of 2061 once it
-    // has reached the controller.
+    // has gone out.
     QElapsedTimer sinceStop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &form, [&] {
-        if (sinceStop.isValid() || requests().size() < 7)
+        if (sinceStop.isValid() || sent.size() < 7)
             return;
         sinceStop.start();
         form.StartStop_Click();
@@ -439,7 +456,7 @@ TEST_F(Kr470v102, ASilentControllerGivesZerosUntilTheStopEndsTheCycle)
     ASSERT_TRUE(sinceStop.isValid());
     EXPECT_LT(sinceStop.elapsed(), 450); // inside the 500 ms wait, with room for a loaded machine
     EXPECT_EQ(form.SoftVer->text(), QStringLiteral("0.00"));
-    EXPECT_EQ(requests(), QStringList({"r1", "r1", "r1", "r2060", "r2060", "r2060", "r2061"}));
+    EXPECT_EQ(sent, QStringList({"r1", "r1", "r1", "r2060", "r2060", "r2060", "r2061"}));
     EXPECT_FALSE(form.Master.CommError());
 }
 

@@ -60,8 +60,9 @@ constexpr int kWindowMs = 2000;
 constexpr double kCpuShare = 0.15;
 // A calibration window on a dead line against the same window on a silent controller, measured
 // one after the other: unloaded and beside busy loops 1 to 3 % against 1 to 2 %, in a whole run
-// of the suite packed as CI packs it up to 5 % against 1 %; the dead device kept open 70 % of a
-// core or more. The margin keeps the spin far out of reach and the loaded machine within it.
+// of the suite packed as CI packs it up to 5 % against 1 %. The dead device kept open, or a wait
+// on it that does not sleep, takes 94 % of the thread's own time or more beside busy loops too.
+// The margin keeps the spin far out of reach and the loaded machine within it.
 constexpr double kTimesSilent = 2;
 constexpr double kOverSilent = 0.15;
 
@@ -226,14 +227,18 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
         // from a timer, which fires inside a tick's waits too: a silent tick lasts up to a minute
         // (the MT560's), and the test's own loop comes round only between two ticks.
         (*sim)->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+        // The share of the thread's own time, which a loaded machine does not stretch with the
+        // time the thread waits for a core: a spin takes all of it however busy the machine.
         QElapsedTimer wall;
+        testsupport::OwnTimer own;
         double cpuAtStart = 0;
         const auto restart = [&] {
             cpuAtStart = testsupport::threadCpuSeconds();
             wall.start();
+            own.start();
         };
         const auto share = [&] {
-            return (testsupport::threadCpuSeconds() - cpuAtStart) / (double(std::max<qint64>(wall.elapsed(), 1)) / 1000.0);
+            return (testsupport::threadCpuSeconds() - cpuAtStart) / (double(std::max<qint64>(own.elapsed(), 1)) / 1000.0);
         };
         std::optional<double> silent;
         std::optional<double> lost;
@@ -258,8 +263,12 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
         ASSERT_TRUE(until([&] { return lost.has_value(); }, 30000));
         EXPECT_LT(*lost, kTimesSilent * *silent + kOverSilent) << "a silent controller's window costs " << *silent;
         {
+            // Half a second of the thread's own time: beside busy loops half a second of the clock
+            // may hold fewer turns of the loop, a wait that sleeps without yielding holds none.
             testsupport::PaintCounter window;
-            testsupport::runEventLoop(500);
+            testsupport::OwnTimer own;
+            own.start();
+            until([&] { return own.elapsed() >= 500; }, 30000);
             EXPECT_GT(window.paints(), 10);
         }
         EXPECT_TRUE(main.link().PortOpen());
@@ -327,7 +336,9 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
 
         // A request of a tick waits for its answer: the user leaves.
         std::optional<int16_t> pointExecuted;
-        QElapsedTimer sinceLeaving;
+        // The program's own time: on a loaded machine its thread may wait a second for a core, a
+        // program that waits out its reply time-out or a tick still shows that wait.
+        testsupport::OwnTimer sinceLeaving;
         int sentBeforeLeaving = 0;
         std::optional<qint64> leftAfterMs;
         int sentAtClose = 0;

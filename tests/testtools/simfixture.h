@@ -12,6 +12,9 @@
 
 namespace testtoolstest {
 
+// The reply time-out of a monitor whose controller answers every request.
+inline constexpr int kAnsweredReplyTimeoutMs = 5 * testsupport::kLoadedAnswerMs;
+
 // Base: TestProgram, or CalibrationProgram for the programs tested with their calibration window.
 template <class Base = TestProgram>
 class OnSimulatorOf : public Base {
@@ -26,9 +29,11 @@ protected:
         , sim_{controller, kPort}
     {
         testtools::setMonitorModel(model);
-        // A cycle's paced replies may come late on a loaded machine; these tests are not about
-        // the link's time-out.
-        FormMain::startReplyTimeoutMs() = testsupport::kLoadedAnswerMs;
+        // These tests are not about the link's time-out, and a wait that ends on its answer costs
+        // nothing more. The answer goes through the terminal's kernel worker, a normal thread
+        // however high the simulator's own: beside busy loops a request reached the simulator
+        // more than 500 ms late, and on two loaded cores an answer came after the second.
+        FormMain::startReplyTimeoutMs() = kAnsweredReplyTimeoutMs;
     }
     ~OnSimulatorOf() override { FormMain::startReplyTimeoutMs() = 100; }
 
