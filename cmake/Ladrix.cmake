@@ -66,8 +66,10 @@ function(ladrix_test name)
   # A case that skips itself (GTEST_SKIP) counts as skipped, not passed. Only for the single
   # cases: a whole run prints the same line for a case it skipped among cases it ran, and ctest
   # would count the whole run as skipped, failures included.
+  # ctest lists each program's cases before its first run after a build; on a few busy cores a
+  # listing can take longer than the module's 5 s, which fails the whole ctest.
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${case_cost} ENVIRONMENT QT_QPA_PLATFORM=offscreen
       RESOURCE_GROUPS cpu:${case_share} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   # The whole program in one process, in three shuffled orders (the seeds that follow

@@ -344,6 +344,7 @@ TEST_F(H8BuildTest, TheLinkersMessageInTheUsersLanguageReachesTheBoxLetterForLet
 
 TEST_F(H8BuildTest, ErrorsOfTheLadderProgram)
 {
+    const ToolLocale english("C.UTF-8");
     install(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
     const QString box = T(878) + QStringLiteral("\r\n- ") + T(828) + QStringLiteral(";\r\n- ") + T(879) + QStringLiteral(".");
 
@@ -357,9 +358,10 @@ TEST_F(H8BuildTest, ErrorsOfTheLadderProgram)
     EXPECT_EQ(boxes()[0].first, box);
     EXPECT_EQ(core::project().BuildState, core::NotBuilt);
 
-    // A sheet whose program does not fit the 64 KB program area.
+    // A sheet whose program does not fit the 64 KB program area: some 70 bytes a rung, 2000 rungs
+    // twice the area. Many more overflow the assembler's relocation count before the link.
     core::InizializzaMemoriaCelle();
-    constexpr int kRows = 16000;
+    constexpr int kRows = 4000;
     core::growSheetRows(int16_t(kRows - core::sheet().SheetRows));
     putSeparator(0, QStringLiteral("(Main)"));
     for (int r = 1; r + 1 < kRows; r += 2)
@@ -370,6 +372,8 @@ TEST_F(H8BuildTest, ErrorsOfTheLadderProgram)
     ASSERT_EQ(boxes().size(), 2u) << status.shown.toStdString();
     EXPECT_EQ(boxes()[1].first, box);
     EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    const QByteArray map = modelBytes(QStringLiteral("ladder.map"));
+    EXPECT_TRUE(map.contains("region program is full")) << map.left(800).toStdString();
 }
 
 } // namespace

@@ -43,11 +43,6 @@ protected:
         for (const QString& k : kernels.entryList({QStringLiteral("*.bin")}, QDir::Files))
             ASSERT_TRUE(QFile::copy(kernels.filePath(k), comm + QLatin1Char('/') + k));
         useModel(QStringLiteral("KR470A"), QStringLiteral("H8-2134"), 65536, 1024);
-        putSeparator(0, QStringLiteral("(Main)"));
-        putRow(2, QStringLiteral("VCC NA:I1 NODO NA:M2 WIRE BOB:Q1"));
-        putRow(3, QStringLiteral("VCC NA:I3 CURVA1"));
-        B_Compiler::CompileCommand();
-        ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
         testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
         core::settings().ComPortNumber = kCom;
         core::project().SerialSettings = QStringLiteral("19200,n,8,1");
@@ -56,6 +51,11 @@ protected:
 
 TEST_F(H8DownloadTest, BuiltImagesReadBackByteForByte)
 {
+    putSeparator(0, QStringLiteral("(Main)"));
+    putRow(2, QStringLiteral("VCC NA:I1 NODO NA:M2 WIRE BOB:Q1"));
+    putRow(3, QStringLiteral("VCC NA:I3 CURVA1"));
+    B_Compiler::CompileCommand();
+    ASSERT_EQ(core::project().BuildState, core::Built) << status.shown.toStdString();
     struct Case {
         int mode;
         const char* image;
