@@ -55,12 +55,28 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
+// The Modbus address list. Leaving it chooses nothing: a number typed and not confirmed is read
+// by the command that runs next (MDIFormMain::takeTypedAddress). Qt's editable list would choose
+// it at the focus-out and so start a detection, with its box, from a menu that is opening.
+class AddressList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        const QSignalBlocker noChoice(lineEdit());
+        QComboBox::focusOutEvent(event);
+    }
+};
+
 // Menus and menu items with the number of their caption text; fixed captions are set once.
 struct Caption {
     const char* name;
@@ -867,7 +883,7 @@ void MDIFormMain::buildToolbar()
     auto* row = new QHBoxLayout(FrameMb);
     row->setContentsMargins(6, 0, 6, 0);
     LblMbAddress = new QLabel(FrameMb);
-    ComboID = new QComboBox(FrameMb);
+    ComboID = new AddressList(FrameMb);
     ComboID->setEditable(true);
     ComboID->setInsertPolicy(QComboBox::NoInsert);
     ComboID->setMinimumContentsLength(4);
@@ -909,8 +925,8 @@ void MDIFormMain::takeTypedAddress()
     const QString typed = ComboID->currentText();
     if (typed == ComboID->itemText(ComboID->currentIndex()))
         return;
-    // As the list's own focus-out: a number of the list is chosen, anything else is left for
-    // the command's own detection to judge.
+    // As the list's own Enter: a number of the list is chosen, anything else is left for the
+    // command's own detection to judge.
     const int index = ComboID->findText(typed);
     if (index < 0)
         return;

@@ -270,8 +270,8 @@ private:
     bool buildFitsDevice();
     // RUN and STOP detect only when no detection result is held; false when none was found.
     bool detectWhenNoneHeld();
-    // A number typed in the address list and not confirmed is taken, as the list's focus-out
-    // takes it, before a toolbar button or a menu command acts: the toolbar takes no focus.
+    // A number typed in the address list and not confirmed is taken, as the list's Enter takes
+    // it, before a toolbar button or a menu command acts; leaving the list takes nothing.
     void takeTypedAddress();
     class TypedAddressScope {
     public:

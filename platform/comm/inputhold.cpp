@@ -57,6 +57,22 @@ bool isUserInput(const QEvent& e)
     }
 }
 
+// A close the hold leaves alone. A widget's close follows its window's, which was held or let
+// through already. A popup has no title bar: its close is the program's own, when a box opens
+// over it or a click outside it was taken, and Qt closes popups again until they are gone.
+bool closeLeftAlone(const QObject& receiver, const QEvent& e)
+{
+    if (e.type() != QEvent::Close)
+        return false;
+    if (!receiver.isWindowType())
+        return true;
+    return static_cast<const QWindow&>(receiver).type() == Qt::Popup;
+}
+
+// More input than a user gives while a controller answers: what comes beyond it is dropped, as
+// input for a window a box blocks is.
+constexpr size_t kMostHeld = 512;
+
 // Input that works the control it reaches; a pointer's moves and a window's close do not.
 bool worksAControl(const QEvent& e)
 {
@@ -163,7 +179,7 @@ protected:
             note(receiver);
             return false;
         }
-        if (!isUserInput(*event))
+        if (!isUserInput(*event) || closeLeftAlone(*receiver, *event))
             return false;
         if (receiver->isWindowType())
             timeWindowInput(*event);
@@ -183,7 +199,11 @@ protected:
         // A greyed control takes no input now, and must not take it later either.
         if (worksAControl(*event) && greyedNow(receiver))
             return true;
-        held.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
+        // One close of a window is all it takes: a second asks nothing new.
+        if (event->type() == QEvent::Close && isHeld(receiver, QEvent::Close))
+            return true;
+        if (held.size() < kMostHeld)
+            held.emplace_back(receiver, std::unique_ptr<QEvent>(event->clone()));
         return true;
     }
 
@@ -210,6 +230,12 @@ protected:
 
 private:
     void loopPasses() { carryingOut = false; }
+
+    bool isHeld(const QObject* receiver, QEvent::Type type) const
+    {
+        return std::any_of(held.begin(), held.end(),
+                           [&](const auto& h) { return h.first == receiver && h.second->type() == type; });
+    }
 
     void note(QObject* control)
     {

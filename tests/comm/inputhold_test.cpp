@@ -8,6 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -241,6 +244,58 @@ TEST_F(WindowSystemInput, AClickOnAButtonTheClickBeforeItEnablesIsCarriedOut)
     }, Qt::QueuedConnection);
     settle();
     EXPECT_TRUE(clicks.isEmpty()) << clicks.join(QLatin1Char(',')).toStdString();
+}
+
+// A menu opens while the focus is in a box whose leaving starts an exchange, and the exchange
+// shows a box: Qt closes the menu for the box, which is seen and answered, and the hold keeps
+// nothing of either.
+TEST_F(WindowSystemInput, ABoxOpenedWhileAMenuOpensIsSeenAndAnswered)
+{
+    auto* edit = new QLineEdit(&window);
+    window.layout()->addWidget(edit);
+    edit->show();
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("item"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A);
+    ASSERT_TRUE(edit->hasFocus());
+    ASSERT_EQ(edit->text(), QStringLiteral("a"));
+    int exchanges = 0;
+    int answered = -1;
+    qsizetype heldAfterBox = -1;
+    bool menuOpenAtBox = true;
+    const QObject watching; // disconnects when the test ends
+    QObject::connect(edit, &QLineEdit::editingFinished, &watching, [&] {
+        // The box's own showing takes the focus again: one exchange at a time, as the port's guard.
+        if (exchanges++ > 0)
+            return;
+        const comm::InputHold hold;
+        QDialog box(&window);
+        box.setWindowModality(Qt::ApplicationModal);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (!box.isVisible() || !box.windowHandle()->isExposed())
+                return;
+            poll.stop();
+            menuOpenAtBox = menu.isVisible();
+            testsupport::WindowInput(box).click(*ok);
+        });
+        poll.start(20);
+        answered = box.exec();
+        heldAfterBox = comm::InputHold::heldEvents();
+    });
+
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    settle();
+
+    EXPECT_EQ(answered, QDialog::Accepted);
+    EXPECT_FALSE(menuOpenAtBox) << "the box was shown under the menu";
+    EXPECT_EQ(heldAfterBox, 0);
+    EXPECT_EQ(comm::InputHold::heldEvents(), 0);
 }
 
 TEST_F(Buttons, InputSentToAGreyedButtonDuringAHoldIsDropped)

@@ -24,6 +24,7 @@
 #include "tests/support/heldclock.h"
 #include "tests/support/loadedwaits.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/realboxes.h"
 #include "tests/support/recordinglauncher.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/sheetgrid.h"
@@ -33,6 +34,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QFileInfo>
@@ -1018,6 +1022,143 @@ TEST_F(OneLine, AnAddressTypedAndNotConfirmedIsTheOneTheMenusCommandsGoTo)
     // The list took the address as its choice, as its own Enter would.
     EXPECT_EQ(main->ComboID->currentIndex(), main->ComboID->findText(QStringLiteral("2")));
 }
+
+// How the user opens the PLC menu after typing an address: its key or a click on the menu bar.
+struct MenuOpening {
+    const char* name;
+    bool byKey;
+};
+
+void PrintTo(const MenuOpening& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedAddressThenMenu : public OneLine, public ::testing::WithParamInterface<MenuOpening> {
+protected:
+    void SetUp() override
+    {
+        OneLine::SetUp();
+        boxes = new testsupport::RealBoxes;
+        shown = dialogs::exchange(std::unique_ptr<dialogs::Dialogs>(boxes));
+    }
+    void TearDown() override
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        dialogs::exchange(std::move(shown));
+        OneLine::TearDown();
+    }
+
+    // The main window up and active, text typed into the list as the user types it, the focus
+    // left there (no Enter).
+    void typeIntoTheList(const QString& text)
+    {
+        main->showNormal();
+        main->resize(1200, 800);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+        main->ComboID->setFocus();
+        ASSERT_TRUE(until([this] { return main->ComboID->hasFocus(); }));
+        main->ComboID->lineEdit()->selectAll();
+        testsupport::WindowInput input(*main);
+        for (const QChar c : text)
+            input.key(Qt::Key_0 + c.digitValue(), Qt::NoModifier, QString(c));
+        ASSERT_TRUE(until([this, text] { return main->ComboID->currentText() == text; }));
+    }
+
+    // The PLC menu opened as the case says; true once it is up.
+    bool openPlcMenu()
+    {
+        testsupport::WindowInput input(*main);
+        QMenu* plc = main->Menu(QStringLiteral("MenuPlc"));
+        if (GetParam().byKey) {
+            input.key(Qt::Key_P, Qt::AltModifier);
+        } else {
+            QMenuBar* bar = main->menuBar();
+            input.moveTo(*bar, bar->actionGeometry(plc->menuAction()).center());
+            input.press();
+            input.release();
+        }
+        return until([plc] { return QApplication::activePopupWidget() == plc && plc->isVisible(); });
+    }
+
+    // A click on an item of the open menu, through the window system.
+    static void clickItem(QMenu& menu, QAction& action)
+    {
+        testsupport::WindowInput input(menu);
+        input.moveTo(menu, menu.actionGeometry(&action).center());
+        input.press();
+        input.release();
+    }
+
+    testsupport::RealBoxes* boxes = nullptr;
+    std::unique_ptr<dialogs::Dialogs> shown;
+};
+
+// The KR480-x1 at 2 detected; the user types 5, where nobody answers, and opens the PLC menu
+// without Enter: the menu opens, nothing is asked of the line and no box shows. Its STOP then
+// detects once at 5, and the box that says nobody answered is seen and answered; the KR480-x1 at
+// 2 keeps running and the window goes on repainting.
+TEST_P(TypedAddressThenMenu, AnAddressNobodyAnswersFreezesNothingAndIsAskedOnlyByTheCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("2")));
+    ASSERT_EQ(plclink::detection().DetectedModel, QStringLiteral("KR480x1"));
+    FormAnalisiDispositivo::timing().replyTimeoutMs = 150; // nobody answers at 5, however long
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheList(QStringLiteral("5")));
+    (*sim)->clearLog();
+
+    ASSERT_TRUE(openPlcMenu()) << "the menu did not open; boxes: " << boxes->prompts.join(QLatin1Char('|')).toStdString();
+    // The list's focus-out came while the menu opened: whatever it set off has run.
+    EXPECT_EQ(requests(), 0) << "opening a menu went to the line";
+    EXPECT_TRUE(boxes->prompts.isEmpty()) << boxes->prompts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(main->ComboID->currentText(), QStringLiteral("5"));
+
+    QMenu* plc = main->Menu(QStringLiteral("MenuPlc"));
+    clickItem(*plc, *main->MenuItem(QStringLiteral("MenuSTOP")));
+    ASSERT_TRUE(until([this] { return !boxes->prompts.isEmpty() && !FormAnalisiDispositivo::Running(); }, 30000))
+        << "no box after STOP";
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    EXPECT_EQ(boxes->prompts.size(), 1) << boxes->prompts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes->prompts.value(0).startsWith(LangText(287))) << boxes->prompts.value(0).toStdString();
+    EXPECT_EQ(slavesAsked(), std::set<int>{5});
+    EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(boxes->refused.isEmpty()) << boxes->refused.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The KR480-x1 at 2 detected; the user types 3, where the MT560 is, opens the PLC menu and chooses
+// STOP: one detection, so the MT560 is told it was chosen once, one box refuses it, and no
+// controller is stopped.
+TEST_P(TypedAddressThenMenu, OneMenuCommandDetectsOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("2")));
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheList(QStringLiteral("3")));
+    (*sim)->clearLog();
+    const auto selections = [this] {
+        int n = 0;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            n += e.kind == ctlsim::LogEntry::Kind::Modbus && e.slave == 3 && e.function == 6 && e.first == 9;
+        return n;
+    };
+
+    ASSERT_TRUE(openPlcMenu());
+    clickItem(*main->Menu(QStringLiteral("MenuPlc")), *main->MenuItem(QStringLiteral("MenuSTOP")));
+    ASSERT_TRUE(until([this] { return !boxes->prompts.isEmpty() && !FormAnalisiDispositivo::Running(); }, 30000))
+        << "no box after STOP";
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+
+    EXPECT_EQ(selections(), 1);
+    EXPECT_EQ(boxes->prompts.size(), 1) << boxes->prompts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(slavesAsked(), std::set<int>{3});
+    EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OneLine, TypedAddressThenMenu,
+                         ::testing::Values(MenuOpening{"AltP", true}, MenuOpening{"ClickOnTheMenuBar", false}),
+                         [](const ::testing::TestParamInfo<MenuOpening>& info) { return std::string(info.param.name); });
 
 // The data table on line at the KR480-x1 at 2, whose place an MT560 then takes (its identifier
 // answers 41): within a few polls the table reads the identifier, goes off line with one box
