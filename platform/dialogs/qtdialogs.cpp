@@ -14,6 +14,9 @@
 namespace dialogs {
 namespace {
 
+// Where a box is placed. Whatever its owner, a box holds the whole program: the window active
+// when it opens may not be the one the user clicks next (at the start, or just after a file
+// dialog closed, before the window system has given the activation back).
 QWidget* owner()
 {
     return QApplication::activeWindow();
@@ -29,7 +32,7 @@ QString titleOr(const QString& title)
 int QtDialogs::MsgBox(const QString& prompt, int buttonsAndIcon, const QString& title)
 {
     QMessageBox box(owner());
-    box.setWindowModality(Qt::WindowModal);
+    box.setWindowModality(Qt::ApplicationModal);
     box.setWindowTitle(titleOr(title));
     box.setTextFormat(Qt::PlainText); // message texts are never markup
     box.setText(normalizeLineBreaks(prompt));
@@ -84,7 +87,7 @@ int QtDialogs::MsgBox(const QString& prompt, int buttonsAndIcon, const QString& 
 std::optional<QString> QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     QInputDialog dialog(owner());
-    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowTitle(titleOr(title));
     dialog.setLabelText(normalizeLineBreaks(prompt));
     dialog.setTextValue(defaultText);
@@ -136,7 +139,7 @@ private:
 std::optional<QString> runFileDialog(const FileRequest& request, bool save)
 {
     FileDialog dialog(owner(), request.title, request.initDir);
-    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setWindowModality(Qt::ApplicationModal);
     if (save && !request.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -209,7 +212,7 @@ std::optional<FontChoice> QtDialogs::ShowFont(const FontChoice& initial)
 bool QtDialogs::ShowPrinter(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, owner());
-    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setWindowModality(Qt::ApplicationModal);
     // A print job always prints the whole document.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     return dialog.exec() == QDialog::Accepted;

@@ -5,7 +5,7 @@
 
 namespace dialogs {
 
-// Real Qt dialogs, window-modal on the active window.
+// Real Qt dialogs, placed on the active window and modal to the whole program.
 class QtDialogs : public Dialogs {
 public:
     int MsgBox(const QString& prompt, int buttonsAndIcon = vbOKOnly, const QString& title = QString()) override;

@@ -8,6 +8,7 @@
 #include "platform/dialogs/qtdialogs.h"
 #include "tests/support/clipping.h"
 #include "tests/support/pageshots.h"
+#include "tests/support/realboxes.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/windowinput.h"
 
@@ -21,6 +22,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
+#include <QApplication>
+#include <QMessageBox>
 
 #include <algorithm>
 #include <map>
@@ -861,6 +864,67 @@ protected:
     QByteArray crashBackup;
     QStringList backupsBefore;
 };
+
+// The question about the crash's backup holds the whole program until it is answered, at the
+// start and through File > Open project: a click on the main window's Open button and its keys
+// (Alt+F, Ctrl+O) open nothing while it waits.
+class BackupQuestion : public CrashedRun {
+protected:
+    // ask() brings the question up in the real box; the user's input goes to the main window
+    // while it waits, then No answers it.
+    void expectItHoldsTheProgram(const std::function<void(testsupport::RealBoxes&)>& ask)
+    {
+        auto* real = new testsupport::RealBoxes;
+        std::unique_ptr<dialogs::Dialogs> kept = dialogs::exchange(std::unique_ptr<dialogs::Dialogs>(real));
+        QStringList seen; // what the user's input opened while the question waited
+        bool mainShown = false;
+        real->answer = QMessageBox::No;
+        real->whileShown = [&](QMessageBox&) {
+            MDIFormMain* shown = MDIFormMain::instance();
+            if (!shown || !shown->isVisible())
+                return;
+            mainShown = true;
+            testsupport::WindowInput toMain(*shown);
+            if (QWidget* open = shown->ToolbarMDI->widgetForAction(shown->ToolbarButton(QStringLiteral("Open"))))
+                toMain.click(*open);
+            toMain.key(Qt::Key_F, Qt::AltModifier);
+            toMain.key(Qt::Key_O, Qt::ControlModifier);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            QCoreApplication::processEvents();
+            if (QWidget* popup = QApplication::activePopupWidget())
+                seen << QStringLiteral("menu ") + popup->objectName();
+            seen << real->refused;
+            if (real->prompts.size() > 1)
+                seen << QStringLiteral("another box");
+        };
+        ask(*real);
+        EXPECT_TRUE(mainShown) << "the main window was not up under the question";
+        EXPECT_EQ(seen, QStringList()) << seen.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(real->prompts.size(), 1) << real->prompts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(real->prompts.front().startsWith(LangText(960).section(QLatin1Char(' '), 0, 2)))
+            << real->prompts.front().toStdString();
+        dialogs::exchange(std::move(kept));
+    }
+};
+
+TEST_F(BackupQuestion, AtTheStartItHoldsTheWholeProgram)
+{
+    newProcess();
+    A_Main::SetCommandLine({plant()});
+    expectItHoldsTheProgram([this](testsupport::RealBoxes&) { startUp(); });
+    EXPECT_EQ(core::project().ProjectFile, plant());
+}
+
+TEST_F(BackupQuestion, AtFileOpenItHoldsTheWholeProgram)
+{
+    // The recovered project open, the crash's backup still beside the plant.
+    ASSERT_NO_FATAL_FAILURE(startAgainOnThePlant(dialogs::vbYes));
+    expectItHoldsTheProgram([this](testsupport::RealBoxes& real) {
+        real.filesToOpen << plant();
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+    });
+    EXPECT_EQ(core::project().ProjectFile, plant());
+}
 
 TEST_F(CrashedRun, YesRecoversTheCutWorkAndKeepsTheBackup)
 {

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QTest>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +24,9 @@ public:
     std::function<void(QMessageBox&)> whileShown;
     // The button that answers each box (QMessageBox::NoButton: its default button).
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
+
+    // The answers of the open dialog, in order; with none left it is refused.
+    QStringList filesToOpen;
 
     QStringList prompts;   // every message box, in order
     QStringList refused;   // every other dialog asked for, by kind
@@ -59,6 +64,19 @@ public:
     }
     std::optional<QString> ShowOpen(const dialogs::FileRequest&) override
     {
+        if (!filesToOpen.isEmpty()) {
+            // A window of its own that closes as the file is chosen, as the file dialog does:
+            // the window system then gives the activation back in its own time.
+            QDialog chooser(QApplication::activeWindow());
+            chooser.setWindowModality(Qt::ApplicationModal);
+            QTimer::singleShot(0, &chooser, [&chooser] {
+                if (chooser.windowHandle())
+                    (void)QTest::qWaitForWindowExposed(chooser.windowHandle());
+                chooser.accept();
+            });
+            chooser.exec();
+            return filesToOpen.takeFirst();
+        }
         refused << QStringLiteral("ShowOpen");
         return std::nullopt;
     }
