@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace dao {
 
@@ -320,6 +323,35 @@ Database::~Database()
 
 namespace {
 
+// The connections still open. A program can end by exit() while it runs (Qt's display layer calls
+// it when the display goes away): the static state that holds databases is then destroyed after Qt
+// SQL's own, and closing a connection there would crash. They are closed before that instead.
+std::vector<std::weak_ptr<Connection>>& liveConnections()
+{
+    static std::vector<std::weak_ptr<Connection>> live;
+    return live;
+}
+
+void closeLiveConnections()
+{
+    for (const std::weak_ptr<Connection>& c : liveConnections())
+        if (const std::shared_ptr<Connection> conn = c.lock())
+            conn->close();
+    liveConnections().clear();
+}
+
+void track(const std::shared_ptr<Connection>& conn)
+{
+    std::vector<std::weak_ptr<Connection>>& live = liveConnections();
+    live.erase(std::remove_if(live.begin(), live.end(), [](const std::weak_ptr<Connection>& c) { return c.expired(); }),
+               live.end());
+    live.push_back(conn);
+    // Registered once Qt SQL's statics exist (the first connection made them), so it runs before
+    // they are torn down.
+    static const bool closedAtExit = std::atexit(closeLiveConnections) == 0;
+    (void)closedAtExit;
+}
+
 std::shared_ptr<Connection> connect(const QString& path, bool readOnly)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
@@ -340,6 +372,7 @@ std::shared_ptr<Connection> connect(const QString& path, bool readOnly)
         db.setConnectOptions(options);
         const bool ok = db.open();
         conn->open = true; // from here close() removes the connection
+        track(conn);
         if (!ok)
             fail(ErrCannotOpen, kDb,
                  QStringLiteral("Cannot open database '%1': %2").arg(path, db.lastError().text()));

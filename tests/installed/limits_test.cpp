@@ -6,11 +6,13 @@
 #include "tests/mainwin/fixture.h"
 #include "tests/support/installedtexts.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/skips.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <functional>
@@ -79,6 +81,8 @@ protected:
         env.insert(QStringLiteral("LADRIX_DRIVER_WAIT_TEXT"), waitText);
         env.insert(QStringLiteral("LADRIX_DRIVER_ANSWER"), answer);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString& name : extraEnvironment.keys())
+            env.insert(name, extraEnvironment.value(name));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir.path());
         program.setProgram(QStringLiteral("/bin/bash"));
@@ -127,6 +131,8 @@ protected:
     }
 
     std::list<QProcess> programs;
+    // Set over the environment start() gives a program.
+    QProcessEnvironment extraEnvironment;
 };
 
 // Under a file-size limit below the project's size, the first auto-save after an edit and then
@@ -164,6 +170,50 @@ TEST_F(InstalledLadrix40, AFileSizeLimitFailsTheSaveWithoutEndingTheProgram)
     EXPECT_TRUE(expected.contains(boxes.front())) << boxes.front().toStdString();
     EXPECT_TRUE(dir.read(QStringLiteral("installed/LogErr.txt")).contains("Auto-save")) << "the auto-save failed quietly, in the log";
     EXPECT_EQ(dir.read(QStringLiteral("plant.lxp")), saved);
+}
+
+// The X server the program shows its windows on ends while the program runs, with a project open:
+// the program ends as Qt's display layer makes it, without a crash, and its one-instance lock goes.
+TEST_F(InstalledLadrix40, ItEndsWithoutACrashWhenItsDisplayGoesAway)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        SKIP_CASE(NotInstalled) << "Xvfb (package xvfb)";
+    savePlant();
+    const QString tree = installTree(QStringLiteral("installed"));
+    ASSERT_FALSE(tree.isEmpty()) << "the installed tree was not copied";
+
+    // A display of its own, on the first free number (the server writes it to its output).
+    QProcess server;
+    server.setProgram(xvfb);
+    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24")});
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(10000)) << server.errorString().toStdString();
+    QByteArray number;
+    ASSERT_TRUE(waitFor([&] {
+        server.waitForReadyRead(0);
+        number += server.readAllStandardOutput();
+        return number.endsWith('\n') || server.state() != QProcess::Running;
+    }, 30000)) << "the server named no display";
+    ASSERT_EQ(server.state(), QProcess::Running) << server.readAllStandardError().constData();
+    extraEnvironment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+    extraEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    QProcess& program = start(tree, QStringLiteral("unlimited"), QString());
+    ASSERT_TRUE(waitFor([&] { return reportOf(tree).contains(QStringLiteral("shown")) || program.state() != QProcess::Running; }, 60000))
+        << "the main window never showed";
+    ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().constData();
+    ASSERT_TRUE(QFileInfo::exists(QDir(tree).filePath(QStringLiteral("Ladrix40.lock"))));
+
+    server.kill();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(waitFor([&] { return program.state() != QProcess::Running; }, 30000)) << "the program went on without its display";
+
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by a signal: " << program.exitCode() << "\n"
+                                                          << program.readAllStandardError().constData();
+    EXPECT_NE(program.exitCode(), 128 + SIGSEGV);
+    EXPECT_FALSE(QFileInfo::exists(QDir(tree).filePath(QStringLiteral("Ladrix40.lock")))) << "the lock file stayed behind";
 }
 
 // Two installations (two computers) run on one project in a shared folder and make two different
