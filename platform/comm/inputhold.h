@@ -18,7 +18,9 @@
 // after the switch's). A modal dialog opened inside the hold (a message the exchange shows) runs a
 // loop of its own and gets its input as usual; input for the windows it blocks is dropped, as Qt
 // drops any input for a blocked window. Input sent to a widget by the program itself is held by a
-// filter and posted once the hold ends, unless its control is greyed when it comes. A wait the
+// filter and posted once the hold ends, unless its control is greyed when it comes; a window's
+// close is held once however often it comes, a popup's close (the program's own, when a box opens
+// over it) is never held, and what comes beyond a user's worth of input is dropped. A wait the
 // user must be able to cancel (the loaders' transfer) takes no hold.
 #include <QtGlobal>
 
