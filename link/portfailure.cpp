@@ -79,7 +79,7 @@ QString commandFailureText(int total, const QString& nothingWritten, const QStri
     if (total <= 0) {
         parts << LangText(kTextAcknowledgedAndUnconfirmed).arg(number(w.acknowledged), number(w.unconfirmed));
         if (w.broadcast > 0)
-            parts << LangText(kTextBroadcastsAmongThem).arg(number(w.broadcast));
+            parts << LangText(w.broadcast == 1 ? kTextOneBroadcastAmongThem : kTextBroadcastsAmongThem).arg(number(w.broadcast));
         parts << LangText(kTextCheckThePlc);
         return parts.join(QLatin1Char(' '));
     }

@@ -109,8 +109,9 @@ inline constexpr int16_t kTextMayBeInPart = 2252;
 inline constexpr int16_t kTextInPartPerhapsWholly = 2257;
 inline constexpr int16_t kTextAllAcknowledged = 2258;
 inline constexpr int16_t kTextCheckThePlc = 2253;
-// How many of the writes sent without an acknowledgement were broadcasts.
+// How many of the writes sent without an acknowledgement were broadcasts (one: its own wording).
 inline constexpr int16_t kTextBroadcastsAmongThem = 2298;
+inline constexpr int16_t kTextOneBroadcastAmongThem = 2228;
 // The title of a box that says a controller answered and then stopped.
 inline constexpr int16_t kTextStoppedAnsweringTitle = 2299;
 // The row editor's read failed: no value is shown (the cause follows).

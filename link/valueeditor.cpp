@@ -350,7 +350,20 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         plclink::reportCommandFailure(0, Variabili_A::LangText(first) + QLatin1Char(' ') + why);
     };
 
+    // The identifier is read before anything else there: a value of another model put behind the
+    // port since the detection is neither shown nor written over.
+    const auto projectModelThere = [&](int16_t ifNotRead) {
+        switch (CheckHeldModel(slave)) {
+        case HeldModel::Same: return true;
+        case HeldModel::Other: dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly); return false;
+        case HeldModel::NotRead: tellReadFailed(ifNotRead); return false;
+        }
+        return false;
+    };
+
     if (readFlag == -1) {
+        if (!projectModelThere(plclink::kTextValueNotRead))
+            return QString();
         const std::optional<QString> shown = readValue(m, reg, read);
         if (!shown)
             tellReadFailed(plclink::kTextValueNotRead);
@@ -367,6 +380,7 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     }
     std::vector<std::pair<int32_t, int32_t>> words; // register, value
     int16_t refusal = 0;
+    bool checked = false; // the identifier was read for this write already
     const QString& t = valueText;
     switch (m) {
     case DisplayMode::Hidden:
@@ -444,6 +458,9 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
             break;
         }
         int16_t word = 0;
+        if (!projectModelThere(plclink::kTextReadBeforeWriteFailed))
+            return QString();
+        checked = true;
         // The other byte is the register's own: without it nothing is written.
         if (!read(reg, word)) {
             tellReadFailed(plclink::kTextReadBeforeWriteFailed);
@@ -491,11 +508,8 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
     if (core::project().SerialSettings.isEmpty())
         return QString();
-    switch (CheckHeldModel(slave)) {
-    case HeldModel::Same: break;
-    case HeldModel::Other: dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly); return QString();
-    case HeldModel::NotRead: tellReadFailed(plclink::kTextReadBeforeWriteFailed); return QString();
-    }
+    if (!checked && !projectModelThere(plclink::kTextReadBeforeWriteFailed))
+        return QString();
     for (const auto& [r, value] : words) {
         if (WriteWordModBus(value, r, slave))
             continue;

@@ -1290,6 +1290,55 @@ TEST_F(LiveCommands, ARefusedRowWriteStaysRefusedOnEveryTry)
     EXPECT_EQ(requests(), 0);
 }
 
+// A KR480-x1 detected, then an MT560 in its place with nothing polling: the row editor's read of
+// "Comando RUN/STOP" (its button) and a write of one character, which reads the register's other
+// byte first, read the identifier before anything else, refuse the MT560 (303) and show nothing
+// of it; nothing is written.
+TEST_F(LiveCommands, TheRowEditorReadsNothingOfAnotherModelPutBehindThePort)
+{
+    struct Case {
+        const char* name;
+        plclink::DisplayMode mode;
+        int32_t reg;
+        int16_t readFlag;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"the read of RUN/STOP", plclink::DisplayMode::Unsigned, 1000, -1, ""},
+        {"a character written into one byte", plclink::DisplayMode::LowChar, 4000, 0, "Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project("KR480x1");
+        startController("KR480x1");
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormTreeView::Load().TreeView1_DblClick();
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        ASSERT_TRUE(plclink::heldSlave().has_value());
+        sim.reset();
+        startController("MT560");
+        (*sim)->setReg(1000, 7);
+        (*sim)->setReg(4000, 0x4142);
+        const int before = int(scripted->msgBoxPrompts().size());
+
+        FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
+        EXPECT_EQ(tables.ReadWriteDato(tables.DisplayModeNames[size_t(c.mode)], c.reg, c.readFlag, QString::fromLatin1(c.typed)),
+                  QString());
+
+        EXPECT_EQ(scripted->msgBoxPrompts().mid(before), QStringList{LangText(303)});
+        QStringList asked;
+        for (const ctlsim::LogEntry& e : (*sim)->log())
+            if (e.kind == ctlsim::LogEntry::Kind::Modbus)
+                asked << QStringLiteral("%1:%2").arg(e.function).arg(e.first);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("3:0")}) << "only the identifier is read";
+        EXPECT_EQ((*sim)->reg(4000), 0x4142);
+        FormLeggiDatiPLC::Unload();
+        FormAnalisiDispositivo::Unload();
+        sim.reset();
+    }
+}
+
 // Single-controller mode, a KR480-x1 detected, an MT560 put on the line in its place: the first
 // command given, whichever it is, reads its identifier, refuses it (303) and writes nothing into
 // it; a second command refuses it again.

@@ -1218,6 +1218,7 @@ using plclink::kTextAcknowledgedAndUnconfirmed;
 using plclink::kTextAcknowledgedOfTotal;
 using plclink::kTextCarriedOutInPart;
 using plclink::kTextBroadcastsAmongThem;
+using plclink::kTextOneBroadcastAmongThem;
 using plclink::kTextCheckThePlc;
 using plclink::kTextInPartPerhapsWholly;
 using plclink::kTextLostAfterWrites;
@@ -1318,7 +1319,7 @@ const WriteCutCase kWriteCuts[] = {
     // For several controllers the reply delay is broadcast first: every controller on the line
     // takes it, though none answers a broadcast.
     {"SeveralControllersDetectionCutAfterItsFirstBroadcast", Writer::Detection, Cut::HangUpAt, 1,
-     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextBroadcastsAmongThem, 1}, {kTextCheckThePlc}}, 0,
+     {{kTextLostAfterWrites}, {kTextAcknowledgedAndUnconfirmed, 0, 1}, {kTextOneBroadcastAmongThem, 1}, {kTextCheckThePlc}}, 0,
      Around::SeveralControllers},
     // The backup's first run refused after its reply delay was acknowledged: that write is named.
     {"BackupSendRefusedAtItsFirstRun", Writer::BackupSend, Cut::RegisterRefused, 0,
