@@ -52,6 +52,22 @@ inline char** withDefaultMinTime(int& argc, char** argv, const char* seconds)
     return args.data();
 }
 
+// The console's report as usual, counting the runs that stopped with an error (a missing tool, a
+// frame not acknowledged, a build that failed): a figure that was never measured must not pass.
+class ErrorCountingReporter : public benchmark::ConsoleReporter {
+public:
+    int errors = 0;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.error_occurred)
+                ++errors;
+        benchmark::ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// Ends non-zero when a set-up or any run failed.
 template <class SetUp, class TearDown>
 int runBenchmarks(int& argc, char** argv, SetUp setUp, TearDown tearDown)
 {
@@ -62,9 +78,14 @@ int runBenchmarks(int& argc, char** argv, SetUp setUp, TearDown tearDown)
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(e.description()));
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
+    ErrorCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     tearDown();
     benchmark::Shutdown();
+    if (reporter.errors > 0) {
+        std::fprintf(stderr, "%d run(s) reported an error: nothing was measured there\n", reporter.errors);
+        return 1;
+    }
     return 0;
 }
 

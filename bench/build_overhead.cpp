@@ -14,9 +14,11 @@
 #include "core/texts.h"
 #include "platform/dao/dao.h"
 #include "platform/vb/programstate.h"
+#include "tests/support/skips.h"
 #include "tests/support/scopedenv.h"
 #include "tools/h8tools/toolcommon.h"
 
+#include <string>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -139,7 +141,7 @@ double scriptSeconds()
 void BM_Build(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("h8300-hms-gcc")).isEmpty()) {
-        state.SkipWithError("h8300-hms-gcc is not installed");
+        state.SkipWithError((std::string(testsupport::kNotInstalled) + "h8300-hms-gcc").c_str());
         return;
     }
     if (g_script.empty()) {

@@ -57,6 +57,8 @@ void setUp()
     d.DetectedModel = QStringLiteral("KR470A");
     d.DeviceDetected = true;
     d.DeviceRunsMainProgram = true;
+    d.DeviceIdPlc = core::project().IdPlc;
+    plclink::holdDetectedController(); // as the detection leaves a controller of the project's model
 }
 
 void tearDown()

@@ -27,9 +27,11 @@
 #include "platform/smrx/smrx.h"
 #include "platform/vb/programstate.h"
 #include "platform/vb/record.h"
+#include "tests/support/skips.h"
 #include "tests/support/fakelinkui.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <string>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -232,7 +234,7 @@ Download download(ctlsim::Simulator& sim)
 void EditToRun(benchmark::State& state)
 {
     if (!g_folder) {
-        state.SkipWithError("h8300-hms-gcc is not installed");
+        state.SkipWithError((std::string(testsupport::kNotInstalled) + "h8300-hms-gcc").c_str());
         return;
     }
     if (g_rows == 0) {
