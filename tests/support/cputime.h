@@ -51,13 +51,15 @@ inline double threadRunDelaySeconds()
 // it waited for a core, which a loaded machine adds and no program can shorten. A bound on how
 // long a program takes to do something then holds on a loaded machine as on an idle one, and a
 // program that waits (sleeps out a time-out, a timer) still shows that wait whole. The calling
-// thread's: started and read on one thread.
+// thread's: started and read on one thread. A spin on a core shared with busy loops waits for the
+// core most of the time and so hides from elapsed(): bound cpuMs() beside it.
 class OwnTimer {
 public:
     void start()
     {
         wall_.start();
         delayAtStart_ = threadRunDelaySeconds();
+        cpuAtStart_ = threadCpuSeconds();
     }
     bool isValid() const { return wall_.isValid(); }
     qint64 elapsed() const
@@ -65,10 +67,13 @@ public:
         const double queuedMs = (threadRunDelaySeconds() - delayAtStart_) * 1000.0;
         return std::max<qint64>(wall_.elapsed() - qint64(queuedMs), 0);
     }
+    // The thread's processor time since start(), whatever the load.
+    qint64 cpuMs() const { return qint64((threadCpuSeconds() - cpuAtStart_) * 1000.0); }
 
 private:
     QElapsedTimer wall_;
     double delayAtStart_ = 0;
+    double cpuAtStart_ = 0;
 };
 
 // The event loop as a program's own runs it, for ms: it sleeps until an event comes.

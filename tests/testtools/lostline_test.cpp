@@ -341,6 +341,7 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
         testsupport::OwnTimer sinceLeaving;
         int sentBeforeLeaving = 0;
         std::optional<qint64> leftAfterMs;
+        qint64 cpuToLeaveMs = 0;
         int sentAtClose = 0;
         size_t heardAtClose = 0;
         step = [&] {
@@ -367,6 +368,7 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
                                                    : !form;
             if (gone && !main.link().PortOpen()) {
                 leftAfterMs = sinceLeaving.elapsed();
+                cpuToLeaveMs = sinceLeaving.cpuMs();
                 sentAtClose = requestsSent(main);
                 heardAtClose = (*sim)->log().size();
                 watch.stop();
@@ -382,6 +384,9 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
         }
         if (leftAfterMs) {
             EXPECT_LT(*leftAfterMs, 1000);
+            // A wait that spins on a core shared with busy loops takes a small part of the clock's
+            // time but all of its own processor time: leaving takes a fraction of it.
+            EXPECT_LT(cpuToLeaveMs, 500);
             // The request waiting when the user left, and at most the one that began as the click
             // came on a machine too busy to take it before: never the rest of the tick.
             EXPECT_LE(sentAtClose - sentBeforeLeaving, 1);
