@@ -351,6 +351,25 @@ protected:
         });
     }
 
+    // A KR480-x1 project whose controller the tree's detection found and holds.
+    void detectAKR480()
+    {
+        project("KR480x1");
+        startController("KR480x1");
+        FormAnalisiDispositivo::timing().quitMs = 10;
+        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
+        FormTreeView::Load().TreeView1_DblClick();
+        ASSERT_TRUE(testsupport::until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        ASSERT_TRUE(plclink::heldSlave().has_value());
+    }
+    // The same, then an MT560 behind the port in its place.
+    void detectAKR480ThenPutAnMT560InItsPlace()
+    {
+        ASSERT_NO_FATAL_FAILURE(detectAKR480());
+        sim.reset();
+        startController("MT560");
+    }
+
     std::optional<testsupport::SimulatedController> sim;
 };
 
@@ -1218,14 +1237,8 @@ TEST_F(LiveCommands, AChangeOfPortOrSerialModeLeavesNoControllerHeld)
         SCOPED_TRACE(c.name);
         core::settings().ComPortNumber = kCom;
         core::settings().MultiPlcMode = false;
-        project("KR480x1");
-        startController("KR480x1");
+        ASSERT_NO_FATAL_FAILURE(detectAKR480());
         (*sim)->setReg(1000, 1);
-        FormAnalisiDispositivo::timing().quitMs = 10;
-        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormTreeView::Load().TreeView1_DblClick();
-        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
-        ASSERT_TRUE(plclink::heldSlave().has_value());
         c.change();
         (*sim)->clearLog();
         const int before = int(scripted->msgBoxPrompts().size());
@@ -1262,15 +1275,7 @@ TEST_F(LiveCommands, AChangeOfPortOrSerialModeLeavesNoControllerHeld)
 // written. After a fresh start with no detection the row editor asks nothing either.
 TEST_F(LiveCommands, ARefusedRowWriteStaysRefusedOnEveryTry)
 {
-    project("KR480x1");
-    startController("KR480x1");
-    FormAnalisiDispositivo::timing().quitMs = 10;
-    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-    FormTreeView::Load().TreeView1_DblClick();
-    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
-    ASSERT_TRUE(plclink::heldSlave().has_value());
-    sim.reset();
-    startController("MT560");
+    ASSERT_NO_FATAL_FAILURE(detectAKR480ThenPutAnMT560InItsPlace());
 
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     const QString mode = tables.DisplayModeNames[size_t(plclink::DisplayMode::Unsigned)];
@@ -1309,15 +1314,7 @@ TEST_F(LiveCommands, TheRowEditorReadsNothingOfAnotherModelPutBehindThePort)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        project("KR480x1");
-        startController("KR480x1");
-        FormAnalisiDispositivo::timing().quitMs = 10;
-        FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kLoadedAnswerMs;
-        FormTreeView::Load().TreeView1_DblClick();
-        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
-        ASSERT_TRUE(plclink::heldSlave().has_value());
-        sim.reset();
-        startController("MT560");
+        ASSERT_NO_FATAL_FAILURE(detectAKR480ThenPutAnMT560InItsPlace());
         (*sim)->setReg(1000, 7);
         (*sim)->setReg(4000, 0x4142);
         const int before = int(scripted->msgBoxPrompts().size());
