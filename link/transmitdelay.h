@@ -1,7 +1,8 @@
 #pragma once
 // The transmission delay of multi-controller mode, shared by the controller loader, the device
-// detection and the memory backup: each window computes its RITARDOTRASMISSIONE by one rule and
-// calls DelayLoop with it right before each request or byte it sends.
+// detection and the memory backup: each computes its RITARDOTRASMISSIONE by one rule and hands
+// DelayLoop with it to its master (SMRX::setBeforeTransmission, the loader's beforeTransmission),
+// which runs it after the line's silence, right before each request or frame goes out.
 #include <cstdint>
 
 namespace plclink {
