@@ -1,8 +1,9 @@
 #pragma once
 // The transmission delay of multi-controller mode, shared by the controller loader, the device
 // detection and the memory backup: each computes its RITARDOTRASMISSIONE by one rule and hands
-// DelayLoop with it to its master (SMRX::setBeforeTransmission, the loader's beforeTransmission),
-// which runs it after the line's silence, right before each request or frame goes out.
+// DelayLoop with it to what sends: the Modbus master runs it after the line's silence, right
+// before each request (SMRX::setBeforeTransmission); the loader right before each frame it sends
+// (its policy's beforeTransmission).
 #include <cstdint>
 
 namespace plclink {
