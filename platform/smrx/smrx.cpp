@@ -6,7 +6,6 @@
 #include "platform/vb/runtime.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
 #include <algorithm>
 
 namespace smrx {
@@ -175,33 +174,20 @@ int64_t SMRX::charTimeUs() const
 
 void SMRX::markLineQuiet(int64_t stillOnWireUs)
 {
-    lineQuietSince_.start();
-    lineBusyUs_ = std::max<int64_t>(stillOnWireUs, 0);
+    silence_.quietAfter(stillOnWireUs);
 }
 
-// RTU frames are told apart by silence: keep 3.5 character times (at least 1.75 ms at
-// high speeds) between the end of the last traffic and the next request. A gap of a few ms is
-// slept; a longer one (slow lines) yields like the other waits.
 int16_t SMRX::waitLineIdle()
 {
-    constexpr int64_t kShortSleepUs = 3000;
-    const int64_t gapUs = frameGapUs(charTimeUs());
-    for (;;) {
-        const int64_t elapsedUs = lineQuietSince_.isValid() ? lineQuietSince_.nsecsElapsed() / 1000 - lineBusyUs_ : gapUs;
-        const int64_t leftUs = gapUs - elapsedUs;
-        if (leftUs <= 0)
-            return ResultOk;
-        if (leftUs <= kShortSleepUs) {
-            QThread::usleep(static_cast<unsigned long>(leftUs));
-            return ResultOk;
-        }
-        QThread::usleep(static_cast<unsigned long>(std::min<int64_t>(leftUs, comm::kWaitSliceMs * 1000)));
-        vb::DoEvents();
+    int16_t code = ResultOk;
+    silence_.wait(charTimeUs(), [this, &code] {
         if (!PortOpen())
-            return ErrPortNotOpen;
-        if (com_->abortFlag().isSet())
-            return ErrAborted;
-    }
+            code = ErrPortNotOpen;
+        else if (com_->abortFlag().isSet())
+            code = ErrAborted;
+        return code == ResultOk;
+    });
+    return code;
 }
 
 // The result of a request whose wait ended early; 0 when the wait only ran out.

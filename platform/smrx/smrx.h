@@ -28,6 +28,7 @@
 //   ends it with ErrLineLost (30) as soon as the wait sees it, not after the reply time-out.
 #include "platform/comm/linkfailure.h"
 #include "platform/comm/portwait.h"
+#include "platform/smrx/linesilence.h"
 #include "platform/smrx/rtu.h"
 
 #include <QElapsedTimer>
@@ -138,8 +139,7 @@ private:
     bool requestWentOut_ = false;
     QString errorText_;
     std::function<void()> beforeTransmission_;
-    QElapsedTimer lineQuietSince_;
-    int64_t lineBusyUs_ = 0; // after lineQuietSince_ started, the last frame still on the wire
+    LineSilence silence_;
 };
 
 // The cause a result code stands for when a command reports it: 21 a port that did not open, 30 a

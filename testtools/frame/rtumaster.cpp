@@ -8,7 +8,6 @@
 #include "testtools/frame/framestate.h"
 #include "testtools/frame/module1.h"
 
-#include <QThread>
 #include <algorithm>
 
 namespace testtools {
@@ -112,28 +111,11 @@ bool RtuMaster::stillAddressed(uint8_t slave)
     return slaveAddressOf(target->addressText()) == slave;
 }
 
-// A slave takes a request that follows the reply before it too closely for that reply's tail.
-// The gap is a few ms: slept when short, else waited in slices that keep windows repainting and
-// end for a stop. False when the wait was ended.
+// The request layer's silence between frames: short gaps slept, longer ones yield and end for
+// a stop. False when the wait was ended.
 bool RtuMaster::waitLineQuiet()
 {
-    if (!lineQuietSince_.isValid())
-        return true;
-    constexpr int64_t kShortSleepUs = 3000;
-    const int64_t gapUs = smrx::frameGapUs(smrx::lineCharTimeUs(Com.Settings()));
-    for (;;) {
-        const int64_t leftUs = gapUs - lineQuietSince_.nsecsElapsed() / 1000;
-        if (leftUs <= 0)
-            return true;
-        if (leftUs <= kShortSleepUs) {
-            QThread::usleep(static_cast<unsigned long>(leftUs));
-            return true;
-        }
-        QThread::usleep(static_cast<unsigned long>(std::min<int64_t>(leftUs, comm::kWaitSliceMs * 1000)));
-        vb::DoEvents();
-        if (stopRequested() || !Com.PortOpen())
-            return false;
-    }
+    return silence_.wait(smrx::lineCharTimeUs(Com.Settings()), [this] { return !stopRequested() && Com.PortOpen(); });
 }
 
 RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, QByteArray& reply)
@@ -168,7 +150,8 @@ RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, Q
             // The port went away under the request: it fails below like a lost line's.
             sent = false;
         }
-        lineQuietSince_.start();
+        // What was handed over is on the wire for its own length, answered or not.
+        silence_.quietAfter(sent ? smrx::lineCharTimeUs(Com.Settings()) * request.size() : 0);
         if (sent) {
             ++sends;
             ++sends_;
@@ -181,7 +164,7 @@ RtuMaster::End RtuMaster::exchange(const QByteArray& request, int replyLength, Q
         while (reply.size() < replyLength) {
             if (Com.InBufferCount() > 0) {
                 reply += Com.InputBytes();
-                lineQuietSince_.start();
+                silence_.quietAfter(0);
                 showRx(reply);
                 continue;
             }

@@ -8,6 +8,7 @@
 // goes only to the slave the monitor window addresses at that moment: the rest of a block begun
 // for another is given up.
 #include "platform/comm/mscomm.h"
+#include "platform/smrx/linesilence.h"
 #include "testtools/frame/registerlink.h"
 
 #include <QByteArray>
@@ -77,7 +78,7 @@ private:
     bool commError_ = false;
     bool busy_ = false;
     int sends_ = 0;
-    QElapsedTimer lineQuietSince_; // the last byte sent or received; invalid: quiet
+    smrx::LineSilence silence_;
 };
 
 } // namespace testtools
