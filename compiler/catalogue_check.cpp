@@ -129,45 +129,71 @@ bool partEnd(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('(') || c == QLatin1Char(')');
 }
 
-// A part the parameter text shows as no one whole number ("K12.5", "K12,5", "VW1.5.5"): the part
-// as shown. An older project's file kept each value as a floating number and its text as written
-// then, and a hand-made one may hold anything; the open rounds the value, so the controller would
-// run another number than the sheet shows. The slots' sub-ranges (`ranges`) are looked for in
-// order; a text of another shape shows nothing to compare. A part ends at a blank, a bracket, a
-// separating comma or where the next slot's sub-range is written straight after it (the bit
-// number of "VW1.5", the "==" of "VW1==K5").
-std::optional<QString> notWholeNumberShown(QStringView text, const std::vector<const ElementCatalogue::SubRange*>& ranges)
+// A slot the generation reads: its sub-range and the value it compiles.
+struct ReadSlot {
+    const ElementCatalogue::SubRange* sub;
+    int32_t value;
+};
+
+// The first part of the parameter text that does not show what its slot compiles, as the sheet
+// shows it (the word around it); nullopt when the text shows every slot the generation reads, in
+// slot order, each value as the one whole number the slot holds, and nothing else. An older
+// project's file kept each value as a floating number beside the text written then, and the
+// open rounds the value; a hand-made file may hold any text over any value. Either way the
+// controller would run a number the sheet does not show. A part is the slot's sub-range text,
+// then, for a sub-range with a value, an optional sign and ASCII digits; it ends at a blank, a
+// bracket, a separating comma or where the next slot's sub-range is written straight after it
+// (the bit number of "VW1.5", the "==" of "VW1==K5"). Blanks, commas and brackets separate parts.
+std::optional<QString> partNotShowingItsSlot(QStringView text, const std::vector<ReadSlot>& read)
 {
+    const auto separator = [](QChar c) { return partEnd(c) || c == QLatin1Char(','); };
     qsizetype at = 0;
-    for (size_t k = 0; k < ranges.size(); ++k) {
-        const ElementCatalogue::SubRange& sub = *ranges[k];
-        const qsizetype found = text.indexOf(sub.sigla, at);
-        if (found < 0)
-            return std::nullopt;
-        at = found + sub.sigla.size();
+    const auto skipSeparators = [&] {
+        while (at < text.size() && separator(text[at]))
+            ++at;
+    };
+    // The word around `from` as the sheet shows it; the whole text where nothing stands there.
+    const auto shownAt = [&](qsizetype from) {
+        qsizetype to = from;
+        while (from > 0 && !separator(text[from - 1]))
+            --from;
+        while (to < text.size() && !partEnd(text[to]))
+            ++to;
+        return to > from ? text.mid(from, to - from).toString() : text.trimmed().toString();
+    };
+    for (size_t k = 0; k < read.size(); ++k) {
+        const ElementCatalogue::SubRange& sub = *read[k].sub;
+        skipSeparators();
+        const qsizetype part = at;
+        if (!text.mid(at).startsWith(sub.sigla))
+            return shownAt(part);
+        at += sub.sigla.size();
         bool digits = false;
+        int64_t shown = 0;
         if (sub.minMaxOn) {
             while (at < text.size() && text[at] == QLatin1Char(' '))
                 ++at;
-            if (at < text.size() && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('+')))
+            const bool negative = at < text.size() && text[at] == QLatin1Char('-');
+            if (negative || (at < text.size() && text[at] == QLatin1Char('+')))
                 ++at;
-            for (; asciiDigitAt(text, at); ++at)
+            for (; asciiDigitAt(text, at); ++at) {
                 digits = true;
+                // Past the 32-bit range every further digit keeps it past.
+                if (shown <= int64_t(1) << 32)
+                    shown = shown * 10 + (text[at].unicode() - u'0');
+            }
+            if (negative)
+                shown = -shown;
         }
-        const QString next = k + 1 < ranges.size() ? ranges[k + 1]->sigla : QString();
-        const auto nextStartsAt = [&](qsizetype i) { return !next.isEmpty() && text.mid(i).startsWith(next); };
+        const QString next = k + 1 < read.size() ? read[k + 1].sub->sigla : QString();
         const bool ends = at >= text.size() || partEnd(text[at]) || (text[at] == QLatin1Char(',') && !asciiDigitAt(text, at + 1))
-            || nextStartsAt(at);
-        if (ends && (digits || !sub.minMaxOn))
-            continue;
-        qsizetype from = found;
-        while (from > 0 && !partEnd(text[from - 1]) && text[from - 1] != QLatin1Char(','))
-            --from;
-        qsizetype to = at;
-        while (to < text.size() && !partEnd(text[to]) && !(to > at && nextStartsAt(to)))
-            ++to;
-        return text.mid(from, to - from).toString();
+            || (!next.isEmpty() && text.mid(at).startsWith(next));
+        if (!ends || (sub.minMaxOn && (!digits || shown != read[k].value)))
+            return shownAt(part);
     }
+    skipSeparators();
+    if (at < text.size())
+        return shownAt(at);
     return std::nullopt;
 }
 
@@ -263,7 +289,7 @@ std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, 
 
     // The slots the generation reads, up to the first empty one, against the type's slots:
     // identifier (plus 100 for a sub-range without value), sub-range and value.
-    std::vector<const SubRange*> slotRanges;
+    std::vector<ReadSlot> readSlots;
     for (int k = 0; k < core::ParamSlots; ++k) {
         const int id = s.AuxALParametro_NRC0(k, row, col);
         const int wanted = e->idp[k];
@@ -281,10 +307,10 @@ std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, 
         const int32_t value = s.ValoreParametro_NRC0(k, row, col);
         if (sub.minMaxOn && (value < sub.minimo || value > sub.massimo))
             return CellFault{TextParameterRange, sub.sigla + QString::number(value) + rangeText(sub.minimo, sub.massimo)};
-        slotRanges.push_back(&sub);
+        readSlots.push_back({&sub, value});
     }
-    if (const std::optional<QString> shown = notWholeNumberShown(s.TestoParametriFunzioneLogica_RC(row, col).str(), slotRanges))
-        return CellFault{TextFractionShown, *shown};
+    if (const std::optional<QString> shown = partNotShowingItsSlot(s.TestoParametriFunzioneLogica_RC(row, col).str(), readSlots))
+        return CellFault{TextValueNotShown, *shown};
     return std::nullopt;
 }
 

@@ -475,6 +475,7 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
             putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:MOV"));
             putParam(1, 3, 0, 1, 1, dest);
             putParam(1, 3, 1, 1, 1, source);
+            putParameterText(1, 3, QStringLiteral(" ( VW%1VW%2 )").arg(dest).arg(source));
         };
     };
     struct Case {
@@ -529,6 +530,7 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
              putRow(1, QStringLiteral("VCC NA:BIT WIRE BOB:MOV"));
              putParam(1, 3, 0, 1, 1, 1999);
              putParam(1, 3, 1, 1, 1, 0);
+             putParameterText(1, 3, QStringLiteral(" ( VW1999VW0 )"));
              putParam(1, 1, 0, 1, 1, 1);
              putParam(1, 1, 1, 102, 5, 0);
              putParameterText(1, 1, QStringLiteral(" ( VW1.5 )"));
@@ -551,9 +553,11 @@ TEST_F(FakeToolTest, CellsTheModelsCatalogueRefusesStopTheCompile)
 }
 
 // An operand text read two ways (an older file's fraction, a hand-made decimal comma, a bit
-// number after a fraction) stops the compile at its cell, whatever the rounded value it keeps;
-// a text that is one whole number in each of its parts builds as before.
-TEST_F(FakeToolTest, OperandTextsThatAreNotWholeNumbersStopTheCompile)
+// number after a fraction) stops the compile at its cell, whatever the rounded value it keeps, and
+// so does one that shows another whole number than the cell compiles (an older file's 1.5 rounded
+// to 2 under "VW1.5", a hand-made text over another value); a text that shows each part as the
+// one whole number it compiles builds as before.
+TEST_F(FakeToolTest, OperandTextsThatDoNotShowTheCompiledNumberStopTheCompile)
 {
     useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"));
     // A bit contact on VW`word` bit `bit`, driving Q1.
@@ -588,6 +592,8 @@ TEST_F(FakeToolTest, OperandTextsThatAreNotWholeNumbersStopTheCompile)
         {"constant shown as a fraction alone", move(0, 1, " ( VW1999 ,K.5 )"), 3, QStringLiteral("K.5"), {}},
         {"variable word with a fraction", move(1, 2, " ( VW1999 ,VW1.5 )"), 3, QStringLiteral("VW1.5"), {}},
         {"system word with a fraction", move(2, 2, " ( VW1999 ,SMW1.5 )"), 3, QStringLiteral("SMW1.5"), {}},
+        {"bit contact shown as word 1 over word 2", bit(2, 5, " ( VW1.5 )"), 1, QStringLiteral("VW1.5"), {}},
+        {"constant shown as 12 over 13", move(0, 13, " ( VW1999K12 )"), 3, QStringLiteral("VW1999K12"), {}},
         {"bit number after a word builds", bit(1, 5, " ( VW1.5 )"), 1, {}, QStringLiteral("BITna( 1, 1, 5)")},
         {"two-digit bit number builds", bit(1, 15, " ( VW1.15 )"), 1, {}, QStringLiteral("BITna( 1, 1, 15)")},
         {"negative constant builds", move(0, -12, " ( VW1999 ,K-12 )"), 3, {},
@@ -619,6 +625,7 @@ TEST_F(FakeToolTest, CoilKindsThePortsDoNotEnableStopTheCompile)
     auto tx = [] {
         putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:TX"));
         putParam(1, 3, 0, 142, 0, 0);
+        putParameterText(1, 3, QStringLiteral(" ( TXT )"));
         putComment(1, 3, QStringLiteral("hello"));
     };
     auto mbm = [] {
@@ -627,6 +634,7 @@ TEST_F(FakeToolTest, CoilKindsThePortsDoNotEnableStopTheCompile)
         putParam(1, 3, 1, 144, 1, 0);
         putParam(1, 3, 2, 46, 0, 40001);
         putParam(1, 3, 3, 1, 1, 12);
+        putParameterText(1, 3, QStringLiteral(" ( ID1WRREG40001VW12 )"));
     };
     auto txEnabled = [](const char* value) {
         return QStringLiteral("UPDATE Bobine_KR470 SET Abilitato = %1 WHERE \"Sigla bobina\" = 'TX'").arg(QLatin1String(value));

@@ -351,12 +351,14 @@ TEST_F(NumberingTest, StopsNameTheirOwnCause)
 
 // Everything the element dialogs of a model can write passes the check, in every model family of
 // the installed catalogue: each type in each of its forms at both ends of its operand range, and
-// each parameter slot with every sub-range its list offers at both ends of the sub-range's values.
+// each parameter slot with every sub-range its list offers at both ends of the sub-range's values,
+// each cell with the parameter text the dialogs write for it.
 TEST_F(NumberingTest, EverythingTheElementDialogsWritePasses)
 {
     struct SubRange {
         bool minMaxOn;
         int32_t minimo, maximo;
+        QString sigla;
     };
     struct Slot {
         int16_t id = -1, subRange = 0;
@@ -366,6 +368,7 @@ TEST_F(NumberingTest, EverythingTheElementDialogsWritePasses)
         int16_t kind, type, number;
         QString code;
         std::array<Slot, 4> parameters;
+        bool asFunction; // the parameter text of a type with an operand number
     };
     const auto installed =
         dao::Database::Open(QDir(testsupport::installedFileInc()).filePath(QStringLiteral("var.mdb")), true);
@@ -386,7 +389,7 @@ TEST_F(NumberingTest, EverythingTheElementDialogsWritePasses)
         for (const auto p = installed->OpenTable(params); !p->EOF(); p->MoveNext())
             table[p->Field(QStringLiteral("ID")).toInt()][p->Field(QStringLiteral("ID sottorange")).toInt()] =
                 SubRange{p->Field(QStringLiteral("MinMaxOn")).toInt() != 0, p->Field(QStringLiteral("Minimo")).toInt(),
-                         p->Field(QStringLiteral("Massimo")).toInt()};
+                         p->Field(QStringLiteral("Massimo")).toInt(), p->Field(QStringLiteral("Sigla")).toString()};
         auto offered = [&](int id) {
             std::vector<SubRange> list;
             for (auto it = table[id].find(0); it != table[id].end() && it->first == int(list.size()); ++it)
@@ -406,12 +409,21 @@ TEST_F(NumberingTest, EverythingTheElementDialogsWritePasses)
             s.IndiceTipoFunzioneLogicaCella_RC(row, 1) = e.type;
             s.NumeroFunzioneLogicaCella_RC(row, 1) = e.number;
             s.TestoFunzioneLogicaEnumero_RC(row, 1) = e.code;
+            // The parameter text as the dialogs write it: each used slot's sub-range text and value.
+            QStringList shown;
             for (int k = 0; k < 4; ++k) {
                 const Slot& slot = e.parameters[size_t(k)];
                 s.AuxALParametro_NRC0(k, row, 1) = slot.id;
                 s.TipoParametro_NRC0(k, row, 1) = slot.subRange;
                 s.ValoreParametro_NRC0(k, row, 1) = slot.value;
+                if (slot.id != -1) {
+                    const SubRange& sub = table[slot.id % 100][slot.subRange];
+                    shown << sub.sigla + (sub.minMaxOn ? QString::number(slot.value) : QString());
+                }
             }
+            s.TestoParametriFunzioneLogica_RC(row, 1) =
+                e.asFunction ? (shown.isEmpty() ? QString() : QStringLiteral(" ( ") + shown.join(QStringLiteral(" ,")) + QStringLiteral(" )"))
+                             : QStringLiteral(" ( ") + shown.join(QString()) + QStringLiteral(" )");
             ++row;
         };
         auto slotOf = [](int id, int subRange, const SubRange& r, int32_t value) {
@@ -448,7 +460,7 @@ TEST_F(NumberingTest, EverythingTheElementDialogsWritePasses)
                     numbers = {0};
                 auto element = [&](const std::pair<int16_t, int16_t>& form, int number, const std::array<Slot, 4>& parameters) {
                     return Element{form.first, form.second, int16_t(minMaxOn ? number - 1 : -1),
-                                   minMaxOn ? sigla + QString::number(number) : sigla, parameters};
+                                   minMaxOn ? sigla + QString::number(number) : sigla, parameters, minMaxOn};
                 };
                 for (const auto& form : forms)
                     for (int number : numbers)
