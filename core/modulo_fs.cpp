@@ -20,6 +20,7 @@
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -1228,29 +1229,209 @@ QString SetAsideModelFileName(const QString& path)
 
 namespace {
 
-// A copy SetAsideModelFileName named, beside path, that holds bytes already.
-bool setAsideCopyHolds(const QString& path, const QByteArray& bytes)
+// A copy SetAsideModelFileName named, beside path, that holds bytes already; empty when none does.
+QString setAsideCopyHolding(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QStringList copies = QDir(info.path()).entryList({info.completeBaseName() + QStringLiteral(" *") + suffix}, QDir::Files);
-    return std::any_of(copies.begin(), copies.end(), [&](const QString& name) {
+    for (const QString& name : copies) {
         const QString copy = QDir(info.path()).filePath(name);
-        return QFileInfo(copy).size() == bytes.size() && vb::readWholeFile(copy) == bytes;
-    });
+        if (QFileInfo(copy).size() == bytes.size() && vb::readWholeFile(copy) == bytes)
+            return copy;
+    }
+    return QString();
+}
+
+// The record of whose the model folders' files are. Lines, tab-separated, UTF-8:
+//   F  file  project                          the project the model folder's file belongs to
+//   C  sha256  copy  file  set-aside  project  a copy of file set aside, and whose it was
+// Copies whose file is gone or holds other bytes are dropped at the next write, and only the
+// newest kMaxCopies are kept: a copy the user keeps longer is still there, only unoffered.
+constexpr int kMaxCopies = 200;
+constexpr int kMaxOwners = 200;
+
+struct CopyLine {
+    QByteArray digest;
+    QString copy, file, project;
+    QDateTime setAside;
+};
+
+struct ModelCopiesRecord {
+    std::vector<std::pair<QString, QString>> owners; // file, project; the latest last
+    std::vector<CopyLine> copies;                    // the latest last
+};
+
+QString modelCopiesRecordFile()
+{
+    return shell::resolvePath(shell::joinPath(core::app().AppPath, QStringLiteral("FileInc\\CopieModelli.txt")));
+}
+
+QString keyOf(const QString& path)
+{
+    return QFileInfo(shell::resolvePath(path)).absoluteFilePath();
+}
+
+ModelCopiesRecord readModelCopies()
+{
+    ModelCopiesRecord record;
+    const QString file = modelCopiesRecordFile();
+    if (!QFileInfo(file).isFile())
+        return record;
+    QByteArray bytes;
+    try {
+        bytes = vb::readWholeFile(file);
+    } catch (const vb::Error& e) {
+        // Without the record no copy is offered; the command goes on.
+        C_File::LogFailure(QStringLiteral("CopieModelli: "), e);
+        return record;
+    }
+    for (const QByteArray& line : bytes.split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 3 && f[0] == "F" && !f[1].isEmpty() && !f[2].isEmpty()) {
+            record.owners.emplace_back(QString::fromUtf8(f[1]), QString::fromUtf8(f[2]));
+        } else if (f.size() == 6 && f[0] == "C" && f[1].size() == 64) {
+            CopyLine c{QByteArray::fromHex(f[1]), QString::fromUtf8(f[2]), QString::fromUtf8(f[3]), QString::fromUtf8(f[5]),
+                       QDateTime::fromString(QString::fromLatin1(f[4]), Qt::ISODate)};
+            if (c.digest.size() == 32 && c.setAside.isValid() && !c.copy.isEmpty() && !c.file.isEmpty() && !c.project.isEmpty())
+                record.copies.push_back(std::move(c));
+        }
+        // Any other line is not ours (a damaged or newer record): left out.
+    }
+    return record;
+}
+
+QByteArray digestOfFile(const QString& path)
+{
+    return QCryptographicHash::hash(vb::readWholeFile(path), QCryptographicHash::Sha256);
+}
+
+// The copy still holds what it held when it was set aside.
+bool copyIntact(const CopyLine& c)
+{
+    const QFileInfo info(c.copy);
+    return info.isFile() && digestOfFile(c.copy) == c.digest;
+}
+
+void writeModelCopies(ModelCopiesRecord record)
+{
+    QByteArray bytes;
+    const size_t firstOwner = record.owners.size() > size_t(kMaxOwners) ? record.owners.size() - kMaxOwners : 0;
+    for (size_t i = firstOwner; i < record.owners.size(); ++i)
+        bytes += "F\t" + record.owners[i].first.toUtf8() + '\t' + record.owners[i].second.toUtf8() + '\n';
+    std::erase_if(record.copies, [](const CopyLine& c) { return !copyIntact(c); });
+    const size_t firstCopy = record.copies.size() > size_t(kMaxCopies) ? record.copies.size() - kMaxCopies : 0;
+    for (size_t i = firstCopy; i < record.copies.size(); ++i) {
+        const CopyLine& c = record.copies[i];
+        bytes += "C\t" + c.digest.toHex() + '\t' + c.copy.toUtf8() + '\t' + c.file.toUtf8() + '\t'
+            + c.setAside.toString(Qt::ISODate).toLatin1() + '\t' + c.project.toUtf8() + '\n';
+    }
+    vb::writeFileAtomically(modelCopiesRecordFile(), bytes);
+}
+
+// The copy holds a file of project's: recorded as the latest of that file's copies. Only the
+// offer is lost should the record fail.
+void noteSetAsideCopy(const QString& copy, const QString& file, const QString& project)
+{
+    if (project.isEmpty())
+        return;
+    try {
+        ModelCopiesRecord record = readModelCopies();
+        const QString copyKey = keyOf(copy);
+        std::erase_if(record.copies, [&](const CopyLine& c) { return c.copy == copyKey; });
+        record.copies.push_back({digestOfFile(copyKey), copyKey, keyOf(file), project, vb::Now()});
+        writeModelCopies(std::move(record));
+    } catch (const vb::Error& e) {
+        C_File::LogFailure(QStringLiteral("CopieModelli: ") + copy, e);
+    }
 }
 
 } // namespace
 
-void ReplacedFiles::replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command)
+SetAsideError::SetAsideError(const QString& copy, const vb::Error& cause)
+    : vb::Error(cause.number(), cause.source(), copy + QStringLiteral(": ") + cause.description()), copy_(copy)
+{
+}
+
+QString ModelFileKeptAs(const QString& path)
+{
+    if (isFile(path)) {
+        const QString equal = setAsideCopyHolding(path, vb::readWholeFile(path));
+        if (!equal.isEmpty())
+            return equal;
+    }
+    return SetAsideModelFileName(path);
+}
+
+void NoteModelFileOwner(const QStringList& files, const QString& project)
+{
+    try {
+        ModelCopiesRecord record = readModelCopies();
+        for (const QString& file : files) {
+            const QString key = keyOf(file);
+            std::erase_if(record.owners, [&](const auto& o) { return o.first == key; });
+            if (!project.isEmpty())
+                record.owners.emplace_back(key, keyOf(project));
+        }
+        writeModelCopies(std::move(record));
+    } catch (const vb::Error& e) {
+        C_File::LogFailure(QStringLiteral("CopieModelli: "), e);
+    }
+}
+
+QString ModelFileOwner(const QString& file)
+{
+    const QString key = keyOf(file);
+    const ModelCopiesRecord record = readModelCopies();
+    for (auto it = record.owners.rbegin(); it != record.owners.rend(); ++it)
+        if (it->first == key)
+            return it->second;
+    return QString();
+}
+
+std::optional<OwnCopy> OwnSetAsideCopy(const QString& file, const QString& project)
+{
+    const QString fileKey = keyOf(file);
+    const QString projectKey = keyOf(project);
+    const ModelCopiesRecord record = readModelCopies();
+    try {
+        for (auto it = record.copies.rbegin(); it != record.copies.rend(); ++it)
+            if (it->file == fileKey && it->project == projectKey && copyIntact(*it))
+                return OwnCopy{it->copy, it->setAside};
+    } catch (const vb::Error& e) {
+        // A copy that cannot be read is not offered.
+        C_File::LogFailure(QStringLiteral("CopieModelli: ") + file, e);
+    }
+    return std::nullopt;
+}
+
+void ReplacedFiles::replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command,
+                                     const QString& keptAs)
 {
     if (isFile(path)) {
         const QByteArray held = vb::readWholeFile(path);
-        if (held != bytes && !(isFile(templatePath) && vb::readWholeFile(templatePath) == held) && !setAsideCopyHolds(path, held)) {
-            const QString aside = SetAsideModelFileName(path);
-            keep(aside);
-            vb::writeFileAtomically(aside, held);
-            C_File::LogLine(command + QStringLiteral("() conservato ") + path + QStringLiteral(" come ") + aside);
+        if (held != bytes && !(isFile(templatePath) && vb::readWholeFile(templatePath) == held)) {
+            const QString owner = ModelFileOwner(path);
+            QString aside = setAsideCopyHolding(path, held);
+            if (aside.isEmpty()) {
+                aside = keptAs.isEmpty() || QFileInfo::exists(keptAs) ? SetAsideModelFileName(path) : keptAs;
+                keep(aside);
+                try {
+                    vb::writeFileAtomically(aside, held);
+                } catch (const vb::Error& e) {
+                    throw SetAsideError(aside, e);
+                }
+                C_File::LogLine(command + QStringLiteral("() conservato ") + path + QStringLiteral(" come ") + aside);
+            }
+            if (!owner.isEmpty()) {
+                // A command that fails later puts the record back with the rest.
+                try {
+                    keep(modelCopiesRecordFile());
+                    noteSetAsideCopy(aside, path, owner);
+                } catch (const vb::Error& e) {
+                    C_File::LogFailure(QStringLiteral("CopieModelli: ") + aside, e);
+                }
+            }
         }
     }
     replaceFile(path, bytes);

@@ -5,14 +5,18 @@
 // The same format serves the .lx5 files, the language templates and the auto-save backups.
 #include "core/modulo_db.h"
 
+#include "platform/vb/err.h"
+
 #include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
 #include <QString>
 #include <cstdint>
 
 #include <optional>
 #include <vector>
 
-namespace vb { class Error; class RecordWriter; }
+namespace vb { class RecordWriter; }
 
 namespace ModuloFS {
 
@@ -33,7 +37,11 @@ public:
     // may be another project's only copy, and is first copied beside it under a dated name
     // (SetAsideModelFileName) and logged with the command's name; not when an equal copy already
     // sits there. A failure later removes that copy again with the rest.
-    void replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command);
+    // The copy is recorded with the project the file belonged to (ModelFileOwner). keptAs: the
+    // name the caller told the user (ModelFileKeptAs); empty, a fresh one. A copy that cannot be
+    // written raises SetAsideError, and nothing is replaced.
+    void replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command,
+                          const QString& keptAs = QString());
     // Keeps what the file holds now, before someone else changes it in place (a database).
     void keep(const QString& path);
     // Takes over what other replaced, to be put back before this one's.
@@ -54,6 +62,33 @@ private:
 
 // A free name beside a model file for its bytes set aside: messaggi 2026-12-16 10-20-00.s20.
 QString SetAsideModelFileName(const QString& path);
+// The name replaceModelFile keeps what path holds under: a copy beside it that holds the same
+// bytes already, else a free name.
+QString ModelFileKeptAs(const QString& path);
+
+// The copy of a model folder's file that could not be set aside (a full disk, a file-size limit):
+// the command that would have replaced the file stops with everything as it was.
+class SetAsideError : public vb::Error {
+public:
+    SetAsideError(const QString& copy, const vb::Error& cause);
+    const QString& copy() const { return copy_; }
+
+private:
+    QString copy_;
+};
+
+// This installation's record of whose the files of the model folders are (FileInc/CopieModelli.txt):
+// the project each file belongs to now, and each copy set aside with the project it belonged to,
+// so that the project's type coming back offers the project's own copy. A missing or damaged
+// record offers nothing and stops no command; a record that cannot be written is logged.
+void NoteModelFileOwner(const QStringList& files, const QString& project); // project empty: nobody's
+QString ModelFileOwner(const QString& file);
+struct OwnCopy {
+    QString path;
+    QDateTime setAside;
+};
+// The copy of file set aside last that belonged to project and still holds what it held then.
+std::optional<OwnCopy> OwnSetAsideCopy(const QString& file, const QString& project);
 
 inline constexpr char Magic[] = "VARNOX LADRIX";
 constexpr int MagicLength = 13;

@@ -61,6 +61,11 @@ constexpr int16_t TextProjectChangedOnDisk = 947;
 constexpr int16_t TextModelFileFound = 948;
 constexpr int16_t TextModelFileUse = 949;
 constexpr int16_t TextModelFileSetAside = 950;
+constexpr int16_t TextOwnCopyFound = 951;
+constexpr int16_t TextOwnCopyYesKept = 952;
+constexpr int16_t TextOwnCopyYes = 953;
+constexpr int16_t TextOwnCopyNo = 954;
+constexpr int16_t TextCopyNotWritten = 981;
 constexpr int16_t TextBackupsFound = 955;
 constexpr int16_t TextOwnBackup = 956;
 constexpr int16_t TextRecoverThis = 957;
@@ -348,6 +353,8 @@ QString openDialog(const QString& filter, const QString& initDir = QString())
     return *chosen;
 }
 
+void noteModelFileOwners();
+
 // What every open does after the file was read.
 void finish(bool showLoaded)
 {
@@ -363,6 +370,7 @@ void finish(bool showLoaded)
     core::project().ProjectUntitled = false;
     core::project().NewProject = false;
     startAnotherProject();
+    noteModelFileOwners();
     showCaption();
 }
 
@@ -388,10 +396,20 @@ void failed(std::optional<Snapshot>& snapshot, const vb::Error& e)
 // command logs), a beep, and the user told why.
 void openFailed(std::optional<Snapshot>& snapshot, const vb::Error& e, const QString& logPrefix)
 {
+    const QString opened = core::project().ProjectFile;
     failed(snapshot, e);
     if (!logPrefix.isEmpty())
         logError(logPrefix, e);
     dialogs::current().Beep();
+    // The project file is sound: what failed is the copy that keeps a model folder's file. The
+    // system's own words for the cause go to the log only: the box speaks the user's language.
+    if (const auto* aside = dynamic_cast<const ModuloFS::SetAsideError*>(&e)) {
+        const QFileInfo copy(aside->copy());
+        dialogs::current().MsgBox(
+            text(TextCopyNotWritten).arg(copy.fileName(), QDir::toNativeSeparators(copy.absolutePath()), core::ShownProjectFile(opened)),
+            dialogs::vbExclamation);
+        return;
+    }
     dialogs::current().MsgBox(failureText(TextNotOpened, e), dialogs::vbExclamation);
 }
 
@@ -422,14 +440,15 @@ std::vector<ModelFile> editableModelFiles(const QString& plcType, const QString&
 }
 
 // A template the installation lacks is left out and logged. What the file held goes into replaced.
-void startFromTemplate(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file, const QString& command)
+void startFromTemplate(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file, const QString& command,
+                       const QString& keptAs = QString())
 {
     const QString source = shell::joinPath(folder, file.templateName);
     if (!QFileInfo(source).isFile()) {
         C_File::LogLine(command + QStringLiteral("() manca ") + source);
         return;
     }
-    replaced.replaceModelFile(shell::joinPath(folder, file.name), vb::readWholeFile(source), source, command);
+    replaced.replaceModelFile(shell::joinPath(folder, file.name), vb::readWholeFile(source), source, command, keptAs);
 }
 
 // The model folder's editable files start from its templates.
@@ -444,9 +463,9 @@ void startModelFiles(ModuloFS::ReplacedFiles& replaced)
 // The new model's folder holds a file of this role that the project does not carry: it may be
 // this project's, left there by a change of type of an earlier run (box 919 said so), or
 // another project's. The user chooses; by default the project takes it. A file the template
-// replaces is first copied aside under the name the question gave. True: the found file is the
-// project's now (nothing to start from a template).
-bool foundFileKept(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file)
+// replaces is first copied aside under the name the question gave (keptAs, for the template's
+// start). True: the found file is the project's now (nothing to start from a template).
+bool foundFileKept(const QString& folder, const ModelFile& file, QString& keptAs)
 {
     const QString path = shell::joinPath(folder, file.name);
     const QString templatePath = shell::joinPath(folder, file.templateName);
@@ -455,18 +474,62 @@ bool foundFileKept(ModuloFS::ReplacedFiles& replaced, const QString& folder, con
     const QByteArray found = vb::readWholeFile(path);
     if (!QFileInfo(templatePath).isFile() || vb::readWholeFile(templatePath) == found)
         return true;
-    const QString aside = ModuloFS::SetAsideModelFileName(path);
+    keptAs = ModuloFS::ModelFileKeptAs(path);
     const int answer = dialogs::current().MsgBox(text(TextModelFileFound).arg(QDir::toNativeSeparators(path)) + kNewLine + kNewLine
                                                      + text(TextModelFileUse) + kNewLine
-                                                     + text(TextModelFileSetAside).arg(QDir::toNativeSeparators(aside)),
+                                                     + text(TextModelFileSetAside).arg(QDir::toNativeSeparators(keptAs)),
                                                  dialogs::vbYesNo | dialogs::vbQuestion, text(114));
-    if (answer != dialogs::vbNo)
+    return answer != dialogs::vbNo;
+}
+
+// The project's own copy of the file, set aside from the new model's folder while the project had
+// another type (another project's open or a New put its file there): offered before whatever the
+// folder holds now, and by default the project takes it back. What the folder holds goes aside
+// as the question says. True: the project's file is in the folder now.
+bool ownCopyTaken(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file)
+{
+    const core::ProjectState& p = core::project();
+    if (p.ProjectUntitled)
+        return false;
+    const QString path = shell::joinPath(folder, file.name);
+    const std::optional<ModuloFS::OwnCopy> own = ModuloFS::OwnSetAsideCopy(path, p.ProjectFile);
+    if (!own)
+        return false;
+    const QByteArray ownBytes = vb::readWholeFile(own->path);
+    const QString templatePath = shell::joinPath(folder, file.templateName);
+    const QByteArray held = QFileInfo(path).isFile() ? vb::readWholeFile(path) : QByteArray();
+    if (QFileInfo(path).isFile() && held == ownBytes)
         return true;
-    // Removed again should the change of type fail and put the found file back.
-    replaced.keep(aside);
-    vb::writeFileAtomically(aside, found);
-    C_File::LogLine(QStringLiteral("MenuTipoPLC_Click() conservato ") + path + QStringLiteral(" come ") + aside);
-    return false;
+    const bool holdsOther = QFileInfo(path).isFile() && !(QFileInfo(templatePath).isFile() && vb::readWholeFile(templatePath) == held);
+    const QString keptAs = holdsOther ? ModuloFS::ModelFileKeptAs(path) : QString();
+    const QString question = text(TextOwnCopyFound)
+                                 .arg(QDir::toNativeSeparators(path), QLocale::system().toString(own->setAside, QLocale::ShortFormat),
+                                      QDir::toNativeSeparators(own->path))
+        + kNewLine + kNewLine
+        + (holdsOther ? text(TextOwnCopyYesKept).arg(QDir::toNativeSeparators(keptAs)) : text(TextOwnCopyYes)) + kNewLine
+        + text(TextOwnCopyNo);
+    if (dialogs::current().MsgBox(question, dialogs::vbYesNo | dialogs::vbQuestion, text(114)) == dialogs::vbNo)
+        return false;
+    replaced.replaceModelFile(path, ownBytes, templatePath, QStringLiteral("MenuTipoPLC_Click"), keptAs);
+    C_File::LogLine(QStringLiteral("MenuTipoPLC_Click() ripreso ") + own->path);
+    return true;
+}
+
+// This project's model files are its own from now on: a copy another command sets aside is
+// recorded as this project's. An untitled project's are nobody's.
+void noteModelFileOwners()
+{
+    const core::ProjectState& p = core::project();
+    const QString& plcType = core::settings().PlcType;
+    if (!core::isPlainFileName(plcType))
+        return;
+    const QString folder = ModuloFS::ModelFolderOf(plcType);
+    QStringList files;
+    for (const ModelFile& file : editableModelFiles(plcType, model().PlcFileExtension))
+        files << shell::joinPath(folder, file.name);
+    for (const auto& [role, path] : p.LeftModelFiles)
+        files << path;
+    ModuloFS::NoteModelFileOwner(files, p.ProjectUntitled ? QString() : p.ProjectFile);
 }
 
 // The project's editable files go from the old model's folder into the selected model's, under
@@ -496,11 +559,12 @@ QStringList carryModelFiles(ModuloFS::ReplacedFiles& replaced, const QString& ol
     };
     for (const ModelFile& file : newFiles) {
         const QString source = projectsFileOf(file.role);
+        QString keptAs;
         if (!source.isEmpty())
             replaced.replaceModelFile(shell::joinPath(newFolder, file.name), vb::readWholeFile(source),
                                       shell::joinPath(newFolder, file.templateName), QStringLiteral("MenuTipoPLC_Click"));
-        else if (!foundFileKept(replaced, newFolder, file))
-            startFromTemplate(replaced, newFolder, file, QStringLiteral("MenuTipoPLC_Click"));
+        else if (!ownCopyTaken(replaced, newFolder, file) && !foundFileKept(newFolder, file, keptAs))
+            startFromTemplate(replaced, newFolder, file, QStringLiteral("MenuTipoPLC_Click"), keptAs);
         left.erase(int(file.role));
     }
     QStringList leftBehind;
@@ -920,6 +984,7 @@ void recoverBackup(const QString& backup)
 // that the next open has nothing to offer.
 void savedUnder(const QString& file)
 {
+    noteModelFileOwners();
     forgetBackupWrittenElsewhere();
     claimBackup(file, BackupCheck::Tell);
     core::ProjectState& p = core::project();
@@ -1164,6 +1229,7 @@ void MenuNew_Click()
         ui().setDataTableOffLine();
         showCaption();
         deleteUserTable.done();
+        noteModelFileOwners();
         C_File::LogLine(QStringLiteral("MenuNew_Click() Fine"));
     } catch (const Cancelled&) {
     } catch (const vb::Error& e) {
@@ -1301,6 +1367,7 @@ void MenuTipoPLC_Click()
         dialogs::current().MsgBox(failureText(TextTypeNotChanged, e), dialogs::vbCritical);
         return;
     }
+    noteModelFileOwners();
     if (!leftBehind.isEmpty())
         dialogs::current().MsgBox(text(TextFilesLeftBehind) + kNewLine + leftBehind.join(kNewLine),
                                   dialogs::vbOKOnly | dialogs::vbInformation);

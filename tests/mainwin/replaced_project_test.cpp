@@ -7,9 +7,11 @@
 #include "core/build_inputs.h"
 #include "platform/dialogs/qtdialogs.h"
 #include "tests/support/clipping.h"
+#include "tests/support/heldclock.h"
 #include "tests/support/pageshots.h"
 #include "tests/support/realboxes.h"
 #include "tests/support/sheetgrid.h"
+#include "tests/support/sizelimit.h"
 #include "tests/support/windowinput.h"
 
 #include <QAction>
@@ -628,6 +630,250 @@ INSTANTIATE_TEST_SUITE_P(Cases, PanelsReturn,
                          ::testing::Values(ReturnCase{"RestartYes", true, dialogs::vbYes}, ReturnCase{"OpenYes", false, dialogs::vbYes},
                                            ReturnCase{"RestartNo", true, dialogs::vbNo}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+const QString kPanelMessages = QStringLiteral("Vostek/MT560/messaggi.s20");
+const QByteArray kOwnMessages = "; messaggi dell'impianto\r\nAllarme1:\tDC.B\t'Pompa ferma'\r\n";
+const QByteArray kOthersMessages = "; messaggi di un'altra macchina\r\nAllarme1:\tDC.B\t'Nastro fermo'\r\n";
+
+// The copies set aside beside the panel's message table that hold these bytes, by their paths.
+QStringList panelCopiesHolding(const testsupport::TempDir& dir, const QByteArray& bytes)
+{
+    QStringList found;
+    for (const QString& name : QDir(dir.file(QStringLiteral("Vostek/MT560"))).entryList({QStringLiteral("messaggi *.s20")}, QDir::Files))
+        if (dir.read(QStringLiteral("Vostek/MT560/") + name) == bytes)
+            found << dir.file(QStringLiteral("Vostek/MT560/") + name);
+    return found;
+}
+
+class OwnMessages : public ReplacedProject {
+protected:
+    // File > New MT560, the message table as the user's editor left it, saved as name.
+    void newPanelSavedAs(const QString& name, const QByteArray& messages)
+    {
+        answerModelDialog(QStringLiteral("MT560"));
+        main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+        ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+        dir.write(kPanelMessages, messages);
+        forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+        scripted->answerFile(dir.file(name));
+        main->MenuItem(QStringLiteral("MenuSaveFileAs"))->trigger();
+        ASSERT_EQ(savedRecord(dir.read(name), 9), messages);
+    }
+    // The open project changed to a controller without messages (box 919 answered), and saved.
+    void changeToKR480AndSave()
+    {
+        answerModelDialog(QStringLiteral("KR480x1"));
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+        ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+        clickToolbar(QStringLiteral("Save"));
+        ASSERT_FALSE(core::project().SheetModified);
+    }
+    void open(const QString& name)
+    {
+        scripted->answerFile(dir.file(name));
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        ASSERT_EQ(core::project().ProjectFile, dir.file(name));
+    }
+
+    testsupport::HeldClock clock{QDateTime(QDate(2026, 12, 16), QTime(10, 0, 0))};
+};
+
+struct OwnCopyCase {
+    const char* name;
+    bool newInBetween; // File > New MT560 sets the messages aside; else another panel project's open
+    bool restart;      // the program starts again on the project before its type goes back
+};
+
+void PrintTo(const OwnCopyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnMessagesReturn : public OwnMessages, public ::testing::WithParamInterface<OwnCopyCase> {};
+
+// A panel project changed to a controller without messages leaves its table in the panel's
+// folder, where another panel project's open or a New puts its own and sets the project's aside.
+// Back on the panel, the project's own copy is offered first, by name and date, and the default
+// (Yes) brings it back into the folder and the saved project; what the folder held is kept as
+// the question says.
+TEST_P(OwnMessagesReturn, ThePanelsOwnSetAsideMessagesAreOfferedFirstAndComeBack)
+{
+    const OwnCopyCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
+    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
+    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_EQ(dir.read(kPanelMessages), kOwnMessages);
+
+    const QDateTime setAside(QDate(2026, 12, 16), QTime(10, 20, 0));
+    clock.hold(setAside);
+    if (c.newInBetween) {
+        answerModelDialog(QStringLiteral("MT560"));
+        main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+        ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+        ASSERT_EQ(dir.read(kPanelMessages), kOthersMessages);
+    }
+    const QString ownCopy = dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20"));
+    ASSERT_EQ(panelCopiesHolding(dir, kOwnMessages), QStringList{ownCopy});
+    const QByteArray heldBefore = dir.read(kPanelMessages);
+
+    clock.hold(setAside.addSecs(60));
+    dialogs::ScriptedDialogs* asked = &*scripted;
+    if (c.restart) {
+        ASSERT_NO_FATAL_FAILURE(startAgain({dir.file(QStringLiteral("panel.lxp"))}, {}));
+        asked = &boxes();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
+    }
+    ASSERT_EQ(core::project().ProjectFile, dir.file(QStringLiteral("panel.lxp")));
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("KR480x1"));
+
+    answerModelDialog(QStringLiteral("MT560"));
+    asked->answerMsgBox(dialogs::vbYes); // the default button
+    const size_t calls = asked->calls().size();
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    ASSERT_EQ(asked->pendingAnswers(), 0) << "the project's own messages were not offered";
+    ASSERT_EQ(asked->calls().size(), calls + 1);
+    const QString question = asked->calls().back().prompt;
+    EXPECT_TRUE(question.startsWith(LangText(951).arg(QDir::toNativeSeparators(dir.file(kPanelMessages)),
+                                                      QLocale::system().toString(setAside, QLocale::ShortFormat),
+                                                      QDir::toNativeSeparators(ownCopy))))
+        << question.toStdString();
+    if (c.newInBetween) {
+        EXPECT_TRUE(question.contains(LangText(953))) << question.toStdString();
+    } else {
+        // The other project's table is kept, where the question said.
+        const QStringList kept = panelCopiesHolding(dir, kOthersMessages);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(question.contains(LangText(952).arg(QDir::toNativeSeparators(kept.front())))) << question.toStdString();
+    }
+    EXPECT_EQ(dir.read(kPanelMessages), kOwnMessages) << "the project took " << heldBefore.toStdString();
+    EXPECT_EQ(dir.read(ownCopy), kOwnMessages);
+
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_FALSE(core::project().SheetModified);
+    EXPECT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), kOwnMessages);
+    EXPECT_EQ(savedRecord(dir.read(QStringLiteral("other.lxp")), 9), kOthersMessages);
+    EXPECT_EQ(asked->unexpected().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnMessagesReturn,
+                         ::testing::Values(OwnCopyCase{"AnotherOpen", false, false}, OwnCopyCase{"New", true, false},
+                                           OwnCopyCase{"AnotherOpenThenRestart", false, true},
+                                           OwnCopyCase{"NewThenRestart", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The copy that keeps the folder's messages cannot be written (a file-size limit): the box names
+// that copy and the model folder and says the project named was not opened; the open project,
+// the folder's file and the project file stay as they were, and no copy is left.
+TEST_F(OwnMessages, ACopyThatCannotBeWrittenIsNotReportedAsABrokenProject)
+{
+    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
+    ASSERT_NO_FATAL_FAILURE(openPlant());
+    // A panel project's table left in the folder, larger than the limit below.
+    QByteArray left = "; messaggi dell'impianto\r\n";
+    while (left.size() < 2 * 1024 * 1024)
+        left += "Allarme:\tDC.B\t'Pompa ferma, controllare la valvola di ritorno'\r\n";
+    dir.write(kPanelMessages, left);
+    const QByteArray otherFile = dir.read(QStringLiteral("other.lxp"));
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
+
+    const std::optional<QByteArray> outcome = testsupport::runUnderFileSizeLimit(1024 * 1024, [&] {
+        scripted->answerFile(dir.file(QStringLiteral("other.lxp")));
+        scripted->answerMsgBox(dialogs::vbOK);
+        main->MenuItem(QStringLiteral("MenuLoadFileLxp"))->trigger();
+        const QChar apart(0x1F);
+        return (scripted->msgBoxPrompts().join(QLatin1Char('|')) + apart + core::project().ProjectFile + apart + core::settings().PlcType)
+            .toUtf8();
+    });
+    ASSERT_TRUE(outcome.has_value());
+    const QStringList told = QString::fromUtf8(*outcome).split(QChar(0x1F));
+    ASSERT_EQ(told.size(), 3) << outcome->toStdString();
+    const QString expected = LangText(981).arg(QStringLiteral("messaggi 2026-12-16 10-20-00.s20"),
+                                               QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560"))),
+                                               dir.file(QStringLiteral("other.lxp")));
+    EXPECT_EQ(told[0], expected);
+    EXPECT_EQ(told[1], plant()) << "the open project";
+    EXPECT_EQ(told[2], QStringLiteral("KR470A"));
+    EXPECT_EQ(dir.read(kPanelMessages), left);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20"))));
+    EXPECT_EQ(dir.read(QStringLiteral("other.lxp")), otherFile);
+}
+
+// The record of whose the set-aside copies are, damaged or not a file at all: another panel
+// project still opens, its messages take the folder's place, and the project's are still set aside.
+TEST_F(OwnMessages, ABadRecordOfCopiesStopsNoOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
+    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
+    const QString record = QStringLiteral("FileInc/CopieModelli.txt");
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder" : "damaged");
+        QFile::remove(dir.file(record));
+        if (folder)
+            ASSERT_TRUE(QDir().mkpath(dir.file(record)));
+        else
+            dir.write(record, QByteArray("C\tzz\t\t\n\0\xff\xfe" "F\t\t\nC\t", 14) + QByteArray(70000, 'x'));
+        for (const QString& copy : panelCopiesHolding(dir, kOwnMessages))
+            QFile::remove(copy);
+        dir.write(kPanelMessages, kOwnMessages);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+        EXPECT_EQ(dir.read(kPanelMessages), kOthersMessages);
+        EXPECT_EQ(panelCopiesHolding(dir, kOwnMessages).size(), 1);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
+        EXPECT_EQ(dir.read(kPanelMessages), kOwnMessages);
+        QDir(dir.file(record)).removeRecursively();
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// The question offering the project's own messages and the box of a copy that cannot be written,
+// as the real dialogs show them in each language: every text fits.
+TEST_F(OwnMessages, TheOwnCopyBoxesFitInEachLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
+    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
+    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+    const char* const languages[] = {"ita", "eng", "frn", "ted"};
+    for (int16_t language = 0; language < 4; ++language) {
+        SCOPED_TRACE(languages[language]);
+        core::settings().LanguageIndex = language;
+        A_Main::UseInterfaceLanguage(language);
+        if (core::project().SheetModified)
+            scripted->answerMsgBox(dialogs::vbNo);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
+        // No keeps the copy where it is; Yes at the next question takes the folder's file.
+        answerModelDialog(QStringLiteral("MT560"));
+        scripted->answerMsgBox(dialogs::vbNo);
+        scripted->answerMsgBox(dialogs::vbYes);
+        const size_t before = scripted->calls().size();
+        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        ASSERT_EQ(scripted->calls().size(), before + 2);
+        const dialogs::ScriptedDialogs::Call offer = scripted->calls()[before];
+        ASSERT_TRUE(offer.prompt.contains(LangText(952).section(QLatin1Char(' '), 0, 1))) << offer.prompt.toStdString();
+        ASSERT_EQ(dir.read(kPanelMessages), kOthersMessages);
+
+        const QString notWritten = LangText(981).arg(QStringLiteral("messaggi 2026-12-16 10-20-00.s20"),
+                                                     QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560"))),
+                                                     dir.file(QStringLiteral("other.lxp")));
+        expectBoxesFit({{offer, "own_copy_offered"},
+                        {{QStringLiteral("MsgBox"), notWritten, QString(), dialogs::vbOKOnly | dialogs::vbExclamation}, "copy_not_written"}},
+                       languages[language]);
+    }
+    core::settings().LanguageIndex = 0;
+    A_Main::UseInterfaceLanguage(0);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
 
 // The operands of the contacts and coils a saved project file holds, by sheet row, read from the
 // file's own records.
