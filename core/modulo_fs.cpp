@@ -1215,16 +1215,22 @@ void ReplacedFiles::replaceFile(const QString& path, const QByteArray& bytes)
     entries_.push_back(std::move(kept));
 }
 
-QString SetAsideModelFileName(const QString& path)
+QString SetAsideName(const QString& path, const QDateTime& when)
 {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stem = shell::joinPath(info.path(), info.completeBaseName()) + QLatin1Char(' ')
-        + vb::Now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const qsizetype folderEnd = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const qsizetype suffixAt = dot > folderEnd + 1 ? dot : path.size();
+    const QString stem = path.left(suffixAt) + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString suffix = path.mid(suffixAt);
     QString name = stem + suffix;
-    for (int n = 2; n < 100 && QFileInfo::exists(name); ++n)
+    for (int n = 2; n < 100 && QFileInfo::exists(shell::resolvePath(name)); ++n)
         name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
     return name;
+}
+
+QString SetAsideModelFileName(const QString& path)
+{
+    return SetAsideName(path, vb::Now());
 }
 
 namespace {

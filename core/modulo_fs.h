@@ -60,7 +60,11 @@ private:
     std::vector<Entry> entries_;
 };
 
-// A free name beside a model file for its bytes set aside: messaggi 2026-12-16 10-20-00.s20.
+// The one dated name of a file set aside beside path, spelled as path is: its name with the time
+// before its suffix (messaggi 2026-12-16 10-20-00.s20, plant 2026-12-16 10-20-00.bkp_lxp),
+// numbered " (2)" on where that name is taken.
+QString SetAsideName(const QString& path, const QDateTime& when);
+// A free name beside a model file for its bytes set aside now.
 QString SetAsideModelFileName(const QString& path);
 // The name replaceModelFile keeps what path holds under: a copy beside it that holds the same
 // bytes already, else a free name.

@@ -667,18 +667,6 @@ QString menuCaption(QString caption)
     return caption.trimmed();
 }
 
-// A free name beside the backup that "Recupera backup" still lists (it ends in ".bkp_lxp"),
-// telling when the backup was written: plant 2026-12-15 16-10-05.bkp_lxp.
-QString setAsideName(const QString& backup, const QDateTime& written)
-{
-    const QString stem = backup.left(backup.size() - QStringLiteral(".bkp_lxp").size()) + QLatin1Char(' ')
-        + written.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    QString name = stem + QStringLiteral(".bkp_lxp");
-    for (int n = 2; n < 100 && QFileInfo::exists(shell::resolvePath(name)); ++n)
-        name = stem + QStringLiteral(" (%1).bkp_lxp").arg(n);
-    return name;
-}
-
 void recoverBackup(const QString& backup);
 
 // This installation's record of the backup each project's auto-save wrote last (its SHA-256 by
@@ -732,7 +720,7 @@ void recordOwnBackup(const QString& backup, const QByteArray& digest)
     }
 }
 
-// The backups setAsideName gave beside backup, by their paths as backup spells them.
+// The backups ModuloFS::SetAsideName gave beside backup, by their paths as backup spells them.
 QStringList setAsideBackupsOf(const QString& backup)
 {
     const QString stemName = QFileInfo(shell::resolvePath(backup)).completeBaseName();
@@ -883,7 +871,7 @@ void forgetBackupWrittenElsewhere()
         return;
     }
     if (moved.isEmpty()) {
-        moved = setAsideName(backup, vb::Now());
+        moved = ModuloFS::SetAsideName(backup, vb::Now());
         p.OwnBackupDigest.clear();
     }
     p.OwnBackup = moved;
@@ -931,7 +919,7 @@ void claimBackup(const QString& readFrom, BackupCheck how)
             return;
         }
         if (kept != bytesOrEmpty(readInfo.filePath())) {
-            const QString aside = setAsideName(backup, backupInfo.lastModified());
+            const QString aside = ModuloFS::SetAsideName(backup, backupInfo.lastModified());
             if (how == BackupCheck::Ask
                 && dialogs::current().MsgBox(backupQuestion(backup, readFrom, aside), dialogs::vbYesNo | dialogs::vbQuestion,
                                              text(114))
