@@ -74,9 +74,9 @@ public:
     // Writes DatoTx (-32768 to 65535, as its 16-bit pattern) to one register; nothing without
     // serial settings. True when the controller acknowledged the write.
     bool WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave);
-    // A command that writes asks the controller at slave for its identifier before its first
-    // write: another controller may have been put behind the port since the detection. Other
-    // lets the held controller go, so that the next command detects afresh.
+    // A command that writes, and the row editor before it reads or writes, asks the controller at
+    // slave for its identifier first: another controller may have been put behind the port since
+    // the detection. Other lets the held controller go, so that the next command detects afresh.
     enum class HeldModel { Same, Other, NotRead };
     HeldModel CheckHeldModel(int32_t slave);
     // The port cannot be used: text 401, then off-line.
