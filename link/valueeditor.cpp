@@ -334,8 +334,6 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     const int32_t slave = *held;
     const int reportsBefore = PortReports;
     const auto portReported = [&] { return PortReports != reportsBefore; };
-    // A read that met a port report ends the exchange: one report is enough.
-    const auto read = [&](int32_t r, int16_t& word) { return !portReported() && ReadWordmbs(r, slave, word); };
     // Its reads and writes are one command: a port that opened for one of them and is gone at the
     // next was lost under the command, not a port that cannot be opened.
     const OneCommand command(*this);
@@ -350,23 +348,41 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
         plclink::reportCommandFailure(0, Variabili_A::LangText(first) + QLatin1Char(' ') + why);
     };
 
-    // The identifier is read before anything else there: a value of another model put behind the
-    // port since the detection is neither shown nor written over.
-    const auto projectModelThere = [&](int16_t ifNotRead) {
-        switch (CheckHeldModel(slave)) {
-        case HeldModel::Same: return true;
-        case HeldModel::Other: dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly); return false;
-        case HeldModel::NotRead: tellReadFailed(ifNotRead); return false;
+    // The identifier is read before the first register read or written there: a value of another
+    // model put behind the port since the detection is neither shown nor written over. Told here
+    // when it fails, once.
+    std::optional<bool> projectModelThere;
+    const auto checkModelThere = [&](int16_t ifNotRead) {
+        if (!projectModelThere) {
+            switch (CheckHeldModel(slave)) {
+            case HeldModel::Same: projectModelThere = true; break;
+            case HeldModel::Other:
+                projectModelThere = false;
+                dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly);
+                break;
+            case HeldModel::NotRead:
+                projectModelThere = false;
+                tellReadFailed(ifNotRead);
+                break;
+            }
         }
-        return false;
+        return *projectModelThere;
+    };
+    const int16_t ifIdentifierNotRead = readFlag == -1 ? plclink::kTextValueNotRead : plclink::kTextReadBeforeWriteFailed;
+    // A read that met a port report ends the exchange: one report is enough.
+    const auto read = [&](int32_t r, int16_t& word) {
+        return !portReported() && checkModelThere(ifIdentifierNotRead) && ReadWordmbs(r, slave, word);
+    };
+    // A register read that failed, unless the identifier's check told why already.
+    const auto tellRegisterNotRead = [&](int16_t first) {
+        if (projectModelThere.value_or(true))
+            tellReadFailed(first);
     };
 
     if (readFlag == -1) {
-        if (!projectModelThere(plclink::kTextValueNotRead))
-            return QString();
         const std::optional<QString> shown = readValue(m, reg, read);
         if (!shown)
-            tellReadFailed(plclink::kTextValueNotRead);
+            tellRegisterNotRead(plclink::kTextValueNotRead);
         return shown.value_or(QString());
     }
 
@@ -380,7 +396,6 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     }
     std::vector<std::pair<int32_t, int32_t>> words; // register, value
     int16_t refusal = 0;
-    bool checked = false; // the identifier was read for this write already
     const QString& t = valueText;
     switch (m) {
     case DisplayMode::Hidden:
@@ -458,12 +473,9 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
             break;
         }
         int16_t word = 0;
-        if (!projectModelThere(plclink::kTextReadBeforeWriteFailed))
-            return QString();
-        checked = true;
         // The other byte is the register's own: without it nothing is written.
         if (!read(reg, word)) {
-            tellReadFailed(plclink::kTextReadBeforeWriteFailed);
+            tellRegisterNotRead(plclink::kTextReadBeforeWriteFailed);
             return QString();
         }
         const int code = charCode(t[0]);
@@ -508,7 +520,7 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     // Without serial settings WriteWordModBus sends nothing: no box may blame the controller.
     if (core::project().SerialSettings.isEmpty())
         return QString();
-    if (!checked && !projectModelThere(plclink::kTextReadBeforeWriteFailed))
+    if (!checkModelThere(plclink::kTextReadBeforeWriteFailed))
         return QString();
     for (const auto& [r, value] : words) {
         if (WriteWordModBus(value, r, slave))

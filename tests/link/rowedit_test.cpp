@@ -647,13 +647,13 @@ TEST_F(RowEditor, ReadingShowsTheRegisterInTheRowsMode)
         int mode;
         uint16_t high, low;
         const char* shown;
-        size_t reads;
+        size_t reads; // the identifier's first, where a register is read
     };
     const Case cases[] = {
-        {2, 1, 0, "65536", 2}, {2, 0xFFFF, 0xFFFF, "-1", 2}, {5, 1, 0, "0x00010000", 2},
-        {15, 255, 0, "8.", 1}, {15, 128, 0, ".", 1}, {15, 63, 0, "0", 1}, {15, 0, 0, "", 1},
-        {12, 0x5A3C, 0, "3C", 1}, {0, 0xFFFF, 0, "65535", 1}, {1, 0xFFFF, 0, "-1", 1},
-        {6, 0x4142, 0, "AB", 1}, {3, 5, 0, "0000000000000101b", 1}, {4, 0x1A, 0, "0x001A", 1},
+        {2, 1, 0, "65536", 3}, {2, 0xFFFF, 0xFFFF, "-1", 3}, {5, 1, 0, "0x00010000", 3},
+        {15, 255, 0, "8.", 2}, {15, 128, 0, ".", 2}, {15, 63, 0, "0", 2}, {15, 0, 0, "", 2},
+        {12, 0x5A3C, 0, "3C", 2}, {0, 0xFFFF, 0, "65535", 2}, {1, 0xFFFF, 0, "-1", 2},
+        {6, 0x4142, 0, "AB", 2}, {3, 5, 0, "0000000000000101b", 2}, {4, 0x1A, 0, "0x001A", 2},
         {9, 7, 0, "", 0},
     };
     FormLeggiDatiPLC& w = window(kSystem);
