@@ -12,6 +12,7 @@
 #include "core/modulo_db.h"
 #include "core/texts.h"
 #include "platform/grid/flexgrid.h"
+#include "platform/comm/mscomm.h"
 #include "platform/smrx/smrx.h"
 #include "tests/link/fixture.h"
 #include "tests/support/clipping.h"
@@ -27,8 +28,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <optional>
 
 #ifdef __linux__
@@ -173,6 +176,37 @@ TEST_F(DataSave, ReadsInBlocksOfFifteenAndWritesRunsOfConsecutiveRegisters)
         EXPECT_FALSE(master.PortOpen());
     }
     EXPECT_EQ((*sim)->reg(21), 40000) << "written back as the value read";
+}
+
+// In multi-controller mode every request of the backup goes out the transmission delay after the
+// line's silence: a hand-over comes no sooner than the request before it and its reply have been
+// on the wire, and the delay. Timed at each hand-over as the program sees it.
+TEST_F(DataSave, InMultiControllerModeEveryRequestWaitsTheTransmissionDelay)
+{
+    constexpr int kDelayMs = 60;
+    shrinkVArea(20);
+    start({{4000, 11}});
+    core::settings().MultiPlcMode = true;
+    core::settings().PcRetryDelayMs = kDelayMs;
+    FormDataSave& form = FormDataSave::Load();
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> handed;
+    comm::onOutputForTests([&handed](const QByteArray&) { handed.push_back(Clock::now()); });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
+
+    form.cmdLeggiPLC_Click();
+
+    ASSERT_EQ(requests(), (std::vector<std::string>{"fn6 s1 r12 =0", "fn4 s1 r4000 n15", "fn4 s1 r4015 n5"}));
+    EXPECT_EQ(form.BlockData.size(), 20u);
+    EXPECT_TRUE(prompts().isEmpty());
+    // 19200 bit/s, ten bits a character: each request and its reply (8 and 8, 8 and 35 bytes).
+    const double charUs = 10e6 / 19200;
+    const int onTheWire[] = {8 + 8, 8 + 35};
+    ASSERT_EQ(handed.size(), 3u);
+    for (std::size_t i = 0; i + 1 < handed.size(); ++i) {
+        const double apartUs = std::chrono::duration<double, std::micro>(handed[i + 1] - handed[i]).count();
+        EXPECT_GE(apartUs, onTheWire[i] * charUs + kDelayMs * 1000.0) << "request " << i + 1;
+    }
 }
 
 TEST_F(DataSave, APortThatCannotOpenIsReportedWithTheRunCommandsText)

@@ -370,6 +370,32 @@ TEST_F(Refresh, AControllerExchangedUnderRowsWithoutTheIdentifierIsSeenWithinTen
     EXPECT_TRUE(requests().empty());
 }
 
+// The table taken off line after a few ticks, and the controller exchanged for another model
+// meanwhile: back on line, the first tick reads the identifier before any row, so no row shows the
+// other controller's words; the table goes off line with one box (303).
+TEST_F(Refresh, BackOnLineTheFirstTickReadsTheIdentifierBeforeAnyRow)
+{
+    storeRows(cycling(18, 100, 11));
+    sim->setReg(100, 7);
+    FormLeggiDatiPLC& w = onLine();
+    for (int tick = 0; tick < 3; ++tick)
+        w.TmrRefresh_Timer();
+    ASSERT_EQ(values(w)[0], QStringLiteral("7"));
+    w.SetOffLine();
+    sim->setReg(0, uint16_t(core::project().IdPlc + 1));
+    sim->setReg(100, 9);
+    scripted->answerMsgBox(dialogs::vbOK);
+    w.SetOnLine();
+    ASSERT_FALSE(w.OfflineFlag);
+    w.TmrRefresh->stop();
+    sim->clearLog();
+    w.TmrRefresh_Timer();
+    EXPECT_EQ(requests(), (std::vector<Request>{{0, 1}}));
+    EXPECT_TRUE(w.OfflineFlag);
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{text(303)});
+    EXPECT_FALSE(values(w).contains(QStringLiteral("9")));
+}
+
 // --- A failed read -----------------------------------------------------------------------------
 
 TEST_F(Refresh, AReadThatFailsMidwayReportsOnceAndTakesTheWindowOffLine)

@@ -1,5 +1,6 @@
 // The poll tick on a scripted link: active cells from flags, nodes, bits of words and
 // comparisons, and the live values of comparison, move and format cells.
+#include "core/plc_ids.h"
 #include "tests/monitor/monitortest.h"
 
 using namespace monitortest;
@@ -208,6 +209,28 @@ TEST_F(TickTest, AnOperandInRegisterZeroIsRead)
     EXPECT_TRUE(reader.requests.empty());
     EXPECT_EQ(reader.identifierReads, (std::vector<ScriptedReader::Request>{{255, 0, 1}}));
     EXPECT_EQ(form->ActiveCells, (std::vector<int32_t>{19}));
+}
+
+// The same operand on a controller exchanged for a KR480-x2 (identifier 6, bit 2 set as well):
+// its one read shows another model, so the operand is not shown as live; the monitor ends with
+// one box (303) and reads nothing more.
+TEST_F(TickTest, AnOperandInRegisterZeroOfAnotherModelEndsMonitoring)
+{
+    form->AreaMap.MBstart[1] = 0;
+    putBitContact(1, 1, 1, 0, 2);
+    form->InsertBIT(1, 1);
+    form->ModbusReg();
+    reader.identifier = plc_ids::KR480x2;
+    form->TimerDebug_Timer();
+    afterTick();
+    EXPECT_TRUE(form->ActiveCells.empty());
+    EXPECT_EQ(scripted->msgBoxPrompts(), QStringList{Variabili_A::LangText(303)});
+    EXPECT_EQ(ui.releases, 1);
+    EXPECT_FALSE(form->TimerDebug.Enabled());
+    reader.identifierReads.clear();
+    form->TimerDebug_Timer();
+    EXPECT_TRUE(reader.identifierReads.empty());
+    EXPECT_TRUE(reader.requests.empty());
 }
 
 TEST_F(TickTest, LiveValuesOnTheSheetGrid)

@@ -12,6 +12,8 @@
 #include "tests/support/loadedwaits.h"
 #include "tests/support/simcontroller.h"
 #include "tests/support/windowinput.h"
+#include "platform/comm/bootprotocol.h"
+#include "platform/comm/mscomm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +77,68 @@ public:
 
 private:
     int& count_;
+};
+
+// The frames the loader hands to the line, with when, against the simulator's answers to them. A
+// frame sent again is the simulator's doing when its answer to the send before went out only once
+// the loader had waited half its wait for it, or never: a loaded machine kept the simulator from a
+// core (the other half is left for the terminal to carry the answer across on a loaded machine).
+// Any other resend is the loader's own, without cause.
+class FrameSends {
+public:
+    FrameSends(SimulatedController& sim, int answerMs)
+        : sim_(sim)
+        , answerMs_(answerMs)
+    {
+        comm::onOutputForTests([this](const QByteArray& bytes) {
+            if (bytes.size() == comm::kBootFrameSize)
+                sends_.push_back({bytes, Clock::now()});
+        });
+    }
+    ~FrameSends() { comm::onOutputForTests({}); }
+    FrameSends(const FrameSends&) = delete;
+    FrameSends& operator=(const FrameSends&) = delete;
+
+    // The resends from here on count: those of one image.
+    void countFromHere() { from_ = sends_.size(); }
+
+    struct Resends {
+        int bySimulator = 0;
+        int withoutCause = 0;
+    };
+    // The resends counted of the blocks before `block` (numbered across the images, as the
+    // simulator numbers the blocks it falls silent at).
+    Resends before(int block) const
+    {
+        const std::vector<ctlsim::FrameAnswer> answers = sim_->frameAnswers();
+        Resends r;
+        int current = -1;
+        for (std::size_t i = 0; i < sends_.size(); ++i) {
+            const bool again = i > 0 && sends_[i].bytes == sends_[i - 1].bytes;
+            if (!again)
+                ++current;
+            if (!again || i < from_ || current >= block)
+                continue;
+            // The simulator numbers every frame it received, as the loader handed them over.
+            const auto answer = std::find_if(answers.begin(), answers.end(),
+                                             [&](const ctlsim::FrameAnswer& a) { return a.frame == int(i - 1); });
+            const bool late = answer == answers.end()
+                              || answer->wentOut > sends_[i - 1].at + std::chrono::milliseconds(answerMs_ / 2);
+            ++(late ? r.bySimulator : r.withoutCause);
+        }
+        return r;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Send {
+        QByteArray bytes;
+        Clock::time_point at;
+    };
+    SimulatedController& sim_;
+    int answerMs_;
+    std::vector<Send> sends_;
+    std::size_t from_ = 0;
 };
 
 class QuentorLoader : public quentortest::WindowTest {
@@ -756,7 +821,8 @@ TEST_F(QuentorLoader, FallenSilentAtABlockTellsHowFarItGot)
                                                 << (language ? " (Italian)" : " (English)"));
                 nextCase();
                 // The block's ten sends, each with a short wait: the waits this case runs out on purpose.
-                FormLoadH8S2134AF::timing().boot.frameAnswerMs = 100;
+                constexpr int kFrameAnswerMs = 100;
+                FormLoadH8S2134AF::timing().boot.frameAnswerMs = kFrameAnswerMs;
                 SimulatedController sim(fastMT640(), kCom);
                 FormMain& form = prepared(file, 13, 1);
                 modulo1().DownloaderLanguage = int16_t(language);
@@ -771,17 +837,18 @@ TEST_F(QuentorLoader, FallenSilentAtABlockTellsHowFarItGot)
                 const int inImage = frame < programFrames ? frame : frame - programFrames;
                 sim->changeFaults([frame](ctlsim::Faults& f) { f.silentFromFrame = frame; });
                 box().answerMsgBox(dialogs::vbOK);
-                // A loaded machine may answer a block before it later than the short wait: the
-                // loader sends that block again, and its sends count in the image's.
+                // A loaded machine may keep the simulator from answering a block before it within
+                // the short wait: the loader sends that block again, and its sends count in the
+                // image's. Only those resends are taken off.
                 const int phaseOfBlock = frame < programFrames ? 2 : 3;
-                int repeatsBefore = 0;
-                auto resent = [&] { return sim->stats().framesRepeated - repeatsBefore; };
+                FrameSends handed(sim, kFrameAnswerMs);
+                auto resent = [&] { return handed.before(frame).bySimulator; };
                 qsizetype boxesAtTheButton = -1;
                 const LoaderRun r = open(
                     [&](FormLoadH8S2134AF& w, int phase) {
                         if (phase != phaseOfBlock)
                             return;
-                        repeatsBefore = sim->stats().framesRepeated;
+                        handed.countFromHere();
                         if (!whileResending)
                             return;
                         // The user presses the button once the block has gone out a second time.
@@ -797,7 +864,9 @@ TEST_F(QuentorLoader, FallenSilentAtABlockTellsHowFarItGot)
                     },
                     [&](FormLoadH8S2134AF&) { boxesAtTheButton = box().msgBoxPrompts().size(); });
                 // The block's own sends.
-                const int sends = r.frameSends - inImage - resent();
+                const FrameSends::Resends before = handed.before(frame);
+                EXPECT_EQ(before.withoutCause, 0) << "a block before it sent again though its answer had come";
+                const int sends = r.frameSends - inImage - before.bySimulator;
                 EXPECT_FALSE(r.succeeded);
                 EXPECT_EQ(form.Risultato->text(), QStringLiteral("False"));
                 if (whileResending) {

@@ -236,13 +236,13 @@ TEST_F(SmrxLink, AReplyThatCameWhileTheMasterWaitedForACoreIsTaken)
 }
 
 // A broadcast gets no reply to end its time on the line: the next request waits for the
-// broadcast's own wire time and the frame gap after it, as every controller on an RTU line tells
+// broadcast's own wire time, the turnaround and the frame gap after it, as every controller on an RTU line tells
 // frames apart by that silence. Timed at each hand-over as the program sees it, so a loaded
 // machine can only lengthen a gap; the controller, hearing frames by their silence, takes every
 // broadcast and answers every read.
 class BroadcastSilence : public ::testing::TestWithParam<int> {};
 
-TEST_P(BroadcastSilence, TheNextRequestWaitsForTheBroadcastsWireTimeAndTheFrameGap)
+TEST_P(BroadcastSilence, TheNextRequestWaitsForTheBroadcastsWireTimeTheTurnaroundAndTheFrameGap)
 {
     const int baud = GetParam();
     ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
@@ -280,13 +280,52 @@ TEST_P(BroadcastSilence, TheNextRequestWaitsForTheBroadcastsWireTimeAndTheFrameG
         if (handed[i].first.at(0) != 0)
             continue;
         const double apartUs = std::chrono::duration<double, std::micro>(handed[i + 1].second - handed[i].second).count();
-        EXPECT_GE(apartUs, handed[i].first.size() * charUs + gapUs) << "frame " << i << " at " << baud << " bit/s";
+        EXPECT_GE(apartUs, handed[i].first.size() * charUs + double(kBroadcastTurnaroundUs) + gapUs)
+            << "frame " << i << " at " << baud << " bit/s";
     }
     EXPECT_EQ(sim->stats().badCrcRequests, 0) << "frames ran together on the line";
     EXPECT_EQ(sim->stats().broadcasts, 2 * kRounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BroadcastSilence, ::testing::Values(9600, 19200, 115200));
+
+// A long write stopped by its caller right as it is handed over is still on the wire for its own
+// length: the next request (a broadcast, which waits for no reply) goes out only after that and
+// the frame gap. Timed at each hand-over as the program sees it.
+TEST(RequestSilence, ARequestStoppedOnTheWireKeepsItsWireTimeBeforeTheNext)
+{
+    constexpr int kBaud = 9600;
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    cfg.slave = 3;
+    SimulatedController sim(cfg);
+    SMRX m;
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setSettings(QStringLiteral("%1,n,8,1").arg(kBaud));
+    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
+    m.setPortOpen(true);
+    ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<QByteArray, Clock::time_point>> handed;
+    comm::AbortFlag stop = m.abortFlag();
+    comm::onOutputForTests([&](const QByteArray& bytes) {
+        handed.emplace_back(bytes, Clock::now());
+        if (handed.size() == 1)
+            stop.set();
+    });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
+
+    // 100 registers: 209 bytes, about 218 ms on the wire.
+    std::vector<int16_t> block(100, 7);
+    EXPECT_EQ(m.WriteRegisters(3, 1500, 100, block.data()), ErrAborted);
+    stop.clear();
+    EXPECT_EQ(m.WriteRegister(0, 1500, 1), 0);
+    m.setPortOpen(false);
+
+    const double charUs = 10e6 / kBaud;
+    ASSERT_EQ(handed.size(), std::size_t{2});
+    const double apartUs = std::chrono::duration<double, std::micro>(handed[1].second - handed[0].second).count();
+    EXPECT_GE(apartUs, handed[0].first.size() * charUs + 3.5 * charUs);
+}
 
 // The controller's side hangs up while a request waits for its reply, and stays gone for the next
 // request: each ends at once with the lost line's code, not after the reply time-out as a silent

@@ -421,6 +421,12 @@ std::vector<TransferRecord> Simulator::transfers() const
     return out;
 }
 
+std::vector<FrameAnswer> Simulator::frameAnswers() const
+{
+    std::lock_guard lock(mutex_);
+    return frameAnswers_;
+}
+
 std::vector<LogEntry> Simulator::log() const
 {
     std::lock_guard lock(mutex_);
@@ -626,15 +632,15 @@ bool Simulator::writeReg(int r, uint16_t v)
 
 // --- the line ---------------------------------------------------------------------------
 
-void Simulator::send(const QByteArray& bytes, Clock::time_point earliest)
+void Simulator::send(const QByteArray& bytes, Clock::time_point earliest, int frame)
 {
     if (!bytes.isEmpty())
-        out_.push_back({bytes, earliest, 0});
+        out_.push_back({bytes, earliest, 0, frame});
 }
 
 // Each byte comes over the line one character time after the one before it, and no earlier
 // than one character time after the moment it was sent.
-QByteArray Simulator::takeDueBytes(Clock::time_point now)
+QByteArray Simulator::takeDueBytes(Clock::time_point now, std::vector<int>& framesAnswered)
 {
     const Clock::duration c = charTime();
     QByteArray bytes;
@@ -645,8 +651,11 @@ QByteArray Simulator::takeDueBytes(Clock::time_point now)
             break;
         bytes.append(o.bytes[o.sent]);
         outLineFreeAt_ = due;
-        if (++o.sent >= o.bytes.size())
+        if (++o.sent >= o.bytes.size()) {
+            if (o.frame >= 0)
+                framesAnswered.push_back(o.frame);
             out_.pop_front();
+        }
     }
     return bytes;
 }
@@ -708,6 +717,7 @@ void Simulator::run()
         if (rc < 0 && errno != EINTR)
             break;
         QByteArray due;
+        std::vector<int> answered;
         {
             std::lock_guard lock(mutex_);
             if (rc > 0 && (fds[0].revents & POLLIN)) {
@@ -720,7 +730,7 @@ void Simulator::run()
             // silent, whatever time this thread lost before it could read them. Read first.
             if (!inputWaiting(masterFd_))
                 onSilence(now);
-            due = takeDueBytes(now);
+            due = takeDueBytes(now, answered);
             if (!due.isEmpty())
                 lastTrafficAt_ = now;
             if (hangUpNow_ && masterFd_ >= 0) {
@@ -730,6 +740,13 @@ void Simulator::run()
         }
         if (!due.isEmpty() && masterFd_ >= 0)
             writeAll(masterFd_, due.constData(), due.size(), stopping_);
+        if (!answered.empty()) {
+            // Timed once written: from then on the master can read it.
+            const Clock::time_point wentOut = Clock::now();
+            std::lock_guard lock(mutex_);
+            for (const int frame : answered)
+                frameAnswers_.push_back({frame, wentOut});
+        }
     }
 }
 
@@ -1295,6 +1312,7 @@ void Simulator::handleBootByte(uint8_t b, Clock::time_point arrived)
                 closing(0xAA);
                 mode_ = Mode::Frames;
                 framesSeen_ = 0;
+                frameAnswers_.clear();
                 blocksSeen_ = 0;
                 lastFrameHeard_.clear();
                 transferOpen_ = false;
@@ -1312,11 +1330,12 @@ void Simulator::answerFrame(uint8_t answer, Clock::time_point at, int number)
 {
     if (number == faults_.staleAckFrame) {
         heldAnswer_ = answer;
+        heldAnswerFrame_ = number;
         ++stats_.acksStale;
         notePhaseFault("stale-ack");
         return;
     }
-    send(QByteArray(1, static_cast<char>(answer)), at);
+    send(QByteArray(1, static_cast<char>(answer)), at, number);
 }
 
 void Simulator::handleFrames()
@@ -1339,7 +1358,7 @@ void Simulator::handleFrames()
         if (heldAnswer_) {
             // The answer held back from the frame before comes only now, after the resend,
             // and this frame's own answer follows it.
-            send(QByteArray(1, static_cast<char>(*heldAnswer_)), arrived);
+            send(QByteArray(1, static_cast<char>(*heldAnswer_)), arrived, heldAnswerFrame_);
             heldAnswer_.reset();
             answerAt += std::chrono::milliseconds(kStaleAckGapMs);
         }

@@ -171,6 +171,13 @@ struct LogEntry {
     QStringList faults;   // the faults that acted on it, named as their options
 };
 
+// When the answer to a frame of the boot mode's transfers had gone out over the line: frames are
+// numbered from 0 as Faults::refuseFrameNumber, since the kernel last came in.
+struct FrameAnswer {
+    int frame = -1;
+    std::chrono::steady_clock::time_point wentOut;
+};
+
 class Simulator {
 public:
     explicit Simulator(Config config);
@@ -206,6 +213,10 @@ public:
     // Every request received and boot phase, oldest first (the latest kRequestLogSize).
     std::vector<LogEntry> log() const;
     void clearLog();
+    // The answers to the frames, oldest first; a frame left unanswered has none. A master that
+    // sends a frame again because its answer went out later than it waited does so by the
+    // simulator's doing, a loaded machine having kept its thread from a core.
+    std::vector<FrameAnswer> frameAnswers() const;
     // The Modbus frames of the log as they came off the line, whatever their address or CRC.
     std::vector<QByteArray> requestLog() const;
     static constexpr std::size_t kRequestLogSize = 10000;
@@ -246,8 +257,10 @@ private:
     void closeTransfer();
     // The program name registers, as the controller reports the name of the program it runs.
     void setProgramName(const QByteArray& text);
-    void send(const QByteArray& bytes, Clock::time_point earliest);
-    QByteArray takeDueBytes(Clock::time_point now);
+    // frame: the boot frame the bytes answer, if they do.
+    void send(const QByteArray& bytes, Clock::time_point earliest, int frame = -1);
+    // Adds to framesAnswered the frames whose answers the bytes taken end.
+    QByteArray takeDueBytes(Clock::time_point now, std::vector<int>& framesAnswered);
     Clock::time_point nextDue() const;
     int paceRate() const;
     Clock::duration charTime() const;
@@ -297,6 +310,8 @@ private:
     QByteArray lastFrameHeard_;
     int kernelSpeed_ = 0;
     std::optional<uint8_t> heldAnswer_; // a frame answer held back by the stale-ack fault
+    int heldAnswerFrame_ = -1;          // and the frame it answers
+    std::vector<FrameAnswer> frameAnswers_;
     std::optional<LogEntry::Kind> openPhase_; // the boot phase the log's last entry stands for
     Clock::time_point silentUntil_{};
 
@@ -319,6 +334,7 @@ private:
         QByteArray bytes;
         Clock::time_point earliest;
         qsizetype sent = 0;
+        int frame = -1;
     };
     std::deque<Outgoing> out_;
     Clock::time_point outLineFreeAt_{}; // when the last byte sent has come over the line
