@@ -53,6 +53,8 @@ public:
     void setMainToolbarButtonEnabled(const QString&, bool) override {}
     bool menuEnabled(const QString&) const override { return false; }
     void setMenuEnabled(const QString&, bool) override {}
+    bool dataTablesEnabled() const override { return false; }
+    void setDataTablesEnabled(bool) override {}
     bool variableWindowLoaded() const override { return true; }
     void updateVariables() override {}
     void setVariableWindowEnabled(bool) override {}

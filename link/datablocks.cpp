@@ -157,7 +157,7 @@ BlockRestore RestoreBlocks(const BackupLink& link, const DataPairs& pairs, int32
         result.masterResult = link.master.LastResult();
         return result;
     }
-    const int16_t id = runsBootSoftware(idRegister) ? bootSoftwareId(idRegister) : idRegister;
+    const int16_t id = modelOfIdentifier(idRegister);
     if (id != expectedId) {
         result.otherModel = id;
         return result;

@@ -62,6 +62,11 @@ int16_t bootSoftwareId(int16_t deviceIdRegister)
     return deviceIdRegister == 0 ? int16_t(2) : int16_t(uint16_t(deviceIdRegister) & 0x7FFF);
 }
 
+int16_t modelOfIdentifier(int16_t deviceIdRegister)
+{
+    return runsBootSoftware(deviceIdRegister) ? bootSoftwareId(deviceIdRegister) : deviceIdRegister;
+}
+
 QString programNameFromWords(const std::array<int16_t, kProgramNameWords>& words)
 {
     QByteArray bytes;

@@ -49,6 +49,8 @@ DetectionAddress detectionAddress(const QString& listText, bool multiPlcMode);
 // for 0.
 bool runsBootSoftware(int16_t deviceIdRegister);
 int16_t bootSoftwareId(int16_t deviceIdRegister);
+// The model register 0 names, whichever program runs.
+int16_t modelOfIdentifier(int16_t deviceIdRegister);
 
 // Words of the program-name registers (two characters each, high byte first) into the name
 // the project tree shows: marker dropped, blanks trimmed, the checksum digits as

@@ -74,11 +74,12 @@ public:
     // Writes DatoTx (-32768 to 65535, as its 16-bit pattern) to one register; nothing without
     // serial settings. True when the controller acknowledged the write.
     bool WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave);
-    // A command that writes, and the row editor before it reads or writes, asks the controller at
-    // slave for its identifier first: another controller may have been put behind the port since
-    // the detection. Other lets the held controller go, so that the next command detects afresh.
-    enum class HeldModel { Same, Other, NotRead };
-    HeldModel CheckHeldModel(int32_t slave);
+    // Reads the identifier of the controller at slave: a command that writes, and the row editor
+    // before it reads or writes, asks it first, as another controller may have been put behind
+    // the port since the detection. Other lets the held controller go, so that the next command
+    // detects afresh.
+    enum class ModelThere { Project, Other, NotRead };
+    ModelThere ReadModelThere(int32_t slave);
     // The port cannot be used: text 401, then off-line.
     void ReportPortError();
     // The master's result (smrx::ResultCode) of the last single-register request; ErrBadArgument

@@ -142,7 +142,7 @@ void FormLeggiDatiPLC::TmrRefresh_Timer()
             return;
         }
         if (holdsIdentifier(request)
-            && !plclink::identifierIsProjectModel(words[size_t(plclink::ControllerRegisterMap::DeviceIdRegister - request.first)])) {
+            && !plclink::recordIdentifierRead(words[size_t(plclink::ControllerRegisterMap::DeviceIdRegister - request.first)])) {
             StopRefreshOnOtherModel();
             return;
         }

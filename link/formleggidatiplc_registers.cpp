@@ -106,17 +106,17 @@ bool FormLeggiDatiPLC::ReadWordmbs(int32_t AddWord, int32_t AddSlave, int16_t& R
     return read;
 }
 
-FormLeggiDatiPLC::HeldModel FormLeggiDatiPLC::CheckHeldModel(int32_t slave)
+FormLeggiDatiPLC::ModelThere FormLeggiDatiPLC::ReadModelThere(int32_t slave)
 {
     // Without serial settings a write sends nothing, and so does its check.
     if (core::project().SerialSettings.isEmpty()) {
         LastRequestResult = smrx::ErrBadArgument;
-        return HeldModel::NotRead;
+        return ModelThere::NotRead;
     }
     int16_t id = 0;
     if (!ReadWordmbs(plclink::ControllerRegisterMap::DeviceIdRegister, slave, id))
-        return HeldModel::NotRead;
-    return plclink::identifierIsProjectModel(id) ? HeldModel::Same : HeldModel::Other;
+        return ModelThere::NotRead;
+    return plclink::recordIdentifierRead(id) ? ModelThere::Project : ModelThere::Other;
 }
 
 bool FormLeggiDatiPLC::WriteWordModBus(int32_t DatoTx, int32_t AddWord, int32_t AddSlave)

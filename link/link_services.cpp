@@ -4,38 +4,9 @@
 #include "link/detection_rules.h"
 #include "link/link_ui.h"
 
-#include "link/formanalisidispositivo.h"
-#include "link/formleggidatiplc.h"
-#include "link/formloadh8s2134a.h"
-#include "link/formloadh8s2134af_1ad.h"
 #include "platform/vb/programstate.h"
 
 namespace plclink {
-namespace {
-class OwnServices : public LinkServices {
-public:
-    // Every request runs a detection of its own, also within the second its window stays loaded.
-    void detectDevice() override { FormAnalisiDispositivo::LoadAfresh(); }
-    bool detectionRunning() const override { return FormAnalisiDispositivo::Running(); }
-    bool loaderWindowOpen() const override
-    {
-        const FormLoadH8S2134A* loader = FormLoadH8S2134A::instance();
-        const FormLoadH8S2134AF_1AD* panel = FormLoadH8S2134AF_1AD::instance();
-        return (loader && loader->isOpen) || (panel && panel->isOpen);
-    }
-};
-} // namespace
-
-LinkServices& services()
-{
-    static OwnServices own;
-    return vb::installedOr<LinkServices>(own);
-}
-
-void setServices(LinkServices* s)
-{
-    vb::installed<LinkServices>() = s;
-}
 
 DetectionResult& detection()
 {
@@ -55,11 +26,6 @@ bool stillAddressed()
     // A text typed or chosen since is another address, whether or not it was confirmed.
     return !settings.MultiPlcMode || linkUi().addressListText() == d.HeldAddressText;
 }
-
-int16_t modelOf(int16_t deviceIdRegister)
-{
-    return runsBootSoftware(deviceIdRegister) ? bootSoftwareId(deviceIdRegister) : deviceIdRegister;
-}
 } // namespace
 
 std::optional<int16_t> heldSlave()
@@ -68,14 +34,14 @@ std::optional<int16_t> heldSlave()
     if (!stillAddressed() || !d.DeviceDetected || d.DetectedModel.isEmpty())
         return std::nullopt;
     // A change of the project's type leaves the controller found for the old one unheld too.
-    if (core::project().IdPlc == 0 || d.HeldIdPlc != core::project().IdPlc)
+    if (core::project().IdPlc == 0 || d.AnsweredIdPlc != core::project().IdPlc)
         return std::nullopt;
     return d.SlAdd;
 }
 
 bool otherModelAddressed()
 {
-    return stillAddressed() && detection().HeldIdPlc != core::project().IdPlc;
+    return stillAddressed() && detection().AnsweredIdPlc != core::project().IdPlc;
 }
 
 void releaseHeldController()
@@ -83,7 +49,7 @@ void releaseHeldController()
     DetectionResult& d = detection();
     d.Held = false;
     d.HeldAddressText.clear();
-    d.HeldIdPlc = 0;
+    d.AnsweredIdPlc = 0;
 }
 
 void holdDetectedController()
@@ -94,17 +60,17 @@ void holdDetectedController()
     d.HeldPort = settings.ComPortNumber;
     d.HeldMultiPlcMode = settings.MultiPlcMode;
     d.HeldAddressText = d.HeldMultiPlcMode ? linkUi().addressListText() : QString();
-    d.HeldIdPlc = d.DeviceIdPlc;
+    d.AnsweredIdPlc = d.DeviceIdPlc;
 }
 
-bool identifierIsProjectModel(int16_t deviceIdRegister)
+bool recordIdentifierRead(int16_t deviceIdRegister)
 {
-    const int16_t id = modelOf(deviceIdRegister);
+    const int16_t id = modelOfIdentifier(deviceIdRegister);
     if (core::project().IdPlc != 0 && id == core::project().IdPlc)
         return true;
     DetectionResult& d = detection();
     if (d.Held)
-        d.HeldIdPlc = id;
+        d.AnsweredIdPlc = id;
     return false;
 }
 
@@ -113,18 +79,6 @@ bool IdentifierWatch::due()
     const bool now = count_ == 0;
     count_ = (count_ + 1) % qMax(every_, 1);
     return now;
-}
-
-bool dataTablesEnabled()
-{
-    const FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance();
-    return tables && tables->isEnabled();
-}
-
-void setDataTablesEnabled(bool enabled)
-{
-    if (FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance())
-        tables->setWindowEnabled(enabled);
 }
 
 } // namespace plclink

@@ -42,13 +42,13 @@ struct DetectionResult {
     // take their slave from heldSlave(), never from here.
     int16_t SlAdd = 255;
     // A detection that found a controller at SlAdd: set by the detection alone, with the port,
-    // the serial mode and the list's text it asked for, and the identifier that answered there
-    // (an identifier read of a later request may find another one).
+    // the serial mode and the list's text it asked for. AnsweredIdPlc: the model that answered
+    // there last, the detection's or that of a later request's identifier read.
     bool Held = false;
     int16_t HeldPort = 0;
     bool HeldMultiPlcMode = false;
     QString HeldAddressText;
-    int16_t HeldIdPlc = 0;
+    int16_t AnsweredIdPlc = 0;
     // The last detection could not open the port (another program holds it): it found nothing
     // and changed nothing above.
     bool PortUnavailable = false;
@@ -58,7 +58,9 @@ DetectionResult& detection();
 
 // The one gate of every request to a controller. A controller is held while the port, the
 // serial mode and the address the list shows are those its detection asked at, and the
-// identifier that answered there is the project's model: its slave, else nothing.
+// identifier that answered there is the project's model: its slave, else nothing. The requests'
+// own readers and writers (FormLeggiDatiPLC::ReadWordmbs, WriteWordModBus, the master) check
+// nothing themselves: every caller takes its slave from here and asks nothing when it is empty.
 std::optional<int16_t> heldSlave();
 // The same port, mode and address answered with another model than the project's: nothing is
 // held, and the callers say so (303, or 391) rather than that nothing was detected.
@@ -68,9 +70,10 @@ bool otherModelAddressed();
 void releaseHeldController();
 // The detection answered at SlAdd, at the address the list shows now.
 void holdDetectedController();
-// Every identifier read (register 0) of a request passes here: true when it is the project's
-// model. Another model is remembered for the address, so that nothing is held there any more.
-bool identifierIsProjectModel(int16_t deviceIdRegister);
+// Every identifier read (register 0) of a request is recorded here as the model that answered at
+// the held address: another model than the project's leaves nothing held there any more. True
+// when it is the project's model.
+bool recordIdentifierRead(int16_t deviceIdRegister);
 
 // The polls that run on their own (the data tables, the monitor) read the identifier again on
 // their first poll and then on every n-th, so that a controller exchanged under them is seen.
@@ -88,10 +91,5 @@ private:
     int every_;
     int count_ = 0;
 };
-
-// The data-table window as a whole, for the monitor, which locks it while it runs: false when
-// the window is not loaded.
-bool dataTablesEnabled();
-void setDataTablesEnabled(bool enabled); // nothing when the window is not loaded
 
 } // namespace plclink

@@ -354,13 +354,13 @@ QString FormLeggiDatiPLC::ReadWriteDato(const QString& mode, int32_t reg, int16_
     std::optional<bool> projectModelThere;
     const auto checkModelThere = [&](int16_t ifNotRead) {
         if (!projectModelThere) {
-            switch (CheckHeldModel(slave)) {
-            case HeldModel::Same: projectModelThere = true; break;
-            case HeldModel::Other:
+            switch (ReadModelThere(slave)) {
+            case ModelThere::Project: projectModelThere = true; break;
+            case ModelThere::Other:
                 projectModelThere = false;
                 dialogs::current().MsgBox(Variabili_A::LangText(303), dialogs::vbOKOnly);
                 break;
-            case HeldModel::NotRead:
+            case ModelThere::NotRead:
                 projectModelThere = false;
                 tellReadFailed(ifNotRead);
                 break;

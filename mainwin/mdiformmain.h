@@ -228,6 +228,8 @@ public:
     void setMenuEnabled(const QString& name, bool enabled) override;
     bool addressListEnabled() const override;
     void setAddressListEnabled(bool enabled) override;
+    bool dataTablesEnabled() const override;
+    void setDataTablesEnabled(bool enabled) override;
     // (setMainToolbarButtonEnabled, variableWindowLoaded, updateVariables and
     // unloadVariableWindow answer the monitor too.)
     void setVariableWindowEnabled(bool enabled) override;

@@ -1,5 +1,6 @@
 // The toolbar's "Debug" switch, which starts and ends the online monitor, and what the monitor
 // asks of the main window.
+#include "link/formleggidatiplc.h"
 #include "mainwin/formnomidescrizioni.h"
 #include "mainwin/mdiformmain.h"
 #include "monitor/formdebug.h"
@@ -68,6 +69,18 @@ void MDIFormMain::setAddressListEnabled(bool enabled)
 {
     if (ComboID)
         ComboID->setEnabled(enabled);
+}
+
+bool MDIFormMain::dataTablesEnabled() const
+{
+    const FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance();
+    return tables && tables->isEnabled();
+}
+
+void MDIFormMain::setDataTablesEnabled(bool enabled)
+{
+    if (FormLeggiDatiPLC* tables = FormLeggiDatiPLC::instance())
+        tables->setWindowEnabled(enabled);
 }
 
 void MDIFormMain::setVariableWindowEnabled(bool enabled)

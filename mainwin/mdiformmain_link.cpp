@@ -270,12 +270,12 @@ void MDIFormMain::runStopCommand(bool run)
         const int reports = tables.PortReports;
         int16_t word = 0;
         const FormLeggiDatiPLC::OneCommand command(tables);
-        const FormLeggiDatiPLC::HeldModel model = tables.CheckHeldModel(*slave);
-        if (model == FormLeggiDatiPLC::HeldModel::Other) {
+        const FormLeggiDatiPLC::ModelThere model = tables.ReadModelThere(*slave);
+        if (model == FormLeggiDatiPLC::ModelThere::Other) {
             dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly);
         } else {
             // A failed read never leads to a write.
-            const bool done = model == FormLeggiDatiPLC::HeldModel::Same && tables.ReadWordmbs(reg, *slave, word)
+            const bool done = model == FormLeggiDatiPLC::ModelThere::Project && tables.ReadWordmbs(reg, *slave, word)
                 && FormLeggiDatiPLC::Load().WriteWordModBus(plclink::commandWordAfter(word, run), reg, *slave);
             if (!done)
                 reportCommandNotCarriedOut(reports, 1);
@@ -303,13 +303,13 @@ void MDIFormMain::MenuOrologioPLC_Click()
     FormLeggiDatiPLC& tables = FormLeggiDatiPLC::Load();
     const int reports = tables.PortReports;
     const FormLeggiDatiPLC::OneCommand command(tables);
-    switch (tables.CheckHeldModel(*slave)) {
-    case FormLeggiDatiPLC::HeldModel::Same:
+    switch (tables.ReadModelThere(*slave)) {
+    case FormLeggiDatiPLC::ModelThere::Project:
         if (!tables.SinkOrologioPLC(*slave))
             reportCommandNotCarriedOut(reports, FormLeggiDatiPLC::clockRegisters);
         break;
-    case FormLeggiDatiPLC::HeldModel::Other: dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly); break;
-    case FormLeggiDatiPLC::HeldModel::NotRead: reportCommandNotCarriedOut(reports, FormLeggiDatiPLC::clockRegisters); break;
+    case FormLeggiDatiPLC::ModelThere::Other: dialogs::current().MsgBox(LangText(303), dialogs::vbOKOnly); break;
+    case FormLeggiDatiPLC::ModelThere::NotRead: reportCommandNotCarriedOut(reports, FormLeggiDatiPLC::clockRegisters); break;
     }
     if (FormLeggiDatiPLC::Load().OfflineFlag)
         FormLeggiDatiPLC::Load().SetOffLine();

@@ -253,14 +253,14 @@ bool FormDebug::MbInputRead(int32_t WordAdd, int16_t Num, int16_t* RegData)
             identifierWatch_.restart();
             return false;
         }
-        if (!plclink::identifierIsProjectModel(id)) {
+        if (!plclink::recordIdentifierRead(id)) {
             stopOnOtherModel();
             return false;
         }
     }
     if (!readInputRegisters(static_cast<int16_t>(static_cast<uint16_t>(WordAdd)), Num, RegData))
         return false;
-    if (WordAdd == identifier && !plclink::identifierIsProjectModel(RegData[0])) {
+    if (WordAdd == identifier && !plclink::recordIdentifierRead(RegData[0])) {
         stopOnOtherModel();
         return false;
     }
@@ -1042,8 +1042,8 @@ void FormDebug::lockProgram()
     if (lockedAddressList_)
         ui.setAddressListEnabled(false);
     lockedDataTable_ = false;
-    if (plclink::dataTablesEnabled()) {
-        plclink::setDataTablesEnabled(false);
+    if (ui.dataTablesEnabled()) {
+        ui.setDataTablesEnabled(false);
         lockedDataTable_ = true;
     }
 }
@@ -1069,6 +1069,6 @@ void FormDebug::unlockProgram()
         ui.setAddressListEnabled(true);
     lockedAddressList_ = false;
     if (lockedDataTable_)
-        plclink::setDataTablesEnabled(true);
+        ui.setDataTablesEnabled(true);
     lockedDataTable_ = false;
 }

@@ -39,6 +39,17 @@ bool MonitorUi::addressListEnabled() const
     return false;
 }
 
+bool MonitorUi::dataTablesEnabled() const
+{
+    missing("dataTablesEnabled");
+    return false;
+}
+
+void MonitorUi::setDataTablesEnabled(bool)
+{
+    missing("setDataTablesEnabled");
+}
+
 void MonitorUi::setAddressListEnabled(bool)
 {
     missing("setAddressListEnabled");

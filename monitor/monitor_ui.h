@@ -26,6 +26,10 @@ public:
     // controller no detection could ask.
     virtual bool addressListEnabled() const;
     virtual void setAddressListEnabled(bool enabled);
+    // The data-table window as a whole, which polls the same port: false when it is not loaded,
+    // and nothing is set then.
+    virtual bool dataTablesEnabled() const;
+    virtual void setDataTablesEnabled(bool enabled);
     // The variable window: whether it is loaded, its update button (which loads it), its
     // Enabled state, hiding and unloading it.
     virtual bool variableWindowLoaded() const;

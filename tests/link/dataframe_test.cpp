@@ -421,7 +421,7 @@ TEST_F(DataFrame, OnLineOnlyAfterADetectionThatFoundTheController)
         d.DeviceDetected = c.detected;
         d.DeviceRunsMainProgram = c.mainProgram;
         d.DeviceInBootSoftware = c.bootSoftware;
-        d.HeldIdPlc = int16_t(core::project().IdPlc + (c.mismatch ? 1 : 0));
+        d.AnsweredIdPlc = int16_t(core::project().IdPlc + (c.mismatch ? 1 : 0));
         const size_t before = scripted->calls().size();
         scripted->answerMsgBox(dialogs::vbOK);
         w.mfgPrinc_DblClick(0);

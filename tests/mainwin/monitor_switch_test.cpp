@@ -166,7 +166,7 @@ const StartCase kStartCases[] = {
      [] {
          running(QString());
          plclink::detection().DeviceIdPlc = int16_t(core::project().IdPlc + 1);
-         plclink::detection().HeldIdPlc = int16_t(core::project().IdPlc + 1);
+         plclink::detection().AnsweredIdPlc = int16_t(core::project().IdPlc + 1);
      },
      false, {391}, false},
     {"SignedProgram", [] { running(signedProgram()); }, false, {}, true},

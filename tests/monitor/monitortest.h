@@ -71,6 +71,9 @@ public:
     void setMenuEnabled(const QString& name, bool enabled) override { setMainToolbarButtonEnabled(name, enabled); }
     bool addressListEnabled() const override { return !disabled.contains(QStringLiteral("ComboID")); }
     void setAddressListEnabled(bool enabled) override { setMainToolbarButtonEnabled(QStringLiteral("ComboID"), enabled); }
+    // No data-table window is loaded beside these monitors.
+    bool dataTablesEnabled() const override { return false; }
+    void setDataTablesEnabled(bool) override {}
     bool variableWindowLoaded() const override { return variablesLoaded; }
     void updateVariables() override
     {
