@@ -185,6 +185,17 @@ void onOutputForTests(std::function<void(const QByteArray&)> hook)
     vb::programWide<OutputHook>(vb::ResetStage::Platform).run = std::move(hook);
 }
 
+namespace {
+struct InputHook {
+    std::function<void(const QByteArray&)> run;
+};
+} // namespace
+
+void onInputForTests(std::function<void(const QByteArray&)> hook)
+{
+    vb::programWide<InputHook>(vb::ResetStage::Platform).run = std::move(hook);
+}
+
 void MSComm::applySettings()
 {
     // A lost line's device is gone: the settings wait for the next opening.
@@ -327,6 +338,9 @@ QByteArray MSComm::take(qsizetype max)
     const qsizetype n = (max == 0 || max > buffer_.size()) ? buffer_.size() : max;
     QByteArray out = buffer_.left(n);
     buffer_.remove(0, n);
+    if (!out.isEmpty())
+        if (const auto& hook = vb::programWide<InputHook>(vb::ResetStage::Platform).run)
+            hook(out);
     return out;
 }
 

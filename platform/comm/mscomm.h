@@ -45,6 +45,9 @@ void onEmptyInputForTests(std::function<void()> hook);
 // For tests: runs as each output is handed to a port's driver, for a test to time what the
 // program sends as the program itself sees it.
 void onOutputForTests(std::function<void(const QByteArray&)> hook);
+// For tests: runs as the program takes bytes of a port's input, for a test to time what the
+// program has heard as the program itself sees it.
+void onInputForTests(std::function<void(const QByteArray&)> hook);
 
 class MSComm {
 public:

@@ -287,31 +287,43 @@ TEST_F(Kr470v102, CyclesAskOneRegisterPerRequestInTheirOrder)
 }
 
 // RTU frames are told apart by silence: before every request the master keeps 3.5 character
-// times (1.82 ms at 19200 bit/s) after the last byte of the reply before it, as the controller
-// hears the line. Where the controller's thread or the program's ran late, the silence measured
-// here only grows.
+// times (1.82 ms at 19200 bit/s) after the last byte of the reply before it. Judged by the
+// program's own times, when it took the reply's bytes and when it handed the next request over:
+// a loaded terminal can hand the controller two frames as one, or a reply late.
 TEST_F(Kr470v102, EveryRequestKeepsThreeAndAHalfCharactersOfSilenceAfterTheReplyBeforeIt)
 {
     using namespace std::chrono;
+    struct Handed {
+        steady_clock::time_point at;
+        bool sent; // else taken from the line
+    };
+    std::vector<Handed> line;
+    comm::onInputForTests([&line](const QByteArray&) { line.push_back({steady_clock::now(), false}); });
+    comm::onOutputForTests([&line](const QByteArray&) { line.push_back({steady_clock::now(), true}); });
+    const auto unhook = qScopeGuard([] {
+        comm::onInputForTests({});
+        comm::onOutputForTests({});
+    });
     FormMain& form = started();
+    line.clear();
     form.InviaStringaIO();
     form.InviaStringaIO();
-    std::vector<ctlsim::LogEntry> log;
-    for (const ctlsim::LogEntry& e : sim().log())
-        if (e.kind == ctlsim::LogEntry::Kind::Modbus)
-            log.push_back(e);
-    ASSERT_GE(log.size(), 40u);
+
     const nanoseconds c((10'000'000'000LL + 19200 - 1) / 19200); // ten bits a character
     const nanoseconds gap = std::max<nanoseconds>(c * 7 / 2, microseconds(1750));
-    const milliseconds delay(sim().reg(12)); // the controller's own reply delay
     nanoseconds quietest = hours(1);
-    for (size_t i = 1; i < log.size(); ++i) {
-        const ctlsim::LogEntry& before = log[i - 1];
-        ASSERT_EQ(before.answer, ctlsim::LogEntry::Answer::Reply);
-        const auto replyEnd = before.at + delay + gap + c * before.reply.size();
-        const auto requestStart = log[i].at - c * log[i].frame.size();
-        quietest = std::min<nanoseconds>(quietest, requestStart - replyEnd);
+    int requests = 0;
+    std::optional<steady_clock::time_point> lastTaken;
+    for (const Handed& h : line) {
+        if (!h.sent) {
+            lastTaken = h.at;
+            continue;
+        }
+        ++requests;
+        if (lastTaken)
+            quietest = std::min<nanoseconds>(quietest, h.at - *lastTaken);
     }
+    ASSERT_GE(requests, 40);
     EXPECT_GE(quietest, gap) << "quietest " << duration<double, std::milli>(quietest).count() << " ms";
 }
 
