@@ -268,7 +268,7 @@ void FormLoadH8S2134AF::StartTransfer()
 
 std::optional<int16_t> FormLoadH8S2134AF::LeggiWord(int16_t Numero)
 {
-    const std::optional<int16_t> value = readWord(Com, *TimerRx, Numero, [this] { return IsAborted(); });
+    const std::optional<int16_t> value = readWord(Com, silence_, *TimerRx, Numero, [this] { return IsAborted(); });
     if (!value)
         dialogs::current().Beep();
     return value;

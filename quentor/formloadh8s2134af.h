@@ -8,6 +8,7 @@
 #include "platform/comm/bootprotocol.h"
 #include "platform/comm/memorymap.h"
 #include "platform/loader/loaderwindow.h"
+#include "platform/smrx/linesilence.h"
 
 #include <QByteArray>
 #include <QString>
@@ -91,6 +92,7 @@ private:
     QByteArray externalFlash_;
     QByteArray expansion_;
     std::vector<QString> statusTexts_;
+    smrx::LineSilence silence_;
 };
 
 } // namespace quentor

@@ -2,6 +2,7 @@
 
 #include "platform/comm/portwait.h"
 #include "platform/smrx/rtu.h"
+#include "platform/smrx/smrx.h"
 #include "platform/vb/err.h"
 #include "quentor/modulo1.h"
 #include "quentor/texts.h"
@@ -90,7 +91,7 @@ void PortSearch::RicercaPorteSeriali()
         m.ComPort = int16_t(ports_.front());
 }
 
-std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Numero,
+std::optional<int16_t> readWord(comm::MSComm& com, smrx::LineSilence& silence, QTimer& timerRx, int16_t Numero,
                                 const std::function<bool()>& aborted)
 {
     Modulo1& m = modulo1();
@@ -99,9 +100,14 @@ std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Nume
     comm::PortClaim claim(com.CommPort(), &com);
     if (!claim)
         return std::nullopt; // another exchange runs on this port number
+    const int64_t charUs = smrx::lineCharTimeUs(com.Settings());
     for (int send = 0; send < kReadSends && !aborted(); ++send) {
+        if (!silence.wait(charUs, [&aborted] { return !aborted(); }))
+            break;
         com.setInBufferCount(0);
         com.setOutput(request);
+        // What was handed over is on the wire for its own length, answered or not.
+        silence.quietAfter(charUs * request.size());
         m.RxTimeout = false;
         timerRx.start(kReplyWaitMs);
         bool arrived = false;
@@ -110,6 +116,8 @@ std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Nume
                 arrived = true;
                 break;
             }
+            if (com.InBufferCount() > 0)
+                silence.quietAfter(0);
             if (m.RxTimeout)
                 break;
             com.waitForInput(comm::kWaitSliceMs);
@@ -124,6 +132,7 @@ std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Nume
         timerRx.stop();
         com.setInputLen(0);
         const QByteArray reply = com.InputBytes();
+        silence.quietAfter(0);
         com.setInputLen(1);
         const uint16_t crc = smrx::crc16(reply.left(5));
         if (uint8_t(reply[5]) == (crc & 0xFF) && uint8_t(reply[6]) == (crc >> 8)) {
@@ -137,7 +146,7 @@ std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Nume
 
 std::optional<int16_t> PortSearch::LeggiWord(int16_t Numero)
 {
-    return readWord(Com, TimerRx, Numero, [this] { return aborted(); });
+    return readWord(Com, Silence, TimerRx, Numero, [this] { return aborted(); });
 }
 
 std::optional<int16_t> PortSearch::readOn(int port, int16_t reg)

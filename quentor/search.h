@@ -3,6 +3,7 @@
 // file's identifier, at which speed, with which cable and expansion; and the one-register read
 // it asks with (slave 255, holding register, three sends of 200 ms at most).
 #include "platform/comm/mscomm.h"
+#include "platform/smrx/linesilence.h"
 
 #include <QObject>
 #include <QTimer>
@@ -27,7 +28,9 @@ bool TrovaImpostazioneSeriale(int16_t baud);
 // One read of register Numero on com's open port: up to kReadSends sends, each waited for
 // kReplyWaitMs on timerRx (whose tick sets RxTimeout); a reply with a bad check value counts as
 // none. Sets ReplyValid; empty when no valid reply came, the port failed or aborted() said so.
-std::optional<int16_t> readWord(comm::MSComm& com, QTimer& timerRx, int16_t Numero,
+// Every send keeps the line's frame gap after what went on the line before it (silence: the
+// caller's, kept across its reads, whichever port is reopened for them).
+std::optional<int16_t> readWord(comm::MSComm& com, smrx::LineSilence& silence, QTimer& timerRx, int16_t Numero,
                                 const std::function<bool()>& aborted);
 
 class PortSearch : public QObject {
@@ -56,6 +59,7 @@ public:
 
     comm::MSComm Com;
     QTimer TimerRx;
+    smrx::LineSilence Silence;
 
 private:
     // Opens port n at the current ComSettings, reads, closes; a port that cannot be opened or

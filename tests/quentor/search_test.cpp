@@ -3,9 +3,14 @@
 // not exist.
 #include "quentor/search.h"
 #include "tests/quentor/quentortest.h"
+#include "platform/smrx/rtu.h"
+#include "platform/smrx/smrx.h"
 #include "tests/support/simcontroller.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <chrono>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace quentor;
@@ -497,6 +502,83 @@ TEST_F(QuentorSearch, OneRegisterRead)
         }
         // Corrupt replies use up the sends as fast as they come, without waiting out the 200 ms.
         EXPECT_LT(ms, 400);
+    }
+}
+
+// RTU frames are told apart by silence: every read the search sends keeps 3.5 character times
+// (and at least 1.75 ms) after what the line carried before it: the reply to the read before it,
+// valid or with a bad check value (then the read is sent again), or its own request that got no
+// answer. Judged by the program's own times, when it took a reply's bytes and when it handed a
+// request over: a loaded terminal can hand the controller two frames as one.
+TEST_F(QuentorSearch, EveryReadKeepsTheFrameGapAfterTheLineFellQuiet)
+{
+    using namespace std::chrono;
+    struct Case {
+        const char* what;
+        const char* settings;
+        int faultyReplies; // -1 every one
+        bool silent;
+        int reads;
+    } const cases[] = {
+        {"valid replies at 19200", "19200,N,8,1", 0, false, 6},
+        {"valid replies at 57600", "57600,N,8,1", 0, false, 6},
+        {"bad check values at 19200", "19200,N,8,1", -1, false, 2},
+        {"bad check values at 57600", "57600,N,8,1", -1, false, 2},
+        {"no answer at 19200", "19200,N,8,1", 0, true, 1},
+    };
+    struct Handed {
+        steady_clock::time_point at;
+        qsizetype bytes;
+        bool sent; // else taken from the line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctlsim::Config cfg = paced("MT560");
+        cfg.faults.corruptCrc = c.faultyReplies;
+        if (c.silent)
+            cfg.faults.silence = -1;
+        SimulatedController sim(cfg, 11);
+        std::vector<Handed> line;
+        comm::onInputForTests([&line](const QByteArray& b) { line.push_back({steady_clock::now(), b.size(), false}); });
+        comm::onOutputForTests([&line](const QByteArray& b) { line.push_back({steady_clock::now(), b.size(), true}); });
+        const auto unhook = qScopeGuard([] {
+            comm::onInputForTests({});
+            comm::onOutputForTests({});
+        });
+        PortSearch search;
+        search.Com.setCommPort(11);
+        search.Com.setSettings(QString::fromLatin1(c.settings));
+        search.Com.setInputMode(comm::MSComm::comInputModeBinary);
+        search.Com.setPortOpen(true);
+        for (int i = 0; i < c.reads; ++i)
+            search.LeggiWord(0);
+        search.Com.setPortOpen(false);
+
+        const int64_t charUs = smrx::lineCharTimeUs(QString::fromLatin1(c.settings));
+        const nanoseconds gap = microseconds(smrx::frameGapUs(charUs));
+        nanoseconds quietest = hours(1);
+        int requests = 0;
+        int afterReply = 0;
+        int afterOwnRequest = 0;
+        std::optional<Handed> last;
+        for (const Handed& h : line) {
+            if (h.sent) {
+                ++requests;
+                if (last) {
+                    // A request with no answer is on the wire for its own length.
+                    const steady_clock::time_point quiet = last->sent ? last->at + microseconds(charUs * last->bytes) : last->at;
+                    ++(last->sent ? afterOwnRequest : afterReply);
+                    quietest = std::min<nanoseconds>(quietest, h.at - quiet);
+                }
+            }
+            last = h;
+        }
+        const int expected = c.reads * (c.faultyReplies != 0 || c.silent ? kReadSends : 1);
+        ASSERT_EQ(requests, expected);
+        // What each gap was judged after: the probe heard the replies.
+        EXPECT_EQ(afterReply, c.silent ? 0 : expected - 1);
+        EXPECT_EQ(afterOwnRequest, c.silent ? expected - 1 : 0);
+        EXPECT_GE(quietest, gap) << "quietest " << duration<double, std::milli>(quietest).count() << " ms";
     }
 }
 
