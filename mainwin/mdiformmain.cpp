@@ -38,6 +38,7 @@
 #include "platform/vb/runtime.h"
 
 #include <algorithm>
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -60,14 +61,22 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace {
 // The Modbus address list. Leaving it chooses nothing: a number typed and not confirmed is read
 // by the command that runs next (MDIFormMain::takeTypedAddress). Qt's editable list would choose
 // it at the focus-out and so start a detection, with its box, from a menu that is opening.
+// Nor does a wheel turn choose: the pointer passing over the toolbar must not drop the controller
+// held and detect elsewhere. Focused, the list shows the next number as typing would.
 class AddressList : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    explicit AddressList(QWidget* parent)
+        : QComboBox(parent)
+    {
+        // Qt's wheel focus would give it the focus on the way to turning it.
+        setFocusPolicy(Qt::StrongFocus);
+    }
 
 protected:
     void focusOutEvent(QFocusEvent* event) override
@@ -75,7 +84,29 @@ protected:
         const QSignalBlocker noChoice(lineEdit());
         QComboBox::focusOutEvent(event);
     }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        if (!hasFocus()) {
+            event->ignore();
+            return;
+        }
+        const QSignalBlocker noChoice(this);
+        QComboBox::wheelEvent(event);
+    }
 };
+
+// The commands, by menu item or toolbar button, that talk to the controller at the address
+// list's address: they alone take a number typed there and not confirmed. Any other leaves the
+// text as it is and sends nothing.
+bool addressesController(const QString& command)
+{
+    static const QStringList kCommands{
+        QStringLiteral("MenuRun"), QStringLiteral("MenuSTOP"), QStringLiteral("MenuInvia"), QStringLiteral("MenuOrologioPLC"),
+        QStringLiteral("Transfer"), QStringLiteral("Start"), QStringLiteral("Stop"), QStringLiteral("StartPLC"),
+        QStringLiteral("Debug"),
+    };
+    return kCommands.contains(command);
+}
 
 // Menus and menu items with the number of their caption text; fixed captions are set once.
 struct Caption {
@@ -838,7 +869,9 @@ void MDIFormMain::onMenuTriggered()
     const auto it = handlers_.find(qobject_cast<QAction*>(sender()));
     if (it == handlers_.end() || refusedDuringBuild(it->first->objectName()))
         return;
-    const TypedAddressScope taken(*this);
+    std::optional<TypedAddressScope> taken;
+    if (addressesController(it->first->objectName()))
+        taken.emplace(*this);
     (this->*(it->second))();
 }
 
@@ -901,7 +934,9 @@ void MDIFormMain::buildToolbar()
 void MDIFormMain::onToolbarTriggered()
 {
     if (auto* a = qobject_cast<QAction*>(sender())) {
-        const TypedAddressScope taken(*this);
+        std::optional<TypedAddressScope> taken;
+        if (addressesController(a->objectName()))
+            taken.emplace(*this);
         ToolbarMDI_ButtonClick(a->objectName());
     }
 }

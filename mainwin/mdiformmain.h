@@ -273,7 +273,8 @@ private:
     // RUN and STOP detect only when no detection result is held; false when none was found.
     bool detectWhenNoneHeld();
     // A number typed in the address list and not confirmed is taken, as the list's Enter takes
-    // it, before a toolbar button or a menu command acts; leaving the list takes nothing.
+    // it, before a toolbar button or a menu command that addresses a controller acts; leaving the
+    // list takes nothing.
     void takeTypedAddress();
     class TypedAddressScope {
     public:

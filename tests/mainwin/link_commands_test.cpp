@@ -15,6 +15,7 @@
 #include "link/formmemorycard.h"
 #include "link/portfailure.h"
 #include "mainwin/formtreeview.h"
+#include "platform/forms/form.h"
 #include "platform/comm/memorymap.h"
 #include "platform/smrx/smrx.h"
 #include "platform/vb/record.h"
@@ -37,6 +38,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QToolBar>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QFileInfo>
@@ -1042,6 +1045,27 @@ TEST_F(OneLine, AnAddressTypedAndNotConfirmedIsTheOneTheMenusCommandsGoTo)
     EXPECT_EQ(main->ComboID->currentIndex(), main->ComboID->findText(QStringLiteral("2")));
 }
 
+// Counts the events of one type that reach an object, whoever takes them after.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject& watched, QEvent::Type type)
+        : type_(type)
+    {
+        watched.installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == type_;
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+};
+
 // How the user opens the PLC menu after typing an address: its key or a click on the menu bar.
 struct MenuOpening {
     const char* name;
@@ -1053,7 +1077,8 @@ void PrintTo(const MenuOpening& c, std::ostream* os)
     *os << c.name;
 }
 
-class TypedAddressThenMenu : public OneLine, public ::testing::WithParamInterface<MenuOpening> {
+// The main window up, the program's real boxes answered through the window system.
+class TypedAddress : public OneLine {
 protected:
     void SetUp() override
     {
@@ -1069,14 +1094,18 @@ protected:
         OneLine::TearDown();
     }
 
-    // The main window up and active, text typed into the list as the user types it, the focus
-    // left there (no Enter).
-    void typeIntoTheList(const QString& text)
+    void showMainWindow()
     {
         main->showNormal();
         main->resize(1200, 800);
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+
+    // Text typed into the list as the user types it, the focus left there (no Enter).
+    void typeIntoTheList(const QString& text)
+    {
+        ASSERT_NO_FATAL_FAILURE(showMainWindow());
         main->ComboID->setFocus();
         ASSERT_TRUE(until([this] { return main->ComboID->hasFocus(); }));
         main->ComboID->lineEdit()->selectAll();
@@ -1086,20 +1115,19 @@ protected:
         ASSERT_TRUE(until([this, text] { return main->ComboID->currentText() == text; }));
     }
 
-    // The PLC menu opened as the case says; true once it is up.
-    bool openPlcMenu()
+    // The menu opened by its key (Alt+P: the PLC menu) or a click on the menu bar; true once up.
+    bool openMenu(QMenu& menu, bool byKey)
     {
         testsupport::WindowInput input(*main);
-        QMenu* plc = main->Menu(QStringLiteral("MenuPlc"));
-        if (GetParam().byKey) {
+        if (byKey) {
             input.key(Qt::Key_P, Qt::AltModifier);
         } else {
             QMenuBar* bar = main->menuBar();
-            input.moveTo(*bar, bar->actionGeometry(plc->menuAction()).center());
+            input.moveTo(*bar, bar->actionGeometry(menu.menuAction()).center());
             input.press();
             input.release();
         }
-        return until([plc] { return QApplication::activePopupWidget() == plc && plc->isVisible(); });
+        return until([&menu] { return QApplication::activePopupWidget() == &menu && menu.isVisible(); });
     }
 
     // A click on an item of the open menu, through the window system.
@@ -1111,8 +1139,21 @@ protected:
         input.release();
     }
 
+    // A click on a button of the main toolbar, through the window system.
+    void clickToolbarButton(const char* key)
+    {
+        QWidget* button = main->ToolbarMDI->widgetForAction(main->ToolbarButton(QString::fromLatin1(key)));
+        ASSERT_NE(button, nullptr) << key;
+        testsupport::WindowInput(*main).click(*button);
+    }
+
     testsupport::RealBoxes* boxes = nullptr;
     std::unique_ptr<dialogs::Dialogs> shown;
+};
+
+class TypedAddressThenMenu : public TypedAddress, public ::testing::WithParamInterface<MenuOpening> {
+protected:
+    bool openPlcMenu() { return openMenu(*main->Menu(QStringLiteral("MenuPlc")), GetParam().byKey); }
 };
 
 // The KR480-x1 at 2 detected; the user types 5, where nobody answers, and opens the PLC menu
@@ -1178,6 +1219,88 @@ TEST_P(TypedAddressThenMenu, OneMenuCommandDetectsOnce)
 INSTANTIATE_TEST_SUITE_P(OneLine, TypedAddressThenMenu,
                          ::testing::Values(MenuOpening{"AltP", true}, MenuOpening{"ClickOnTheMenuBar", false}),
                          [](const ::testing::TestParamInfo<MenuOpening>& info) { return std::string(info.param.name); });
+
+// The KR480-x1 at 2 detected; 33 typed, where nobody answers, and not confirmed. The port settings
+// and the toolbar's variable window address no controller: nothing goes on the line, no box shows
+// and the text stays. RUN then detects once at 33 and says that nobody answered; no controller of
+// the line is started or stopped.
+TEST_F(TypedAddress, OnlyACommandThatAddressesAControllerTakesTheTypedAddress)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("2")));
+    FormAnalisiDispositivo::timing().replyTimeoutMs = 150; // nobody answers at 33, however long
+    ASSERT_NO_FATAL_FAILURE(typeIntoTheList(QStringLiteral("33")));
+    (*sim)->clearLog();
+    const auto nothingSent = [this](const char* what) {
+        EXPECT_EQ(requests(), 0) << what << " went to the line";
+        EXPECT_TRUE(boxes->prompts.isEmpty()) << what << ": " << boxes->prompts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(main->ComboID->currentText(), QStringLiteral("33")) << what;
+    };
+
+    // Porta > Impostazioni porta COM...: its dialog is asked for (and shown by nobody here).
+    QMenu* port = main->Menu(QStringLiteral("MenuPorta"));
+    ASSERT_TRUE(openMenu(*port, false));
+    QStringList dialogsShown;
+    const forms::ModalHook before = forms::setModalHookForTests(
+        [&dialogsShown](QWidget& form) { dialogsShown << QString::fromLatin1(form.metaObject()->className()); });
+    const auto restore = qScopeGuard([&before] { forms::setModalHookForTests(before); });
+    clickItem(*port, *main->MenuItem(QStringLiteral("MenuCom")));
+    ASSERT_TRUE(until([&dialogsShown] { return !dialogsShown.isEmpty(); }, 30000)) << "the port settings did not show";
+    EXPECT_EQ(dialogsShown, QStringList{QStringLiteral("frmProperties")});
+    nothingSent("the port settings");
+
+    ASSERT_NO_FATAL_FAILURE(clickToolbarButton("Desc"));
+    ASSERT_TRUE(until([] { return core::variableWindow().FormNomiDescrizioniCaricato; })) << "no variable window";
+    QTest::qWait(50); // whatever the button set off has run
+    nothingSent("the variable window");
+
+    ASSERT_NO_FATAL_FAILURE(clickToolbarButton("Start"));
+    ASSERT_TRUE(until([this] { return !boxes->prompts.isEmpty() && !FormAnalisiDispositivo::Running(); }, 30000))
+        << "no box after RUN";
+    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+    EXPECT_EQ(boxes->prompts.size(), 1) << boxes->prompts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes->prompts.value(0).startsWith(LangText(287))) << boxes->prompts.value(0).toStdString();
+    EXPECT_EQ(slavesAsked(), std::set<int>{33});
+    EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(boxes->refused.isEmpty()) << boxes->refused.join(QLatin1Char('|')).toStdString();
+}
+
+// The KR480-x1 at 2 detected. The wheel turned over the address list with the focus elsewhere (the
+// pointer only passing over the toolbar): the list does not turn, nothing goes on the line and the
+// controller stays held. Turned again in the list itself: it shows the next address as typing
+// would, and detects no more than typing does.
+TEST_F(TypedAddress, AWheelTurnOverTheAddressListChoosesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startLine());
+    ASSERT_NO_FATAL_FAILURE(choose(QStringLiteral("2")));
+    ASSERT_EQ(plclink::heldSlave(), std::optional<int16_t>(2));
+    ASSERT_NO_FATAL_FAILURE(showMainWindow());
+    main->ToolbarMDI->setFocus();
+    ASSERT_TRUE(until([this] { return !main->ComboID->hasFocus(); }));
+    const EventCounter wheels(*main->ComboID, QEvent::Wheel);
+    const int& turns = wheels.count;
+    (*sim)->clearLog();
+    testsupport::WindowInput input(*main);
+    input.moveTo(*main->ComboID);
+
+    input.wheel(-1);
+    ASSERT_TRUE(until([&turns] { return turns == 1; })) << "the wheel did not reach the list";
+    QTest::qWait(50); // whatever the turn set off has run
+    EXPECT_FALSE(main->ComboID->hasFocus());
+    EXPECT_EQ(main->ComboID->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(plclink::heldSlave(), std::optional<int16_t>(2));
+
+    main->ComboID->setFocus();
+    ASSERT_TRUE(until([this] { return main->ComboID->hasFocus(); }));
+    input.wheel(-1);
+    ASSERT_TRUE(until([&turns] { return turns == 2; })) << "the wheel did not reach the list";
+    QTest::qWait(50);
+    EXPECT_EQ(main->ComboID->currentText(), QStringLiteral("3"));
+    EXPECT_FALSE(FormAnalisiDispositivo::IsLoaded());
+
+    EXPECT_EQ(requests(), 0) << "a wheel turn went to the line";
+    EXPECT_TRUE(boxes->prompts.isEmpty()) << boxes->prompts.join(QLatin1Char('|')).toStdString();
+}
 
 // The data table on line at the KR480-x1 at 2, whose place an MT560 then takes (its identifier
 // answers 41): within a few polls the table reads the identifier, goes off line with one box

@@ -42,6 +42,14 @@ public:
                                                                                               key, mods, text);
     }
 
+    // The wheel turned by notches where the pointer is (positive: away from the user).
+    void wheel(int notches)
+    {
+        if (window_)
+            QWindowSystemInterface::handleWheelEvent(window_, QPointF(at_), QPointF(window_->mapToGlobal(at_)), QPoint(),
+                                                     QPoint(0, 120 * notches));
+    }
+
     // The window manager's request to close the window: its close button, or Alt+F4 as it
     // handles that key.
     void close()

@@ -544,6 +544,10 @@ void FormMain::Form_Unload(int&)
 {
     // A request waiting for its reply is abandoned rather than left to run under the closing.
     frameState().StopCalibration = vb::True;
+    // The end runs no destructor: the port goes now, or its exclusive use and its lock file would
+    // outlive the program and keep every later program from it. Nothing more is sent.
+    if (link().PortOpen())
+        link().setPortOpen(false);
     testtools::EndProgram();
 }
 
