@@ -673,6 +673,29 @@ protected:
         clickToolbar(QStringLiteral("Save"));
         ASSERT_FALSE(core::project().SheetModified);
     }
+    // Two panel projects saved, other.lxp and panel.lxp, each with its own messages; panel.lxp
+    // open, changed to a controller without messages and saved, its table left in the folder.
+    void twoPanelsTheProjectOnKR480()
+    {
+        ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
+        ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
+        ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    }
+    // panel.lxp opened again (unsaved changes dropped) and back on the panel: the one question
+    // asked there, answered with its default button.
+    void panelBackOnMT560(QString& asked)
+    {
+        if (core::project().SheetModified)
+            scripted->answerMsgBox(dialogs::vbNo);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
+        answerModelDialog(QStringLiteral("MT560"));
+        scripted->answerMsgBox(dialogs::vbYes);
+        const size_t calls = scripted->calls().size();
+        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        ASSERT_EQ(scripted->calls().size(), calls + 1);
+        asked = scripted->calls().back().prompt;
+    }
     void open(const QString& name)
     {
         scripted->answerFile(dir.file(name));
@@ -705,9 +728,7 @@ class OwnMessagesReturn : public OwnMessages, public ::testing::WithParamInterfa
 TEST_P(OwnMessagesReturn, ThePanelsOwnSetAsideMessagesAreOfferedFirstAndComeBack)
 {
     const OwnCopyCase c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     ASSERT_EQ(dir.read(kPanelMessages), kOwnMessages);
 
     const QDateTime setAside(QDate(2026, 12, 16), QTime(10, 20, 0));
@@ -870,9 +891,7 @@ class OwnMessagesNewer : public OwnMessages, public ::testing::WithParamInterfac
 TEST_P(OwnMessagesNewer, TheNextReturnKeepsTheNewerMessages)
 {
     const NewerTableCase c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
     const QString ownCopy = QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")));
@@ -932,9 +951,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OwnMessagesNewer,
 // other project's.
 TEST_F(OwnMessages, AnOpenStoppedBeforeItsOwnerNoteLeavesNoWrongOwner)
 {
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
     ModuloFS::onModelFileOwnerNoteForTests([] { vb::raise(vb::ErrPathFileAccess, QStringLiteral("test"), QStringLiteral("stopped here")); });
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
@@ -947,18 +964,10 @@ TEST_F(OwnMessages, AnOpenStoppedBeforeItsOwnerNoteLeavesNoWrongOwner)
     ASSERT_EQ(panelCopiesHolding(dir, kOthersMessages).size(), 1) << "the New set the other project's messages aside";
 
     clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 22, 0)));
-    if (core::project().SheetModified)
-        scripted->answerMsgBox(dialogs::vbNo);
-    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
-    answerModelDialog(QStringLiteral("MT560"));
-    scripted->answerMsgBox(dialogs::vbYes); // the default button
-    const size_t calls = scripted->calls().size();
-    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
-    ASSERT_EQ(scripted->pendingAnswers(), 0);
-    ASSERT_EQ(scripted->calls().size(), calls + 1);
-    EXPECT_TRUE(scripted->calls().back().prompt.contains(
-        QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")))))
-        << scripted->calls().back().prompt.toStdString();
+    QString asked;
+    ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(asked));
+    EXPECT_TRUE(asked.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")))))
+        << asked.toStdString();
     EXPECT_EQ(dir.read(kPanelMessages), kOwnMessages) << "the project took another project's messages";
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
@@ -967,9 +976,7 @@ TEST_F(OwnMessages, AnOpenStoppedBeforeItsOwnerNoteLeavesNoWrongOwner)
 // file is ignored as a damaged line is: nothing offers it, and the folder keeps what it holds.
 TEST_F(OwnMessages, ARecordLineNamingAFileElsewhereOffersNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
     const QByteArray foreign = "; non e' una copia\r\nAllarme1:\tDC.B\t'Altro'\r\n";
     const QString elsewhere = QStringLiteral("elsewhere/messaggi 2026-12-16 10-00-00.s20");
@@ -996,17 +1003,9 @@ TEST_F(OwnMessages, ARecordLineNamingAFileElsewhereOffersNothing)
         dir.write(QStringLiteral("FileInc/CopieModelli.txt"),
                   "F\t" + recordKey(dir, kPanelMessages).toUtf8() + '\t' + recordKey(dir, QStringLiteral("other.lxp")).toUtf8() + '\n'
                       + copyLine(dir, line.copy, line.bytes, QStringLiteral("panel.lxp")));
-        if (core::project().SheetModified)
-            scripted->answerMsgBox(dialogs::vbNo);
-        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
-        answerModelDialog(QStringLiteral("MT560"));
-        scripted->answerMsgBox(dialogs::vbYes); // the default button
-        const size_t calls = scripted->calls().size();
-        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
-        ASSERT_EQ(scripted->pendingAnswers(), 0);
-        ASSERT_EQ(scripted->calls().size(), calls + 1);
-        EXPECT_FALSE(scripted->calls().back().prompt.contains(QDir::toNativeSeparators(line.copy)))
-            << scripted->calls().back().prompt.toStdString();
+        QString asked;
+        ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(asked));
+        EXPECT_FALSE(asked.contains(QDir::toNativeSeparators(line.copy))) << asked.toStdString();
         EXPECT_EQ(dir.read(kPanelMessages), kOthersMessages);
     }
     EXPECT_EQ(scripted->unexpected().size(), 0u);
@@ -1017,9 +1016,7 @@ TEST_F(OwnMessages, ARecordLineNamingAFileElsewhereOffersNothing)
 // project's messages are set aside and recorded, and its return offers them.
 TEST_F(OwnMessages, AnUnreadableCopyStopsNoOpenAndNoRecord)
 {
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     const QString unreadable = QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-00-00.s20");
     const QByteArray held(kOwnMessages.size(), 'z');
     dir.write(unreadable, held);
@@ -1034,13 +1031,10 @@ TEST_F(OwnMessages, AnUnreadableCopyStopsNoOpenAndNoRecord)
     EXPECT_EQ(dir.read(kPanelMessages), kOthersMessages);
     EXPECT_FALSE(dir.read(record).contains(recordKey(dir, unreadable).toUtf8())) << "the unreadable copy stayed in the record";
 
-    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
-    answerModelDialog(QStringLiteral("MT560"));
-    scripted->answerMsgBox(dialogs::vbYes); // the default button
-    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
-    ASSERT_EQ(scripted->pendingAnswers(), 0);
-    EXPECT_TRUE(scripted->calls().back().prompt.startsWith(LangText(951).section(QLatin1Char('%'), 0, 0)))
-        << scripted->calls().back().prompt.toStdString();
+    QString asked;
+    ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(asked));
+    EXPECT_TRUE(asked.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")))))
+        << asked.toStdString();
     EXPECT_EQ(dir.read(kPanelMessages), kOwnMessages);
     EXPECT_EQ(dir.read(unreadable), held);
     EXPECT_EQ(scripted->unexpected().size(), 0u);
@@ -1050,9 +1044,7 @@ TEST_F(OwnMessages, AnUnreadableCopyStopsNoOpenAndNoRecord)
 // as the real dialogs show them in each language: every text fits.
 TEST_F(OwnMessages, TheOwnCopyBoxesFitInEachLanguage)
 {
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
     const char* const languages[] = {"ita", "eng", "frn", "ted"};
