@@ -197,6 +197,27 @@ std::optional<QString> partNotShowingItsSlot(QStringView text, const std::vector
     return std::nullopt;
 }
 
+// The code text shows the operand number the cell compiles: the type's code, then that number in
+// ASCII digits, blanks aside (the generation reads the code without them, and the dialogs write
+// the code and the number straight after it). A hand-made file may hold any text over any number.
+bool showsOperandNumber(QStringView written, const QString& sigla, int number)
+{
+    QString packed;
+    for (const QChar ch : written)
+        if (ch != QLatin1Char(' '))
+            packed += ch;
+    if (!packed.startsWith(sigla) || packed.size() == sigla.size())
+        return false;
+    int64_t shown = 0;
+    for (qsizetype i = sigla.size(); i < packed.size(); ++i) {
+        if (!asciiDigitAt(packed, i))
+            return false;
+        if (shown <= int64_t(1) << 32)
+            shown = shown * 10 + (packed[i].unicode() - u'0');
+    }
+    return shown == number;
+}
+
 } // namespace
 
 std::optional<ElementCatalogue> ElementCatalogue::ofModel()
@@ -283,6 +304,8 @@ std::optional<CellFault> ElementCatalogue::check(const core::Sheet& s, int row, 
 
     if (e->minMaxOn) {
         const int number = s.NumeroFunzioneLogicaCella_RC(row, col) + 1;
+        if (!showsOperandNumber(written, e->sigla, number))
+            return CellFault{TextValueNotShown, written.toString()};
         if (number < e->minimo || number > e->massimo)
             return CellFault{TextOperandRange, e->sigla + QString::number(number) + rangeText(e->minimo, e->massimo)};
     }

@@ -1,8 +1,9 @@
 #pragma once
 // The element cells held against the catalogue of the project's controller model: the code,
 // operand number and parameters the generated C takes from a cell must be ones the element
-// dialogs can write for that model, and the cell's parameter text must show each parameter as
-// the number it compiles. A project file may hold anything; the dialogs never do.
+// dialogs can write for that model, and the cell's code and parameter texts must show the operand
+// number and each parameter as the number it compiles. A project file may hold anything; the
+// dialogs never do.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

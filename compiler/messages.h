@@ -18,7 +18,7 @@ enum StopText : int {
     TextTooManyEdgeBits = 2019,   // O-SEQ: more edge bits than the 16-bit count holds
     TextSequentialGraph = 2020,   // O-SEQ: an element on a loop or on a node nothing feeds
     TextCoilProtocol = 2021,      // a coil kind neither the catalogue nor a port's protocol enables
-    TextValueNotShown = 2023,     // a parameter its cell's text does not show as the whole number it compiles
+    TextValueNotShown = 2023,     // an operand number or parameter its cell's text does not show as the whole number it compiles
 };
 
 // Text 857, ": R", row, " C", column, a line break and the text of number `text`, titled 114.

@@ -17,6 +17,7 @@
 #include "platform/vb/err.h"
 #include "platform/vb/fixedstring.h"
 #include "platform/vb/numeric.h"
+#include "platform/vb/programstate.h"
 #include "platform/vb/record.h"
 #include "platform/vb/runtime.h"
 
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -32,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -1215,17 +1218,34 @@ void ReplacedFiles::replaceFile(const QString& path, const QByteArray& bytes)
     entries_.push_back(std::move(kept));
 }
 
-QString SetAsideName(const QString& path, const QDateTime& when)
+namespace {
+// Where a set-aside name puts its time: after path's folder and name, before its suffix.
+qsizetype setAsideTimeAt(const QString& path)
 {
     const qsizetype folderEnd = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    const qsizetype suffixAt = dot > folderEnd + 1 ? dot : path.size();
+    return dot > folderEnd + 1 ? dot : path.size();
+}
+} // namespace
+
+QString SetAsideName(const QString& path, const QDateTime& when)
+{
+    const qsizetype suffixAt = setAsideTimeAt(path);
     const QString stem = path.left(suffixAt) + QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     const QString suffix = path.mid(suffixAt);
     QString name = stem + suffix;
     for (int n = 2; n < 100 && QFileInfo::exists(shell::resolvePath(name)); ++n)
         name = stem + QStringLiteral(" (%1)").arg(n) + suffix;
     return name;
+}
+
+bool IsSetAsideName(const QString& copy, const QString& path)
+{
+    static const QRegularExpression kTime(QStringLiteral("^ \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( \\(\\d+\\))?$"));
+    const qsizetype suffixAt = setAsideTimeAt(path);
+    const qsizetype suffixSize = path.size() - suffixAt;
+    return copy.size() > path.size() && copy.startsWith(QStringView(path).left(suffixAt)) && copy.endsWith(QStringView(path).mid(suffixAt))
+        && kTime.match(QStringView(copy).mid(suffixAt, copy.size() - suffixAt - suffixSize)).hasMatch();
 }
 
 QString SetAsideModelFileName(const QString& path)
@@ -1236,15 +1256,23 @@ QString SetAsideModelFileName(const QString& path)
 namespace {
 
 // A copy SetAsideModelFileName named, beside path, that holds bytes already; empty when none does.
+// A copy that cannot be read holds nothing known, and stops no command.
 QString setAsideCopyHolding(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
+    const QDir folder(info.path());
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QStringList copies = QDir(info.path()).entryList({info.completeBaseName() + QStringLiteral(" *") + suffix}, QDir::Files);
+    const QStringList copies = folder.entryList({info.completeBaseName() + QStringLiteral(" *") + suffix}, QDir::Files);
     for (const QString& name : copies) {
-        const QString copy = QDir(info.path()).filePath(name);
-        if (QFileInfo(copy).size() == bytes.size() && vb::readWholeFile(copy) == bytes)
-            return copy;
+        const QString copy = folder.filePath(name);
+        if (!IsSetAsideName(copy, folder.filePath(info.fileName())) || QFileInfo(copy).size() != bytes.size())
+            continue;
+        try {
+            if (vb::readWholeFile(copy) == bytes)
+                return copy;
+        } catch (const vb::Error& e) {
+            C_File::LogFailure(QStringLiteral("CopieModelli: ") + copy, e);
+        }
     }
     return QString();
 }
@@ -1252,8 +1280,10 @@ QString setAsideCopyHolding(const QString& path, const QByteArray& bytes)
 // The record of whose the model folders' files are. Lines, tab-separated, UTF-8:
 //   F  file  project                          the project the model folder's file belongs to
 //   C  sha256  copy  file  set-aside  project  a copy of file set aside, and whose it was
-// Copies whose file is gone or holds other bytes are dropped at the next write, and only the
-// newest kMaxCopies are kept: a copy the user keeps longer is still there, only unoffered.
+// Copies whose file is gone, cannot be read or holds other bytes are dropped at the next write, and
+// only the newest kMaxCopies are kept: a copy the user keeps longer is still there, only unoffered.
+// A copy line counts only for a set-aside name beside its file (SetAsideName): any other names a
+// file that was never the folder's, and is left out as a damaged line is.
 constexpr int kMaxCopies = 200;
 constexpr int kMaxOwners = 200;
 
@@ -1299,7 +1329,7 @@ ModelCopiesRecord readModelCopies()
         } else if (f.size() == 6 && f[0] == "C" && f[1].size() == 64) {
             CopyLine c{QByteArray::fromHex(f[1]), QString::fromUtf8(f[2]), QString::fromUtf8(f[3]), QString::fromUtf8(f[5]),
                        QDateTime::fromString(QString::fromLatin1(f[4]), Qt::ISODate)};
-            if (c.digest.size() == 32 && c.setAside.isValid() && !c.copy.isEmpty() && !c.file.isEmpty() && !c.project.isEmpty())
+            if (c.digest.size() == 32 && c.setAside.isValid() && !c.file.isEmpty() && !c.project.isEmpty() && IsSetAsideName(c.copy, c.file))
                 record.copies.push_back(std::move(c));
         }
         // Any other line is not ours (a damaged or newer record): left out.
@@ -1307,16 +1337,22 @@ ModelCopiesRecord readModelCopies()
     return record;
 }
 
-QByteArray digestOfFile(const QString& path)
+QByteArray digestOf(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(vb::readWholeFile(path), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 // The copy still holds what it held when it was set aside.
 bool copyIntact(const CopyLine& c)
 {
-    const QFileInfo info(c.copy);
-    return info.isFile() && digestOfFile(c.copy) == c.digest;
+    if (!QFileInfo(c.copy).isFile())
+        return false;
+    try {
+        return digestOf(vb::readWholeFile(c.copy)) == c.digest;
+    } catch (const vb::Error& e) {
+        C_File::LogFailure(QStringLiteral("CopieModelli: ") + c.copy, e);
+        return false;
+    }
 }
 
 void writeModelCopies(ModelCopiesRecord record)
@@ -1335,21 +1371,12 @@ void writeModelCopies(ModelCopiesRecord record)
     vb::writeFileAtomically(modelCopiesRecordFile(), bytes);
 }
 
-// The copy holds a file of project's: recorded as the latest of that file's copies. Only the
-// offer is lost should the record fail.
-void noteSetAsideCopy(const QString& copy, const QString& file, const QString& project)
+struct OwnerNoteHook {
+    std::function<void()> hook;
+};
+std::function<void()>& ownerNoteHook()
 {
-    if (project.isEmpty())
-        return;
-    try {
-        ModelCopiesRecord record = readModelCopies();
-        const QString copyKey = keyOf(copy);
-        std::erase_if(record.copies, [&](const CopyLine& c) { return c.copy == copyKey; });
-        record.copies.push_back({digestOfFile(copyKey), copyKey, keyOf(file), project, vb::Now()});
-        writeModelCopies(std::move(record));
-    } catch (const vb::Error& e) {
-        C_File::LogFailure(QStringLiteral("CopieModelli: ") + copy, e);
-    }
+    return vb::programWide<OwnerNoteHook>().hook;
 }
 
 } // namespace
@@ -1372,12 +1399,19 @@ QString ModelFileKeptAs(const QString& path)
 void NoteModelFileOwner(const QStringList& files, const QString& project)
 {
     try {
+        if (ownerNoteHook())
+            ownerNoteHook()();
         ModelCopiesRecord record = readModelCopies();
+        const QString owner = project.isEmpty() ? QString() : keyOf(project);
         for (const QString& file : files) {
             const QString key = keyOf(file);
             std::erase_if(record.owners, [&](const auto& o) { return o.first == key; });
-            if (!project.isEmpty())
-                record.owners.emplace_back(key, keyOf(project));
+            if (owner.isEmpty())
+                continue;
+            record.owners.emplace_back(key, owner);
+            // What the project set aside of this file earlier is older than what it holds from now
+            // on, or was taken back: never offered again.
+            std::erase_if(record.copies, [&](const CopyLine& c) { return c.file == key && c.project == owner; });
         }
         writeModelCopies(std::move(record));
     } catch (const vb::Error& e) {
@@ -1385,14 +1419,25 @@ void NoteModelFileOwner(const QStringList& files, const QString& project)
     }
 }
 
-QString ModelFileOwner(const QString& file)
+namespace {
+QString ownerIn(const ModelCopiesRecord& record, const QString& file)
 {
     const QString key = keyOf(file);
-    const ModelCopiesRecord record = readModelCopies();
     for (auto it = record.owners.rbegin(); it != record.owners.rend(); ++it)
         if (it->first == key)
             return it->second;
     return QString();
+}
+} // namespace
+
+QString ModelFileOwner(const QString& file)
+{
+    return ownerIn(readModelCopies(), file);
+}
+
+bool OwnsModelFile(const QString& project, const QString& file)
+{
+    return !project.isEmpty() && ModelFileOwner(file) == keyOf(project);
 }
 
 std::optional<OwnCopy> OwnSetAsideCopy(const QString& file, const QString& project)
@@ -1400,45 +1445,60 @@ std::optional<OwnCopy> OwnSetAsideCopy(const QString& file, const QString& proje
     const QString fileKey = keyOf(file);
     const QString projectKey = keyOf(project);
     const ModelCopiesRecord record = readModelCopies();
-    try {
-        for (auto it = record.copies.rbegin(); it != record.copies.rend(); ++it)
-            if (it->file == fileKey && it->project == projectKey && copyIntact(*it))
-                return OwnCopy{it->copy, it->setAside};
-    } catch (const vb::Error& e) {
-        // A copy that cannot be read is not offered.
-        C_File::LogFailure(QStringLiteral("CopieModelli: ") + file, e);
-    }
+    for (auto it = record.copies.rbegin(); it != record.copies.rend(); ++it)
+        if (it->file == fileKey && it->project == projectKey && copyIntact(*it))
+            return OwnCopy{it->copy, it->setAside};
     return std::nullopt;
+}
+
+void onModelFileOwnerNoteForTests(std::function<void()> hook)
+{
+    ownerNoteHook() = std::move(hook);
 }
 
 void ReplacedFiles::replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command,
                                      const QString& keptAs)
 {
-    if (isFile(path)) {
-        const QByteArray held = vb::readWholeFile(path);
-        if (held != bytes && !(isFile(templatePath) && vb::readWholeFile(templatePath) == held)) {
-            const QString owner = ModelFileOwner(path);
-            QString aside = setAsideCopyHolding(path, held);
-            if (aside.isEmpty()) {
-                aside = keptAs.isEmpty() || QFileInfo::exists(keptAs) ? SetAsideModelFileName(path) : keptAs;
-                keep(aside);
-                try {
-                    vb::writeFileAtomically(aside, held);
-                } catch (const vb::Error& e) {
-                    throw SetAsideError(aside, e);
-                }
-                C_File::LogLine(command + QStringLiteral("() conservato ") + path + QStringLiteral(" come ") + aside);
+    const bool exists = isFile(path);
+    const QByteArray held = exists ? vb::readWholeFile(path) : QByteArray();
+    if (exists && held == bytes) {
+        replaceFile(path, bytes);
+        return;
+    }
+    QString aside;
+    if (exists && !(isFile(templatePath) && vb::readWholeFile(templatePath) == held)) {
+        aside = setAsideCopyHolding(path, held);
+        if (aside.isEmpty()) {
+            aside = keptAs.isEmpty() || QFileInfo::exists(keptAs) ? SetAsideModelFileName(path) : keptAs;
+            keep(aside);
+            try {
+                vb::writeFileAtomically(aside, held);
+            } catch (const vb::Error& e) {
+                throw SetAsideError(aside, e);
             }
-            if (!owner.isEmpty()) {
-                // A command that fails later puts the record back with the rest.
-                try {
-                    keep(modelCopiesRecordFile());
-                    noteSetAsideCopy(aside, path, owner);
-                } catch (const vb::Error& e) {
-                    C_File::LogFailure(QStringLiteral("CopieModelli: ") + aside, e);
-                }
-            }
+            C_File::LogLine(command + QStringLiteral("() conservato ") + path + QStringLiteral(" come ") + aside);
         }
+    }
+    // The record never names an owner beside bytes that are not the owner's: the owner goes, with
+    // its copy recorded, before the file is replaced, and the command names the new one when it
+    // is done. A crash in between leaves the file nobody's. A command that fails later puts the
+    // record back with the rest.
+    try {
+        ModelCopiesRecord record = readModelCopies();
+        const QString owner = ownerIn(record, path);
+        if (!owner.isEmpty()) {
+            keep(modelCopiesRecordFile());
+            const QString fileKey = keyOf(path);
+            std::erase_if(record.owners, [&](const auto& o) { return o.first == fileKey; });
+            if (!aside.isEmpty()) {
+                const QString copyKey = keyOf(aside);
+                std::erase_if(record.copies, [&](const CopyLine& c) { return c.copy == copyKey; });
+                record.copies.push_back({digestOf(held), copyKey, fileKey, owner, vb::Now()});
+            }
+            writeModelCopies(std::move(record));
+        }
+    } catch (const vb::Error& e) {
+        C_File::LogFailure(QStringLiteral("CopieModelli: ") + path, e);
     }
     replaceFile(path, bytes);
 }

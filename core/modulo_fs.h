@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,8 @@ public:
     // may be another project's only copy, and is first copied beside it under a dated name
     // (SetAsideModelFileName) and logged with the command's name; not when an equal copy already
     // sits there. A failure later removes that copy again with the rest.
-    // The copy is recorded with the project the file belonged to (ModelFileOwner). keptAs: the
+    // The copy is recorded with the project the file belonged to (ModelFileOwner), and the file is
+    // nobody's until the command names its new owner (NoteModelFileOwner). keptAs: the
     // name the caller told the user (ModelFileKeptAs); empty, a fresh one. A copy that cannot be
     // written raises SetAsideError, and nothing is replaced.
     void replaceModelFile(const QString& path, const QByteArray& bytes, const QString& templatePath, const QString& command,
@@ -64,6 +66,8 @@ private:
 // before its suffix (messaggi 2026-12-16 10-20-00.s20, plant 2026-12-16 10-20-00.bkp_lxp),
 // numbered " (2)" on where that name is taken.
 QString SetAsideName(const QString& path, const QDateTime& when);
+// copy is a name SetAsideName gives beside path, spelled as path is.
+bool IsSetAsideName(const QString& copy, const QString& path);
 // A free name beside a model file for its bytes set aside now.
 QString SetAsideModelFileName(const QString& path);
 // The name replaceModelFile keeps what path holds under: a copy beside it that holds the same
@@ -85,14 +89,19 @@ private:
 // the project each file belongs to now, and each copy set aside with the project it belonged to,
 // so that the project's type coming back offers the project's own copy. A missing or damaged
 // record offers nothing and stops no command; a record that cannot be written is logged.
+// The project owning a file no longer offers what it set aside of it before.
 void NoteModelFileOwner(const QStringList& files, const QString& project); // project empty: nobody's
 QString ModelFileOwner(const QString& file);
+bool OwnsModelFile(const QString& project, const QString& file);
 struct OwnCopy {
     QString path;
     QDateTime setAside;
 };
 // The copy of file set aside last that belonged to project and still holds what it held then.
 std::optional<OwnCopy> OwnSetAsideCopy(const QString& file, const QString& project);
+// Runs at the start of each NoteModelFileOwner; an error it raises fails the note as a record
+// that cannot be written does (the command goes on).
+void onModelFileOwnerNoteForTests(std::function<void()> hook);
 
 inline constexpr char Magic[] = "VARNOX LADRIX";
 constexpr int MagicLength = 13;

@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -484,7 +483,7 @@ bool foundFileKept(const QString& folder, const ModelFile& file, QString& keptAs
 
 // The project's own copy of the file, set aside from the new model's folder while the project had
 // another type (another project's open or a New put its file there): offered before whatever the
-// folder holds now, and by default the project takes it back. What the folder holds goes aside
+// folder holds now, while that is not the project's own, and by default the project takes it back. What the folder holds goes aside
 // as the question says. True: the project's file is in the folder now.
 bool ownCopyTaken(ModuloFS::ReplacedFiles& replaced, const QString& folder, const ModelFile& file)
 {
@@ -492,6 +491,9 @@ bool ownCopyTaken(ModuloFS::ReplacedFiles& replaced, const QString& folder, cons
     if (p.ProjectUntitled)
         return false;
     const QString path = shell::joinPath(folder, file.name);
+    // The folder's file is the project's own latest: whatever it set aside is older.
+    if (ModuloFS::OwnsModelFile(p.ProjectFile, path))
+        return false;
     const std::optional<ModuloFS::OwnCopy> own = ModuloFS::OwnSetAsideCopy(path, p.ProjectFile);
     if (!own)
         return false;
@@ -724,13 +726,11 @@ void recordOwnBackup(const QString& backup, const QByteArray& digest)
 QStringList setAsideBackupsOf(const QString& backup)
 {
     const QString stemName = QFileInfo(shell::resolvePath(backup)).completeBaseName();
-    const QRegularExpression asideName(QLatin1Char('^') + QRegularExpression::escape(stemName)
-                                       + QStringLiteral(" \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d( \\(\\d+\\))?\\.bkp_lxp$"));
     const QString folder = backup.left(backup.size() - stemName.size() - QStringLiteral(".bkp_lxp").size());
     QStringList found;
     const QDir dir(QFileInfo(shell::resolvePath(backup)).path());
     for (const QString& name : dir.entryList({stemName + QStringLiteral(" *.bkp_lxp")}, QDir::Files, QDir::Name))
-        if (asideName.match(name).hasMatch())
+        if (ModuloFS::IsSetAsideName(folder + name, backup))
             found << folder + name;
     return found;
 }

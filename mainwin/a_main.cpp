@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
 #include <QScreen>
@@ -80,20 +81,41 @@ QString lockFailureReason()
     return QStringLiteral("The lock file could not be taken.");
 }
 
+// The lock file names the process that holds it. Qt writes the process id into its lock file as
+// it takes it, and takes over the lock of a process that is gone; a file with no process id
+// (empty, cut short by a crash or a full disk, or junk) Qt never counts stale, yet no running
+// instance holds it.
+bool namesAProcess(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host, application;
+    return lock.getLockInfo(&pid, &host, &application) && pid > 0;
+}
+
 // Holds the program folder for this process. A lock that cannot be made at all (a folder the
-// user cannot write) is no other instance: its reason goes into reason.
+// user cannot write), or a lock file that names no process and cannot be removed, is no other
+// instance: its reason goes into reason.
 Lock takeInstanceLock(QString& reason)
 {
     if (instanceLock() && instanceLock()->isLocked())
         return Lock::Taken;
     auto lock = std::make_unique<QLockFile>(lockPath());
     lock->setStaleLockTime(0); // only a dead owner's lock is taken over, never a live one's
-    if (lock->tryLock(0)) {
+    bool taken = lock->tryLock(0);
+    // Qt removes the file only while no process holds it locked, as an instance that is just
+    // writing its id into it does.
+    if (!taken && lock->error() == QLockFile::LockFailedError && !namesAProcess(*lock) && lock->removeStaleLockFile())
+        taken = lock->tryLock(0);
+    if (taken) {
         instanceLock() = std::move(lock);
         return Lock::Taken;
     }
-    if (lock->error() == QLockFile::LockFailedError)
-        return Lock::HeldByAnother;
+    if (lock->error() == QLockFile::LockFailedError) {
+        if (namesAProcess(*lock) || !QFileInfo::exists(lockPath()))
+            return Lock::HeldByAnother;
+        reason = QStringLiteral("The lock file names no running program and cannot be removed.");
+        return Lock::Failed;
+    }
     reason = lockFailureReason();
     return Lock::Failed;
 }
@@ -293,7 +315,7 @@ bool AnotherInstanceRunning()
     QLockFile probe(lockPath());
     probe.setStaleLockTime(0);
     if (!probe.tryLock(0))
-        return probe.error() == QLockFile::LockFailedError;
+        return probe.error() == QLockFile::LockFailedError && namesAProcess(probe);
     probe.unlock();
     return false;
 }

@@ -37,6 +37,16 @@ QByteArray image(qsizetype n, int v)
     return bytesOf(8, 0) + bytesOf(n - 8, v);
 }
 
+// Row 1 as drawn, and what its compile ends in: a stop at the cell in column with text 2023 naming
+// stopDetail, or (stopDetail empty) a build whose C holds line.
+struct TextCase {
+    const char* name;
+    std::function<void()> draw;
+    int column;
+    QString stopDetail;
+    QString line;
+};
+
 class FakeToolTest : public BuildTest {
 protected:
     void SetUp() override
@@ -127,6 +137,20 @@ protected:
         EXPECT_TRUE(runs().isEmpty());
         EXPECT_FALSE(status.shown.startsWith(T(33))) << status.shown.toStdString();
         EXPECT_EQ(core::project().BuildState, core::NotBuilt);
+    }
+
+    // Each case drawn and compiled in turn; no box comes that the cases do not ask for.
+    template <size_t N>
+    void expectEachShownOrStopped(const TextCase (&cases)[N])
+    {
+        for (const TextCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            core::project().BuildState = core::NotBuilt;
+            const size_t before = boxes().size();
+            const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
+            expectCompiled(built, before, c.stopDetail.isEmpty() ? QString() : stopPrompt(1, c.column, 2023, c.stopDetail), c.line);
+        }
+        EXPECT_TRUE(dialogs->unexpected().empty());
     }
 
     // The header the build should have written on an image of these bytes.
@@ -578,14 +602,7 @@ TEST_F(FakeToolTest, OperandTextsThatDoNotShowTheCompiledNumberStopTheCompile)
             putParameterText(1, 3, QLatin1String(text));
         };
     };
-    struct Case {
-        const char* name;
-        std::function<void()> draw; // row 1, after the separator row
-        int column;
-        QString stopDetail; // empty: builds
-        QString line;       // a line of the C it builds
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"bit number after a word shown with a fraction", bit(2, 5, " ( VW1.5.5 )"), 1, QStringLiteral("VW1.5.5"), {}},
         {"constant with a decimal comma", move(0, 12, " ( VW1999 ,K12,5 )"), 3, QStringLiteral("K12,5"), {}},
         {"constant with a fraction", move(0, 13, " ( VW1999 ,K12.5 )"), 3, QStringLiteral("K12.5"), {}},
@@ -601,14 +618,40 @@ TEST_F(FakeToolTest, OperandTextsThatDoNotShowTheCompiledNumberStopTheCompile)
         {"system word as the dialog writes it builds", move(2, 3, " ( VW1999SMW3 )"), 3, {},
          QStringLiteral("if (Nodo( 1)) MOVSet( 1, 1999, 2, 3);")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        core::project().BuildState = core::NotBuilt;
-        const size_t before = boxes().size();
-        const bool built = compileDrawn(c.draw, !c.stopDetail.isEmpty());
-        expectCompiled(built, before, c.stopDetail.isEmpty() ? QString() : stopPrompt(1, c.column, 2023, c.stopDetail), c.line);
-    }
-    EXPECT_TRUE(dialogs->unexpected().empty());
+    expectEachShownOrStopped(cases);
+}
+
+// A cell's code text that shows another operand number than the one it stores (a hand-made or
+// damaged file), or none for a type that takes one, stops the compile at the cell: the controller
+// would run another operand than the sheet, the variable table and the monitor name. The code and
+// number as the element dialogs write them build.
+TEST_F(FakeToolTest, CodeTextsThatDoNotShowTheStoredOperandNumberStopTheCompile)
+{
+    useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"));
+    // Row 1's cell at col keeps operand number `shown` whatever its code text shows.
+    auto stored = [](int col, int16_t number) { core::sheet().NumeroFunzioneLogicaCella_RC(1, col) = int16_t(number - 1); };
+    auto pid = [=](const char* code, int16_t number) {
+        return [=] {
+            putRow(1, QStringLiteral("VCC NA:I2 WIRE BOB:") + QLatin1String(code));
+            stored(3, number);
+            putParam(1, 3, 0, 1, 1, 20);
+            putParam(1, 3, 1, 1, 1, 21);
+            putParam(1, 3, 2, 1, 9, 0);
+            putParameterText(1, 3, QStringLiteral(" ( VW20VW21PIDW0 )"));
+        };
+    };
+    const TextCase cases[] = {
+        {"contact M12 over M5", [=] { putRow(1, QStringLiteral("VCC NA:M12 WIRE BOB:Q1")); stored(1, 5); }, 1, QStringLiteral("M12"), {}},
+        {"contact M without a number", [=] { putRow(1, QStringLiteral("VCC NA:M WIRE BOB:Q1")); stored(1, 1); }, 1, QStringLiteral("M"), {}},
+        {"contact I0 over I5", [=] { putRow(1, QStringLiteral("VCC NA:I0 WIRE BOB:Q1")); stored(1, 5); }, 1, QStringLiteral("I0"), {}},
+        {"coil Q3 over Q1", [=] { putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:Q3")); stored(3, 1); }, 3, QStringLiteral("Q3"), {}},
+        {"contact T2 over T6", [=] { putRow(1, QStringLiteral("VCC NC:T2 WIRE BOB:Q1")); stored(1, 6); }, 1, QStringLiteral("T2"), {}},
+        {"coil PID1 over PID3", pid("PID1", 3), 3, QStringLiteral("PID1"), {}},
+        {"contact M5 as the dialog writes it builds", [=] { putRow(1, QStringLiteral("VCC NA:M5 WIRE BOB:Q1")); stored(1, 5); }, 1, {},
+         QStringLiteral("Mna( 5)")},
+        {"coil PID3 as the dialog writes it builds", pid("PID3", 3), 3, {}, QStringLiteral("PID")},
+    };
+    expectEachShownOrStopped(cases);
 }
 
 // A coil kind the catalogue disables (TX, MBM) is one the coil dialog offers only while a serial

@@ -12,9 +12,11 @@
 #include "tests/support/realboxes.h"
 #include "tests/support/sheetgrid.h"
 #include "tests/support/sizelimit.h"
+#include "tests/support/unreadable.h"
 #include "tests/support/windowinput.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -671,6 +673,29 @@ protected:
         clickToolbar(QStringLiteral("Save"));
         ASSERT_FALSE(core::project().SheetModified);
     }
+    // Two panel projects saved, other.lxp and panel.lxp, each with its own messages; panel.lxp
+    // open, changed to a controller without messages and saved, its table left in the folder.
+    void twoPanelsTheProjectOnKR480()
+    {
+        ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
+        ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
+        ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    }
+    // panel.lxp opened again (unsaved changes dropped) and back on the panel: the one question
+    // asked there, answered with its default button.
+    void panelBackOnMT560(QString& asked)
+    {
+        if (core::project().SheetModified)
+            scripted->answerMsgBox(dialogs::vbNo);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
+        answerModelDialog(QStringLiteral("MT560"));
+        scripted->answerMsgBox(dialogs::vbYes);
+        const size_t calls = scripted->calls().size();
+        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+        ASSERT_EQ(scripted->pendingAnswers(), 0);
+        ASSERT_EQ(scripted->calls().size(), calls + 1);
+        asked = scripted->calls().back().prompt;
+    }
     void open(const QString& name)
     {
         scripted->answerFile(dir.file(name));
@@ -703,9 +728,7 @@ class OwnMessagesReturn : public OwnMessages, public ::testing::WithParamInterfa
 TEST_P(OwnMessagesReturn, ThePanelsOwnSetAsideMessagesAreOfferedFirstAndComeBack)
 {
     const OwnCopyCase c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     ASSERT_EQ(dir.read(kPanelMessages), kOwnMessages);
 
     const QDateTime setAside(QDate(2026, 12, 16), QTime(10, 20, 0));
@@ -834,13 +857,194 @@ TEST_F(OwnMessages, ABadRecordOfCopiesStopsNoOpen)
     EXPECT_EQ(scripted->unexpected().size(), 0u);
 }
 
+const QByteArray kNewerOwnMessages = "; messaggi dell'impianto, rivisti\r\nAllarme1:\tDC.B\t'Pompa ferma'\r\nAllarme2:\tDC.B\t'Livello basso'\r\n";
+
+// The record of whose the model folders' files are, as a line of it spells a file of the folder.
+QString recordKey(const testsupport::TempDir& dir, const QString& name)
+{
+    return QFileInfo(dir.file(name)).absoluteFilePath();
+}
+
+// A record line: the copy of the panel's message table set aside at 10:00 from project.
+QByteArray copyLine(const testsupport::TempDir& dir, const QString& copy, const QByteArray& bytes, const QString& project)
+{
+    return "C\t" + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\t' + copy.toUtf8() + '\t'
+        + recordKey(dir, kPanelMessages).toUtf8() + "\t2026-12-16T10:00:00\t" + recordKey(dir, project).toUtf8() + '\n';
+}
+
+struct NewerTableCase {
+    const char* name;
+    bool takeCopy; // Yes at the offer of the set-aside copy; else No, and the folder's file is taken
+    bool restart;  // the program starts again on the project before its type goes back; else an open
+};
+
+void PrintTo(const NewerTableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnMessagesNewer : public OwnMessages, public ::testing::WithParamInterface<NewerTableCase> {};
+
+// Back on the panel, the project takes (or declines) its set-aside copy, its messages are edited
+// and saved, and it goes to a controller without messages again. The folder holds the project's
+// own newer table: the next return offers no older copy, and the default keeps the newer messages.
+TEST_P(OwnMessagesNewer, TheNextReturnKeepsTheNewerMessages)
+{
+    const NewerTableCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+    const QString ownCopy = QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")));
+    ASSERT_EQ(dir.read(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")), kOwnMessages);
+
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 21, 0)));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
+    answerModelDialog(QStringLiteral("MT560"));
+    scripted->answerMsgBox(c.takeCopy ? dialogs::vbYes : dialogs::vbNo);
+    if (!c.takeCopy)
+        scripted->answerMsgBox(dialogs::vbYes); // the folder's file is the project's now
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(scripted->pendingAnswers(), 0);
+    ASSERT_EQ(dir.read(kPanelMessages), c.takeCopy ? kOwnMessages : kOthersMessages);
+
+    dir.write(kPanelMessages, kNewerOwnMessages); // as the message editor writes it
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    clickToolbar(QStringLiteral("Save"));
+    ASSERT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), kNewerOwnMessages);
+    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 22, 0)));
+    dialogs::ScriptedDialogs* asked = &*scripted;
+    if (c.restart) {
+        ASSERT_NO_FATAL_FAILURE(startAgain({dir.file(QStringLiteral("panel.lxp"))}, {}));
+        asked = &boxes();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
+        // The other project's open set the newer table aside; that copy is the one to offer.
+        ASSERT_EQ(dir.read(kPanelMessages), kOthersMessages);
+    }
+    answerModelDialog(QStringLiteral("MT560"));
+    asked->answerMsgBox(dialogs::vbYes); // the default button
+    const size_t calls = asked->calls().size();
+    main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
+    ASSERT_EQ(core::settings().PlcType, QStringLiteral("MT560"));
+    ASSERT_EQ(asked->pendingAnswers(), 0);
+    for (size_t i = calls; i < asked->calls().size(); ++i)
+        EXPECT_FALSE(asked->calls()[i].prompt.contains(ownCopy)) << "an older copy was offered: " << asked->calls()[i].prompt.toStdString();
+    EXPECT_EQ(dir.read(kPanelMessages), kNewerOwnMessages);
+    forms::setModalHookForTests([](QWidget& dialog) { dialog.close(); });
+    clickToolbar(QStringLiteral("Save"));
+    EXPECT_EQ(savedRecord(dir.read(QStringLiteral("panel.lxp")), 9), kNewerOwnMessages);
+    EXPECT_EQ(asked->unexpected().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnMessagesNewer,
+                         ::testing::Values(NewerTableCase{"CopyTakenBackThenRestart", true, true},
+                                           NewerTableCase{"CopyDeclinedThenRestart", false, true},
+                                           NewerTableCase{"CopyTakenBackThenAnotherOpen", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another panel project's open stops after it replaced the folder's messages and before it noted
+// itself their owner, as a kill there would: the messages are nobody's, so the New that replaces
+// them next sets them aside as nobody's, and the project's return offers its own table, not the
+// other project's.
+TEST_F(OwnMessages, AnOpenStoppedBeforeItsOwnerNoteLeavesNoWrongOwner)
+{
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
+    ModuloFS::onModelFileOwnerNoteForTests([] { vb::raise(vb::ErrPathFileAccess, QStringLiteral("test"), QStringLiteral("stopped here")); });
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+    ModuloFS::onModelFileOwnerNoteForTests({});
+    ASSERT_EQ(dir.read(kPanelMessages), kOthersMessages);
+
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 21, 0)));
+    answerModelDialog(QStringLiteral("MT560"));
+    main->MenuItem(QStringLiteral("MenuNew"))->trigger();
+    ASSERT_EQ(panelCopiesHolding(dir, kOthersMessages).size(), 1) << "the New set the other project's messages aside";
+
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 22, 0)));
+    QString asked;
+    ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(asked));
+    EXPECT_TRUE(asked.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")))))
+        << asked.toStdString();
+    EXPECT_EQ(dir.read(kPanelMessages), kOwnMessages) << "the project took another project's messages";
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A record line naming as the project's copy a file that is no set-aside copy beside the folder's
+// file is ignored as a damaged line is: nothing offers it, and the folder keeps what it holds.
+TEST_F(OwnMessages, ARecordLineNamingAFileElsewhereOffersNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+    const QByteArray foreign = "; non e' una copia\r\nAllarme1:\tDC.B\t'Altro'\r\n";
+    const QString elsewhere = QStringLiteral("elsewhere/messaggi 2026-12-16 10-00-00.s20");
+    dir.write(elsewhere, foreign);
+    dir.write(QStringLiteral("Vostek/MT560/messaggi copia.s20"), foreign);
+    const QString folder = recordKey(dir, QStringLiteral("Vostek/MT560"));
+    struct Line {
+        const char* name;
+        QString copy;
+        QByteArray bytes;
+    };
+    std::vector<Line> lines = {
+        {"a file in another folder", recordKey(dir, elsewhere), foreign},
+        {"a relative path", QDir::current().relativeFilePath(recordKey(dir, elsewhere)), foreign},
+        {"a path through the model folder", folder + QStringLiteral("/../../elsewhere/messaggi 2026-12-16 10-00-00.s20"), foreign},
+        {"a name in the folder that is not dated", folder + QStringLiteral("/messaggi copia.s20"), foreign},
+    };
+    if (QFileInfo(QStringLiteral("/etc/passwd")).isReadable())
+        lines.push_back({"a system file", QStringLiteral("/etc/passwd"), vb::readWholeFile(QStringLiteral("/etc/passwd"))});
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.name);
+        ASSERT_TRUE(line.copy.contains(QStringLiteral("/etc/")) || QFileInfo(line.copy).isFile());
+        dir.write(kPanelMessages, kOthersMessages);
+        dir.write(QStringLiteral("FileInc/CopieModelli.txt"),
+                  "F\t" + recordKey(dir, kPanelMessages).toUtf8() + '\t' + recordKey(dir, QStringLiteral("other.lxp")).toUtf8() + '\n'
+                      + copyLine(dir, line.copy, line.bytes, QStringLiteral("panel.lxp")));
+        QString asked;
+        ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(asked));
+        EXPECT_FALSE(asked.contains(QDir::toNativeSeparators(line.copy))) << asked.toStdString();
+        EXPECT_EQ(dir.read(kPanelMessages), kOthersMessages);
+    }
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
+// A set-aside copy beside the folder's file that cannot be read (of the same size as the folder's
+// file, and in the record) stops no open: it is dropped from the record as a missing one is, the
+// project's messages are set aside and recorded, and its return offers them.
+TEST_F(OwnMessages, AnUnreadableCopyStopsNoOpenAndNoRecord)
+{
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
+    const QString unreadable = QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-00-00.s20");
+    const QByteArray held(kOwnMessages.size(), 'z');
+    dir.write(unreadable, held);
+    const QString record = QStringLiteral("FileInc/CopieModelli.txt");
+    dir.write(record, dir.read(record) + copyLine(dir, recordKey(dir, unreadable), held, QStringLiteral("other.lxp")));
+    clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
+    {
+        const testsupport::Unreadable refused(dir.file(unreadable));
+        ASSERT_FALSE(QFile(dir.file(unreadable)).open(QIODevice::ReadOnly)) << "the copy can be read";
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
+    }
+    EXPECT_EQ(dir.read(kPanelMessages), kOthersMessages);
+    EXPECT_FALSE(dir.read(record).contains(recordKey(dir, unreadable).toUtf8())) << "the unreadable copy stayed in the record";
+
+    QString asked;
+    ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(asked));
+    EXPECT_TRUE(asked.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560/messaggi 2026-12-16 10-20-00.s20")))))
+        << asked.toStdString();
+    EXPECT_EQ(dir.read(kPanelMessages), kOwnMessages);
+    EXPECT_EQ(dir.read(unreadable), held);
+    EXPECT_EQ(scripted->unexpected().size(), 0u);
+}
+
 // The question offering the project's own messages and the box of a copy that cannot be written,
 // as the real dialogs show them in each language: every text fits.
 TEST_F(OwnMessages, TheOwnCopyBoxesFitInEachLanguage)
 {
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("other.lxp"), kOthersMessages));
-    ASSERT_NO_FATAL_FAILURE(newPanelSavedAs(QStringLiteral("panel.lxp"), kOwnMessages));
-    ASSERT_NO_FATAL_FAILURE(changeToKR480AndSave());
+    ASSERT_NO_FATAL_FAILURE(twoPanelsTheProjectOnKR480());
     clock.hold(QDateTime(QDate(2026, 12, 16), QTime(10, 20, 0)));
     ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
     const char* const languages[] = {"ita", "eng", "frn", "ted"};
@@ -851,17 +1055,20 @@ TEST_F(OwnMessages, TheOwnCopyBoxesFitInEachLanguage)
         if (core::project().SheetModified)
             scripted->answerMsgBox(dialogs::vbNo);
         ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
-        // No keeps the copy where it is; Yes at the next question takes the folder's file.
         answerModelDialog(QStringLiteral("MT560"));
-        scripted->answerMsgBox(dialogs::vbNo);
         scripted->answerMsgBox(dialogs::vbYes);
         const size_t before = scripted->calls().size();
         main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
         ASSERT_EQ(scripted->pendingAnswers(), 0);
-        ASSERT_EQ(scripted->calls().size(), before + 2);
+        ASSERT_EQ(scripted->calls().size(), before + 1);
         const dialogs::ScriptedDialogs::Call offer = scripted->calls()[before];
         ASSERT_TRUE(offer.prompt.contains(LangText(952).section(QLatin1Char(' '), 0, 1))) << offer.prompt.toStdString();
-        ASSERT_EQ(dir.read(kPanelMessages), kOthersMessages);
+        ASSERT_EQ(dir.read(kPanelMessages), kOwnMessages);
+        // The other project's open sets the project's messages aside again, to be offered in the
+        // next language.
+        if (core::project().SheetModified)
+            scripted->answerMsgBox(dialogs::vbNo);
+        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("other.lxp")));
 
         const QString notWritten = LangText(981).arg(QStringLiteral("messaggi 2026-12-16 10-20-00.s20"),
                                                      QDir::toNativeSeparators(dir.file(QStringLiteral("Vostek/MT560"))),

@@ -85,6 +85,60 @@ TEST_F(StartUp, ASecondInstanceEndsSilently)
     EXPECT_FALSE(QFileInfo::exists(fileInc(QStringLiteral("DBswap.mdb"))));
 }
 
+struct LeftLock {
+    const char* name;
+    QByteArray bytes; // what a crash or a full disk left in the lock file
+};
+
+void PrintTo(const LeftLock& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LeftLockFile : public ProgramFolder, public ::testing::WithParamInterface<LeftLock> {};
+
+// A lock file that names no process was left by no running instance: the start takes it over and
+// runs into the main window without a box, and the lock names this process from then on.
+TEST_P(LeftLockFile, NeverStopsTheStart)
+{
+    const QString lockFile = dir.file(QStringLiteral("Ladrix40.lock"));
+    dir.write(QStringLiteral("Ladrix40.lock"), GetParam().bytes);
+
+    startUp();
+
+    EXPECT_FALSE(endedWith.has_value());
+    ASSERT_TRUE(MDIFormMain::IsLoaded());
+    EXPECT_TRUE(scripted->calls().empty());
+    EXPECT_TRUE(logText().contains(kStartLine));
+    qint64 pid = 0;
+    QString host, application;
+    EXPECT_TRUE(QLockFile(lockFile).getLockInfo(&pid, &host, &application));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, LeftLockFile,
+                         ::testing::Values(LeftLock{"Empty", QByteArray()}, LeftLock{"Garbage", QByteArray("\x01\xff lock \x80\n", 10)},
+                                           LeftLock{"NoProcessId", "\nLadrix40\nhost\n"},
+                                           LeftLock{"TextForProcessId", "abc\nLadrix40\n\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What stands in the lock's place names no process and cannot be taken over (a folder): the start
+// ends with a box that names it, never in silence.
+TEST_F(StartUp, ALockThatCannotBeTakenOverIsNamedInABox)
+{
+    const QString lockFile = dir.file(QStringLiteral("Ladrix40.lock"));
+    ASSERT_TRUE(QDir().mkpath(lockFile));
+    scripted->answerMsgBox(dialogs::vbOK);
+
+    startUp();
+
+    EXPECT_EQ(endedWith, 1);
+    EXPECT_FALSE(MDIFormMain::IsLoaded());
+    ASSERT_EQ(scripted->msgBoxPrompts().size(), 1);
+    EXPECT_TRUE(scripted->msgBoxPrompts().front().contains(lockFile + QStringLiteral(": "))) << scripted->msgBoxPrompts().front().toStdString();
+    EXPECT_TRUE(QFileInfo(lockFile).isDir()) << "what stood there was removed";
+}
+
 TEST_F(StartUp, AKeyOnTheSplashEndsWithoutTheMainWindowOrTheSettings)
 {
     forms::setModalHookForTests([](QWidget& form) {
