@@ -1147,6 +1147,20 @@ protected:
         testsupport::WindowInput(*main).click(*button);
     }
 
+    // The command's one detection, at slave, found nobody: one box says so, no other address was
+    // asked, and no controller of the line was started or stopped.
+    void expectNobodyFoundOnceAt(int slave, const char* command)
+    {
+        ASSERT_TRUE(until([this] { return !boxes->prompts.isEmpty() && !FormAnalisiDispositivo::Running(); }, 30000))
+            << "no box after " << command;
+        ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
+        EXPECT_EQ(boxes->prompts.size(), 1) << boxes->prompts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(boxes->prompts.value(0).startsWith(LangText(287))) << boxes->prompts.value(0).toStdString();
+        EXPECT_EQ(slavesAsked(), std::set<int>{slave});
+        EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1}));
+        EXPECT_TRUE(boxes->refused.isEmpty()) << boxes->refused.join(QLatin1Char('|')).toStdString();
+    }
+
     testsupport::RealBoxes* boxes = nullptr;
     std::unique_ptr<dialogs::Dialogs> shown;
 };
@@ -1177,14 +1191,7 @@ TEST_P(TypedAddressThenMenu, AnAddressNobodyAnswersFreezesNothingAndIsAskedOnlyB
 
     QMenu* plc = main->Menu(QStringLiteral("MenuPlc"));
     clickItem(*plc, *main->MenuItem(QStringLiteral("MenuSTOP")));
-    ASSERT_TRUE(until([this] { return !boxes->prompts.isEmpty() && !FormAnalisiDispositivo::Running(); }, 30000))
-        << "no box after STOP";
-    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
-    EXPECT_EQ(boxes->prompts.size(), 1) << boxes->prompts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(boxes->prompts.value(0).startsWith(LangText(287))) << boxes->prompts.value(0).toStdString();
-    EXPECT_EQ(slavesAsked(), std::set<int>{5});
-    EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1}));
-    EXPECT_TRUE(boxes->refused.isEmpty()) << boxes->refused.join(QLatin1Char('|')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectNobodyFoundOnceAt(5, "STOP"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -1255,14 +1262,7 @@ TEST_F(TypedAddress, OnlyACommandThatAddressesAControllerTakesTheTypedAddress)
     nothingSent("the variable window");
 
     ASSERT_NO_FATAL_FAILURE(clickToolbarButton("Start"));
-    ASSERT_TRUE(until([this] { return !boxes->prompts.isEmpty() && !FormAnalisiDispositivo::Running(); }, 30000))
-        << "no box after RUN";
-    ASSERT_TRUE(until([] { return !FormAnalisiDispositivo::IsLoaded(); }));
-    EXPECT_EQ(boxes->prompts.size(), 1) << boxes->prompts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(boxes->prompts.value(0).startsWith(LangText(287))) << boxes->prompts.value(0).toStdString();
-    EXPECT_EQ(slavesAsked(), std::set<int>{33});
-    EXPECT_EQ(runBits(), (std::vector<int>{1, 1, 1}));
-    EXPECT_TRUE(boxes->refused.isEmpty()) << boxes->refused.join(QLatin1Char('|')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectNobodyFoundOnceAt(33, "RUN"));
 }
 
 // The KR480-x1 at 2 detected. The wheel turned over the address list with the focus elsewhere (the

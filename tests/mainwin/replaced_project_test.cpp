@@ -685,6 +685,12 @@ protected:
     // asked there, answered with its default button.
     void panelBackOnMT560(QString& asked)
     {
+        dialogs::ScriptedDialogs::Call call;
+        ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(call));
+        asked = call.prompt;
+    }
+    void panelBackOnMT560(dialogs::ScriptedDialogs::Call& asked)
+    {
         if (core::project().SheetModified)
             scripted->answerMsgBox(dialogs::vbNo);
         ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
@@ -694,7 +700,7 @@ protected:
         main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
         ASSERT_EQ(scripted->pendingAnswers(), 0);
         ASSERT_EQ(scripted->calls().size(), calls + 1);
-        asked = scripted->calls().back().prompt;
+        asked = scripted->calls().back();
     }
     void open(const QString& name)
     {
@@ -1052,16 +1058,8 @@ TEST_F(OwnMessages, TheOwnCopyBoxesFitInEachLanguage)
         SCOPED_TRACE(languages[language]);
         core::settings().LanguageIndex = language;
         A_Main::UseInterfaceLanguage(language);
-        if (core::project().SheetModified)
-            scripted->answerMsgBox(dialogs::vbNo);
-        ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("panel.lxp")));
-        answerModelDialog(QStringLiteral("MT560"));
-        scripted->answerMsgBox(dialogs::vbYes);
-        const size_t before = scripted->calls().size();
-        main->MenuItem(QStringLiteral("MenuTipoPLC"))->trigger();
-        ASSERT_EQ(scripted->pendingAnswers(), 0);
-        ASSERT_EQ(scripted->calls().size(), before + 1);
-        const dialogs::ScriptedDialogs::Call offer = scripted->calls()[before];
+        dialogs::ScriptedDialogs::Call offer;
+        ASSERT_NO_FATAL_FAILURE(panelBackOnMT560(offer));
         ASSERT_TRUE(offer.prompt.contains(LangText(952).section(QLatin1Char(' '), 0, 1))) << offer.prompt.toStdString();
         ASSERT_EQ(dir.read(kPanelMessages), kOwnMessages);
         // The other project's open sets the project's messages aside again, to be offered in the
