@@ -327,6 +327,39 @@ TEST(RequestSilence, ARequestStoppedOnTheWireKeepsItsWireTimeBeforeTheNext)
     EXPECT_GE(apartUs, handed[0].first.size() * charUs + 3.5 * charUs);
 }
 
+// A stop while the next request waits out the silence a long write left on the wire: that
+// request ends with the stop's code and nothing more goes on the line.
+TEST(RequestSilence, AStopDuringTheSilenceBeforeARequestSendsNothing)
+{
+    constexpr int kBaud = 9600;
+    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+    cfg.slave = 3;
+    SimulatedController sim(cfg);
+    SMRX m;
+    m.setCommPort(static_cast<int16_t>(sim.comPort()));
+    m.setSettings(QStringLiteral("%1,n,8,1").arg(kBaud));
+    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
+    m.setPortOpen(true);
+    ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
+    int handed = 0;
+    comm::AbortFlag stop = m.abortFlag();
+    comm::onOutputForTests([&](const QByteArray&) {
+        if (++handed == 1)
+            stop.set();
+    });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
+
+    // 100 registers, about 218 ms on the wire, stopped as they are handed over.
+    std::vector<int16_t> block(100, 7);
+    EXPECT_EQ(m.WriteRegisters(3, 1500, 100, block.data()), ErrAborted);
+    stop.clear();
+    // The stop comes from the event loop, which only the silence's wait runs before the send.
+    QTimer::singleShot(0, [&stop] { stop.set(); });
+    EXPECT_EQ(m.WriteRegister(3, 1500, 1), ErrAborted);
+    EXPECT_EQ(handed, 1) << "a request went out after the stop";
+    m.setPortOpen(false);
+}
+
 // The controller's side hangs up while a request waits for its reply, and stays gone for the next
 // request: each ends at once with the lost line's code, not after the reply time-out as a silent
 // controller, and each code names its cause.
