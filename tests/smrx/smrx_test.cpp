@@ -242,17 +242,32 @@ TEST_F(SmrxLink, AReplyThatCameWhileTheMasterWaitedForACoreIsTaken)
 // broadcast and answers every read.
 class BroadcastSilence : public ::testing::TestWithParam<int> {};
 
+// A paced controller at address 3 and the master open on its line at baud.
+struct PacedLine {
+    explicit PacedLine(int baud)
+        : sim(config())
+    {
+        m.setCommPort(static_cast<int16_t>(sim.comPort()));
+        m.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
+        m.setReplyTimeout(testsupport::kLoadedAnswerMs);
+        m.setPortOpen(true);
+    }
+    static ctlsim::Config config()
+    {
+        ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+        cfg.slave = 3;
+        return cfg;
+    }
+    SimulatedController sim;
+    SMRX m;
+};
+
 TEST_P(BroadcastSilence, TheNextRequestWaitsForTheBroadcastsWireTimeTheTurnaroundAndTheFrameGap)
 {
     const int baud = GetParam();
-    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
-    cfg.slave = 3;
-    SimulatedController sim(cfg);
-    SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
-    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
-    m.setPortOpen(true);
+    PacedLine line(baud);
+    SimulatedController& sim = line.sim;
+    SMRX& m = line.m;
     ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<QByteArray, Clock::time_point>> handed;
@@ -295,14 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BroadcastSilence, ::testing::Values(9600, 19200
 TEST(RequestSilence, ARequestStoppedOnTheWireKeepsItsWireTimeBeforeTheNext)
 {
     constexpr int kBaud = 9600;
-    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
-    cfg.slave = 3;
-    SimulatedController sim(cfg);
-    SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("%1,n,8,1").arg(kBaud));
-    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
-    m.setPortOpen(true);
+    PacedLine line(kBaud);
+    SMRX& m = line.m;
     ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<QByteArray, Clock::time_point>> handed;
@@ -332,14 +341,8 @@ TEST(RequestSilence, ARequestStoppedOnTheWireKeepsItsWireTimeBeforeTheNext)
 TEST(RequestSilence, AStopDuringTheSilenceBeforeARequestSendsNothing)
 {
     constexpr int kBaud = 9600;
-    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
-    cfg.slave = 3;
-    SimulatedController sim(cfg);
-    SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("%1,n,8,1").arg(kBaud));
-    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
-    m.setPortOpen(true);
+    PacedLine line(kBaud);
+    SMRX& m = line.m;
     ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
     int handed = 0;
     comm::AbortFlag stop = m.abortFlag();
