@@ -52,19 +52,26 @@ inline char** withDefaultMinTime(int& argc, char** argv, const char* seconds)
     return args.data();
 }
 
-// The console's report as usual, counting the runs that stopped with an error (a missing tool, a
-// frame not acknowledged, a build that failed): a figure that was never measured must not pass.
-class ErrorCountingReporter : public benchmark::ConsoleReporter {
+// The report Google Benchmark would give (--benchmark_format, colour only on a terminal), counting
+// the runs that stopped with an error (a missing tool, a frame not acknowledged, a build that
+// failed): a figure that was never measured must not pass.
+class ErrorCountingReporter : public benchmark::BenchmarkReporter {
 public:
     int errors = 0;
 
+    bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             if (run.error_occurred)
                 ++errors;
-        benchmark::ConsoleReporter::ReportRuns(runs);
+        shown_->ReportRuns(runs);
     }
+    void Finalize() override { shown_->Finalize(); }
+
+private:
+    // The library's own, made from the command line's flags; it keeps it.
+    benchmark::BenchmarkReporter* shown_ = benchmark::CreateDefaultDisplayReporter();
 };
 
 // Ends non-zero when a set-up or any run failed.

@@ -17,8 +17,8 @@ endfunction()
 
 # ladrix_test(NAME [UNITY] [NO_WHOLE_RUNS] [CPU_SHARE WHOLE [CASE]] [SECONDS S] SOURCES ...
 # [LIBS ...]): a GoogleTest program run headless by ctest, each case on its own and (unless
-# NO_WHOLE_RUNS) the whole program shuffled. SECONDS is about how long its longest test takes on an
-# idle machine, a whole run or, without them, a case: ctest starts the longest tests first (their
+# NO_WHOLE_RUNS) the whole program shuffled, in shards. SECONDS is about how long its longest test
+# takes on an idle machine, a whole run or, without them, a case: ctest starts the longest tests first (their
 # COST) as long as it has no times of its own from an earlier run, so that a long one does not
 # start last and run alone at the end. CPU_SHARE is the percentage of one core that a whole run and a single
 # case keep busy (default 100), measured as user + system time over wall time, with some room:
@@ -35,6 +35,7 @@ endfunction()
 # name) and whose tests sit in their fixture's namespace (a test outside its fixture's anonymous
 # namespace warns in a batch, -Wsubobject-linkage).
 set(LADRIX_SHUFFLE_SEED 1 CACHE STRING "First seed of the shuffled whole-program test runs")
+set(LADRIX_SHARD_SECONDS 30 CACHE STRING "About how long a shard of a shuffled whole-program run takes on an idle machine")
 function(ladrix_test name)
   cmake_parse_arguments(ARG "UNITY;NO_WHOLE_RUNS" "TIMEOUT;SECONDS" "SOURCES;LIBS;CPU_SHARE" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -72,19 +73,38 @@ function(ladrix_test name)
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${case_cost} ENVIRONMENT QT_QPA_PLATFORM=offscreen
       RESOURCE_GROUPS cpu:${case_share} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
-  # The whole program in one process, in three shuffled orders (the seeds that follow
-  # LADRIX_SHUFFLE_SEED): no case may lean on what another left behind. One test an order, so
-  # that the orders run side by side; started before the single cases, being the longest.
+  # The whole program in three shuffled orders (the seeds that follow LADRIX_SHUFFLE_SEED): no case
+  # may lean on what another left behind. Each order in shards of the program, one process each,
+  # that run side by side, so that no long program's order holds the suite up: about
+  # LADRIX_SHARD_SECONDS of an idle machine each. gtest deals the cases to the shards by their
+  # place in the program (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX) and shuffles each shard's own;
+  # each order has one shard more than the one before, so that cases a shard of one order keeps
+  # apart meet in another's. Started before the single cases, being the longest.
   if(ARG_NO_WHOLE_RUNS)
     return()
   endif()
   math(EXPR whole_timeout "${ARG_TIMEOUT} * 6")
+  math(EXPR shards "(${ARG_SECONDS} + ${LADRIX_SHARD_SECONDS} - 1) / ${LADRIX_SHARD_SECONDS}")
   foreach(i RANGE 2)
     math(EXPR seed "${LADRIX_SHUFFLE_SEED} + ${i}")
-    add_test(NAME ${name}.whole_shuffled.${seed}
-      COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed})
-    set_tests_properties(${name}.whole_shuffled.${seed} PROPERTIES
-      TIMEOUT ${whole_timeout} COST ${ARG_SECONDS} ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_GROUPS cpu:${whole_share})
+    set(total ${shards})
+    if(shards GREATER 1)
+      math(EXPR total "${shards} + ${i}")
+    endif()
+    math(EXPR cost "${ARG_SECONDS} / ${total}")
+    math(EXPR last "${total} - 1")
+    foreach(shard RANGE ${last})
+      if(total EQUAL 1)
+        set(test_name ${name}.whole_shuffled.${seed})
+      else()
+        math(EXPR number "${shard} + 1")
+        set(test_name ${name}.shuffled.${seed}.shard${number}of${total})
+      endif()
+      add_test(NAME ${test_name} COMMAND ${name} --gtest_shuffle --gtest_random_seed=${seed})
+      set_tests_properties(${test_name} PROPERTIES
+        TIMEOUT ${whole_timeout} COST ${cost} RESOURCE_GROUPS cpu:${whole_share}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${total};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   endforeach()
 endfunction()
 

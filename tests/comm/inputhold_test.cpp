@@ -3,14 +3,17 @@
 // the exchange opens still answers.
 #include "platform/comm/inputhold.h"
 #include "platform/vb/runtime.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/windowinput.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -246,6 +249,37 @@ TEST_F(WindowSystemInput, AClickOnAButtonTheClickBeforeItEnablesIsCarriedOut)
     EXPECT_TRUE(clicks.isEmpty()) << clicks.join(QLatin1Char(',')).toStdString();
 }
 
+// Qt closes the open menus for a modal box again and again until they are gone, without running
+// the event loop: a hold that kept a menu's close would spin there for ever. Counted here, and
+// the menu hidden after far more closes than Qt ever needs.
+class MenuCloses : public QObject {
+public:
+    explicit MenuCloses(QMenu& menu)
+        : menu_(menu)
+    {
+        QCoreApplication::instance()->installEventFilter(this); // ahead of the hold's own filter
+    }
+    ~MenuCloses() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    int asked = 0;
+    bool gaveUp = false;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || (receiver != &menu_ && receiver != menu_.windowHandle()))
+            return false;
+        if (++asked < 100 || gaveUp)
+            return false;
+        gaveUp = true;
+        menu_.hide();
+        return true;
+    }
+
+private:
+    QMenu& menu_;
+};
+
 // A menu opens while the focus is in a box whose leaving starts an exchange, and the exchange
 // shows a box: Qt closes the menu for the box, which is seen and answered, and the hold keeps
 // nothing of either.
@@ -266,7 +300,18 @@ TEST_F(WindowSystemInput, ABoxOpenedWhileAMenuOpensIsSeenAndAnswered)
     int answered = -1;
     qsizetype heldAfterBox = -1;
     bool menuOpenAtBox = true;
+    // How far the box got. A hold that keeps the box's answer from it leaves the box waiting, and
+    // the test gives up on it after far longer than a loaded machine takes to show it and click.
+    QString stuck = QStringLiteral("the box was never opened");
+    QPointer<QDialog> open;
     const QObject watching; // disconnects when the test ends
+    QTimer::singleShot(testsupport::kLoadedEventMs, &watching, [&] {
+        if (open) {
+            stuck += QStringLiteral(" within %1 s").arg(testsupport::kLoadedEventMs / 1000);
+            open->reject();
+        }
+    });
+    const MenuCloses closes(menu);
     QObject::connect(edit, &QLineEdit::editingFinished, &watching, [&] {
         // The box's own showing takes the focus again: one exchange at a time, as the port's guard.
         if (exchanges++ > 0)
@@ -282,9 +327,13 @@ TEST_F(WindowSystemInput, ABoxOpenedWhileAMenuOpensIsSeenAndAnswered)
                 return;
             poll.stop();
             menuOpenAtBox = menu.isVisible();
+            stuck = menuOpenAtBox ? QStringLiteral("the click on OK never came back to the box (the menu still open over it)")
+                                  : QStringLiteral("the click on OK never came back to the box");
             testsupport::WindowInput(box).click(*ok);
         });
         poll.start(20);
+        open = &box;
+        stuck = QStringLiteral("the box was never shown and exposed");
         answered = box.exec();
         heldAfterBox = comm::InputHold::heldEvents();
     });
@@ -292,7 +341,8 @@ TEST_F(WindowSystemInput, ABoxOpenedWhileAMenuOpensIsSeenAndAnswered)
     menu.popup(window.mapToGlobal(QPoint(10, 10)));
     settle();
 
-    EXPECT_EQ(answered, QDialog::Accepted);
+    EXPECT_FALSE(closes.gaveUp) << "Qt closed the menu for the box " << closes.asked << " times and it stayed open";
+    EXPECT_EQ(answered, QDialog::Accepted) << stuck.toStdString();
     EXPECT_FALSE(menuOpenAtBox) << "the box was shown under the menu";
     EXPECT_EQ(heldAfterBox, 0);
     EXPECT_EQ(comm::InputHold::heldEvents(), 0);
@@ -311,6 +361,79 @@ TEST_F(Buttons, InputSentToAGreyedButtonDuringAHoldIsDropped)
     for (int pass = 0; pass < 4; ++pass)
         QCoreApplication::processEvents();
     EXPECT_EQ(clicks, QStringList{"first"});
+}
+
+// More input than a user gives while a controller answers: what the program sends a widget beyond
+// it is dropped, as input for a window a box blocks is, and the rest runs in its order.
+TEST_F(Buttons, InputBeyondAUsersWorthDuringAHoldIsDropped)
+{
+    {
+        const comm::InputHold hold;
+        for (int i = 0; i < 300; ++i)
+            QTest::mouseClick(first, Qt::LeftButton);
+        EXPECT_EQ(comm::InputHold::heldEvents(), 512);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks.size(), 256);
+}
+
+// A window that asks before it closes (as one with unsaved work does) and stays open.
+class AskingWindow : public QWidget {
+public:
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        ++asked;
+        e->ignore();
+    }
+};
+
+// The title bar's close clicked twice while an exchange waits, and taken by a loop of the
+// program's own: the window is asked once, after the exchange, as a second close asks nothing new.
+TEST(CloseDuringAHold, AWindowClosedTwiceIsAskedOnceAfterTheHold)
+{
+    AskingWindow window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    {
+        const comm::InputHold hold;
+        testsupport::WindowInput input(window);
+        input.close();
+        input.close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.asked, 0) << "nothing runs inside the exchange";
+    }
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window.asked, 1);
+    EXPECT_TRUE(window.isVisible());
+}
+
+// A menu the window system closes while an exchange waits and a loop of the program's takes its
+// queue (as Qt closes a menu for a box opened over it): a popup's close is never held, nor the
+// close its widget then gets, so the menu is gone at once and nothing waits for the hold's end.
+TEST(CloseDuringAHold, AMenuClosedByTheWindowSystemClosesAtOnce)
+{
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("item"));
+    menu.popup(window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    {
+        const comm::InputHold hold;
+        testsupport::WindowInput(menu).close();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(menu.isVisible());
+        EXPECT_EQ(comm::InputHold::heldEvents(), 0);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST_F(Buttons, WithoutAHoldInputRunsAtOnce)

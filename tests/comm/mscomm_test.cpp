@@ -270,13 +270,16 @@ TEST_F(PtyPair, AHungUpLineCostsNoCoreAndOutputOnItFailsAtOnce)
     EXPECT_LT(t.elapsed(), 500);
     EXPECT_LT(testsupport::threadCpuShareOverEventLoop(1000), 0.05);
 
-    const double before = testsupport::threadCpuSeconds();
+    testsupport::OwnTimer own;
+    own.start();
     t.restart();
     EXPECT_FALSE(c.waitForInput(300));
     EXPECT_GE(t.elapsed(), 290);
     EXPECT_EQ(c.lastWaitEnd(), comm::WaitEnd::TimedOut);
     EXPECT_FALSE(c.waitForOutput(100));
-    EXPECT_LT(testsupport::threadCpuSeconds() - before, 0.05);
+    EXPECT_LT(own.cpuMs(), 50);
+    // A wait that spins beside busy loops gets little of the clock's time but spends all of its own.
+    EXPECT_LT(own.cpuShare(), 0.125);
     EXPECT_EQ(c.InBufferCount(), 0);
     EXPECT_EQ(errorOf([&] { c.setPortOpen(true); }), comm::ErrPortAlreadyOpen);
     c.setPortOpen(false);

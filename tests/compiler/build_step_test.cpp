@@ -737,6 +737,44 @@ TEST_F(FakeToolTest, AProtocolTableNameThatIsNoPlainNameEndsTheCompile)
     EXPECT_TRUE(runs().isEmpty());
 }
 
+// An operand text holds its parts and nothing else, each part where its slot's part stands:
+// anything after the last part, or before a part, is not what the dialogs write, and a number far
+// past any register's range is not the value it would read as once cut to 64 bits.
+TEST_F(FakeToolTest, OperandTextsWithAnythingBesideTheirPartsStopTheCompile)
+{
+    useInstalledCatalogue(QStringLiteral("Contatti_KR470"), QStringLiteral("Bobine_KR470"), QStringLiteral("Parametri_KR470"));
+    // A move into VW1999 from the constant 12, under text.
+    auto move = [](const char* text) {
+        return [=] {
+            putRow(1, QStringLiteral("VCC NA:I1 WIRE BOB:MOV"));
+            putParam(1, 3, 0, 1, 1, 1999);
+            putParam(1, 3, 1, 1, 0, 12);
+            putParameterText(1, 3, QLatin1String(text));
+        };
+    };
+    const struct {
+        const char* name;
+        const char* text;
+        QString stopDetail; // empty: builds
+    } cases[] = {
+        {"a word after the last part", " ( VW1999 ,K12 VW5 )", QStringLiteral("VW5")},
+        {"a letter before a part", " ( VW1999 ,XK12 )", QStringLiteral("XK12")},
+        {"another code of the part's length", " ( VW1999 ,Q12 )", QStringLiteral("Q12")},
+        // 2^64 + 12: read into 64 bits without a stop it comes round to 12.
+        {"a constant of twenty digits", " ( VW1999 ,K18446744073709551628 )", QStringLiteral("K18446744073709551628")},
+        {"the parts alone build", " ( VW1999 ,K12 )", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::project().BuildState = core::NotBuilt;
+        const size_t before = boxes().size();
+        const bool built = compileDrawn(move(c.text), !c.stopDetail.isEmpty());
+        expectCompiled(built, before, c.stopDetail.isEmpty() ? QString() : stopPrompt(1, 3, 2023, c.stopDetail),
+                       QStringLiteral("if (Nodo( 1)) MOVSet( 1, 1999, 0, 12);"));
+    }
+    EXPECT_TRUE(dialogs->unexpected().empty());
+}
+
 TEST_F(FakeToolTest, CommandsWaitWhileABuildRuns)
 {
     // A tool that asks, while it runs, for another compile.

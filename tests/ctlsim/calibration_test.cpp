@@ -253,7 +253,7 @@ TEST(CtlsimCalibration, AnalogOutputsStartWithTheirFactoryPoints)
 
 QString nextLine(QProcess& p)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(testsupport::kLoadedEventMs);
     while (!p.canReadLine() && !deadline.hasExpired())
         p.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
     return QString::fromLocal8Bit(p.readLine()).trimmed();
@@ -264,13 +264,13 @@ TEST(CtlsimCalibrationProcess, AnalogInputVariantComesFromTheCommandLine)
     QProcess p;
     p.start(QStringLiteral(CTLSIM_EXE),
             {QStringLiteral("--model"), QStringLiteral("KR480x1"), QStringLiteral("--analog-inputs"), QStringLiteral("10")});
-    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(p.waitForStarted(testsupport::kLoadedEventMs));
     ASSERT_TRUE(nextLine(p).startsWith(QLatin1String("PTY /dev/")));
     p.write("get 10058\nget 10085\n");
     EXPECT_EQ(nextLine(p), QStringLiteral("10058 255")); // the 10-bit points' word
     EXPECT_EQ(nextLine(p), QStringLiteral("10085 0"));
     p.closeWriteChannel();
-    ASSERT_TRUE(p.waitForFinished(5000));
+    ASSERT_TRUE(p.waitForFinished(testsupport::kLoadedEventMs));
     EXPECT_EQ(p.exitCode(), 0);
 }
 

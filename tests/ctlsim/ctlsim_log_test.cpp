@@ -109,7 +109,7 @@ public:
     explicit SimProcess(const QStringList& args)
     {
         p_.start(QStringLiteral(CTLSIM_EXE), args);
-        p_.waitForStarted(5000);
+        p_.waitForStarted(testsupport::kLoadedEventMs);
         const QString first = line();
         if (first.startsWith(QLatin1String("PTY ")))
             pty_ = first.mid(4);
@@ -117,13 +117,13 @@ public:
     ~SimProcess()
     {
         p_.closeWriteChannel();
-        if (!p_.waitForFinished(5000)) {
+        if (!p_.waitForFinished(testsupport::kLoadedEventMs)) {
             p_.kill();
             p_.waitForFinished(2000);
         }
     }
     QString pty() const { return pty_; }
-    QString line(int ms = 5000)
+    QString line(int ms = testsupport::kLoadedEventMs)
     {
         QDeadlineTimer deadline(ms);
         while (!p_.canReadLine() && !deadline.hasExpired() && p_.state() == QProcess::Running)

@@ -112,15 +112,15 @@ TEST(CtlsimTerminal, TheForegroundJobReadsTheTypedCommandsAndEndsOnCtrlD)
         ::_exit(127);
     }
     Terminal term(master);
-    ASSERT_TRUE(term.waitFor([](const QString& l) { return l.startsWith(QLatin1String("PTY /dev/")); }, 5000))
+    ASSERT_TRUE(term.waitFor([](const QString& l) { return l.startsWith(QLatin1String("PTY /dev/")); }, testsupport::kLoadedEventMs))
         << term.seen().join(QLatin1Char('|')).toStdString();
 
     term.type("set 300 7\nget 300\n");
-    EXPECT_TRUE(term.waitForLine(QStringLiteral("300 7"), 5000)) << term.seen().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(term.waitForLine(QStringLiteral("300 7"), testsupport::kLoadedEventMs)) << term.seen().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(term.seen().contains(QStringLiteral("ok")));
 
     term.type("\x04"); // Ctrl-D: the end of input, as a closed pipe
-    EXPECT_EQ(exitCodeOf(pid, 5000), 0);
+    EXPECT_EQ(exitCodeOf(pid, testsupport::kLoadedEventMs), 0);
 }
 
 TEST(CtlsimTerminal, StartedInTheBackgroundItKeepsRunningAndReadsOnceBroughtToTheForeground)
@@ -157,7 +157,7 @@ TEST(CtlsimTerminal, StartedInTheBackgroundItKeepsRunningAndReadsOnceBroughtToTh
     pid_t job = 0;
     ASSERT_EQ(::read(pidPipe[0], &job, sizeof job), ssize_t(sizeof job));
     ::close(pidPipe[0]);
-    ASSERT_TRUE(term.waitFor([](const QString& l) { return l.startsWith(QLatin1String("PTY /dev/")); }, 5000))
+    ASSERT_TRUE(term.waitFor([](const QString& l) { return l.startsWith(QLatin1String("PTY /dev/")); }, testsupport::kLoadedEventMs))
         << term.seen().join(QLatin1Char('|')).toStdString();
 
     // Typed while ctlsim is in the background: the shell's input, not ctlsim's.
@@ -169,10 +169,10 @@ TEST(CtlsimTerminal, StartedInTheBackgroundItKeepsRunningAndReadsOnceBroughtToTh
     // fg: the lines waiting in the terminal are its now.
     ASSERT_EQ(::write(fgPipe[1], "g", 1), 1);
     ::close(fgPipe[1]);
-    EXPECT_TRUE(term.waitForLine(QStringLiteral("300 9"), 5000)) << term.seen().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(term.waitForLine(QStringLiteral("300 9"), testsupport::kLoadedEventMs)) << term.seen().join(QLatin1Char('|')).toStdString();
 
     ::kill(job, SIGTERM);
-    EXPECT_EQ(exitCodeOf(shell, 5000), 0);
+    EXPECT_EQ(exitCodeOf(shell, testsupport::kLoadedEventMs), 0);
 }
 
 } // namespace

@@ -660,8 +660,8 @@ TEST(CtlsimProcess, AnswersOnItsTerminalAndEndsWithItsParent)
                 {QStringLiteral("--model"), QStringLiteral("KR480x2"), QStringLiteral("--slave"), QStringLiteral("4"),
                  QStringLiteral("--set"), QStringLiteral("2000=0x8001"), QStringLiteral("--memory"),
                  dir.file(QStringLiteral("mem.bin"))});
-        ASSERT_TRUE(p.waitForStarted(5000));
-        QDeadlineTimer deadline(5000);
+        ASSERT_TRUE(p.waitForStarted(testsupport::kLoadedEventMs));
+        QDeadlineTimer deadline(testsupport::kLoadedEventMs);
         while (!p.canReadLine() && !deadline.hasExpired())
             p.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
         const QString line = QString::fromLocal8Bit(p.readLine()).trimmed();
@@ -682,7 +682,7 @@ TEST(CtlsimProcess, AnswersOnItsTerminalAndEndsWithItsParent)
         }
         qunsetenv("LADRIX_COM8");
         p.write("get 1500\n");
-        deadline = QDeadlineTimer(5000);
+        deadline = QDeadlineTimer(testsupport::kLoadedEventMs);
         while (!p.canReadLine() && !deadline.hasExpired())
             p.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
         EXPECT_EQ(QString::fromLocal8Bit(p.readLine()).trimmed(), QStringLiteral("1500 77"));
@@ -690,7 +690,7 @@ TEST(CtlsimProcess, AnswersOnItsTerminalAndEndsWithItsParent)
             p.closeWriteChannel();
         else
             p.terminate();
-        EXPECT_TRUE(p.waitForFinished(5000));
+        EXPECT_TRUE(p.waitForFinished(testsupport::kLoadedEventMs));
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(2000);
@@ -714,7 +714,7 @@ TEST(CtlsimProcess, RejectsBadOptions)
                                     QStringList{QStringLiteral("--odd-sync-answer"), QStringLiteral("zz")}}) {
         QProcess p;
         p.start(QStringLiteral(CTLSIM_EXE), args);
-        ASSERT_TRUE(p.waitForFinished(5000));
+        ASSERT_TRUE(p.waitForFinished(testsupport::kLoadedEventMs));
         EXPECT_EQ(p.exitCode(), 2) << args.join(' ').toStdString();
         EXPECT_FALSE(p.readAllStandardError().isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "platform/dialogs/translations.h"
 #include "platform/vb/programstate.h"
 #include "tests/support/clipping.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/windowinput.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <QTranslator>
 #include <gtest/gtest.h>
 
@@ -230,6 +234,70 @@ TEST(QtFileDialog, ASaveAnswersTheTypedNameWhole)
         ASSERT_TRUE(chosen.has_value());
         EXPECT_EQ(chosen->toStdString(), QDir(folder).filePath(typed).toStdString());
     }
+}
+
+// Every box of the layer holds the whole program, not only the window that was active when it
+// opened: a click on another window of the program does nothing while the box waits.
+TEST(QtBoxes, EachHoldsEveryWindowOfTheProgram)
+{
+    const struct {
+        const char* name;
+        std::function<void(QtDialogs&)> open;
+    } cases[] = {
+        {"message box", [](QtDialogs& d) { d.MsgBox(QStringLiteral("?"), vbOKOnly, QString()); }},
+        {"input box", [](QtDialogs& d) { d.InputBox(QStringLiteral("?"), QString(), QString()); }},
+        {"open dialog", [](QtDialogs& d) { d.ShowOpen(FileRequest()); }},
+        {"save dialog", [](QtDialogs& d) { d.ShowSave(FileRequest()); }},
+        {"print dialog", [](QtDialogs& d) {
+             QPrinter printer;
+             d.ShowPrinter(printer);
+         }},
+    };
+    QWidget owner;
+    owner.resize(200, 100);
+    owner.show();
+    QWidget other;
+    other.resize(200, 100);
+    auto* button = new QPushButton(QStringLiteral("other"), &other);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        clicks = 0;
+        bool shown = false;
+        QTimer look;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) {
+                if (clock.elapsed() > testsupport::kLoadedEventMs)
+                    look.stop();
+                return;
+            }
+            look.stop();
+            shown = true;
+            testsupport::WindowInput(*button).click(*button);
+            QWindowSystemInterface::flushWindowSystemEvents();
+            QCoreApplication::processEvents();
+            if (auto* dialog = qobject_cast<QDialog*>(box))
+                dialog->reject();
+        });
+        look.start(10);
+        QtDialogs dialogs;
+        c.open(dialogs);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(clicks, 0) << "another window took a click under the box";
+    }
+    // The same click with no box up.
+    testsupport::WindowInput(*button).click(*button);
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
 }
 
 // The standard buttons speak the interface language once Qt's translations are loaded.

@@ -186,6 +186,15 @@ TEST_P(SpeedScan, FindsTheSpeedTheControllerAnswersAt)
     ctlsim::Config cfg = model(c.plcType);
     cfg.lineSpeed = speedOf(QString::fromLatin1(c.lineSpeed));
     start(cfg);
+    // Each request as it goes: at a speed the controller does not understand the wait is run out
+    // on purpose, and takes the program's own; at the speed it answers, a loaded machine's margin.
+    comm::onOutputForTests([lineSpeed = cfg.lineSpeed](const QByteArray&) {
+        smrx::SMRX& port = plclink::CommonSMRX();
+        const bool answered = speedOf(port.Settings()) == lineSpeed;
+        port.setReplyTimeout(answered ? testsupport::kAnsweredReplyMs : FormAnalisiDispositivo::Timing{}.replyTimeoutMs);
+        port.setAuxTimeout(answered ? testsupport::kAnsweredReplyMs : FormAnalisiDispositivo::Timing{}.auxTimeoutMs);
+    });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
 
     detect();
 
@@ -796,7 +805,9 @@ TEST_F(Detection, ARequestWithinTheSecondDetectsAfreshAndTheTimerUnloadsTheWindo
 TEST_F(Detection, FiftyDetectionsInARowOnAPacedLineFindTheSameController)
 {
     FormAnalisiDispositivo::timing() = FormAnalisiDispositivo::Timing{}; // the program's waits...
-    loadedMachineWaits(); // ...but for the replies', which a loaded machine can eat
+    // ...but for the replies', which a loaded machine can eat: five hundred of them, all answered.
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kAnsweredReplyMs;
+    FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kAnsweredReplyMs;
     selectModel(QStringLiteral("KR480x1"));
     core::project().SerialSettings = QStringLiteral("19200,n,8,1");
     ctlsim::Config cfg = model("KR480x1");

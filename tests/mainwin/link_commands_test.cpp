@@ -1718,6 +1718,9 @@ TEST_F(BuiltProject, SendsTheBuiltProgramAndDetectsAgain)
     FormLoadH8S2134A::timing().closeMs = 10;
     testsupport::useLoadedMachineWaits(FormLoadH8S2134A::timing());
     FormAnalisiDispositivo::timing().quitMs = 10;
+    // The detections before and after the transfer, every request answered.
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kAnsweredReplyMs;
+    FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kAnsweredReplyMs;
     bool sent = false;
     runLoaders([&](FormLoadH8S2134A& loader) {
         sent = loader.succeeded();

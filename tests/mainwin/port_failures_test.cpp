@@ -646,8 +646,11 @@ class SendIntoAControllerFallenSilent : public PortFailures {};
 TEST_P(SendIntoAControllerFallenSilent, TellsHowFarItGotWhateverEndedIt)
 {
     const bool card = command == Command::MemoryCard;
-    // The frame's sends, each with a short wait: the waits this case runs out on purpose.
+    // The frame's sends, each with a short wait: the waits this case runs out on purpose. The
+    // detection before the transfer is answered throughout.
     FormLoadH8S2134A::timing().boot.frameAnswerMs = 150;
+    FormAnalisiDispositivo::timing().replyTimeoutMs = testsupport::kAnsweredReplyMs;
+    FormAnalisiDispositivo::timing().auxTimeoutMs = testsupport::kAnsweredReplyMs;
     for (const bool whileResending : {true, false}) {
         SCOPED_TRACE(whileResending ? "stopped while the frame is sent again" : "stopped once the loader gave up");
         const qsizetype before = scripted->msgBoxPrompts().size();

@@ -6,6 +6,7 @@
 #include "platform/shell/windows.h"
 #include "platform/vb/err.h"
 #include "tests/support/fakewindow.h"
+#include "tests/support/loadedwaits.h"
 #include "tests/support/programtest.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/scopedenv.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -204,11 +207,23 @@ TEST_F(Processes, ANeverEndingToolStopsAtTheTimeOutWithNothingLeftOver)
     tool(QStringLiteral("forever"), kNeverEnds);
     QElapsedTimer t;
     t.start();
+    // A loaded machine may take longer than the time-out to start the shell and its helper: the
+    // wait's first pass of the event loop is held until both have written their ids, so that the
+    // time-out comes once there is something to leave over.
+    qint64 startedAfterMs = -1;
+    QTimer::singleShot(0, [&] {
+        const auto written = [this](const char* name) { return read(QLatin1String(name)).endsWith('\n'); };
+        QDeadlineTimer started(testsupport::kLoadedEventMs);
+        while (!(written("helper.pid") && written("tool.pid")) && !started.hasExpired())
+            QThread::msleep(5);
+        startedAfterMs = t.elapsed();
+    });
     const vb::Error e = errorOf([&] { ModuloAPI::ShellWaitEvents(command(QStringLiteral("forever")), ModuloAPI::vbHide); });
     EXPECT_EQ(e.number(), ModuloAPI::ErrProgramTimedOut);
     EXPECT_TRUE(e.description().startsWith(rootDir + QStringLiteral("/Vostek/EXE/forever"))) << e.description().toStdString();
+    ASSERT_GE(startedAfterMs, 0) << "the wait ran no event loop";
     EXPECT_GE(t.elapsed(), 500);
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_LT(t.elapsed(), std::max<qint64>(startedAfterMs, 500) + 4500);
     for (const char* pidFile : {"tool.pid", "helper.pid"}) {
         const qint64 pid = read(QLatin1String(pidFile)).trimmed().toLongLong();
         ASSERT_GT(pid, 0) << pidFile;

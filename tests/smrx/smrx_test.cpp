@@ -242,17 +242,32 @@ TEST_F(SmrxLink, AReplyThatCameWhileTheMasterWaitedForACoreIsTaken)
 // broadcast and answers every read.
 class BroadcastSilence : public ::testing::TestWithParam<int> {};
 
+// A paced controller at address 3 and the master open on its line at baud.
+struct PacedLine {
+    explicit PacedLine(int baud)
+        : sim(config())
+    {
+        m.setCommPort(static_cast<int16_t>(sim.comPort()));
+        m.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
+        m.setReplyTimeout(testsupport::kLoadedAnswerMs);
+        m.setPortOpen(true);
+    }
+    static ctlsim::Config config()
+    {
+        ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
+        cfg.slave = 3;
+        return cfg;
+    }
+    SimulatedController sim;
+    SMRX m;
+};
+
 TEST_P(BroadcastSilence, TheNextRequestWaitsForTheBroadcastsWireTimeTheTurnaroundAndTheFrameGap)
 {
     const int baud = GetParam();
-    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
-    cfg.slave = 3;
-    SimulatedController sim(cfg);
-    SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("%1,n,8,1").arg(baud));
-    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
-    m.setPortOpen(true);
+    PacedLine line(baud);
+    SimulatedController& sim = line.sim;
+    SMRX& m = line.m;
     ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<QByteArray, Clock::time_point>> handed;
@@ -295,14 +310,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, BroadcastSilence, ::testing::Values(9600, 19200
 TEST(RequestSilence, ARequestStoppedOnTheWireKeepsItsWireTimeBeforeTheNext)
 {
     constexpr int kBaud = 9600;
-    ctlsim::Config cfg = testsupport::pacedConfig("KR470A");
-    cfg.slave = 3;
-    SimulatedController sim(cfg);
-    SMRX m;
-    m.setCommPort(static_cast<int16_t>(sim.comPort()));
-    m.setSettings(QStringLiteral("%1,n,8,1").arg(kBaud));
-    m.setReplyTimeout(testsupport::kLoadedAnswerMs);
-    m.setPortOpen(true);
+    PacedLine line(kBaud);
+    SMRX& m = line.m;
     ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
     using Clock = std::chrono::steady_clock;
     std::vector<std::pair<QByteArray, Clock::time_point>> handed;
@@ -325,6 +334,33 @@ TEST(RequestSilence, ARequestStoppedOnTheWireKeepsItsWireTimeBeforeTheNext)
     ASSERT_EQ(handed.size(), std::size_t{2});
     const double apartUs = std::chrono::duration<double, std::micro>(handed[1].second - handed[0].second).count();
     EXPECT_GE(apartUs, handed[0].first.size() * charUs + 3.5 * charUs);
+}
+
+// A stop while the next request waits out the silence a long write left on the wire: that
+// request ends with the stop's code and nothing more goes on the line.
+TEST(RequestSilence, AStopDuringTheSilenceBeforeARequestSendsNothing)
+{
+    constexpr int kBaud = 9600;
+    PacedLine line(kBaud);
+    SMRX& m = line.m;
+    ASSERT_EQ(m.LastError(), 0) << m.ErrorText().toStdString();
+    int handed = 0;
+    comm::AbortFlag stop = m.abortFlag();
+    comm::onOutputForTests([&](const QByteArray&) {
+        if (++handed == 1)
+            stop.set();
+    });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
+
+    // 100 registers, about 218 ms on the wire, stopped as they are handed over.
+    std::vector<int16_t> block(100, 7);
+    EXPECT_EQ(m.WriteRegisters(3, 1500, 100, block.data()), ErrAborted);
+    stop.clear();
+    // The stop comes from the event loop, which only the silence's wait runs before the send.
+    QTimer::singleShot(0, [&stop] { stop.set(); });
+    EXPECT_EQ(m.WriteRegister(3, 1500, 1), ErrAborted);
+    EXPECT_EQ(handed, 1) << "a request went out after the stop";
+    m.setPortOpen(false);
 }
 
 // The controller's side hangs up while a request waits for its reply, and stays gone for the next

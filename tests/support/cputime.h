@@ -35,16 +35,28 @@ inline double processCpuSeconds(qint64 pid)
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// The time the calling thread waited for a core while it was ready to run, from the kernel's
-// scheduler statistics; 0 where the kernel keeps none.
-inline double threadRunDelaySeconds()
+// The time a thread waited for a core while it was ready to run, from the kernel's scheduler
+// statistics (a schedstat file); 0 where the kernel keeps none.
+inline double runDelaySeconds(const QString& schedstat)
 {
-    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    QFile f(schedstat);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     // Time on a core, time waiting for one, time slices; in nanoseconds.
     const QList<QByteArray> fields = f.readAll().simplified().split(' ');
     return fields.size() < 2 ? 0 : double(fields[1].toLongLong()) / 1e9;
+}
+
+// The calling thread's.
+inline double threadRunDelaySeconds()
+{
+    return runDelaySeconds(QStringLiteral("/proc/thread-self/schedstat"));
+}
+
+// Another process's main thread's, by its pid: where a program's event loop runs.
+inline double processRunDelaySeconds(qint64 pid)
+{
+    return runDelaySeconds(QStringLiteral("/proc/%1/schedstat").arg(pid));
 }
 
 // Time as the calling thread's own work and its own waits make it: the wall clock less the time
@@ -69,6 +81,8 @@ public:
     }
     // The thread's processor time since start(), whatever the load.
     qint64 cpuMs() const { return qint64((threadCpuSeconds() - cpuAtStart_) * 1000.0); }
+    // The processor time over elapsed(): a wait that sleeps takes a small part, a spin nearly all.
+    double cpuShare() const { return double(cpuMs()) / double(std::max<qint64>(elapsed(), 1)); }
 
 private:
     QElapsedTimer wall_;
@@ -84,16 +98,16 @@ inline void runEventLoop(int ms)
     loop.exec();
 }
 
-// The share of a core the calling thread takes over at least ms of its event loop: CPU time over
-// the wall-clock time the loop ran, which is longer when a handler it ran (a program's tick) held
-// it past ms.
+// The share of its own time (OwnTimer) the calling thread spends on a core over at least ms of its
+// event loop, which runs longer when a handler it ran (a program's tick) held it past ms. A loop
+// that sleeps between its events takes a few per cent whatever the load; a spin takes nearly all
+// of it, however little of the clock's time busy loops beside it leave it.
 inline double threadCpuShareOverEventLoop(int ms)
 {
-    QElapsedTimer wall;
-    wall.start();
-    const double before = threadCpuSeconds();
+    OwnTimer own;
+    own.start();
     runEventLoop(ms);
-    return (threadCpuSeconds() - before) / (double(std::max<qint64>(wall.elapsed(), 1)) / 1000.0);
+    return own.cpuShare();
 }
 
 } // namespace testsupport

@@ -11,6 +11,18 @@ namespace testsupport {
 // The reply time-out of a request, the wait for a boot answer.
 inline constexpr int kLoadedAnswerMs = 1000;
 
+// The reply time-out where the controller answers every request and the case runs none out:
+// a loaded machine has kept a thread from a core for more than kLoadedAnswerMs, and a wait that
+// ends on its reply costs nothing more. Not for a case that waits a silence out, nor for one that
+// bounds its own length by its time-outs.
+inline constexpr int kAnsweredReplyMs = 5000;
+
+// The wait for what a program or the window system does do, however late a loaded machine lets
+// it: a child process started or ended, a line it prints, a box shown and a click delivered.
+// Milliseconds unloaded, seconds beside busy loops; the wait ends as it comes, so only a fault
+// runs it out, and then it fails well inside ctest's time-out.
+inline constexpr int kLoadedEventMs = 30000;
+
 inline comm::BootTimes loadedMachineBootTimes()
 {
     comm::BootTimes t;

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -157,6 +158,30 @@ TEST_F(MasterOnKr470, StopAbandonsTheWaitAndSendsNothingMore)
     while (modbusLog().empty() && !heard.hasExpired())
         QTest::qWait(5);
     EXPECT_EQ(modbusLog().size(), 1u);
+}
+
+// A request stopped right after it was handed over gets no reply to end its time on the wire: the next one
+// goes out only after that time and the frame gap. A slow line, so that the wire time is long;
+// timed at each hand-over as the program sees it, so a loaded machine can only lengthen the gap.
+TEST_F(MasterOnKr470, ARequestStoppedOnTheWireKeepsItsWireTimeBeforeTheNext)
+{
+    master.setSettings(QStringLiteral("1200,n,8,1"));
+    sim->changeFaults([](ctlsim::Faults& f) { f.silence = -1; });
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<QByteArray, Clock::time_point>> handed;
+    comm::onOutputForTests([&handed](const QByteArray& bytes) {
+        handed.emplace_back(bytes, Clock::now());
+        // The user's stop, taken while the request waits for its reply.
+        QTimer::singleShot(0, [] { state().StopCalibration = vb::True; });
+    });
+    const auto unhook = qScopeGuard([] { comm::onOutputForTests({}); });
+    EXPECT_FALSE(master.LeggiWord(1, 1));
+    state().StopCalibration = 0;
+    EXPECT_FALSE(master.LeggiWord(1, 2));
+    ASSERT_GE(handed.size(), 2u);
+    const double charUs = 10e6 / 1200;
+    const double apartUs = std::chrono::duration<double, std::micro>(handed[1].second - handed[0].second).count();
+    EXPECT_GE(apartUs, (handed[0].first.size() + 3.5) * charUs);
 }
 
 TEST_F(MasterOnKr470, ARequestBegunWhileAnotherWaitsFailsUnsent)
@@ -313,6 +338,7 @@ TEST_F(Kr470v102, EveryRequestKeepsThreeAndAHalfCharactersOfSilenceAfterTheReply
     const nanoseconds gap = std::max<nanoseconds>(c * 7 / 2, microseconds(1750));
     nanoseconds quietest = hours(1);
     int requests = 0;
+    int judged = 0; // requests with a reply taken since the one before
     std::optional<steady_clock::time_point> lastTaken;
     for (const Handed& h : line) {
         if (!h.sent) {
@@ -320,10 +346,15 @@ TEST_F(Kr470v102, EveryRequestKeepsThreeAndAHalfCharactersOfSilenceAfterTheReply
             continue;
         }
         ++requests;
-        if (lastTaken)
+        if (lastTaken) {
+            ++judged;
             quietest = std::min<nanoseconds>(quietest, h.at - *lastTaken);
+        }
+        lastTaken.reset();
     }
     ASSERT_GE(requests, 40);
+    // Every request but the first follows a reply; a loaded machine may cost one a resend.
+    EXPECT_GE(judged, requests - 3) << "the replies taken were not seen";
     EXPECT_GE(quietest, gap) << "quietest " << duration<double, std::milli>(quietest).count() << " ms";
 }
 

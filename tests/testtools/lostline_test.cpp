@@ -261,6 +261,8 @@ TEST_P(LostLine, TheCalibrationWindowRepaintsAndLeavesAtOnce)
         });
         watch.start();
         ASSERT_TRUE(until([&] { return lost.has_value(); }, 30000));
+        // A wait that spins costs as much on a silent controller as on a dead line.
+        EXPECT_LT(*silent, kCpuShare) << "on a silent controller";
         EXPECT_LT(*lost, kTimesSilent * *silent + kOverSilent) << "a silent controller's window costs " << *silent;
         {
             // Half a second of the thread's own time: beside busy loops half a second of the clock
@@ -334,7 +336,12 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
             input.click(*form->KeyActionTar[1]);
         }
 
-        // A request of a tick waits for its answer: the user leaves.
+        // A request of a tick waits for its answer a while, then the user leaves. The while is
+        // the thread's own time: a wait that spins on a core shared with busy loops gets a small
+        // part of the clock's time but takes all of its own, however the user then leaves.
+        constexpr int kWaitedMs = 300;
+        testsupport::OwnTimer waiting;
+        double waitShare = 0;
         std::optional<int16_t> pointExecuted;
         // The program's own time: on a loaded machine its thread may wait a second for a core, a
         // program that waits out its reply time-out or a tick still shows that wait.
@@ -354,8 +361,14 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
                 return;
             }
             if (!sinceLeaving.isValid()) {
-                if (silences(**sim) == 0)
+                if (!waiting.isValid()) {
+                    if (silences(**sim) > 0)
+                        waiting.start();
                     return;
+                }
+                if (waiting.elapsed() < kWaitedMs)
+                    return;
+                waitShare = waiting.cpuShare();
                 sentBeforeLeaving = requestsSent(main);
                 sinceLeaving.start();
                 if (leave == Leave::Esci)
@@ -383,6 +396,7 @@ TEST_P(SilentController, TheCalibrationWindowIsLeftWithinASecond)
             EXPECT_EQ(pointExecuted, point);
         }
         if (leftAfterMs) {
+            EXPECT_LT(waitShare, kCpuShare) << "the request's wait";
             EXPECT_LT(*leftAfterMs, 1000);
             // A wait that spins on a core shared with busy loops takes a small part of the clock's
             // time but all of its own processor time: leaving takes a fraction of it.

@@ -9,7 +9,9 @@
 #include "tests/testtools/simlog.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <gtest/gtest.h>
@@ -117,13 +119,19 @@ TEST_P(InstalledProgram, ALostLineCostsNoMoreThanASilentController)
     ASSERT_TRUE(wrote(*sim, c.maskRegister, 0));
 
     sim->stop();
+    // Over the program's own time: the clock's, less the time its main thread waited for a core,
+    // which busy loops beside it make most of the clock's for a spin and none of it for a sleep.
     constexpr int kWindowMs = 4000;
+    QElapsedTimer wall;
+    wall.start();
     const double before = testsupport::processCpuSeconds(program.pid());
+    const double queuedBefore = testsupport::processRunDelaySeconds(program.pid());
     QTest::qWait(kWindowMs);
     const double after = testsupport::processCpuSeconds(program.pid());
+    const double ownSeconds = double(wall.elapsed()) / 1000.0 - (testsupport::processRunDelaySeconds(program.pid()) - queuedBefore);
     ASSERT_GE(before, 0);
     EXPECT_TRUE(program.running());
-    EXPECT_LT(after - before, 0.15 * kWindowMs / 1000.0);
+    EXPECT_LT(after - before, 0.15 * std::max(ownSeconds, 0.1)) << "over " << ownSeconds << " s of its own time";
     EXPECT_TRUE(program.end());
 }
 
